@@ -1,0 +1,31 @@
+#pragma once
+// External programs, the interactive shell, the program's own directory and exit.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace frame {
+
+// Runs `commandLine` with /bin/sh -c in `directory` on the terminal's own
+// screen (page 0's picture). 0, or -1 after showSystemError when the shell
+// could not start or answered 126/127.
+int runCommand(const std::string& commandLine, const std::string& directory);
+// After a command: "Press any key to continue" on row 24 of the terminal's
+// screen, the key read whole, then the full-screen mode back.
+void pauseAfterCommand();
+// F9: the user's shell until it exits, then the screen rebuilt. Reloading the
+// panels afterwards is the caller's.
+void openDosShell();
+// Makes `path` the current directory (currentDir untouched). 0 or -1 after showSystemError.
+int changeDirectory(const std::string& path);
+// The absolute path of `name` along PATH (executables only; empty, relative
+// and "." entries skipped); nullopt when not found.
+std::optional<std::string> findProgram(std::string_view name);
+// PATH without empty, relative and "." entries, for children.
+std::string cleanPath(std::string_view path);
+// Quotes `s` for /bin/sh so it means only itself.
+std::string shellQuote(std::string_view s);
+// The single exit: restores the terminal, removes the private folder, exits.
+[[noreturn]] void shutDown(int status = 0);
+
+}  // namespace frame

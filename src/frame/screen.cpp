@@ -1,0 +1,139 @@
+#include "frame/screen.h"
+
+#include <algorithm>
+
+#include "frame/shell_state.h"
+
+namespace frame {
+
+Screen screen;
+
+const host::Palette kShellPalette = {{
+    {0, 0, 0}, {0, 0, 42}, {21, 21, 21}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
+    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21},
+    {63, 63, 63},
+}};
+
+namespace {
+
+constexpr int kCells = host::kRows * host::kColumns;
+
+host::Cell* cellPtr(int page, int row, int column) {
+  return &screen.pages[page & 1][0] + (row * host::kColumns + column);
+}
+
+bool inPage(int offset) { return offset >= 0 && offset < kCells; }
+
+template <typename F>
+void forArea(int top, int left, int bottom, int right, F f) {
+  for (int r = std::max(top, 0); r <= std::min(bottom, host::kRows - 1); ++r)
+    for (int c = std::max(left, 0); c <= std::min(right, host::kColumns - 1); ++c) f(r, c);
+}
+
+}  // namespace
+
+void putText(int page, std::string_view text, int row, int column, int count, int background, int foreground) {
+  const std::uint8_t a = attr(background, foreground);
+  int offset = row * host::kColumns + column;
+  for (int i = 0; i < count; ++i, ++offset) {
+    if (!inPage(offset)) continue;
+    const std::uint8_t ch = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[i]) : 0;
+    screen.pages[page & 1][static_cast<std::size_t>(offset)] = host::Cell{ch, a};
+  }
+}
+
+void fillArea(int page, int top, int left, int bottom, int right, int background, int foreground) {
+  const std::uint8_t a = attr(background, foreground);
+  forArea(top, left, bottom, right, [&](int r, int c) { *cellPtr(page, r, c) = host::Cell{' ', a}; });
+}
+
+void paintArea(int page, int top, int left, int bottom, int right, int background, int foreground) {
+  const std::uint8_t a = attr(background, foreground);
+  forArea(top, left, bottom, right, [&](int r, int c) { cellPtr(page, r, c)->attribute = a; });
+}
+
+void readCells(int page, host::Cell* destination, int row, int column, int count) {
+  int offset = row * host::kColumns + column;
+  for (int i = 0; i < count; ++i, ++offset)
+    destination[i] = inPage(offset) ? screen.pages[page & 1][static_cast<std::size_t>(offset)] : host::Cell{};
+}
+
+void saveBoxArea(host::Cell* buffer, int top, int bottom, int left, int width) {
+  for (int r = top; r <= bottom + 1; ++r) {
+    readCells(state.drawPage, buffer, r, left, width + 1);
+    buffer += width + 1;
+  }
+}
+
+void restoreBoxArea(const host::Cell* buffer, int top, int bottom, int left, int width) {
+  for (int r = top; r <= bottom + 1; ++r) {
+    for (int c = left; c <= left + width; ++c, ++buffer) {
+      const int offset = r * host::kColumns + c;
+      if (!inPage(offset)) continue;
+      screen.pages[state.drawPage & 1][static_cast<std::size_t>(offset)] =
+          host::Cell{buffer->character, static_cast<std::uint8_t>(buffer->attribute & 0x7F)};
+    }
+  }
+}
+
+namespace {
+void scrollRows(int page, int top, int left, int bottom, int right, int lines, std::uint8_t blank, bool up) {
+  showPage(page);
+  top = std::max(top, 0);
+  bottom = std::min(bottom, host::kRows - 1);
+  left = std::max(left, 0);
+  right = std::min(right, host::kColumns - 1);
+  const int height = bottom - top + 1;
+  if (height <= 0 || left > right) return;
+  if (lines <= 0 || lines >= height) lines = height;  // the BIOS clears the window for 0
+  const int width = right - left + 1;
+  if (up) {
+    for (int r = top; r + lines <= bottom; ++r)
+      std::copy_n(cellPtr(page, r + lines, left), width, cellPtr(page, r, left));
+    for (int r = bottom - lines + 1; r <= bottom; ++r) std::fill_n(cellPtr(page, r, left), width, host::Cell{' ', blank});
+  } else {
+    for (int r = bottom; r - lines >= top; --r)
+      std::copy_n(cellPtr(page, r - lines, left), width, cellPtr(page, r, left));
+    for (int r = top; r < top + lines; ++r) std::fill_n(cellPtr(page, r, left), width, host::Cell{' ', blank});
+  }
+}
+}  // namespace
+
+void scrollWindowUp(int page, int top, int left, int bottom, int right, int lines, std::uint8_t blankAttribute) {
+  scrollRows(page, top, left, bottom, right, lines, blankAttribute, true);
+}
+
+void scrollWindowDown(int page, int top, int left, int bottom, int right, int lines, std::uint8_t blankAttribute) {
+  scrollRows(page, top, left, bottom, right, lines, blankAttribute, false);
+}
+
+void setCursorPosition(int page, int row, int column) {
+  screen.cursorPage = page & 1;
+  screen.cursorRow = row;
+  screen.cursorColumn = column;
+}
+
+void setCursorMode(int mode) {
+  screen.cursor = mode == 1 ? host::CursorShape::Underline
+                  : mode == 2 ? host::CursorShape::Block
+                              : host::CursorShape::Hidden;
+}
+
+void showPage(int page) { screen.shownPage = page & 1; }
+
+void loadPalette(const host::Palette& colours) { screen.palette = colours; }
+
+void setPaletteEntry(int index, host::Rgb6 colour) { screen.palette[static_cast<std::size_t>(index & 15)] = colour; }
+
+void present() {
+  host::Frame f;
+  f.page = &screen.pages[screen.shownPage];
+  f.palette = screen.palette;
+  const bool cursorShown = screen.cursorPage == screen.shownPage;
+  f.cursorRow = screen.cursorRow;
+  f.cursorColumn = screen.cursorColumn;
+  f.cursor = cursorShown ? screen.cursor : host::CursorShape::Hidden;
+  hostRef().terminal().present(f);
+}
+
+}  // namespace frame

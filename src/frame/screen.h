@@ -1,0 +1,63 @@
+#pragma once
+// The text screen: two pages of 80 x 25 cells in memory, the palette and the
+// cursor. All drawing goes into the pages; `present` shows the displayed page
+// on the terminal (called when the program waits for input or hands the
+// terminal to a child, so that every wait shows what was drawn).
+#include <cstdint>
+#include <string_view>
+
+#include "host/api/cells.h"
+
+namespace frame {
+
+// Attribute byte of a (background, foreground) pair.
+constexpr std::uint8_t attr(int background, int foreground) {
+  return static_cast<std::uint8_t>((background * 16 + foreground) & 0xFF);
+}
+
+struct Screen {
+  host::Page pages[2];
+  int shownPage = 0;
+  host::Palette palette{};
+  int cursorPage = 0;
+  int cursorRow = 0;
+  int cursorColumn = 0;
+  host::CursorShape cursor = host::CursorShape::Hidden;
+};
+
+extern Screen screen;
+
+// The program's palette: the standard text colours with colour 2 dark grey.
+extern const host::Palette kShellPalette;
+
+// Writes exactly `count` characters of `text` (code page 437) from (row, column),
+// wrapping past column 79 to the next row. Cells past row 24 are not written.
+void putText(int page, std::string_view text, int row, int column, int count, int background, int foreground);
+// putText with the text's own length.
+inline void putText(int page, std::string_view text, int row, int column, int background, int foreground) {
+  putText(page, text, row, column, static_cast<int>(text.size()), background, foreground);
+}
+void fillArea(int page, int top, int left, int bottom, int right, int background, int foreground);
+void paintArea(int page, int top, int left, int bottom, int right, int background, int foreground);
+void readCells(int page, host::Cell* destination, int row, int column, int count);
+// (bottom - top + 2) * (width + 1) cells of drawPage: a box and its shadow.
+void saveBoxArea(host::Cell* buffer, int top, int bottom, int left, int width);
+void restoreBoxArea(const host::Cell* buffer, int top, int bottom, int left, int width);
+void scrollWindowUp(int page, int top, int left, int bottom, int right, int lines, std::uint8_t blankAttribute);
+void scrollWindowDown(int page, int top, int left, int bottom, int right, int lines, std::uint8_t blankAttribute);
+void setCursorPosition(int page, int row, int column);
+// 0 hidden, 1 underline, 2 block.
+void setCursorMode(int mode);
+void showPage(int page);
+void loadPalette(const host::Palette& colours);
+void setPaletteEntry(int index, host::Rgb6 colour);
+
+// Sends the shown page, palette and cursor to the terminal.
+void present();
+
+// The cell at (row, column) of a page, for readers such as tests.
+inline const host::Cell& cellAt(int page, int row, int column) {
+  return screen.pages[page][static_cast<std::size_t>(row * host::kColumns + column)];
+}
+
+}  // namespace frame

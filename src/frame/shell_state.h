@@ -1,0 +1,59 @@
+#pragma once
+// The one program-wide record of shell state, and its sibling, the host the
+// program runs on. Every subsystem reads and writes them directly.
+#include <cstdint>
+#include <string>
+
+#include "host/api/host.h"
+
+namespace frame {
+
+// Window numbers: values of ShellState::currentWindow.
+namespace window {
+constexpr int kExtractMenu = 0, kAddMenu = 1, kMoveMenu = 2, kDeleteMenu = 3, kRemarkMenu = 4,
+              kListMenu = 5, kSfxMenu = 6, kSortMenu = 7, kFileMenu = 8;
+constexpr int kArchiveList = 9, kDirectoryList = 10, kInputButton = 11;
+constexpr int kChangeButton = 12, kInputDirButton = 13, kMkdirButton = 14, kRmdirButton = 15;
+constexpr int kDirectoryPanel = 16, kArchivePanel = 17;
+constexpr int kCount = 18;
+}  // namespace window
+
+struct ShellState {
+  int currentWindow = window::kArchivePanel;
+  int focusedPanel = window::kArchivePanel;
+  int lastKey = 0;  // BIOS word, host::kAltEvent, or 0 with a click
+  int drawPage = 0;
+  int emsPresent = 0;
+  int emsHandle = -1;
+  int mousePresent = 0;
+  int mouseButtons = 0;
+  int clickRepeatStarted = 0;
+  int mouseRow = 0;
+  int mouseColumn = 0;
+  int archiveType = 0;
+  int chosenItem = 0;
+  int dialogField = 0;
+  int driveCount = 0;  // no drives on this host
+  int deviceError = 0;
+  int optDirectory = 0;
+  int optRecursion = 0;
+  int optPassword = 0;
+  int optAuthenticity = 0;
+  std::string currentDir;   // absolute, normalised
+  std::string startDir;
+  std::string programPath;  // the program's own file
+  std::string archiveName;  // absolute path, empty when none is selected
+  std::string workFile;     // "@" and the work file's path
+  std::string privateDir;   // the private folder removed at every exit
+};
+
+extern ShellState state;
+
+// The host the program runs on; set once before anything draws or reads input.
+void attachHost(host::Host& h) noexcept;
+host::Host& hostRef() noexcept;
+
+// The work file's path (workFile without its "@").
+inline std::string workFilePath() { return state.workFile.empty() ? std::string() : state.workFile.substr(1); }
+
+}  // namespace frame

@@ -1,0 +1,38 @@
+#pragma once
+// Plain screen types shared by the program and every host: a text page of
+// 80 x 25 cells, each a code page 437 character and an attribute byte.
+#include <array>
+#include <cstdint>
+
+namespace host {
+
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;  // background * 16 + foreground; bit 7 blinks
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+using Page = std::array<Cell, kRows * kColumns>;
+
+// One palette entry in 6-bit levels (0..63) per channel, as the VGA DAC takes them.
+struct Rgb6 {
+  std::uint8_t red = 0, green = 0, blue = 0;
+  friend bool operator==(const Rgb6&, const Rgb6&) = default;
+};
+using Palette = std::array<Rgb6, 16>;
+
+enum class CursorShape : std::uint8_t { Hidden, Underline, Block };
+
+// Everything a terminal needs to show one picture.
+struct Frame {
+  const Page* page = nullptr;
+  Palette palette{};
+  int cursorRow = 0;
+  int cursorColumn = 0;
+  CursorShape cursor = CursorShape::Hidden;
+};
+
+}  // namespace host

@@ -1,0 +1,92 @@
+#pragma once
+// The host interfaces: everything the program asks of the operating system
+// and the terminal goes through these, so that the same program runs on a
+// real terminal and headlessly in the tests.
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/api/cells.h"
+#include "host/api/events.h"
+
+namespace host {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Shows `frame` while in full-screen mode. Invariant: the terminal displays
+  // what was last presented; a call sends only the cells that differ.
+  virtual void present(const Frame& frame) noexcept = 0;
+
+  // The next event, waiting at most `timeoutMs` (-1: without limit) on the
+  // host's clock. nullopt when the time ran out.
+  virtual std::optional<Event> waitEvent(int timeoutMs) = 0;  // a real terminal never throws
+
+  // Drops every pending input event (type-ahead), whole events only.
+  virtual void flushInput() noexcept = 0;
+
+  // True where the terminal reports mouse presses.
+  virtual bool mouseAvailable() const noexcept = 0;
+
+  // The Alt key is held now, where the terminal lets it be polled (the Linux
+  // console's shift state); false elsewhere.
+  virtual bool altHeld() noexcept = 0;
+
+  // Leaves full-screen mode so a child program owns the terminal: cooked
+  // mode, primary screen showing `outside` (page 0's picture drawn as the
+  // terminal's own screen), cursor shown.
+  virtual void leaveFullScreen(const Page& outside) noexcept = 0;
+  // Writes text on the terminal's own screen at a cell while outside
+  // full-screen mode (for "Press any key to continue" after a child).
+  virtual void writeOutside(int row, int column, std::string_view cp437, std::uint8_t attribute) noexcept = 0;
+  // Takes the terminal back: raw mode, alternate screen, full repaint next present.
+  virtual void enterFullScreen() noexcept = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds on a monotonic clock.
+  virtual std::int64_t nowMs() noexcept = 0;
+  // The local date and time now.
+  virtual std::tm localTime() noexcept = 0;
+};
+
+struct RunResult {
+  bool started = false;  // the shell (or program) could be started
+  int status = -1;       // its exit status, or 128 + signal
+  int errorNumber = 0;   // errno when it could not be started
+};
+
+class Processes {
+ public:
+  virtual ~Processes() = default;
+  // Runs `commandLine` with /bin/sh -c in `directory`, on the terminal,
+  // and waits for it (SIGINT and SIGQUIT ignored meanwhile).
+  virtual RunResult run(const std::string& commandLine, const std::string& directory) noexcept = 0;
+  // Runs the user's interactive shell in `directory` until it ends.
+  virtual RunResult runShell(const std::string& directory) noexcept = 0;
+};
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // Sends bytes to the printer; false with errorNumber set when it fails.
+  virtual bool print(std::string_view bytes, int& errorNumber) noexcept = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual Terminal& terminal() noexcept = 0;
+  virtual Clock& clock() noexcept = 0;
+  virtual Processes& processes() noexcept = 0;
+  virtual Printer& printer() noexcept = 0;
+  // Restores the terminal as it was found and ends the process.
+  [[noreturn]] virtual void exitProcess(int status) = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,141 @@
+#include "host/fake/fake_host.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace host::fake {
+
+std::tm FakeClock::localTime() noexcept {
+  const std::time_t t = static_cast<std::time_t>(start + now / 1000);
+  std::tm out{};
+  gmtime_r(&t, &out);
+  return out;
+}
+
+void FakeTerminal::push(Event e) { script_.push_back({cursor_, std::move(e), {}}); }
+
+void FakeTerminal::type(std::u32string_view text) {
+  for (char32_t c : text) push(charEvent(c));
+}
+
+void FakeTerminal::typeUtf8(std::string_view s) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = n == 1 ? b : b & (0xFF >> (n + 1));
+    for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
+    out.push_back(c);
+    i += n;
+  }
+  type(out);
+}
+
+void FakeTerminal::press(int row, int column, int button) {
+  Event e;
+  e.type = EventType::MousePress;
+  e.row = row;
+  e.column = column;
+  e.button = button;
+  push(e);
+}
+
+void FakeTerminal::release(int row, int column, int button) {
+  Event e;
+  e.type = EventType::MouseRelease;
+  e.row = row;
+  e.column = column;
+  e.button = button;
+  push(e);
+}
+
+void FakeTerminal::then(std::function<void()> check) { script_.push_back({cursor_, std::nullopt, std::move(check)}); }
+
+void FakeTerminal::present(const Frame& frame) noexcept {
+  ++presents;
+  last = frame;
+  if (frame.page) lastPage = *frame.page;
+  last.page = &lastPage;
+}
+
+void FakeTerminal::runDueChecks() {
+  while (!script_.empty() && !script_.front().event && script_.front().due <= clock_.now) {
+    auto check = std::move(script_.front().check);
+    script_.pop_front();
+    check();
+  }
+}
+
+std::optional<Event> FakeTerminal::waitEvent(int timeoutMs) {
+  runDueChecks();
+  if (script_.empty()) throw ScriptEnded();
+  Entry& front = script_.front();
+  const std::int64_t limit = timeoutMs < 0 ? INT64_MAX : clock_.now + timeoutMs;
+  if (front.due > limit) {
+    clock_.now = limit;
+    return std::nullopt;
+  }
+  clock_.now = std::max(clock_.now, front.due);
+  if (!front.event) {  // a check due before the deadline
+    runDueChecks();
+    return waitEvent(timeoutMs < 0 ? -1 : static_cast<int>(limit - clock_.now));
+  }
+  Event e = std::move(*front.event);
+  script_.pop_front();
+  if (e.type == EventType::FocusOut) altDown = false;
+  return e;
+}
+
+void FakeTerminal::flushInput() noexcept {
+  if (keepTypeAhead) return;
+  while (!script_.empty() && script_.front().event && script_.front().due < clock_.now) script_.pop_front();
+}
+
+void FakeTerminal::leaveFullScreen(const Page& outside) noexcept {
+  fullScreen = false;
+  ++leaves;
+  outsidePage = outside;
+}
+
+void FakeTerminal::writeOutside(int row, int column, std::string_view cp437, std::uint8_t attribute) noexcept {
+  for (std::size_t i = 0; i < cp437.size(); ++i) {
+    const std::size_t at = static_cast<std::size_t>(row * kColumns + column) + i;
+    if (at >= outsidePage.size()) break;
+    outsidePage[at] = Cell{static_cast<std::uint8_t>(cp437[i]), attribute};
+  }
+}
+
+RunResult FakeProcesses::run(const std::string& commandLine, const std::string& directory) noexcept {
+  calls.push_back({commandLine, directory});
+  if (onRun) onRun(calls.back());
+  if (!runForReal) return result;
+  const pid_t pid = fork();
+  if (pid < 0) return {false, -1, errno};
+  if (pid == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    execl("/bin/sh", "sh", "-c", commandLine.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {true, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), 0};
+}
+
+RunResult FakeProcesses::runShell(const std::string& directory) noexcept {
+  shells.push_back(directory);
+  return {true, 0, 0};
+}
+
+bool FakePrinter::print(std::string_view bytes, int& errorNumber) noexcept {
+  if (failWith != 0) {
+    errorNumber = failWith;
+    return false;
+  }
+  printed.append(bytes);
+  return true;
+}
+
+}  // namespace host::fake

@@ -1,0 +1,29 @@
+#pragma once
+// Readers of the program's pages for screen tests.
+#include <string>
+
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "host/fake/fake_host.h"
+
+namespace testing_support {
+
+// The characters of `count` cells from (row, column) of `page`.
+std::string text(int page, int row, int column, int count);
+// The attribute at (row, column) of `page`.
+int attrAt(int page, int row, int column);
+// A whole row of `page` as 80 characters.
+std::string row(int page, int r);
+// The page as 25 lines of 80 characters with Unicode box drawing, for messages.
+std::string dump(int page);
+
+// A fresh fake host attached to the frame, with ShellState, the screen and
+// the input record reset to their start-up values.
+struct FakeSession {
+  FakeSession();
+  ~FakeSession();
+  host::fake::FakeHost host;
+  host::fake::FakeTerminal& term() { return host.term(); }
+};
+
+}  // namespace testing_support

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages QUELBY needs to build, test and run, when they are missing.
+# Usage: tools/install-deps.sh [run|test]   (test adds the test and benchmark tools)
+set -euo pipefail
+mode=${1:-test}
+pkgs=(g++ cmake make zip unzip arj arc nomarch lhasa jlha-utils unar 7zip libarchive-tools)
+if [ "$mode" = test ]; then
+  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux hyperfine)
+fi
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "installing: ${missing[*]}" >&2
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

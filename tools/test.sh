@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds QUELBY with AddressSanitizer and UndefinedBehaviorSanitizer
+# (installing what is missing) and runs every test: unit, screen, the
+# tmux journeys and a short bounded fuzzing run of each catalogue reader.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh test
+jobs=$(nproc)
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQUELBY_SANITIZE=ON >/dev/null
+cmake --build build/test -j"$jobs"
+(cd build/test && ctest --output-on-failure -j"$jobs")
+if [ -f tests/fuzz/CMakeLists.txt ]; then
+  tests/fuzz/run.sh
+fi

@@ -4,6 +4,7 @@
 // real terminal and headlessly in the tests.
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,8 +86,15 @@ class Host {
   virtual Clock& clock() noexcept = 0;
   virtual Processes& processes() noexcept = 0;
   virtual Printer& printer() noexcept = 0;
+  // Makes sure `path` (a private folder) is removed with everything in it
+  // however the process ends, a crash or a kill included.
+  virtual void guardFolder(const std::string& path) noexcept = 0;
   // Restores the terminal as it was found and ends the process.
   [[noreturn]] virtual void exitProcess(int status) = 0;
 };
+
+// Makes the host of a real terminal; null with `error` set (one line for
+// standard error) when there is no usable full-screen terminal.
+using HostFactory = std::unique_ptr<Host> (*)(std::string& error);
 
 }  // namespace host

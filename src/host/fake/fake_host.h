@@ -116,7 +116,9 @@ class FakeHost final : public Host {
   Clock& clock() noexcept override { return clock_; }
   Processes& processes() noexcept override { return processes_; }
   Printer& printer() noexcept override { return printer_; }
+  void guardFolder(const std::string& path) noexcept override { guarded = path; }
   [[noreturn]] void exitProcess(int status) override { throw Exited{status}; }
+  std::string guarded;
 
   FakeTerminal& term() { return terminal_; }
   FakeClock& fakeClock() { return clock_; }

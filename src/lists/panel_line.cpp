@@ -1,0 +1,140 @@
+#include "lists/panel_line.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "frame/text.h"
+
+namespace lists {
+
+FileList directoryList;
+FileList archiveList;
+
+FileList& panelList(int window) { return window == 16 ? directoryList : archiveList; }
+
+PanelLine::PanelLine() {
+  text.fill(' ');
+  text[kLineWidth] = '\0';
+}
+
+PanelLine PanelLine::fromText(std::string_view status) {
+  PanelLine line;
+  const std::size_t n = std::min(status.size(), static_cast<std::size_t>(kLineWidth));
+  for (std::size_t i = 0; i < n; ++i) line.text[i] = status[i] == '\0' ? '?' : status[i];
+  line.text[kTagColumn] = ' ';
+  return line;
+}
+
+void FileList::clear(std::string_view status) {
+  entries.clear();
+  placeholder = PanelLine::fromText(status);
+  tagCount = 0;
+  lengthTotal = 0;
+}
+
+void FileList::recount() {
+  tagCount = 0;
+  lengthTotal = 0;
+  for (const PanelEntry& e : entries) {
+    tagCount += e.tagged() ? 1 : 0;
+    lengthTotal += e.length;
+  }
+}
+
+DateTime localDateTime(std::int64_t epochSeconds) {
+  const auto t = static_cast<std::time_t>(epochSeconds);
+  std::tm tm{};
+  DateTime d;
+  if (localtime_r(&t, &tm) == nullptr) return d;
+  d.year = tm.tm_year + 1900;
+  d.month = tm.tm_mon + 1;
+  d.day = tm.tm_mday;
+  d.hour = tm.tm_hour;
+  d.minute = tm.tm_min;
+  d.second = tm.tm_sec;
+  return d;
+}
+
+std::int64_t epochFromDos(std::uint16_t date, std::uint16_t time) {
+  std::tm tm{};
+  tm.tm_year = 80 + (date >> 9);
+  tm.tm_mon = ((date >> 5) & 0x0F) - 1;
+  tm.tm_mday = date & 0x1F;
+  tm.tm_hour = time >> 11;
+  tm.tm_min = (time >> 5) & 0x3F;
+  tm.tm_sec = (time & 0x1F) * 2;
+  tm.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&tm));
+}
+
+std::string lengthText(std::uint64_t length) {
+  constexpr std::uint64_t kNineDigits = 999'999'999;
+  constexpr std::uint64_t kEightDigits = 99'999'999;
+  if (length <= kNineDigits) return std::to_string(length);
+  const char units[] = {'K', 'M', 'G'};
+  for (int k = 0; k < 3; ++k) {
+    const std::uint64_t v = length >> (10 * (k + 1));
+    if (v <= kEightDigits) return std::to_string(v) + units[k];
+  }
+  return std::to_string(kEightDigits) + 'G';  // beyond any real file
+}
+
+namespace {
+
+// Writes `part` into line positions [start, start + width), cutting with "~".
+void putField(PanelLine& line, std::string_view part, int start, int width) {
+  const auto w = static_cast<std::size_t>(width);
+  const bool cut = part.size() > w;
+  const std::size_t n = cut ? w : part.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = part[i];
+    line.text[static_cast<std::size_t>(start) + i] = c == '\0' ? '?' : c;
+  }
+  if (cut) line.text[static_cast<std::size_t>(start) + w - 1] = '~';
+}
+
+// Writes `value` as two digits with a leading zero at `start`.
+void putTwoDigits(PanelLine& line, int value, int start) {
+  value = ((value % 100) + 100) % 100;
+  line.text[static_cast<std::size_t>(start)] = static_cast<char>('0' + value / 10);
+  line.text[static_cast<std::size_t>(start) + 1] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+PanelLine formatPanelLine(std::string_view name, std::uint64_t length, const DateTime& when) {
+  PanelLine line;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) {
+    putField(line, name, 0, 8);
+  } else {
+    putField(line, name.substr(0, dot), 0, 8);
+    putField(line, name.substr(dot + 1), 9, 3);
+  }
+  const std::string len = lengthText(length);
+  const int lenStart = 21 - static_cast<int>(len.size());
+  for (std::size_t i = 0; i < len.size(); ++i) line.text[static_cast<std::size_t>(lenStart) + i] = len[i];
+  putTwoDigits(line, when.month, 22);
+  line.text[24] = '-';
+  putTwoDigits(line, when.day, 25);
+  line.text[27] = '-';
+  putTwoDigits(line, when.year, 28);
+  putTwoDigits(line, when.hour, 31);
+  line.text[33] = ':';
+  putTwoDigits(line, when.minute, 34);
+  return line;
+}
+
+PanelLine formatPanelLine(std::string_view name, std::uint64_t length, std::int64_t mtime) {
+  return formatPanelLine(name, length, localDateTime(mtime));
+}
+
+std::string shownName(std::string_view rawName) {
+  std::string shown = frame::utf8ToCp437(rawName);
+  for (char& c : shown) {
+    if (c == '\0') c = '?';
+  }
+  return shown;
+}
+
+}  // namespace lists

@@ -1,0 +1,101 @@
+#include "lists/directory_panel.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "frame/programs.h"
+#include "frame/shell_state.h"
+#include "lists/panel_line.h"
+#include "lists/sort_orders.h"
+#include "lists/tag_memory.h"
+#include "lists/window_positions.h"
+
+namespace lists {
+
+namespace {
+
+constexpr int kPanel = frame::window::kDirectoryPanel;
+
+bool isDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Reads the regular files of `dir` into `list` (unsorted). False when the
+// directory cannot be opened.
+bool readDirectory(const std::string& dir, FileList& list) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return false;
+  const int fd = ::dirfd(d);
+  while (const dirent* ent = ::readdir(d)) {
+    const char* n = ent->d_name;
+    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+    // Skip what cannot be a file without a stat call; links and unknown
+    // kinds are followed.
+    if (ent->d_type != DT_REG && ent->d_type != DT_LNK && ent->d_type != DT_UNKNOWN) continue;
+    struct stat st {};
+    if (::fstatat(fd, n, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    PanelEntry e;
+    e.name = n;
+    e.length = static_cast<std::uint64_t>(st.st_size);
+    e.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    e.line = formatPanelLine(shownName(e.name), e.length, e.mtime);
+    list.entries.push_back(std::move(e));
+  }
+  ::closedir(d);
+  return true;
+}
+
+}  // namespace
+
+std::string nearestExistingDirectory(const std::string& path) {
+  std::string p = path;
+  while (!p.empty() && p != "/" && !isDirectory(p)) {
+    const std::size_t slash = p.find_last_of('/');
+    p = (slash == std::string::npos || slash == 0) ? std::string("/") : p.substr(0, slash);
+  }
+  return p.empty() ? std::string("/") : p;
+}
+
+void loadDirectoryPanel(bool firstLoad) {
+  FileList& list = directoryList;
+  TagMemory tags;
+  if (!firstLoad) tags.remember(list);
+  const int oldTop = windowTop[kPanel];
+  const int oldCursor = windowCursor[kPanel];
+
+  std::string& dir = frame::state.currentDir;
+  if (!dir.empty() && !isDirectory(dir)) {
+    const int saved = errno;
+    const std::string parent = nearestExistingDirectory(dir);
+    if (parent != dir && frame::changeDirectory(parent) == 0) dir = parent;
+    errno = saved;
+  }
+
+  list.clear(kNoFilesText);
+  if (dir.empty() || !readDirectory(dir, list) || list.entries.empty()) {
+    list.clear(kNoFilesText);
+    windowCount[kPanel] = 0;
+    windowTop[kPanel] = 0;
+    windowCursor[kPanel] = 1;
+    return;
+  }
+  const int count = list.count();
+  windowCount[kPanel] = count;
+  if (firstLoad) {
+    windowTop[kPanel] = 0;
+    windowCursor[kPanel] = 1;
+  } else {
+    windowTop[kPanel] = std::min(oldTop, std::max(count - kPanelRows, 0));
+    windowCursor[kPanel] = std::max(1, std::min(oldCursor, count));
+  }
+  tags.restore(list);  // also counts the tags and the length total
+  sortPanel(kPanel);
+}
+
+}  // namespace lists

@@ -1,0 +1,33 @@
+#pragma once
+// The panels' sort orders. Each order is a stable sort on one key with ties
+// in name order; entries equal in both keep their previous order. Keys are
+// the entries' real data: names ignoring ASCII case (then by bytes),
+// numeric lengths and full timestamps.
+#include <string_view>
+#include <vector>
+
+#include "lists/panel_line.h"
+
+namespace lists {
+
+enum SortOrder : int { kByName = 0, kByExtension = 1, kByLength = 2, kByDate = 3 };
+
+// The order every panel load and the Sort menu use; 0 at start-up.
+extern int sortOrder;
+
+// The extension of a name: the part after its last "."; a leading "." is
+// part of the name, so ".profile" has none.
+std::string_view extensionOf(std::string_view name);
+// The name without its extension and the dot before it.
+std::string_view baseOf(std::string_view name);
+// <0, 0, >0: ASCII case folded first, then the bytes (unsigned).
+int compareText(std::string_view a, std::string_view b);
+// The name order: base names, then extensions, each as compareText.
+int compareNames(std::string_view a, std::string_view b);
+
+// Sorts entries by `order` (stable, O(n log n)); member paths move with their lines.
+void sortEntries(std::vector<PanelEntry>& entries, int order);
+// Sorts panel 16 or 17 by sortOrder.
+void sortPanel(int panel);
+
+}  // namespace lists

@@ -1,0 +1,107 @@
+#include "lists/archiver_table.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "temp_folder.h"
+
+namespace lists {
+namespace {
+
+class ArchiverTableTest : public ::testing::Test {
+ protected:
+  ArchiverTableTest() { resetArchiverTable(); }
+  ~ArchiverTableTest() override { resetArchiverTable(); }
+};
+
+TEST_F(ArchiverTableTest, ItemCountsPerTypeAndMenu) {
+  // Rows: menus 0..8; columns: types zip, lzh, arc, pak, sdn, zoo, arj.
+  const std::array<std::array<int, 7>, 9> expected = {{
+      {4, 3, 4, 4, 4, 2, 4},
+      {3, 2, 3, 3, 3, 3, 3},
+      {3, 2, 3, 3, 3, 3, 3},
+      {1, 1, 1, 1, 1, 1, 1},
+      {2, 1, 2, 2, 2, 2, 2},
+      {3, 1, 3, 3, 3, 2, 2},
+      {1, 1, 1, 1, 1, 1, 1},
+      {4, 4, 4, 4, 4, 4, 4},
+      {4, 4, 4, 4, 4, 4, 4},
+  }};
+  for (int m = 0; m < kMenus; ++m)
+    for (int t = 0; t < kArchiveTypes; ++t) EXPECT_EQ(itemCount(t, m), expected[m][t]) << "menu " << m << " type " << t;
+}
+
+TEST_F(ArchiverTableTest, ItemsFillTheirSlotsFromTheFirst) {
+  for (int t = 0; t < kArchiveTypes; ++t) {
+    for (int m = 0; m < kMenus; ++m) {
+      const int n = itemCount(t, m);
+      for (int i = 0; i < kMenuItems; ++i) {
+        EXPECT_EQ(!optionSlot(t, 4 * m + i).empty(), i < n) << t << " " << m << " " << i;
+        if (i < n) {
+          EXPECT_EQ(itemLabel(m, i).size(), 21u) << m << " " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ArchiverTableTest, TextsAsTheMenusShowThem) {
+  EXPECT_EQ(menuTitle(0), " Extract ");
+  EXPECT_EQ(menuTitle(8), " File ");
+  EXPECT_EQ(itemLabel(0, 0), " Check Overwrite ... ");
+  EXPECT_EQ(itemDescription(8, 3), "Search for files on current drive");
+  EXPECT_EQ(itemLabel(7, 0), " By Name " + std::string(10, ' ') + "\xfb ");
+  EXPECT_EQ(itemLabel(7, 1), " By Extension        ");
+  const int columns[] = {1, 10, 15, 21, 29, 37, 43, 48, 54};
+  for (int m = 0; m < kMenus; ++m) EXPECT_EQ(titleColumn(m), columns[m]);
+  EXPECT_EQ(optionSlot(0, 0), "-e");
+  EXPECT_EQ(optionSlot(6, 38), " /g");
+  EXPECT_EQ(optionSlot(1, 16), " ");
+  EXPECT_EQ(programName(3), "pak");
+  EXPECT_EQ(extension(7), ".exe");
+}
+
+TEST_F(ArchiverTableTest, SortMarkAndListTexts) {
+  setSortMark(2);
+  EXPECT_EQ(itemLabel(7, 0), " By Name             ");
+  EXPECT_EQ(itemLabel(7, 2), " By Length" + std::string(9, ' ') + "\xfb ");
+  setListTexts(3);
+  EXPECT_EQ(itemLabel(5, 2), " Archive w/paths     ");
+  EXPECT_EQ(itemDescription(5, 2), "List contents of archive with paths");
+  setListTexts(6);  // other types leave the texts
+  EXPECT_EQ(itemLabel(5, 2), " Archive w/paths     ");
+  setListTexts(0);
+  EXPECT_EQ(itemLabel(5, 2), " Archive w/details   ");
+  EXPECT_EQ(itemDescription(5, 2), "List contents of archive with technical details");
+}
+
+TEST_F(ArchiverTableTest, DetectionByExtractorAlongPath) {
+  lists_test::TempFolder bin;
+  auto tool = [&](const std::string& name) {
+    std::ofstream(bin.at(name)) << "#!/bin/sh\n";
+    ::chmod(bin.at(name).c_str(), 0755);
+  };
+  tool("arj");
+  tool("unar");
+  std::ofstream(bin.at("unzip")) << "not executable\n";
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  ::setenv("PATH", bin.path().c_str(), 1);
+  detectArchivers();
+  ::setenv("PATH", saved.c_str(), 1);
+  const bool enabled[] = {false, false, false, true, false, true, true};
+  for (int t = 0; t < kArchiveTypes; ++t) EXPECT_EQ(typeEnabled(t), enabled[t]) << t;
+  EXPECT_EQ(extension(0), "");
+  EXPECT_EQ(extension(6), ".arj");
+  EXPECT_TRUE(typeEnabled(kExeType));
+  // The menus do not change with detection.
+  EXPECT_EQ(itemCount(0, 0), 4);
+}
+
+}  // namespace
+}  // namespace lists

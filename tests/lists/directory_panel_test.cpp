@@ -1,0 +1,165 @@
+#include "lists/directory_panel.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <string>
+
+#include "frame/shell_state.h"
+#include "lists/panel_line.h"
+#include "lists/sort_orders.h"
+#include "lists/window_positions.h"
+#include "support/screen_reader.h"
+#include "temp_folder.h"
+
+namespace lists {
+namespace {
+
+constexpr int kDir = 16;
+
+class DirectoryPanelTest : public ::testing::Test {
+ protected:
+  DirectoryPanelTest() {
+    resetWindowPositions();
+    sortOrder = kByName;
+    frame::state.currentDir = folder.path();
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const PanelEntry& e : directoryList.entries) out.push_back(e.name);
+    return out;
+  }
+  PanelEntry* find(const std::string& name) {
+    for (PanelEntry& e : directoryList.entries)
+      if (e.name == name) return &e;
+    return nullptr;
+  }
+  void tag(const std::string& name) {
+    find(name)->line.setTagged(true);
+    directoryList.recount();
+  }
+  lists_test::UtcZone zone;
+  testing_support::FakeSession session;
+  lists_test::TempFolder folder;
+};
+
+TEST_F(DirectoryPanelTest, ListsRegularFilesAndLinksToThem) {
+  folder.file("b.txt", 3);
+  folder.file(".dotfile", 4);
+  folder.file("README", 0);
+  folder.folder("subdir");
+  folder.link("b.txt", "link.txt");
+  folder.link("subdir", "dirlink");
+  folder.link("missing", "dangling");
+  ::chmod(folder.at("README").c_str(), 0);  // unreadable files are still listed
+  loadDirectoryPanel(true);
+  EXPECT_EQ(names(), (std::vector<std::string>{".dotfile", "b.txt", "link.txt", "README"}));
+  EXPECT_EQ(windowCount[kDir], 4);
+  EXPECT_EQ(directoryList.lengthTotal, 10u);
+  EXPECT_EQ(nameFromLine(directoryList.entries[3]), "README");
+  EXPECT_EQ(std::string(directoryList.entries[3].line.view().substr(0, 12)), "README      ");
+}
+
+TEST_F(DirectoryPanelTest, PlaceholderForEmptyOrUnreadableFolders) {
+  folder.folder("only");
+  loadDirectoryPanel(true);
+  EXPECT_EQ(windowCount[kDir], 0);
+  EXPECT_EQ(std::string(directoryList.lineAt(0).view()), std::string(kNoFilesText.substr(0, 38)));
+  folder.file("only/x", 1);
+  frame::state.currentDir = folder.at("only");
+  ::chmod(folder.at("only").c_str(), 0);
+  if (::geteuid() != 0) {  // root reads every folder
+    loadDirectoryPanel(false);
+    EXPECT_EQ(windowCount[kDir], 0);
+    EXPECT_EQ(windowCursor[kDir], 1);
+  }
+  ::chmod(folder.at("only").c_str(), 0755);
+}
+
+TEST_F(DirectoryPanelTest, ReloadKeepsTagsOfUnchangedFilesAndClampsPosition) {
+  for (int i = 0; i < 40; ++i) folder.file("f" + std::to_string(100 + i), static_cast<std::uint64_t>(i), 1000000000 + i);
+  loadDirectoryPanel(true);
+  tag("f100");
+  tag("f101");
+  tag("f102");
+  tag("f139");
+  EXPECT_EQ(directoryList.tagCount, 4);
+  windowTop[kDir] = 23;
+  windowCursor[kDir] = 17;
+  // f101 changes length, f102 changes date, f139 goes away, a new file comes.
+  folder.file("f101", 999, 1000000001);
+  folder.touch("f102", 1234567890);
+  ::unlink(folder.at("f139").c_str());
+  for (int i = 120; i < 138; ++i) ::unlink(folder.at("f" + std::to_string(i)).c_str());
+  folder.file("a-new", 1);
+  loadDirectoryPanel(false);
+  EXPECT_EQ(windowCount[kDir], 22);
+  EXPECT_TRUE(find("f100")->tagged());
+  EXPECT_FALSE(find("f101")->tagged());
+  EXPECT_FALSE(find("f102")->tagged());
+  EXPECT_FALSE(find("a-new")->tagged());
+  EXPECT_EQ(directoryList.tagCount, 1);
+  EXPECT_EQ(windowTop[kDir], 5);  // never scrolled past the end
+  EXPECT_EQ(windowCursor[kDir], 17);
+  // A fresh load drops the tags and puts the bar on the first line.
+  loadDirectoryPanel(true);
+  EXPECT_EQ(directoryList.tagCount, 0);
+  EXPECT_EQ(windowTop[kDir], 0);
+  EXPECT_EQ(windowCursor[kDir], 1);
+}
+
+TEST_F(DirectoryPanelTest, ReloadOfShortListPutsBarOnLastLine) {
+  for (int i = 0; i < 10; ++i) folder.file("g" + std::to_string(i));
+  loadDirectoryPanel(true);
+  windowCursor[kDir] = 10;
+  for (int i = 3; i < 10; ++i) ::unlink(folder.at("g" + std::to_string(i)).c_str());
+  loadDirectoryPanel(false);
+  EXPECT_EQ(windowTop[kDir], 0);
+  EXPECT_EQ(windowCursor[kDir], 3);
+}
+
+TEST_F(DirectoryPanelTest, ReloadKeepsTheSortOrder) {
+  folder.file("small", 1);
+  folder.file("big", 100);
+  folder.file("mid", 10);
+  sortOrder = kByLength;
+  loadDirectoryPanel(false);
+  EXPECT_EQ(names(), (std::vector<std::string>{"small", "mid", "big"}));
+  sortOrder = kByName;
+}
+
+TEST_F(DirectoryPanelTest, VanishedDirectoryMovesToNearestParent) {
+  folder.folder("a");
+  folder.folder("a/b");
+  folder.file("a/here", 1);
+  frame::state.currentDir = folder.at("a/b/c/d");  // never existed below b
+  EXPECT_EQ(nearestExistingDirectory(frame::state.currentDir), folder.at("a/b"));
+  ::rmdir(folder.at("a/b").c_str());
+  frame::state.currentDir = folder.at("a/b");
+  char* old = ::getcwd(nullptr, 0);
+  loadDirectoryPanel(false);
+  EXPECT_EQ(frame::state.currentDir, folder.at("a"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"here"}));
+  if (old != nullptr) {
+    (void)::chdir(old);
+    std::free(old);
+  }
+}
+
+TEST_F(DirectoryPanelTest, NamesWithAnyBytesKeepTheirRealName) {
+  const std::string odd[] = {std::string("inv\xff\xfe"), std::string("ctl\x01\x1b[0m"), " blank ",
+                             std::string(200, 'L') + ".x", "new\nline"};
+  for (const std::string& n : odd) folder.file(n, 1);
+  loadDirectoryPanel(true);
+  ASSERT_EQ(windowCount[kDir], 5);
+  for (const std::string& n : odd) {
+    PanelEntry* e = find(n);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->line.text[38], '\0');
+    EXPECT_EQ(std::string(e->line.view().substr(12)), std::string(formatPanelLine("", 1, e->mtime).view().substr(12)));
+  }
+}
+
+}  // namespace
+}  // namespace lists

@@ -1,6 +1,27 @@
 #pragma once
 // Keyboard, mouse and clock input: the one polling input routine.
+//
+// Keys arrive as BIOS keyboard words (scan code * 256 + character code).
+// The Alt key:
+//  - Alt pressed and released alone (host::EventType::AltAlone), or Alt
+//    found held where the terminal lets it be polled, gives lastKey
+//    host::kAltEvent (8) in the panels and menus (currentWindow 0..8, 16, 17)
+//    and in the viewer (drawPage 0); in the dialog windows 9..15 it does nothing.
+//  - A key pressed with Alt held: in the panels and menus on page 1 it is the
+//    Alt event (8) and the key itself is dropped; in the viewer (drawPage 0)
+//    and in the dialog windows it is delivered as its BIOS word (character
+//    code 0) with `input.altChord` set.
+//  - Esc alone while a panel is browsed also stands for Alt; the panel browser
+//    makes that translation, not getEvent.
+//  - A focus loss ends a held Alt and the held buttons; an Alt press that a
+//    focus loss interrupts is no AltAlone (the terminal decoder's rule), so
+//    Alt-Tab to another window does not open the menu.
+// Events that are not keys (button releases, motion, focus reports, resizes)
+// never end a wait. Ctrl-C, SIGTERM and SIGHUP end the program through shutDown.
+#include <cstdint>
 #include <string>
+
+#include "host/api/events.h"
 
 namespace frame {
 
@@ -12,10 +33,18 @@ struct InputExtras {
   bool altChord = false;  // the key came with Alt held (viewer chords)
   bool pasteAllowed = false;  // set by a line editor while it waits
   std::u32string pending;     // pasted characters not yet delivered
+
+  // Mouse and event state behind getEvent.
+  bool leftHeld = false;    // from a left press to its release or a focus loss
+  bool otherHeld = false;   // the middle or right button is down
+  int leftReleases = 0;     // counted for leftReleasesSinceLastQuery
+  int clockBackground = 3;  // the clock's colours while drawPage is 0
+  int clockForeground = 0;
 };
 extern InputExtras input;
 
 void initMouse();
+// The terminal draws its own pointer: showing and hiding it does nothing here.
 void showMouse();
 void hideMouse();
 // Empties the type-ahead, waits for the buttons to be released, then for a
@@ -23,6 +52,7 @@ void hideMouse();
 void waitAnyKeyOrClick();
 // Sets lastKey (BIOS word, host::kAltEvent, or 0 with mouseButtons 1 for a
 // left click at mouseRow/mouseColumn). Presents the screen before waiting.
+// A key with a character outside ASCII gives lastKey 0 with input.character set.
 void getEvent();
 // Date MM-DD-YY at row 0 columns 64-71 and time HH:MM at 74-78 on drawPage.
 void updateClock();

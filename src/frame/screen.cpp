@@ -126,6 +126,10 @@ void loadPalette(const host::Palette& colours) { screen.palette = colours; }
 void setPaletteEntry(int index, host::Rgb6 colour) { screen.palette[static_cast<std::size_t>(index & 15)] = colour; }
 
 void present() {
+  if (screen.outside) {
+    hostRef().terminal().enterFullScreen();
+    screen.outside = false;
+  }
   host::Frame f;
   f.page = &screen.pages[screen.shownPage];
   f.palette = screen.palette;

@@ -23,6 +23,9 @@ struct Screen {
   int cursorRow = 0;
   int cursorColumn = 0;
   host::CursorShape cursor = host::CursorShape::Hidden;
+  // The terminal shows its own screen (a child program ran); the next
+  // present takes the full-screen mode back first.
+  bool outside = false;
 };
 
 extern Screen screen;
@@ -52,7 +55,8 @@ void showPage(int page);
 void loadPalette(const host::Palette& colours);
 void setPaletteEntry(int index, host::Rgb6 colour);
 
-// Sends the shown page, palette and cursor to the terminal.
+// Sends the shown page, palette and cursor to the terminal, taking the
+// full-screen mode back first when a child program left the terminal outside it.
 void present();
 
 // The cell at (row, column) of a page, for readers such as tests.

@@ -12,4 +12,6 @@ void attachHost(host::Host& h) noexcept { attached = &h; }
 
 host::Host& hostRef() noexcept { return *attached; }
 
+bool hostAttached() noexcept { return attached != nullptr; }
+
 }  // namespace frame

@@ -52,6 +52,7 @@ extern ShellState state;
 // The host the program runs on; set once before anything draws or reads input.
 void attachHost(host::Host& h) noexcept;
 host::Host& hostRef() noexcept;
+bool hostAttached() noexcept;
 
 // The work file's path (workFile without its "@").
 inline std::string workFilePath() { return state.workFile.empty() ? std::string() : state.workFile.substr(1); }

@@ -1,0 +1,280 @@
+#include "frame/input.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "frame/programs.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "frame/text.h"
+#include "host/api/bios_keys.h"
+
+namespace frame {
+
+InputExtras input;
+
+namespace {
+
+constexpr int kRepeatFirstMs = 250;
+constexpr int kRepeatNextMs = 50;
+// How often the Alt key is polled where the terminal lets it be polled, and
+// how often the clock is redrawn while nothing happens.
+constexpr int kAltPollMs = 100;
+constexpr int kClockPollMs = 1000;
+
+host::Terminal& terminal() { return hostRef().terminal(); }
+
+// Windows where Alt means the menu bar: the menus 0..8 and the panels 16, 17.
+// The dialog windows 9..15 ignore it.
+bool altWindow() { return state.currentWindow <= window::kFileMenu || state.currentWindow >= window::kDirectoryPanel; }
+
+bool printable(char32_t c) {
+  return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+std::optional<host::Event> nextEvent(int timeoutMs) { return terminal().waitEvent(timeoutMs); }
+
+// Bookkeeping every wait does for every event: the mouse position, the held
+// buttons, the release count, and the program's end on Ctrl-C or a signal.
+void track(const host::Event& e) {
+  switch (e.type) {
+    case host::EventType::MousePress:
+    case host::EventType::MouseRelease:
+    case host::EventType::MouseMove:
+      state.mouseRow = std::clamp(e.row, 0, host::kRows - 1);
+      state.mouseColumn = std::clamp(e.column, 0, host::kColumns - 1);
+      if (e.type == host::EventType::MousePress) {
+        (e.button == 0 ? input.leftHeld : input.otherHeld) = true;
+      } else if (e.type == host::EventType::MouseRelease) {
+        if (e.button == 0) {
+          input.leftHeld = false;
+          ++input.leftReleases;
+        } else {
+          input.otherHeld = false;
+        }
+      }
+      break;
+    case host::EventType::FocusOut:
+      input.leftHeld = false;
+      input.otherHeld = false;
+      break;
+    case host::EventType::Interrupt:
+    case host::EventType::Terminate:
+      shutDown(0);
+    default:
+      break;
+  }
+}
+
+// Waits `ms` on the host's clock, earlier out once the left button is up.
+// Keys typed meanwhile are type-ahead and are dropped.
+void waitHeld(int ms) {
+  host::Clock& clock = hostRef().clock();
+  const std::int64_t deadline = clock.nowMs() + ms;
+  present();
+  while (input.leftHeld) {
+    const std::int64_t left = deadline - clock.nowMs();
+    if (left <= 0) return;
+    if (auto e = nextEvent(static_cast<int>(left))) track(*e);
+  }
+}
+
+void waitReleased(bool anyButton) {
+  while (input.leftHeld || (anyButton && input.otherHeld)) {
+    updateClock();
+    present();
+    if (auto e = nextEvent(kClockPollMs)) track(*e);
+  }
+}
+
+bool repeatableClick(int key) {
+  switch (key) {
+    case host::scan::kUp:
+    case host::scan::kDown:
+    case host::scan::kPgUp:
+    case host::scan::kPgDn:
+      return true;
+    case host::scan::kT:
+    case host::scan::kU:
+      return state.drawPage == 1;
+    case host::scan::kLeft:
+    case host::scan::kRight:
+      return state.drawPage == 0;
+    default:
+      return false;
+  }
+}
+
+void deliverChord(const host::Event& e) {
+  state.lastKey = host::biosWord(e.key, e.character, e.modifiers);
+  input.altChord = true;
+}
+
+// A key event: true when it ends getEvent.
+bool takeKey(const host::Event& e) {
+  if (e.modifiers & host::mod::kAlt) {
+    if (state.drawPage != 0 && altWindow()) {
+      state.lastKey = host::kAltEvent;
+      return true;
+    }
+    deliverChord(e);
+    return state.lastKey != 0;
+  }
+  const std::uint16_t word = host::biosWord(e.key, e.character, e.modifiers);
+  if (e.key == host::Key::Char && !(e.modifiers & host::mod::kCtrl) && printable(e.character))
+    input.character = e.character;
+  if (word == 0 && input.character == 0) return false;
+  state.lastKey = word;
+  return true;
+}
+
+void queuePaste(const std::string& utf8) {
+  for (char32_t c : utf8ToUnicode(utf8))
+    if (printable(c) && c != 0xFFFD) input.pending.push_back(c);
+}
+
+}  // namespace
+
+void initMouse() {
+  state.mouseButtons = 0;
+  state.mousePresent = terminal().mouseAvailable() ? 1 : 0;
+  state.clickRepeatStarted = 0;
+  input.leftHeld = false;
+  input.otherHeld = false;
+  input.leftReleases = 0;
+}
+
+void showMouse() {}
+void hideMouse() {}
+
+int leftReleasesSinceLastQuery() {
+  const int n = input.leftReleases;
+  input.leftReleases = 0;
+  return n;
+}
+
+void setViewerClockColours(int background, int foreground) {
+  input.clockBackground = background;
+  input.clockForeground = foreground;
+}
+
+void updateClock() {
+  const std::tm t = hostRef().clock().localTime();
+  char date[16];
+  char time[16];
+  std::snprintf(date, sizeof date, "%02d-%02d-%02d", (t.tm_mon + 1) % 100, t.tm_mday % 100,
+                ((t.tm_year % 100) + 100) % 100);
+  std::snprintf(time, sizeof time, "%02d:%02d", t.tm_hour % 100, t.tm_min % 100);
+  const bool shell = state.drawPage == 1;
+  const int background = shell ? 3 : input.clockBackground;
+  const int foreground = shell ? 0 : input.clockForeground;
+  putText(state.drawPage, std::string_view(date, 8), 0, 64, 8, background, foreground);
+  putText(state.drawPage, std::string_view(time, 5), 0, 74, 5, background, foreground);
+}
+
+void waitAnyKeyOrClick() {
+  // Releases are waited for before the type-ahead goes, so that none of them
+  // is lost with it and the held state stays true.
+  if (state.mousePresent) waitReleased(true);
+  terminal().flushInput();
+  input.pending.clear();
+  for (;;) {
+    present();
+    auto e = nextEvent(-1);
+    if (!e) continue;
+    track(*e);
+    if (e->type == host::EventType::Key) return;
+    if (e->type == host::EventType::MousePress && state.mousePresent) return;
+  }
+}
+
+void getEvent() {
+  input.character = 0;
+  input.altChord = false;
+
+  // A held left button that stands for a scrolling key repeats it: first
+  // after 250 ms, then every 50 ms while it stays down.
+  bool repeat = false;
+  if (state.mouseButtons == 1) {
+    if (repeatableClick(state.lastKey)) {
+      const bool fresh = leftReleasesSinceLastQuery() > 0 || state.clickRepeatStarted == 0;
+      waitHeld(fresh ? kRepeatFirstMs : kRepeatNextMs);
+      repeat = input.leftHeld && state.mousePresent;
+    } else {
+      waitReleased(false);
+    }
+    state.clickRepeatStarted = 1;
+  }
+
+  terminal().flushInput();
+
+  // While Alt stays held (where it can be polled) one press gives one event;
+  // a key pressed meanwhile is kept and delivered as the chord it is.
+  std::optional<host::Event> heldKey;
+  while (terminal().altHeld()) {
+    updateClock();
+    present();
+    if (auto e = terminal().waitEvent(kAltPollMs)) {
+      track(*e);
+      if (e->type == host::EventType::Key && !heldKey) heldKey = std::move(e);
+    }
+  }
+
+  state.lastKey = 0;
+  state.mouseButtons = 0;
+  if (repeat) {
+    state.mouseButtons = 1;
+    return;
+  }
+  if (heldKey) {
+    if (heldKey->modifiers & host::mod::kAlt) {
+      deliverChord(*heldKey);
+      if (state.lastKey != 0) return;
+    } else if (takeKey(*heldKey)) {
+      return;
+    }
+  }
+
+  for (;;) {
+    if (!input.pasteAllowed) input.pending.clear();
+    if (!input.pending.empty()) {
+      const char32_t c = input.pending.front();
+      input.pending.erase(0, 1);
+      input.character = c;
+      state.lastKey = host::biosWord(host::Key::Char, c, 0);
+      return;
+    }
+    updateClock();
+    present();
+    const bool pollAlt = altWindow();
+    if (pollAlt && terminal().altHeld()) {
+      state.lastKey = host::kAltEvent;
+      return;
+    }
+    auto e = nextEvent(pollAlt ? kAltPollMs : kClockPollMs);
+    if (!e) continue;
+    track(*e);
+    switch (e->type) {
+      case host::EventType::Key:
+        if (takeKey(*e)) return;
+        break;
+      case host::EventType::AltAlone:
+        if (!pollAlt) break;
+        state.lastKey = host::kAltEvent;
+        return;
+      case host::EventType::MousePress:
+        if (e->button == 0 && state.mousePresent) {
+          state.mouseButtons = 1;
+          return;
+        }
+        break;
+      case host::EventType::Paste:
+        if (input.pasteAllowed) queuePaste(e->text);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace frame

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include "frame/input.h"
+#include "frame/shell_state.h"
+#include "host/api/bios_keys.h"
+#include "support/screen_reader.h"
+
+namespace {
+
+using frame::state;
+using host::Event;
+using host::EventType;
+using host::Key;
+using host::fake::Exited;
+using host::fake::ScriptEnded;
+using testing_support::FakeSession;
+
+Event ofType(EventType t) {
+  Event e;
+  e.type = t;
+  return e;
+}
+
+constexpr int kEnterWord = host::scan::kEnter * 256 + 13;
+
+struct AltCase {
+  const char* what;
+  int window;
+  int drawPage;
+  Event event;
+  int lastKey;
+  bool altChord;
+};
+
+TEST(Input, AltRulesByWindow) {
+  const AltCase cases[] = {
+      {"Alt alone in a panel", frame::window::kArchivePanel, 1, ofType(EventType::AltAlone), host::kAltEvent, false},
+      {"Alt alone in a menu", frame::window::kSortMenu, 1, ofType(EventType::AltAlone), host::kAltEvent, false},
+      {"Alt alone in a dialog does nothing", frame::window::kDirectoryList, 1, ofType(EventType::AltAlone),
+       kEnterWord, false},
+      {"Alt alone in the viewer", frame::window::kListMenu, 0, ofType(EventType::AltAlone), host::kAltEvent, false},
+      {"Alt chord in a panel", frame::window::kDirectoryPanel, 1, host::charEvent(U'x', host::mod::kAlt),
+       host::kAltEvent, false},
+      {"Alt chord in a menu", frame::window::kExtractMenu, 1, host::charEvent(U'x', host::mod::kAlt),
+       host::kAltEvent, false},
+      {"Alt chord in a dialog", frame::window::kInputButton, 1, host::charEvent(U'x', host::mod::kAlt),
+       host::scan::kX * 256, true},
+      {"Alt chord in the viewer", frame::window::kListMenu, 0, host::charEvent(U't', host::mod::kAlt),
+       host::scan::kT * 256, true},
+  };
+  for (const AltCase& c : cases) {
+    FakeSession s;
+    state.currentWindow = c.window;
+    state.drawPage = c.drawPage;
+    s.term().push(c.event);
+    s.term().key(Key::Enter);
+    frame::getEvent();
+    EXPECT_EQ(state.lastKey, c.lastKey) << c.what;
+    EXPECT_EQ(frame::input.altChord, c.altChord) << c.what;
+    EXPECT_EQ(state.mouseButtons, 0) << c.what;
+  }
+}
+
+TEST(Input, AChordInAPanelDropsItsKey) {
+  FakeSession s;
+  state.drawPage = 1;
+  s.term().push(host::charEvent(U'd', host::mod::kAlt));
+  s.term().key(Key::Enter);
+  frame::getEvent();
+  EXPECT_EQ(state.lastKey, host::kAltEvent);
+  frame::getEvent();
+  EXPECT_EQ(state.lastKey, kEnterWord);
+}
+
+TEST(Input, HeldAltGivesOneEventAndAFocusLossEndsIt) {
+  for (bool focusLost : {false, true}) {
+    FakeSession s;
+    state.drawPage = 1;
+    auto& term = s.term();
+    term.pause(100);
+    term.then([&term] { term.altDown = true; });  // Alt goes down (a polled console)
+    term.pause(100);
+    if (focusLost) term.push(ofType(EventType::FocusOut));
+    term.pause(100);
+    term.push(host::charEvent(U'x'));
+    frame::getEvent();
+    EXPECT_EQ(state.lastKey, host::kAltEvent);
+    EXPECT_EQ(s.host.fakeClock().now, 100);
+    if (focusLost) {
+      frame::getEvent();
+      EXPECT_EQ(state.lastKey, host::scan::kX * 256 + 'x');
+    } else {
+      // Alt is still held: one press, one event; the wait for its release goes on.
+      EXPECT_THROW(frame::getEvent(), ScriptEnded);
+    }
+  }
+}
+
+TEST(Input, HeldClickRepeatsAfter250ThenEvery50Ms) {
+  FakeSession s;
+  state.drawPage = 1;
+  s.term().press(10, 39);
+  s.term().pause(370);
+  s.term().release(10, 39);
+  s.term().pause(30);
+  s.term().key(Key::Esc);
+  auto& clock = s.host.fakeClock();
+
+  frame::getEvent();
+  EXPECT_EQ(state.mouseButtons, 1);
+  EXPECT_EQ(state.lastKey, 0);
+  EXPECT_EQ(state.mouseRow, 10);
+  EXPECT_EQ(state.mouseColumn, 39);
+  EXPECT_EQ(clock.now, 0);
+  for (int due : {250, 300, 350}) {
+    state.lastKey = host::scan::kDown;  // the browser's reading of the click
+    frame::getEvent();
+    EXPECT_EQ(state.mouseButtons, 1) << due;
+    EXPECT_EQ(clock.now, due);
+  }
+  state.lastKey = host::scan::kDown;
+  frame::getEvent();  // released at 370: no more repeats
+  EXPECT_EQ(state.mouseButtons, 0);
+  EXPECT_EQ(state.lastKey, host::scan::kEsc * 256 + 27);
+  EXPECT_EQ(clock.now, 400);
+}
+
+TEST(Input, ClickOnAKeyThatDoesNotRepeatWaitsForTheRelease) {
+  FakeSession s;
+  state.drawPage = 1;
+  s.term().press(3, 3);
+  s.term().pause(500);
+  s.term().release(3, 3);
+  s.term().pause(10);
+  s.term().press(4, 4);
+  frame::getEvent();
+  state.lastKey = host::scan::kEnter;
+  frame::getEvent();
+  EXPECT_EQ(state.mouseButtons, 1);
+  EXPECT_EQ(state.mouseRow, 4);
+  EXPECT_EQ(s.host.fakeClock().now, 510);
+}
+
+TEST(Input, RightButtonAndMouseWithoutReportingGiveNoEvent) {
+  FakeSession s;
+  s.term().press(1, 1, 2);
+  s.term().key(Key::F9);
+  frame::getEvent();
+  EXPECT_EQ(state.lastKey, host::scan::kF9 * 256);
+
+  FakeSession t;
+  t.term().mouse = false;
+  frame::initMouse();
+  EXPECT_EQ(state.mousePresent, 0);
+  t.term().press(1, 1);
+  t.term().key(Key::F10);
+  frame::getEvent();
+  EXPECT_EQ(state.lastKey, host::scan::kF10 * 256);
+  EXPECT_EQ(state.mouseButtons, 0);
+}
+
+TEST(Input, TypeAheadIsDropped) {
+  FakeSession s;
+  s.term().typeUtf8("a");
+  s.term().pause(10);
+  s.term().typeUtf8("b");
+  s.host.fakeClock().now = 5;  // busy while 'a' arrived
+  frame::getEvent();
+  EXPECT_EQ(state.lastKey, host::scan::kB * 256 + 'b');
+}
+
+TEST(Input, PasteReachesLineEditorsOnly) {
+  {
+    FakeSession s;
+    s.term().push([] {
+      Event e = ofType(EventType::Paste);
+      e.text = "x\xC3\xA9\n";
+      return e;
+    }());
+    s.term().key(Key::Enter);
+    frame::getEvent();
+    EXPECT_EQ(state.lastKey, kEnterWord);
+    EXPECT_TRUE(frame::input.pending.empty());
+  }
+  {
+    FakeSession s;
+    frame::input.pasteAllowed = true;
+    Event e = ofType(EventType::Paste);
+    e.text = "x\xC3\xA9\n";
+    s.term().push(e);
+    frame::getEvent();
+    EXPECT_EQ(state.lastKey, host::scan::kX * 256 + 'x');
+    EXPECT_EQ(frame::input.character, U'x');
+    frame::getEvent();
+    EXPECT_EQ(state.lastKey, 0);  // no BIOS word outside ASCII
+    EXPECT_EQ(frame::input.character, U'\u00E9');
+    EXPECT_TRUE(frame::input.pending.empty());  // the line end is no character
+  }
+}
+
+TEST(Input, NonKeyEventsDoNotEndTheWaitForAKey) {
+  FakeSession s;
+  Event resize = ofType(EventType::Resize);
+  resize.row = 30;
+  resize.column = 100;
+  Event paste = ofType(EventType::Paste);
+  paste.text = "t";
+  for (const Event& e : {ofType(EventType::FocusIn), ofType(EventType::FocusOut), resize, paste,
+                         ofType(EventType::AltAlone)})
+    s.term().push(e);
+  Event move = ofType(EventType::MouseMove);
+  s.term().push(move);
+  s.term().release(2, 2);
+  EXPECT_THROW(frame::waitAnyKeyOrClick(), ScriptEnded);
+
+  FakeSession t;
+  t.term().push(ofType(EventType::FocusIn));
+  t.term().press(5, 5, 2);
+  frame::waitAnyKeyOrClick();  // any button ends it
+  EXPECT_TRUE(t.term().scriptDone());
+}
+
+TEST(Input, InterruptAndTerminateShutDown) {
+  for (EventType t : {EventType::Interrupt, EventType::Terminate}) {
+    FakeSession s;
+    s.term().push(ofType(t));
+    try {
+      frame::getEvent();
+      ADD_FAILURE() << "getEvent returned";
+    } catch (const Exited& e) {
+      EXPECT_EQ(e.status, 0);
+    }
+  }
+}
+
+TEST(Input, ClockFormats) {
+  struct ClockCase {
+    std::int64_t start;
+    const char* date;
+    const char* time;
+  };
+  const ClockCase cases[] = {
+      {1104537600, "01-01-05", "00:00"},   // 2005-01-01 00:00
+      {946684740, "12-31-99", "23:59"},    // 1999-12-31 23:59
+      {1718454600, "06-15-24", "12:30"},   // 2024-06-15 12:30
+  };
+  for (const ClockCase& c : cases) {
+    FakeSession s;
+    s.host.fakeClock().start = c.start;
+    state.drawPage = 1;
+    frame::updateClock();
+    EXPECT_EQ(testing_support::text(1, 0, 64, 8), c.date);
+    EXPECT_EQ(testing_support::text(1, 0, 74, 5), c.time);
+    EXPECT_EQ(testing_support::attrAt(1, 0, 64), 0x30);
+    EXPECT_EQ(testing_support::attrAt(1, 0, 78), 0x30);
+    EXPECT_EQ(testing_support::text(1, 0, 72, 2), "  ");
+  }
+  FakeSession s;
+  state.drawPage = 0;
+  frame::setViewerClockColours(1, 14);
+  frame::updateClock();
+  EXPECT_EQ(testing_support::text(0, 0, 64, 8), "01-01-00");
+  EXPECT_EQ(testing_support::attrAt(0, 0, 70), 0x1E);
+  EXPECT_EQ(testing_support::attrAt(1, 0, 70), 0x07);
+}
+
+TEST(Input, GetEventPresentsBeforeWaiting) {
+  FakeSession s;
+  frame::screen.pages[1][0] = host::Cell{'Q', 0x1F};
+  frame::showPage(1);
+  s.term().then([&] { EXPECT_EQ(s.term().lastPage[0].character, 'Q'); });
+  s.term().key(Key::Enter);
+  frame::getEvent();
+  EXPECT_GT(s.term().presents, 0);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "host/ansi/capabilities.h"
+
+#include <string>
+
+namespace host::ansi {
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool endsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+bool isSet(const char* v) { return v != nullptr && v[0] != '\0'; }
+
+}  // namespace
+
+bool isDumbTerminal(const char* term) noexcept {
+  return term == nullptr || term[0] == '\0' || std::string_view(term) == "dumb";
+}
+
+Capabilities detectCapabilities(const EnvironmentLookup& getVariable) {
+  auto value = [&](const char* name) -> std::string_view {
+    const char* v = getVariable(name);
+    return v ? std::string_view(v) : std::string_view();
+  };
+  const std::string_view term = value("TERM");
+  const std::string_view colorterm = value("COLORTERM");
+  const std::string_view program = value("TERM_PROGRAM");
+
+  Capabilities caps;
+  const bool tmux = isSet(getVariable("TMUX")) || startsWith(term, "tmux");
+  if (term == "linux") {
+    caps.kind = TerminalKind::LinuxConsole;
+  } else if (tmux) {
+    caps.kind = TerminalKind::Tmux;
+  } else if (startsWith(term, "screen")) {
+    caps.kind = TerminalKind::GnuScreen;
+  } else if (term == "xterm-kitty" || isSet(getVariable("KITTY_WINDOW_ID"))) {
+    caps.kind = TerminalKind::Kitty;
+  } else if (startsWith(term, "alacritty") || isSet(getVariable("ALACRITTY_WINDOW_ID")) ||
+             isSet(getVariable("ALACRITTY_SOCKET"))) {
+    caps.kind = TerminalKind::Alacritty;
+  }
+
+  // Terminals known to take 24-bit colour even when they do not say so.
+  const bool knownTrueColour =
+      caps.kind == TerminalKind::Kitty || caps.kind == TerminalKind::Alacritty ||
+      caps.kind == TerminalKind::Tmux || startsWith(term, "foot") || startsWith(term, "wezterm") ||
+      isSet(getVariable("WEZTERM_EXECUTABLE")) || program == "WezTerm" ||
+      isSet(getVariable("KONSOLE_VERSION")) || isSet(getVariable("VTE_VERSION")) ||
+      program == "iTerm.app" || program == "ghostty" || program == "vscode" ||
+      startsWith(term, "xterm-ghostty");
+
+  switch (caps.kind) {
+    case TerminalKind::LinuxConsole:
+      caps.colours = ColourMode::Ansi16;
+      caps.kittyKeyboard = false;
+      caps.canResize = false;
+      break;
+    case TerminalKind::GnuScreen:
+      // screen 4 drops or mangles 24-bit colour whatever COLORTERM says.
+      caps.colours = endsWith(term, "256color") ? ColourMode::Cube256 : ColourMode::Ansi16;
+      caps.kittyKeyboard = false;
+      caps.canResize = false;
+      break;
+    case TerminalKind::Tmux:
+      caps.colours = ColourMode::TrueColour;
+      caps.canResize = false;  // a pane's size belongs to tmux
+      break;
+    default:
+      if (colorterm == "truecolor" || colorterm == "24bit" || knownTrueColour) {
+        caps.colours = ColourMode::TrueColour;
+      } else if (endsWith(term, "256color")) {
+        caps.colours = ColourMode::Cube256;
+      } else {
+        caps.colours = ColourMode::Ansi16;
+      }
+      break;
+  }
+  caps.blinkByProgram = caps.kind == TerminalKind::Kitty || caps.kind == TerminalKind::Alacritty;
+  return caps;
+}
+
+}  // namespace host::ansi

@@ -1,0 +1,229 @@
+#include "host/ansi/encoder.h"
+
+#include <vector>
+
+#include "host/ansi/utf8.h"
+#include "host/api/cp437.h"
+
+namespace host::ansi {
+namespace {
+
+constexpr const char* kSyncBegin = "\x1b[?2026h";
+constexpr const char* kSyncEnd = "\x1b[?2026l";
+
+// Unchanged cells between two changed ones that are sent again rather than
+// skipped with a cursor move (a move costs at least four bytes).
+constexpr int kMaxGap = 3;
+
+std::string cup(int row, int column) {
+  if (row == 0 && column == 0) return "\x1b[H";
+  if (column == 0) return "\x1b[" + std::to_string(row + 1) + "H";
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+bool paletteLoaded(const Capabilities& caps) { return caps.kind == TerminalKind::LinuxConsole; }
+
+}  // namespace
+
+Encoder::Style Encoder::styleOf(std::uint8_t attribute) const {
+  Style s;
+  s.foreground = resolved_[attribute & 15];
+  s.background = resolved_[(attribute >> 4) & 7];
+  s.blink = (attribute & 0x80) != 0 && !caps_.blinkByProgram;
+  return s;
+}
+
+void Encoder::appendStyle(std::string& out, const Style& s) {
+  const bool bold = caps_.kind == TerminalKind::LinuxConsole;
+  out += "\x1b[";
+  if (!style_) {
+    out += "0;";
+    appendSgrColour(out, s.foreground, false, bold);
+    out += ';';
+    appendSgrColour(out, s.background, true, bold);
+    if (s.blink) out += ";5";
+  } else {
+    bool first = true;
+    auto separate = [&] {
+      if (!first) out += ';';
+      first = false;
+    };
+    if (s.foreground != style_->foreground) {
+      separate();
+      appendSgrColour(out, s.foreground, false, bold);
+    }
+    if (s.background != style_->background) {
+      separate();
+      appendSgrColour(out, s.background, true, bold);
+    }
+    if (s.blink != style_->blink) {
+      separate();
+      out += s.blink ? "5" : "25";
+    }
+  }
+  out += 'm';
+  style_ = s;
+}
+
+void Encoder::moveTo(std::string& out, int row, int column) {
+  if (row_ == row && column_ == column) return;
+  std::string move = cup(row, column);
+  if (row_ == row && column_ >= 0 && column > column_) {
+    const int n = column - column_;
+    std::string forward = n == 1 ? "\x1b[C" : "\x1b[" + std::to_string(n) + "C";
+    if (forward.size() < move.size()) move = forward;
+  }
+  out += move;
+  row_ = row;
+  column_ = column;
+}
+
+Cell Encoder::displayed(const Cell& c) const {
+  if (caps_.blinkByProgram && (c.attribute & 0x80) != 0 && !blinkVisible_) return Cell{' ', c.attribute};
+  return c;
+}
+
+void Encoder::appendCell(std::string& out, const Cell& c) {
+  const Style s = styleOf(c.attribute);
+  if (!style_ || *style_ != s) appendStyle(out, s);
+  appendUtf8(out, cp437ToUnicode(c.character));
+}
+
+void Encoder::appendCursor(std::string& out, const Frame& frame) {
+  const bool console = caps_.kind == TerminalKind::LinuxConsole;
+  if (frame.cursor == CursorShape::Hidden) {
+    if (cursorShape_ != CursorShape::Hidden) out += "\x1b[?25l";
+    cursorShape_ = CursorShape::Hidden;
+    return;
+  }
+  const int row = frame.cursorRow < 0 ? 0 : frame.cursorRow >= kRows ? kRows - 1 : frame.cursorRow;
+  const int column = frame.cursorColumn < 0 ? 0 : frame.cursorColumn >= kColumns ? kColumns - 1 : frame.cursorColumn;
+  moveTo(out, row, column);
+  if (cursorShape_ != frame.cursor) {
+    // DECSCUSR 4 steady underline, 2 steady block; console_codes(4) ESC [ ? n c
+    // with 2 underline and 6 full block.
+    if (frame.cursor == CursorShape::Underline) {
+      out += console ? "\x1b[?2c" : "\x1b[4 q";
+    } else {
+      out += console ? "\x1b[?6c" : "\x1b[2 q";
+    }
+    if (cursorShape_ == CursorShape::Hidden || !cursorShape_) out += "\x1b[?25h";
+    cursorShape_ = frame.cursor;
+  }
+}
+
+std::string Encoder::encode(const Frame& frame) {
+  if (frame.page == nullptr) return {};
+  std::string body;
+  const bool loaded = paletteLoaded(caps_);
+  if (!valid_ || frame.palette != palette_) {
+    for (int i = 0; i < 16; ++i) resolved_[i] = resolveColour(caps_.colours, loaded, frame.palette, i);
+    if (loaded) {
+      // The console recolours what it shows when its palette changes, as a
+      // VGA adapter does: no cell needs sending again.
+      body += consolePaletteSequence(frame.palette);
+    } else {
+      valid_ = false;
+    }
+    palette_ = frame.palette;
+  }
+  const bool full = !valid_;
+  if (full) {
+    body += "\x1b[0m\x1b[2J";
+    style_.reset();
+    row_ = column_ = -1;
+    cursorShape_.reset();
+  }
+
+  const Page& page = *frame.page;
+  programBlinkCells_ = false;
+  std::vector<bool> changed(page.size());
+  Page next;
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    next[i] = displayed(page[i]);
+    if ((page[i].attribute & 0x80) != 0 && caps_.blinkByProgram) programBlinkCells_ = true;
+    changed[i] = full || next[i] != shown_[i];
+  }
+
+  for (int r = 0; r < kRows; ++r) {
+    const std::size_t base = static_cast<std::size_t>(r * kColumns);
+    int c = 0;
+    while (c < kColumns) {
+      if (!changed[base + static_cast<std::size_t>(c)]) {
+        ++c;
+        continue;
+      }
+      int end = c;  // last changed cell of this run
+      for (int k = c + 1; k < kColumns && k - end <= kMaxGap + 1; ++k) {
+        if (changed[base + static_cast<std::size_t>(k)]) end = k;
+      }
+      moveTo(body, r, c);
+      for (int k = c; k <= end; ++k) {
+        const Cell& cell = next[base + static_cast<std::size_t>(k)];
+        appendCell(body, cell);
+        shown_[base + static_cast<std::size_t>(k)] = cell;
+      }
+      column_ = end + 1;
+      // After the last column the cursor's place depends on the terminal's
+      // wrap handling: let the next move be absolute.
+      if (column_ >= kColumns) row_ = column_ = -1;
+      c = end + 1;
+    }
+  }
+  valid_ = true;
+
+  appendCursor(body, frame);
+  if (body.empty()) return body;
+  return kSyncBegin + body + kSyncEnd;
+}
+
+std::string Encoder::sgrFor(std::uint8_t attribute, const Palette& palette) const {
+  const bool loaded = paletteLoaded(caps_);
+  const bool bold = caps_.kind == TerminalKind::LinuxConsole;
+  std::string out = "\x1b[0;";
+  appendSgrColour(out, resolveColour(caps_.colours, loaded, palette, attribute & 15), false, bold);
+  out += ';';
+  appendSgrColour(out, resolveColour(caps_.colours, loaded, palette, (attribute >> 4) & 7), true, bold);
+  if ((attribute & 0x80) != 0 && !caps_.blinkByProgram) out += ";5";
+  out += 'm';
+  return out;
+}
+
+std::string Encoder::tooSmallNotice(int rows, int columns) {
+  const std::string text = "QUELBY needs a terminal of at least 80 x 25. This one is " +
+                           std::to_string(columns) + " x " + std::to_string(rows) + ".";
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t i = 0;
+  const std::size_t width = columns > 0 ? static_cast<std::size_t>(columns) : 1;
+  while (i < text.size()) {
+    std::size_t j = text.find(' ', i);
+    if (j == std::string::npos) j = text.size();
+    std::string word = text.substr(i, j - i);
+    i = j + 1;
+    while (word.size() > width) {  // a word wider than the terminal is cut
+      if (!line.empty()) lines.push_back(line), line.clear();
+      lines.push_back(word.substr(0, width));
+      word = word.substr(width);
+    }
+    if (line.empty()) {
+      line = word;
+    } else if (line.size() + 1 + word.size() <= width) {
+      line += ' ' + word;
+    } else {
+      lines.push_back(line);
+      line = word;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+
+  std::string out = std::string(kSyncBegin) + "\x1b[0m\x1b[2J\x1b[?25l";
+  for (std::size_t k = 0; k < lines.size() && static_cast<int>(k) < rows; ++k) {
+    out += cup(static_cast<int>(k), 0);
+    out += lines[k];
+  }
+  out += kSyncEnd;
+  return out;
+}
+
+}  // namespace host::ansi

@@ -1,0 +1,73 @@
+#pragma once
+// Frames to bytes: code page 437 cells through the palette to UTF-8 text and
+// SGR colours, only the cells that changed, the cursor moved as little as
+// possible, one buffer per frame inside synchronised-update brackets
+// (CSI ? 2026 h / l).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/ansi/capabilities.h"
+#include "host/ansi/colours.h"
+#include "host/api/cells.h"
+
+namespace host::ansi {
+
+class Encoder {
+ public:
+  explicit Encoder(const Capabilities& caps) : caps_(caps) {}
+
+  // The bytes that make the terminal show `frame`. Invariant: `shown_` is
+  // what the terminal displays after these bytes; an unchanged frame gives
+  // an empty string.
+  std::string encode(const Frame& frame);
+
+  // Forgets what the terminal shows: the next encode clears the screen and
+  // sends every cell (after a resize or on entering full-screen mode).
+  void invalidate() noexcept { valid_ = false; }
+
+  // Blinking cells drawn by the program: `visible` is the phase in which
+  // their characters show. Only used where blinkByProgram is set.
+  void setBlinkPhase(bool visible) noexcept { blinkVisible_ = visible; }
+  bool blinkPhase() const noexcept { return blinkVisible_; }
+  // The last frame encoded holds blinking cells the program must toggle.
+  bool hasProgramBlink() const noexcept { return programBlinkCells_; }
+
+  const Capabilities& capabilities() const noexcept { return caps_; }
+
+  // The SGR sequence (CSI ... m) of an attribute under a palette, with the
+  // blink bit as SGR 5 where the terminal blinks. Used for text written
+  // outside full-screen mode as well.
+  std::string sgrFor(std::uint8_t attribute, const Palette& palette) const;
+
+  // The notice shown instead of the screen while the terminal is smaller
+  // than 80 x 25: the screen cleared and one short text, wrapped to fit.
+  static std::string tooSmallNotice(int rows, int columns);
+
+ private:
+  struct Style {
+    ColourCode foreground, background;
+    bool blink = false;
+    friend bool operator==(const Style&, const Style&) = default;
+  };
+  Style styleOf(std::uint8_t attribute) const;
+  void appendStyle(std::string& out, const Style& s);
+  void moveTo(std::string& out, int row, int column);
+  void appendCell(std::string& out, const Cell& c);
+  Cell displayed(const Cell& c) const;
+  void appendCursor(std::string& out, const Frame& frame);
+
+  Capabilities caps_;
+  bool valid_ = false;
+  Page shown_{};
+  Palette palette_{};
+  std::optional<Style> style_;  // the terminal's current SGR state; unknown when empty
+  int row_ = -1, column_ = -1;  // the terminal's cursor; -1 when unknown
+  std::optional<CursorShape> cursorShape_;
+  int cursorRow_ = -1, cursorColumn_ = -1;
+  bool blinkVisible_ = true;
+  bool programBlinkCells_ = false;
+  ColourCode resolved_[16]{};
+};
+
+}  // namespace host::ansi

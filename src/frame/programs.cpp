@@ -1,0 +1,157 @@
+#include "frame/programs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "frame/errors.h"
+#include "frame/input.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+
+namespace frame {
+
+namespace {
+
+// The shell's answers for a command it could not run.
+constexpr int kNotExecutable = 126;
+constexpr int kNotFound = 127;
+
+host::Page blankPage() {
+  host::Page page;
+  page.fill(host::Cell{' ', attr(0, 7)});
+  return page;
+}
+
+void leaveFullScreen(const host::Page& outside) {
+  if (screen.outside) return;  // the previous child's output stays on the screen
+  hostRef().terminal().leaveFullScreen(outside);
+  screen.outside = true;
+}
+
+void backToFullScreen() {
+  if (!screen.outside) return;
+  hostRef().terminal().enterFullScreen();
+  screen.outside = false;
+}
+
+bool isExecutableFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+int runCommand(const std::string& commandLine, const std::string& directory) {
+  setCursorMode(1);
+  leaveFullScreen(screen.pages[0]);
+  const host::RunResult result = hostRef().processes().run(commandLine, directory);
+  setCursorMode(0);
+  if (!result.started || result.status == kNotExecutable || result.status == kNotFound) {
+    backToFullScreen();
+    if (!result.started)
+      showSystemError(result.errorNumber);
+    else
+      showSystemError(result.status == kNotFound ? ENOENT : EACCES);
+    return -1;
+  }
+  // The terminal stays on its own screen with the child's output until the
+  // pause or the next present.
+  return 0;
+}
+
+void pauseAfterCommand() {
+  static constexpr std::string_view kPause = "Press any key to continue";
+  if (!screen.outside) {
+    putText(0, kPause, 24, 0, 0, 15);
+    waitAnyKeyOrClick();
+    return;
+  }
+  host::Terminal& terminal = hostRef().terminal();
+  terminal.writeOutside(24, 0, kPause, attr(0, 15));
+  terminal.flushInput();
+  for (;;) {
+    const auto e = terminal.waitEvent(-1);
+    if (!e) continue;
+    if (e->type == host::EventType::Interrupt || e->type == host::EventType::Terminate) shutDown(0);
+    if (e->type == host::EventType::Key || e->type == host::EventType::MousePress) break;
+  }
+  backToFullScreen();
+}
+
+void openDosShell() {
+  setCursorMode(1);
+  leaveFullScreen(blankPage());
+  hostRef().processes().runShell(state.currentDir);  // a shell that cannot start is not reported
+  backToFullScreen();
+  loadPalette(kShellPalette);
+  setCursorMode(0);
+  initMouse();
+  showPage(1);
+}
+
+int changeDirectory(const std::string& path) {
+  if (::chdir(path.c_str()) == 0) return 0;
+  showSystemError(errno, true);
+  return -1;
+}
+
+std::optional<std::string> findProgram(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  if (name.find('/') != std::string_view::npos) {
+    const std::string path(name);
+    if (path.front() == '/' && isExecutableFile(path)) return path;
+    return std::nullopt;
+  }
+  const char* path = std::getenv("PATH");
+  const std::string clean = cleanPath(path ? path : "");
+  std::size_t start = 0;
+  while (start < clean.size()) {
+    std::size_t end = clean.find(':', start);
+    if (end == std::string::npos) end = clean.size();
+    std::string candidate = clean.substr(start, end - start);
+    if (candidate.back() != '/') candidate.push_back('/');
+    candidate.append(name);
+    if (isExecutableFile(candidate)) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::string cleanPath(std::string_view path) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view entry = path.substr(start, end - start);
+    if (!entry.empty() && entry.front() == '/') {
+      if (!out.empty()) out.push_back(':');
+      out.append(entry);
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string shellQuote(std::string_view s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out.push_back(c);
+  }
+  out.push_back('\'');
+  return out;
+}
+
+void shutDown(int status) {
+  setCursorMode(1);
+  if (hostAttached()) hostRef().exitProcess(status);
+  std::exit(status);
+}
+
+}  // namespace frame

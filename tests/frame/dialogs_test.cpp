@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/dialogs.h"
+#include "frame/input.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "host/api/bios_keys.h"
+#include "support/screen_reader.h"
+
+namespace {
+
+using frame::state;
+using host::Key;
+using testing_support::attrAt;
+using testing_support::FakeSession;
+using testing_support::text;
+
+void fillPage(int page, char c, int background, int foreground) {
+  for (int r = 0; r < host::kRows; ++r) frame::putText(page, std::string(80, c), r, 0, background, foreground);
+}
+
+TEST(Dialogs, BoxStyles) {
+  struct BoxCase {
+    int style;
+    int lastRow;  // bottom + 2 for the OK/Cancel style
+  };
+  for (const BoxCase c : {BoxCase{frame::kPlainBox, 8}, BoxCase{frame::kTitledBox, 8}, BoxCase{frame::kOkCancelBox, 10}}) {
+    FakeSession s;
+    state.drawPage = 1;
+    state.currentWindow = frame::window::kArchiveList;
+    fillPage(1, 'x', 1, 7);
+    frame::drawBox(4, 8, 10, 20, 3, 0, c.style);
+    EXPECT_EQ(text(1, 4, 10, 20), "\xDA" + std::string(18, '\xC4') + "\xBF") << c.style;
+    EXPECT_EQ(text(1, c.lastRow, 10, 20), "\xC0" + std::string(18, '\xC4') + "\xD9") << c.style;
+    EXPECT_EQ(text(1, 5, 10, 1), "\xB3");
+    EXPECT_EQ(text(1, 5, 29, 1), "\xB3");
+    EXPECT_EQ(text(1, 5, 11, 18), std::string(18, ' '));
+    EXPECT_EQ(attrAt(1, 5, 11), 0x30);
+    // Shadow: attribute 0/8 on the column right of the box and the row below, characters kept.
+    EXPECT_EQ(text(1, 5, 30, 1), "x");
+    EXPECT_EQ(attrAt(1, 5, 30), 0x08);
+    EXPECT_EQ(attrAt(1, 4, 30), 0x17);  // the top row casts none
+    EXPECT_EQ(attrAt(1, c.lastRow + 1, 11), 0x08);
+    EXPECT_EQ(attrAt(1, c.lastRow + 1, 30), 0x08);
+    EXPECT_EQ(attrAt(1, c.lastRow + 1, 10), 0x17);
+    EXPECT_EQ(attrAt(1, c.lastRow + 2, 11), 0x17);
+    if (c.style != frame::kPlainBox) {
+      EXPECT_EQ(text(1, 6, 10, 20), "\xC3" + std::string(18, '\xC4') + "\xB4") << c.style;
+      EXPECT_EQ(attrAt(1, 6, 12), 0x30);
+    }
+    if (c.style == frame::kOkCancelBox) {
+      EXPECT_EQ(text(1, 8, 10, 20), "\xC3" + std::string(18, '\xC4') + "\xB4");
+      EXPECT_EQ(text(1, 9, 11, 8), "   OK   ");
+      EXPECT_EQ(text(1, 9, 21, 8), " Cancel ");
+      EXPECT_EQ(attrAt(1, 9, 11), 0x03);
+      EXPECT_EQ(attrAt(1, 9, 28), 0x03);
+    }
+  }
+}
+
+TEST(Dialogs, PanelFramesHaveNoShadowAndKeepTheirInterior) {
+  FakeSession s;
+  state.drawPage = 1;
+  state.currentWindow = frame::window::kDirectoryPanel;
+  fillPage(1, 'x', 1, 7);
+  frame::drawBox(2, 22, 0, 40, 7, 0, frame::kPlainBox);
+  EXPECT_EQ(text(1, 10, 1, 3), "xxx");
+  EXPECT_EQ(attrAt(1, 10, 1), 0x17);
+  EXPECT_EQ(attrAt(1, 10, 40), 0x17);
+  EXPECT_EQ(attrAt(1, 23, 5), 0x17);
+  EXPECT_EQ(text(1, 22, 0, 1), "\xC0");
+  // On page 0 the same window number is no panel frame.
+  state.drawPage = 0;
+  frame::drawBox(2, 22, 0, 40, 7, 0, frame::kPlainBox);
+  EXPECT_EQ(attrAt(0, 10, 40), 0x08);
+}
+
+TEST(Dialogs, MessageBox) {
+  FakeSession s;
+  state.drawPage = 1;
+  fillPage(1, 'x', 1, 7);
+  state.currentWindow = frame::window::kArchivePanel;
+  s.term().then([] {
+    EXPECT_EQ(text(1, 18, 6, 68), "\xDA" + std::string(66, '\xC4') + "\xBF");
+    EXPECT_EQ(text(1, 19, 7, 66), std::string(24, ' ') + "Error : Seek error" + std::string(24, ' '));
+    EXPECT_EQ(text(1, 21, 26, 27), " Press any key to continue ");
+    EXPECT_EQ(attrAt(1, 19, 40), 0x70);
+    EXPECT_EQ(attrAt(1, 21, 26), 0x70);
+    EXPECT_EQ(attrAt(1, 22, 74), 0x08);  // shadowed over a panel too
+    EXPECT_EQ(text(1, 20, 7, 66), std::string(66, ' '));  // and cleared
+  });
+  s.term().key(Key::Esc);
+  frame::showMessage("Error : Seek error");
+  EXPECT_TRUE(s.term().scriptDone());
+}
+
+// Runs a prompt over a script of keys, characters and pastes.
+struct PromptCase {
+  const char* what;
+  std::string initial;
+  std::u32string typed;  // typed before the final key
+  Key end;
+  bool acceptEmpty;
+  int result;
+  std::string buffer;
+};
+
+TEST(Dialogs, PromptAcceptsAndRefuses) {
+  const PromptCase cases[] = {
+      {"typed text", "", U"abc", Key::Enter, false, 0, "abc"},
+      {"blanks are part of names", "", U"my file", Key::Enter, false, 0, "my file"},
+      {"empty refused", "", U"", Key::Enter, false, -1, ""},
+      {"empty accepted in password mode", "", U"", Key::Enter, true, 0, ""},
+      {"a blank empties a password", "", U"se cret", Key::Enter, true, 0, ""},
+      {"Esc refuses and keeps the text", "", U"abc", Key::Esc, false, -1, "abc"},
+      {"Esc refuses in password mode", "", U"pw", Key::Esc, true, -1, "pw"},
+      {"initial text is appended to", "/home/jos", U"\u00E9", Key::Enter, false, 0, "/home/jos\xC3\xA9"},
+  };
+  for (const PromptCase& c : cases) {
+    FakeSession s;
+    state.drawPage = 1;
+    state.currentWindow = frame::window::kExtractMenu;
+    s.term().type(c.typed);
+    s.term().key(c.end);
+    std::string buffer = c.initial;
+    EXPECT_EQ(frame::prompt(" Enter base directory : ", buffer, 79, 5, c.acceptEmpty, false), c.result) << c.what;
+    EXPECT_EQ(buffer, c.buffer) << c.what;
+  }
+}
+
+TEST(Dialogs, PromptLayout) {
+  FakeSession s;
+  state.drawPage = 1;
+  s.term().then([] {
+    EXPECT_EQ(text(1, 5, 5, 1), "\xDA");
+    EXPECT_EQ(text(1, 11, 74, 1), "\xD9");
+    EXPECT_EQ(text(1, 6, 6, 24), " Enter base directory : ");
+    EXPECT_EQ(attrAt(1, 6, 6), 0x03);
+    EXPECT_EQ(text(1, 8, 7, 4), "/tmp");
+    EXPECT_EQ(attrAt(1, 8, 6), 0x0F);
+    EXPECT_EQ(attrAt(1, 8, 73), 0x0F);
+    EXPECT_EQ(text(1, 10, 6, 8), "   OK   ");
+    EXPECT_EQ(text(1, 10, 66, 8), " Cancel ");
+    EXPECT_EQ(frame::screen.cursorRow, 8);
+    EXPECT_EQ(frame::screen.cursorColumn, 11);
+    EXPECT_EQ(frame::screen.cursor, host::CursorShape::Underline);
+  });
+  s.term().key(Key::Enter);
+  std::string buffer = "/tmp";
+  EXPECT_EQ(frame::prompt(" Enter base directory : ", buffer, 79, 5, false, false), 0);
+  EXPECT_EQ(frame::screen.cursor, host::CursorShape::Hidden);
+}
+
+// One editLine run on row 10, column 6 of page 1.
+struct EditRun {
+  FakeSession session;
+  host::fake::FakeTerminal& term() { return session.term(); }
+  std::string run(std::string buffer, int maxLength = -1, bool masked = false) {
+    state.drawPage = 1;
+    frame::editLine(buffer, 10, 6, maxLength, 0, 15, masked);
+    return buffer;
+  }
+};
+
+TEST(Dialogs, EditLineKeys) {
+  struct EditCase {
+    const char* what;
+    std::string initial;
+    std::vector<host::Event> script;
+    int maxLength;
+    std::string result;
+  };
+  auto k = [](Key key) { return host::keyEvent(key); };
+  auto c = [](char32_t ch) { return host::charEvent(ch); };
+  const EditCase cases[] = {
+      {"overwrite at the end appends", "xy", {c('a')}, -1, "xya"},
+      {"insert mode", "xy", {k(Key::Insert), c('a'), c('b'), c('z')}, -1, "xyabz"},
+      {"overwrite replaces", "abc", {k(Key::Home), c('X'), c('Y')}, -1, "XYc"},
+      {"insert in the middle", "ac", {k(Key::Left), k(Key::Insert), c('b')}, -1, "abc"},
+      {"maxLength stops typing", "ab", {c('c'), c('d'), c('e')}, 3, "abc"},
+      {"maxLength stops inserting", "abc", {k(Key::Home), k(Key::Insert), c('z')}, 3, "abc"},
+      {"maxLength 0 types nothing", "abc", {c('z'), k(Key::Backspace)}, 0, "ab"},
+      {"backspace at the start does nothing", "abc", {k(Key::Home), k(Key::Backspace)}, -1, "abc"},
+      {"del at the end does nothing", "abc", {k(Key::Delete)}, -1, "abc"},
+      {"del under the cursor", "abc", {k(Key::Home), k(Key::Delete)}, -1, "bc"},
+      {"backspace", "abc", {k(Key::Backspace), k(Key::Backspace)}, -1, "a"},
+      {"right stops at the end", "ab", {k(Key::Home), k(Key::Right), k(Key::Right), k(Key::Right), c('!')}, -1, "ab!"},
+      {"non-ASCII typed", "", {c(U'\u00E9'), c(U'\u65E5')}, -1, "\xC3\xA9\xE6\x97\xA5"},
+      {"control characters are not typed", "a", {c(U'\x01'), c(U'\x7F')}, -1, "a"},
+      {"Ctrl+letter is not typed", "a", {host::charEvent(U'b', host::mod::kCtrl)}, -1, "a"},
+      {"Alt+letter is not typed", "a", {host::charEvent(U'b', host::mod::kAlt)}, -1, "a"},
+  };
+  for (const EditCase& e : cases) {
+    EditRun r;
+    for (const host::Event& ev : e.script) r.term().push(ev);
+    r.term().key(Key::Enter);
+    EXPECT_EQ(r.run(e.initial, e.maxLength), e.result) << e.what;
+    EXPECT_EQ(state.lastKey, host::scan::kEnter) << e.what;
+  }
+}
+
+TEST(Dialogs, EditLineScrollsALongText) {
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred.push_back(static_cast<char>('A' + i % 26));
+  EditRun r;
+  r.term().then([&] {
+    EXPECT_EQ(text(1, 10, 7, 66), hundred.substr(34, 66));
+    EXPECT_EQ(frame::screen.cursorColumn, 7 + 66);
+  });
+  r.term().key(Key::Home);
+  r.term().then([&] {
+    EXPECT_EQ(text(1, 10, 7, 66), hundred.substr(0, 66));
+    EXPECT_EQ(frame::screen.cursorColumn, 7);
+  });
+  r.term().key(Key::End);
+  r.term().then([&] { EXPECT_EQ(text(1, 10, 7, 66), hundred.substr(34, 66)); });
+  r.term().key(Key::Backspace);  // scrolled, at window position 66: the cursor moves back
+  r.term().key(Key::Home);
+  for (int i = 0; i < 67; ++i) r.term().key(Key::Right);  // the 67th scrolls
+  r.term().then([&] { EXPECT_EQ(text(1, 10, 7, 66), hundred.substr(1, 66)); });
+  r.term().key(Key::Enter);
+  EXPECT_EQ(r.run(hundred), hundred.substr(0, 99));
+}
+
+TEST(Dialogs, EditLinePasteAndMask) {
+  EditRun r;
+  host::Event paste;
+  paste.type = host::EventType::Paste;
+  paste.text = "/home/jos\xC3\xA9\n";
+  r.term().push(paste);
+  r.term().then([] { EXPECT_EQ(text(1, 10, 7, 11), "**********" + std::string(1, ' ')); });
+  r.term().key(Key::Enter);
+  EXPECT_EQ(r.run("", -1, true), "/home/jos\xC3\xA9");
+  EXPECT_FALSE(frame::input.pasteAllowed);
+
+  EditRun shown;
+  shown.term().then([] { EXPECT_EQ(text(1, 10, 7, 4), "jos\x82"); });
+  shown.term().key(Key::Enter);
+  EXPECT_EQ(shown.run("jos\xC3\xA9"), "jos\xC3\xA9");
+}
+
+TEST(Dialogs, EditLineKeepsTheBytesOfAnUntouchedText) {
+  EditRun r;
+  r.term().key(Key::Home);
+  r.term().key(Key::Enter);
+  EXPECT_EQ(r.run("caf\xE9.txt"), "caf\xE9.txt");  // Latin-1, not UTF-8
+}
+
+TEST(Dialogs, EditLineMouse) {
+  struct MouseCase {
+    const char* what;
+    int window;
+    int focused;
+    int row, column;
+    int lastKey;  // 0: editing goes on (ended by the Enter key that follows)
+  };
+  const MouseCase cases[] = {
+      {"OK button", frame::window::kExtractMenu, 17, 12, 6, host::scan::kEnter},
+      {"Cancel button", frame::window::kExtractMenu, 17, 12, 73, host::scan::kEsc},
+      {"between the buttons", frame::window::kExtractMenu, 17, 12, 40, 0},
+      {"no buttons in the dialog lists", frame::window::kDirectoryList, 16, 12, 6, 0},
+      {"dialog line Esc, left", frame::window::kDirectoryList, 16, 20, 30, host::scan::kEsc},
+      {"dialog line Enter, left", frame::window::kDirectoryList, 16, 20, 53, host::scan::kEnter},
+      {"dialog line Esc, right", frame::window::kDirectoryList, 17, 20, 44, host::scan::kEsc},
+      {"dialog line Enter, right", frame::window::kDirectoryList, 17, 20, 70, host::scan::kEnter},
+      {"dialog line elsewhere", frame::window::kDirectoryList, 17, 20, 30, 0},
+  };
+  for (const MouseCase& m : cases) {
+    EditRun r;
+    state.currentWindow = m.window;
+    state.focusedPanel = m.focused;
+    r.term().click(m.row, m.column);
+    r.term().pause(10);
+    r.term().key(Key::Enter);
+    r.run("abc");
+    if (m.lastKey != 0) {
+      EXPECT_EQ(state.lastKey, m.lastKey) << m.what;
+      EXPECT_FALSE(r.term().scriptDone()) << m.what;
+    } else {
+      EXPECT_TRUE(r.term().scriptDone()) << m.what;
+    }
+  }
+  // A click on the field puts the cursor there, up to just after the text.
+  for (const auto& [column, result] : {std::pair{8, "aXc"}, std::pair{10, "abcX"}, std::pair{12, "Xbc"}}) {
+    EditRun r;
+    r.term().key(Key::Home);
+    r.term().click(10, column);
+    r.term().pause(10);
+    r.term().type(U"X");
+    r.term().key(Key::Enter);
+    EXPECT_EQ(r.run("abc", 4), result) << column;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "frame/errors.h"
+#include "frame/programs.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "support/screen_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FakeSession;
+
+std::string trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+TEST(Programs, RunCommandRecordsLineAndDirectoryAndStaysOnTheOwnScreen) {
+  FakeSession s;
+  frame::state.drawPage = 0;
+  frame::putText(0, "Working ...", 0, 0, 0, 7);
+  EXPECT_EQ(frame::runCommand("unzip -o 'a b.zip'", "/tmp/dest"), 0);
+  ASSERT_EQ(s.host.procs().calls.size(), 1u);
+  EXPECT_EQ(s.host.procs().calls[0].commandLine, "unzip -o 'a b.zip'");
+  EXPECT_EQ(s.host.procs().calls[0].directory, "/tmp/dest");
+  EXPECT_FALSE(s.term().fullScreen);
+  EXPECT_EQ(s.term().outsidePage[0].character, 'W');
+  EXPECT_EQ(frame::screen.cursor, host::CursorShape::Hidden);
+
+  // The pause is written on the terminal's own screen; a key brings the full screen back.
+  s.term().key(host::Key::Char);
+  s.term().then([&] { EXPECT_FALSE(s.term().fullScreen); });
+  frame::pauseAfterCommand();
+  EXPECT_TRUE(s.term().fullScreen);
+  std::string pause;
+  for (int c = 0; c < 25; ++c) pause.push_back(static_cast<char>(s.term().outsidePage[24 * 80 + c].character));
+  EXPECT_EQ(pause, "Press any key to continue");
+  EXPECT_EQ(s.term().outsidePage[24 * 80].attribute, frame::attr(0, 15));
+}
+
+TEST(Programs, WithoutAPauseTheNextPresentTakesTheFullScreenBack) {
+  FakeSession s;
+  EXPECT_EQ(frame::runCommand("true", "/"), 0);
+  EXPECT_EQ(frame::runCommand("true", "/"), 0);
+  EXPECT_EQ(s.term().leaves, 1);  // the second child writes after the first
+  frame::present();
+  EXPECT_TRUE(s.term().fullScreen);
+}
+
+TEST(Programs, FailedStartsShowTheErrorOnTheFullScreen) {
+  struct Case {
+    host::RunResult result;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {{true, 127, 0}, "Error : File invalid or not found"},
+      {{true, 126, 0}, "Error : Access denied"},
+      {{false, -1, ENOMEM}, "Error : Insufficient memory"},
+  };
+  for (const Case& c : cases) {
+    FakeSession s;
+    s.host.procs().result = c.result;
+    s.term().then([&] {
+      EXPECT_TRUE(s.term().fullScreen);
+      EXPECT_EQ(trimmed(testing_support::text(0, 19, 7, 66)), c.shown);
+    });
+    s.term().key(host::Key::Enter);
+    EXPECT_EQ(frame::runCommand("nosuchtool x", "/tmp"), -1);
+    EXPECT_TRUE(s.term().scriptDone());
+  }
+  // Other exit codes are the tools' own.
+  FakeSession s;
+  s.host.procs().result = {true, 2, 0};
+  EXPECT_EQ(frame::runCommand("unzip bad.zip", "/tmp"), 0);
+}
+
+TEST(Programs, RealShellReportsAMissingProgram) {
+  FakeSession s;
+  s.host.procs().runForReal = true;
+  s.term().key(host::Key::Enter);
+  EXPECT_EQ(frame::runCommand("/nonexistent/tool-that-is-not-there", "/"), -1);
+  EXPECT_EQ(frame::runCommand("exit 3", "/"), 0);
+}
+
+TEST(Programs, DosShellRunsInCurrentDirAndRebuildsTheScreen) {
+  FakeSession s;
+  frame::state.currentDir = "/tmp";
+  frame::state.drawPage = 1;
+  frame::state.mousePresent = 0;
+  frame::setPaletteEntry(2, {0, 63, 0});
+  frame::openDosShell();
+  ASSERT_EQ(s.host.procs().shells.size(), 1u);
+  EXPECT_EQ(s.host.procs().shells[0], "/tmp");
+  EXPECT_EQ(s.term().outsidePage[0], (host::Cell{' ', 0x07}));
+  EXPECT_TRUE(s.term().fullScreen);
+  EXPECT_EQ(frame::screen.palette, frame::kShellPalette);
+  EXPECT_EQ(frame::screen.shownPage, 1);
+  EXPECT_EQ(frame::state.mousePresent, 1);
+}
+
+TEST(Programs, ShellQuote) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "''"}, {"a b", "'a b'"}, {"it's", "'it'\\''s'"}, {"$(rm -rf ~)", "'$(rm -rf ~)'"},
+      {"-x", "'-x'"}, {"\"q\"", "'\"q\"'"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(frame::shellQuote(in), out) << in;
+  // Through the real shell every quoted text means only itself.
+  for (const char* in : {"a b", "it's", "$(echo no)", "*", "`x`", "a\nb", "\\"}) {
+    const std::string line = "test " + frame::shellQuote(in) + " = " + frame::shellQuote(std::string(in));
+    EXPECT_EQ(std::system(("/bin/sh -c " + frame::shellQuote(line)).c_str()), 0) << in;
+  }
+}
+
+TEST(Programs, CleanPathAndFindProgram) {
+  EXPECT_EQ(frame::cleanPath("/usr/bin::.:bin:/bin:./x:/opt/a b"), "/usr/bin:/bin:/opt/a b");
+  EXPECT_EQ(frame::cleanPath(""), "");
+
+  const fs::path dir = fs::temp_directory_path() / ("frame-find-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "sub");
+  std::ofstream(dir / "tool") << "#!/bin/sh\n";
+  std::ofstream(dir / "plain") << "data\n";
+  fs::permissions(dir / "tool", fs::perms::owner_all);
+  fs::permissions(dir / "sub", fs::perms::owner_all);
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  const std::string cwd = fs::current_path();
+  fs::current_path(dir);
+  ::setenv("PATH", (".:sub:" + dir.string() + ":/bin").c_str(), 1);
+  EXPECT_EQ(frame::findProgram("tool"), (dir / "tool").string());
+  EXPECT_EQ(frame::findProgram("plain"), std::nullopt);  // not executable
+  EXPECT_EQ(frame::findProgram("sub"), std::nullopt);    // a directory
+  EXPECT_EQ(frame::findProgram("sh"), "/bin/sh");
+  EXPECT_EQ(frame::findProgram(""), std::nullopt);
+  ::setenv("PATH", ".", 1);
+  EXPECT_EQ(frame::findProgram("tool"), std::nullopt);  // the current directory is never searched
+  ::setenv("PATH", saved.c_str(), 1);
+  fs::current_path(cwd);
+  fs::remove_all(dir);
+}
+
+TEST(Programs, ChangeDirectory) {
+  FakeSession s;
+  const std::string cwd = std::filesystem::current_path();
+  EXPECT_EQ(frame::changeDirectory("/"), 0);
+  EXPECT_EQ(std::filesystem::current_path(), "/");
+  s.term().key(host::Key::Enter);
+  EXPECT_EQ(frame::changeDirectory("/no/such/dir"), -1);
+  EXPECT_EQ(trimmed(testing_support::text(0, 19, 7, 66)), "Error : Directory invalid or not found");
+  std::filesystem::current_path(cwd);
+}
+
+TEST(Programs, ShutDownEndsThroughTheHost) {
+  FakeSession s;
+  try {
+    frame::shutDown(0);
+  } catch (const host::fake::Exited& e) {
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(frame::screen.cursor, host::CursorShape::Underline);
+    return;
+  }
+  ADD_FAILURE();
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "catalogue/arc_reader.h"
+
+#include <string>
+
+#include "catalogue/name_text.h"
+#include "catalogue/sfx_scan.h"
+
+namespace catalogue {
+
+namespace {
+
+constexpr std::uint8_t kMarker = 0x1A;
+constexpr std::uint8_t kRecordMarker = 0xFE;
+constexpr std::uint64_t kDosStubSize = 6867;
+constexpr std::size_t kNameField = 13;
+
+// Method 1 is the original stored form, whose header lacks the 4-byte
+// original size.
+std::size_t headerLength(std::uint8_t method) { return method == 1 ? 25 : 29; }
+
+std::string methodName(std::uint8_t method) {
+  switch (method) {
+    case 1: case 2: return "stored";
+    case 3: return "packed";
+    case 4: return "squeezed";
+    case 5: case 6: case 7: case 8: return "crunched";
+    case 9: return "squashed";
+    case 10: return "crushed";
+    case 11: return "distilled";
+    default: return "method " + std::to_string(method);
+  }
+}
+
+Catalogue ioError(const ByteSource& source) {
+  Catalogue c;
+  c.status = ReadStatus::kIoError;
+  c.errorNumber = source.error();
+  return c;
+}
+
+}  // namespace
+
+bool isArcHeader(ByteSource& source, std::uint64_t offset) {
+  auto v = source.view(offset, 29);
+  if (!v || v->size() < 25 || (*v)[0] != kMarker) return false;
+  const std::uint8_t method = (*v)[1];
+  if (method == 0 || method > 11) return false;
+  const std::size_t hl = headerLength(method);
+  if (v->size() < hl) return false;
+  std::size_t n = 0;
+  while (n < kNameField && (*v)[2 + n] != 0) {
+    const std::uint8_t c = (*v)[2 + n];
+    if (c < 0x20 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?') return false;
+    ++n;
+  }
+  if (n == 0 || n == kNameField) return false;
+  const std::uint64_t next = offset + hl + le32(*v, 15);
+  if (next > source.size()) return false;
+  if (next == source.size()) return true;
+  auto nv = source.view(next, 1);
+  return nv && nv->size() == 1 && (*nv)[0] == kMarker;
+}
+
+Catalogue readArc(ByteSource& source, bool selfExtracting) {
+  Catalogue result;
+  std::uint64_t p = 0;
+  if (selfExtracting) {
+    if (isArcHeader(source, kDosStubSize)) {
+      p = kDosStubSize;
+    } else {
+      if (source.error() != 0) return ioError(source);
+      static constexpr std::uint8_t kSig[] = {kMarker};
+      ScanResult scan = scanForSignature(source, kSig, 0, [&](std::uint64_t at) { return isArcHeader(source, at); });
+      if (scan.ioFailed) return ioError(source);
+      if (!scan.offset) return result;
+      p = *scan.offset;
+    }
+  }
+  source.setReadAhead(4096);
+
+  auto first = source.view(p, 2);
+  if (!first) return ioError(source);
+  if (first->size() < 2 || (*first)[0] != kMarker) return result;
+  std::uint8_t method = (*first)[1];
+
+  while (method != 0) {
+    const std::size_t hl = headerLength(method);
+    auto v = source.view(p, hl);
+    if (!v) return ioError(source);
+    if (v->size() < hl) break;  // the file ends inside the header: the walk ends there
+    Bytes b = *v;
+    Member mem;
+    mem.storedName.assign(zeroTerminated(b.subspan(2, kNameField)));
+    mem.packedSize = le32(b, 15);
+    mem.dosDate = le16(b, 19);
+    mem.dosTime = le16(b, 21);
+    mem.size = method == 1 ? mem.packedSize : le32(b, 25);
+    mem.method = methodName(method);
+    setDisplayPath(mem, displayText(mem.storedName, NameCharset::kCp437, true));
+    result.members.push_back(std::move(mem));
+
+    p += hl + result.members.back().packedSize;
+    auto nv = source.view(p, 2);
+    if (!nv) return ioError(source);
+    if (nv->empty()) break;  // no end-of-archive header: the last member ends the file
+    if ((*nv)[0] != kMarker) {
+      result.members.clear();  // garbage where a header must be: not this format
+      return result;
+    }
+    method = nv->size() == 2 ? (*nv)[1] : 0;
+  }
+
+  // PAK's extension records follow the end-of-archive header: 0xFE, type,
+  // member number, data length, data. Type 2 holds a member's directory.
+  std::uint64_t q = p + 2;
+  for (;;) {
+    auto rv = source.view(q, 8);
+    if (!rv) return ioError(source);
+    if (rv->size() < 8 || (*rv)[0] != kRecordMarker || (*rv)[1] == 0) break;
+    const std::uint8_t type = (*rv)[1];
+    const std::uint16_t number = le16(*rv, 2);
+    const std::uint32_t length = le32(*rv, 4);
+    q += 8;
+    if (type == 2 && number >= 1 && number <= result.members.size() && length > 0) {
+      auto dv = source.view(q, length);
+      if (!dv) return ioError(source);
+      std::string dir(zeroTerminated(*dv));
+      if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir.push_back('\\');
+      Member& mem = result.members[number - 1];
+      mem.storedName = dir + mem.storedName;
+      setDisplayPath(mem, displayText(mem.storedName, NameCharset::kCp437, true));
+    }
+    q += length;
+  }
+  result.status = ReadStatus::kOk;
+  return result;
+}
+
+}  // namespace catalogue

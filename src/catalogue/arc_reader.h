@@ -1,0 +1,20 @@
+#pragma once
+// ARC, PAK and SDN catalogue: the chain of member headers introduced by
+// 0x1A, then PAK's extension records after the end-of-archive header.
+#include "catalogue/byte_source.h"
+#include "catalogue/member.h"
+
+namespace catalogue {
+
+// Reads the member chain from the start of the file or, for a
+// self-extracting program, from offset 6867 (the DOS stub's size), else from
+// the first valid header a scan finds. Directory paths come from PAK's
+// type-2 extension records. An archive holding only the end-of-archive
+// header is empty.
+Catalogue readArc(ByteSource& source, bool selfExtracting);
+
+// True when a valid member header starts at `offset`: marker, method,
+// name, and a next header (or the end of the file) right after its data.
+bool isArcHeader(ByteSource& source, std::uint64_t offset);
+
+}  // namespace catalogue

@@ -1,0 +1,142 @@
+#include "catalogue/arj_reader.h"
+
+#include <string>
+
+#include "catalogue/name_text.h"
+#include "catalogue/sfx_scan.h"
+
+namespace catalogue {
+
+namespace {
+
+constexpr std::uint8_t kId0 = 0x60, kId1 = 0xEA;
+constexpr std::size_t kMaxHeader = 2600;  // the format's limit for a basic header
+constexpr std::uint64_t kDosStubBase = 14848;
+constexpr std::uint8_t kUnixHost = 2;
+constexpr std::uint8_t kMainHeaderType = 2;
+constexpr std::uint8_t kDirectoryType = 3;
+
+bool dosLikeHost(std::uint8_t host) { return host == 0 || host == 1 || host == 6 || host == 10 || host == 11; }
+
+std::string methodName(std::uint8_t method) {
+  switch (method) {
+    case 0: return "stored";
+    case 1: case 2: case 3: return "method " + std::to_string(method);
+    case 4: return "fastest";
+    default: return "method " + std::to_string(method);
+  }
+}
+
+Catalogue ioError(const ByteSource& source) {
+  Catalogue c;
+  c.status = ReadStatus::kIoError;
+  c.errorNumber = source.error();
+  return c;
+}
+
+// The position after the header at `p` of basic size `b`: its CRC, then the
+// chain of extended headers (size, data, CRC), ended by a size of 0.
+std::optional<std::uint64_t> afterHeader(ByteSource& source, std::uint64_t p, std::size_t b, bool& ioFailed) {
+  std::uint64_t q = p + 4 + b + 4;
+  for (int guard = 0; guard < 256; ++guard) {
+    auto v = source.view(q, 2);
+    if (!v) {
+      ioFailed = true;
+      return std::nullopt;
+    }
+    if (v->size() < 2) return q + v->size();  // ends at the end of the file
+    const std::uint16_t e = le16(*v, 0);
+    q += 2;
+    if (e == 0) return q;
+    q += e + 4;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool isArjMainHeader(ByteSource& source, std::uint64_t offset) {
+  auto v = source.view(offset, 4);
+  if (!v || v->size() < 4 || (*v)[0] != kId0 || (*v)[1] != kId1) return false;
+  const std::size_t b = le16(*v, 2);
+  if (b < 30 || b > kMaxHeader) return false;
+  auto h = source.view(offset, 4 + b + 4);
+  if (!h || h->size() < 4 + b + 4) return false;
+  return (*h)[10] == kMainHeaderType && crc32(h->subspan(4, b)) == le32(*h, 4 + b);
+}
+
+Catalogue readArj(ByteSource& source, bool selfExtracting) {
+  Catalogue result;
+  std::uint64_t p = 0;
+  if (selfExtracting) {
+    auto w = source.view(2, 2);
+    if (!w) return ioError(source);
+    const std::int64_t stub =
+        w->size() == 2 ? static_cast<std::int64_t>(kDosStubBase) + static_cast<std::int8_t>((*w)[0]) : -1;
+    if (stub >= 0 && isArjMainHeader(source, static_cast<std::uint64_t>(stub))) {
+      p = static_cast<std::uint64_t>(stub);
+    } else {
+      static constexpr std::uint8_t kSig[] = {kId0, kId1};
+      ScanResult scan = scanForSignature(source, kSig, 0, [&](std::uint64_t at) { return isArjMainHeader(source, at); });
+      if (scan.ioFailed) return ioError(source);
+      if (!scan.offset) return result;
+      p = *scan.offset;
+    }
+  }
+  source.setReadAhead(4096);
+
+  // The main header: framed like the others, only skipped.
+  auto m = source.view(p, 4);
+  if (!m) return ioError(source);
+  if (m->size() < 4 || (*m)[0] != kId0 || (*m)[1] != kId1) return result;
+  bool ioFailed = false;
+  auto after = afterHeader(source, p, le16(*m, 2), ioFailed);
+  if (ioFailed) return ioError(source);
+  if (!after) return result;
+  p = *after;
+
+  for (;;) {
+    auto v = source.view(p, 4);
+    if (!v) return ioError(source);
+    if (v->size() < 4) break;  // no end-of-archive header: the walk ends at the end of the file
+    if ((*v)[0] != kId0 || (*v)[1] != kId1) {
+      result.members.clear();
+      return result;
+    }
+    const std::size_t b = le16(*v, 2);
+    if (b == 0) break;
+    auto hv = source.view(p, 4 + b);
+    if (!hv) return ioError(source);
+    if (hv->size() < 4 + b || b < 30) break;  // cut off inside the header
+    Bytes h = *hv;
+    Member mem;
+    const std::size_t firstSize = h[4];
+    const std::uint8_t host = h[7];
+    const std::uint8_t flags = h[8];
+    mem.method = methodName(h[9]);
+    mem.isDirectory = h[10] == kDirectoryType;
+    mem.encrypted = (flags & 0x01) != 0;
+    mem.dosTime = le16(h, 12);
+    mem.dosDate = le16(h, 14);
+    // ARJ on Unix stores the time_t itself in the date-time field.
+    if (host == kUnixHost) mem.unixTime = static_cast<std::int64_t>(le32(h, 12));
+    mem.packedSize = le32(h, 16);
+    mem.size = le32(h, 20);
+    // The name follows the first header, whose size grew over the versions.
+    const std::size_t nameAt = 4 + firstSize;
+    if (nameAt < h.size()) mem.storedName.assign(zeroTerminated(h.subspan(nameAt)));
+    const bool dos = dosLikeHost(host);
+    setDisplayPath(mem, displayText(mem.storedName, dos ? NameCharset::kCp437 : NameCharset::kUnixOrigin, dos));
+    const std::uint64_t packed = mem.packedSize;
+    result.members.push_back(std::move(mem));
+
+    auto next = afterHeader(source, p, b, ioFailed);
+    if (ioFailed) return ioError(source);
+    if (!next) break;
+    p = *next + packed;
+  }
+  result.status = ReadStatus::kOk;
+  return result;
+}
+
+}  // namespace catalogue

@@ -1,0 +1,18 @@
+#pragma once
+// ARJ catalogue: the main header, then the local file headers up to the
+// end-of-archive header (a header of size 0).
+#include "catalogue/byte_source.h"
+#include "catalogue/member.h"
+
+namespace catalogue {
+
+// Reads from the start of the file or, for a self-extracting program, from
+// 14848 plus the signed byte at offset 2 (the DOS stub's rule), else from
+// the first main header with a valid CRC that a scan finds. An archive with
+// no members is empty. Members written on a Unix host carry a Unix time.
+Catalogue readArj(ByteSource& source, bool selfExtracting);
+
+// True when a main header with a valid CRC-32 starts at `offset`.
+bool isArjMainHeader(ByteSource& source, std::uint64_t offset);
+
+}  // namespace catalogue

@@ -1,0 +1,223 @@
+#include "catalogue/lzh_reader.h"
+
+#include <string>
+
+#include "catalogue/name_text.h"
+#include "catalogue/sfx_scan.h"
+
+namespace catalogue {
+
+namespace {
+
+constexpr std::size_t kBaseSize = 22;      // bytes every level shares up to the name length
+constexpr std::size_t kMaxLevel2 = 65535;  // a level-2 header's size is a 16-bit field
+
+// The method field: "-lh?-" of LHarc and LHA, and the "-lz?-" and "-pm?-"
+// methods of LArc and PMarc that the LHA listers also read.
+bool methodMatches(Bytes h) {
+  if (h.size() < 7 || h[2] != '-' || h[6] != '-') return false;
+  const char a = static_cast<char>(h[3]), b = static_cast<char>(h[4]), c = static_cast<char>(h[5]);
+  if (a == 'l' && b == 'h') return c >= 0x20 && c < 0x7F;
+  if (a == 'l' && b == 'z') return c == 's' || c == '4' || c == '5';
+  if (a == 'p' && b == 'm') return c == '0' || c == '1' || c == '2';
+  return false;
+}
+
+struct Extended {
+  std::string name;       // 0x01
+  std::string directory;  // 0x02, 0xFF between the levels
+  bool hasName = false;
+  std::optional<std::int64_t> unixTime;  // 0x54
+  std::uint64_t total = 0;               // bytes of all extended headers
+  bool ok = true;                        // the chain ended where it had to
+};
+
+// Walks extended headers: each is type, data and the size of the next one;
+// `firstSize` is the size of the first. `limit` bounds the chain (the header
+// for level 2, the member's packed data for level 1).
+Extended readExtended(ByteSource& source, std::uint64_t at, std::uint16_t firstSize, std::uint64_t limit,
+                      bool& ioFailed) {
+  Extended ext;
+  std::uint32_t s = firstSize;
+  int guard = 0;
+  while (s != 0) {
+    if (s < 3 || at + s > limit || ++guard > 4096) {
+      ext.ok = false;
+      break;
+    }
+    auto v = source.view(at, s);
+    if (!v) {
+      ioFailed = true;
+      return ext;
+    }
+    if (v->size() < s) {
+      ext.ok = false;
+      break;
+    }
+    Bytes b = *v;
+    const std::uint8_t type = b[0];
+    Bytes data = b.subspan(1, s - 3);
+    if (type == 0x01) {
+      ext.name.assign(reinterpret_cast<const char*>(data.data()), data.size());
+      ext.hasName = true;
+    } else if (type == 0x02) {
+      ext.directory.assign(reinterpret_cast<const char*>(data.data()), data.size());
+    } else if (type == 0x54 && data.size() >= 4) {
+      ext.unixTime = static_cast<std::int32_t>(le32(data, 0));
+    }
+    ext.total += s;
+    at += s;
+    s = le16(b, s - 2);
+  }
+  return ext;
+}
+
+// One member header at `p`: its member record and where the next header
+// starts. False when no valid header starts there (the end of the walk).
+bool readHeader(ByteSource& source, std::uint64_t p, Member& mem, std::uint64_t& next, bool& ioFailed) {
+  auto v = source.view(p, 26);
+  if (!v) {
+    ioFailed = true;
+    return false;
+  }
+  if (v->size() < kBaseSize || !methodMatches(*v)) return false;
+  const std::uint8_t level = (*v)[20];
+  const std::uint32_t packed = le32(*v, 7);
+  const std::uint32_t original = le32(*v, 11);
+  const std::uint32_t stamp = le32(*v, 15);
+  std::string name;
+  Extended ext;
+  std::uint8_t os = 0;
+
+  if (level == 0 || level == 1) {
+    const std::size_t h = (*v)[0];  // header bytes after the first two
+    const std::size_t n = (*v)[21];
+    // Name, CRC-16 and, for level 1, the OS id and the first extended size.
+    const std::size_t need = kBaseSize + n + 2 + (level == 1 ? 3 : 0);
+    if (h + 2 < need) return false;
+    auto hv = source.view(p, h + 2);
+    if (!hv) {
+      ioFailed = true;
+      return false;
+    }
+    if (hv->size() < h + 2) return false;
+    Bytes b = *hv;
+    name.assign(reinterpret_cast<const char*>(b.data() + kBaseSize), n);
+    std::uint64_t dataStart = p + h + 2;
+    if (level == 1) {
+      os = b[kBaseSize + n + 2];
+      const std::uint16_t first = le16(b, h);
+      // The packed size of level 1 counts the extended headers that follow.
+      ext = readExtended(source, p + h + 2, first, p + h + 2 + packed, ioFailed);
+      if (ioFailed) return false;
+      if (!ext.ok) return false;
+      dataStart = p + h + 2;  // packed already spans the extended headers
+      mem.packedSize = packed - ext.total;
+    } else {
+      mem.packedSize = packed;
+    }
+    mem.dosTime = static_cast<std::uint16_t>(stamp & 0xFFFF);
+    mem.dosDate = static_cast<std::uint16_t>(stamp >> 16);
+    if (ext.unixTime) mem.unixTime = ext.unixTime;
+    next = dataStart + packed;
+  } else if (level == 2) {
+    const std::size_t total = le16(*v, 0);
+    if (total < 26 || total > kMaxLevel2 || v->size() < 26) return false;
+    os = (*v)[23];
+    const std::uint16_t first = le16(*v, 24);
+    ext = readExtended(source, p + 26, first, p + total, ioFailed);
+    if (ioFailed || !ext.ok) return false;
+    mem.packedSize = packed;
+    mem.unixTime = static_cast<std::int64_t>(stamp);
+    next = p + total + packed;
+  } else {
+    return false;
+  }
+  if (ext.hasName) name = ext.name;
+
+  mem.size = original;
+  mem.method.assign(reinterpret_cast<const char*>(v->data() + 2), 5);
+  mem.isDirectory = mem.method == "-lhd-";
+  std::string dir = ext.directory;
+  for (char& c : dir)
+    if (static_cast<unsigned char>(c) == 0xFF) c = '/';
+  if (!dir.empty() && dir.back() != '/' && !name.empty()) dir.push_back('/');
+  mem.storedName = dir + name;
+  const NameCharset charset = (os == 'U') ? NameCharset::kUnixOrigin : NameCharset::kCp437;
+  // Level 0 names carry their directories inline, separated by '\' (or '/').
+  setDisplayPath(mem, displayText(mem.storedName, charset, true));
+  return true;
+}
+
+}  // namespace
+
+bool isLzhHeader(ByteSource& source, std::uint64_t offset) {
+  auto v = source.view(offset, 26);
+  if (!v || v->size() < kBaseSize || !methodMatches(*v)) return false;
+  const std::uint8_t level = (*v)[20];
+  if (level == 0 || level == 1) {
+    const std::size_t h = (*v)[0];
+    auto hv = source.view(offset, h + 2);
+    if (!hv || hv->size() < h + 2 || h < 20) return false;
+    // Levels 0 and 1 carry an additive checksum of the header's bytes.
+    std::uint8_t sum = 0;
+    for (std::size_t i = 2; i < h + 2; ++i) sum = static_cast<std::uint8_t>(sum + (*hv)[i]);
+    return sum == (*hv)[1];
+  }
+  if (level == 2) {
+    Member m;
+    std::uint64_t next = 0;
+    bool io = false;
+    return readHeader(source, offset, m, next, io);
+  }
+  return false;
+}
+
+Catalogue readLzh(ByteSource& source, bool selfExtracting) {
+  Catalogue result;
+  std::uint64_t p = 0;
+  if (selfExtracting) {
+    auto w = source.view(268, 2);
+    if (!w) {
+      result.status = ReadStatus::kIoError;
+      result.errorNumber = source.error();
+      return result;
+    }
+    const std::int64_t stubOffset = w->size() == 2 ? static_cast<std::int16_t>(le16(*w, 0)) : -1;
+    if (stubOffset >= 0 && isLzhHeader(source, static_cast<std::uint64_t>(stubOffset))) {
+      p = static_cast<std::uint64_t>(stubOffset);
+    } else {
+      static constexpr std::uint8_t kSig[] = {'-', 'l'};
+      ScanResult scan = scanForSignature(source, kSig, 2, [&](std::uint64_t at) { return isLzhHeader(source, at - 2); });
+      if (scan.ioFailed) {
+        result.status = ReadStatus::kIoError;
+        result.errorNumber = source.error();
+        return result;
+      }
+      if (!scan.offset) return result;
+      p = *scan.offset - 2;
+    }
+  }
+  source.setReadAhead(4096);
+  for (;;) {
+    Member mem;
+    std::uint64_t next = 0;
+    bool ioFailed = false;
+    if (!readHeader(source, p, mem, next, ioFailed)) {
+      if (ioFailed) {
+        result.status = ReadStatus::kIoError;
+        result.errorNumber = source.error();
+        result.members.clear();
+        return result;
+      }
+      break;
+    }
+    result.members.push_back(std::move(mem));
+    if (next <= p) break;
+    p = next;
+  }
+  if (!result.members.empty()) result.status = ReadStatus::kOk;
+  return result;
+}
+
+}  // namespace catalogue

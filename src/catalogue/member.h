@@ -1,0 +1,48 @@
+#pragma once
+// The neutral record every catalogue reader produces, one per archive member,
+// in catalogue order. Nothing here knows about panels or the screen.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace catalogue {
+
+struct Member {
+  std::string storedName;  // the stored name's raw bytes, directory part included, uncut
+  std::string path;        // display path: UTF-8, '/' between directories
+  std::string name;        // display name: the last component of `path`
+  std::uint64_t size = 0;        // original size
+  std::uint64_t packedSize = 0;  // packed size, as the listers report it
+  std::uint16_t dosDate = 0;     // DOS date word (year-1980 << 9 | month << 5 | day)
+  std::uint16_t dosTime = 0;     // DOS time word (hour << 11 | minute << 5 | second / 2)
+  std::optional<std::int64_t> unixTime;  // set where the archive holds a Unix time; it wins over the DOS words
+  std::string method;            // the format's own method name ("deflate", "-lh5-", "crushed", ...)
+  bool isDirectory = false;
+  bool encrypted = false;
+};
+
+enum class ReadStatus {
+  kOk,         // a catalogue of this format was read (possibly with no members)
+  kNotFormat,  // the file is not of this format: nothing to report to the user
+  kIoError,    // a read failed: errorNumber holds the errno
+};
+
+struct Catalogue {
+  ReadStatus status = ReadStatus::kNotFormat;
+  int errorNumber = 0;
+  std::vector<Member> members;
+};
+
+// A member's modification time, broken down in local time.
+struct MemberTime {
+  int year = 1980;  // full year
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+MemberTime memberTime(const Member& m) noexcept;
+
+}  // namespace catalogue

@@ -1,0 +1,144 @@
+#include "catalogue/name_text.h"
+
+#include <ctime>
+
+#include "host/api/cp437.h"
+
+namespace catalogue {
+
+bool isValidUtf8(std::string_view s) noexcept {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > n) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+bool isAscii(std::string_view s) noexcept {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string displayText(std::string_view raw, NameCharset charset, bool dosSeparators) {
+  std::string out;
+  if (isAscii(raw) || (charset != NameCharset::kCp437 && isValidUtf8(raw))) {
+    out.assign(raw);
+  } else {
+    out.reserve(raw.size() * 2);
+    for (char c : raw) {
+      const auto b = static_cast<std::uint8_t>(c);
+      // Control bytes stay controls in a name (they are not the screen glyphs
+      // of code page 437); the display layer decides how to show them.
+      if (b < 0x80)
+        out.push_back(c);
+      else
+        appendUtf8(out, host::cp437ToUnicode(b));
+    }
+  }
+  if (dosSeparators)
+    for (char& c : out)
+      if (c == '\\') c = '/';
+  return out;
+}
+
+void setDisplayPath(Member& m, std::string path) {
+  // Collapse runs of '/' and drop leading "./" components: they carry nothing.
+  std::string clean;
+  clean.reserve(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '/' && !clean.empty() && clean.back() == '/') continue;
+    clean.push_back(path[i]);
+  }
+  while (clean.size() >= 2 && clean[0] == '.' && clean[1] == '/') clean.erase(0, 2);
+  std::size_t end = clean.size();
+  while (end > 0 && clean[end - 1] == '/') --end;
+  const std::size_t slash = clean.find_last_of('/', end == 0 ? 0 : end - 1);
+  const std::size_t start = (slash == std::string::npos || slash >= end) ? 0 : slash + 1;
+  m.name = clean.substr(start, end - start);
+  m.path = std::move(clean);
+}
+
+std::string_view zeroTerminated(Bytes b) noexcept {
+  std::size_t n = 0;
+  while (n < b.size() && b[n] != 0) ++n;
+  return std::string_view(reinterpret_cast<const char*>(b.data()), n);
+}
+
+MemberTime memberTime(const Member& m) noexcept {
+  MemberTime t;
+  if (m.unixTime) {
+    const std::time_t tt = static_cast<std::time_t>(*m.unixTime);
+    std::tm tm{};
+    if (localtime_r(&tt, &tm) != nullptr) {
+      t.year = tm.tm_year + 1900;
+      t.month = tm.tm_mon + 1;
+      t.day = tm.tm_mday;
+      t.hour = tm.tm_hour;
+      t.minute = tm.tm_min;
+      t.second = tm.tm_sec;
+    }
+    return t;
+  }
+  t.year = 1980 + (m.dosDate >> 9);
+  t.month = (m.dosDate >> 5) & 0x0F;
+  t.day = m.dosDate & 0x1F;
+  t.hour = m.dosTime >> 11;
+  t.minute = (m.dosTime >> 5) & 0x3F;
+  t.second = (m.dosTime & 0x1F) * 2;
+  return t;
+}
+
+}  // namespace catalogue

@@ -1,0 +1,48 @@
+#pragma once
+// Byte helpers shared by the catalogue readers: little-endian fields read
+// from bounded views, and the display text of stored names.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "catalogue/member.h"
+
+namespace catalogue {
+
+using Bytes = std::span<const std::uint8_t>;
+
+inline std::uint16_t le16(Bytes b, std::size_t at) noexcept {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+inline std::uint32_t le32(Bytes b, std::size_t at) noexcept {
+  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+inline std::uint64_t le64(Bytes b, std::size_t at) noexcept {
+  return static_cast<std::uint64_t>(le32(b, at)) | (static_cast<std::uint64_t>(le32(b, at + 4)) << 32);
+}
+
+bool isValidUtf8(std::string_view s) noexcept;
+
+// How a stored name's bytes are shown.
+enum class NameCharset {
+  kCp437,       // DOS code page 437
+  kUtf8,        // marked as UTF-8 by the archive
+  kUnixOrigin,  // written on a Unix host: UTF-8 when valid, else code page 437
+};
+
+// UTF-8 display text of stored bytes. With `dosSeparators` a '\' becomes '/'
+// (DOS writers separate directories with '\').
+std::string displayText(std::string_view raw, NameCharset charset, bool dosSeparators);
+
+// Fills path and name of `m` from its display path: '/' runs collapse, a
+// leading "./" and a trailing '/' are dropped from the name's view; the name
+// is the last non-empty component.
+void setDisplayPath(Member& m, std::string path);
+
+// The bytes of `b` up to the first zero byte (all of `b` when there is none).
+std::string_view zeroTerminated(Bytes b) noexcept;
+
+}  // namespace catalogue

@@ -1,0 +1,219 @@
+#include "catalogue/zip_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "catalogue/name_text.h"
+
+namespace catalogue {
+
+namespace {
+
+constexpr std::size_t kEndRecordSize = 22;
+constexpr std::size_t kMaxComment = 65535;
+constexpr std::size_t kCentralHeaderSize = 46;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kZip64EndSize = 56;
+
+bool hasSignature(Bytes b, std::size_t at, std::uint8_t third, std::uint8_t fourth) {
+  return at + 4 <= b.size() && b[at] == 'P' && b[at + 1] == 'K' && b[at + 2] == third && b[at + 3] == fourth;
+}
+
+Catalogue ioError(const ByteSource& source) {
+  Catalogue c;
+  c.status = ReadStatus::kIoError;
+  c.errorNumber = source.error();
+  return c;
+}
+
+std::string methodName(std::uint16_t method) {
+  switch (method) {
+    case 0: return "stored";
+    case 1: return "shrunk";
+    case 2: case 3: case 4: case 5: return "reduced";
+    case 6: return "imploded";
+    case 8: return "deflated";
+    case 9: return "deflate64";
+    case 12: return "bzip2";
+    case 14: return "lzma";
+    case 93: return "zstd";
+    case 95: return "xz";
+    case 98: return "ppmd";
+    case 99: return "aes";
+    default: return "method " + std::to_string(method);
+  }
+}
+
+struct Directory {
+  std::uint64_t count = 0;   // entries the end record announces
+  std::uint64_t size = 0;    // central directory size
+  std::uint64_t offset = 0;  // central directory offset as written
+  std::uint64_t end = 0;     // where the central directory ends in this file
+  bool zip64 = false;
+};
+
+// Fills `dir` from the end record at `at` (an offset into `tail`, which starts
+// at file offset `tailStart`); false when the record cannot be the real one.
+bool readEndRecord(ByteSource& source, const std::vector<std::uint8_t>& tail, std::uint64_t tailStart,
+                   std::size_t at, Directory& dir, bool& ioFailed) {
+  Bytes t(tail);
+  dir.count = le16(t, at + 8);
+  dir.size = le32(t, at + 12);
+  dir.offset = le32(t, at + 16);
+  dir.end = tailStart + at;
+  dir.zip64 = false;
+  const std::uint64_t recordPos = tailStart + at;
+  if (recordPos >= kZip64LocatorSize) {
+    const std::uint64_t locPos = recordPos - kZip64LocatorSize;
+    auto loc = source.view(locPos, kZip64LocatorSize);
+    if (!loc) {
+      ioFailed = true;
+      return false;
+    }
+    if (loc->size() == kZip64LocatorSize && hasSignature(*loc, 0, 6, 7)) {
+      const std::uint64_t stated = le64(*loc, 8);
+      // A program prepended after the archive was written moves the record;
+      // the record normally sits right before its locator.
+      const std::uint64_t candidates[2] = {stated, locPos >= kZip64EndSize ? locPos - kZip64EndSize : stated};
+      for (std::uint64_t pos : candidates) {
+        auto rec = source.view(pos, kZip64EndSize);
+        if (!rec) {
+          ioFailed = true;
+          return false;
+        }
+        if (rec->size() == kZip64EndSize && hasSignature(*rec, 0, 6, 6) && pos < locPos) {
+          dir.count = le64(*rec, 32);
+          dir.size = le64(*rec, 40);
+          dir.offset = le64(*rec, 48);
+          dir.end = pos;
+          dir.zip64 = true;
+          break;
+        }
+      }
+    }
+  }
+  return dir.size <= dir.end;
+}
+
+}  // namespace
+
+Catalogue readZip(ByteSource& source) {
+  Catalogue result;
+  const std::uint64_t fileSize = source.size();
+  if (fileSize < kEndRecordSize) return result;
+
+  // The end record sits before a comment of at most 65 535 bytes: read that
+  // whole tail once and scan it backwards.
+  const std::uint64_t tailLength = std::min<std::uint64_t>(fileSize, kEndRecordSize + kMaxComment);
+  const std::uint64_t tailStart = fileSize - tailLength;
+  std::vector<std::uint8_t> tail;
+  {
+    source.setReadAhead(0);
+    auto v = source.view(tailStart, static_cast<std::size_t>(tailLength));
+    if (!v) return ioError(source);
+    tail.assign(v->begin(), v->end());
+  }
+  if (tail.size() < kEndRecordSize) return result;
+
+  Directory dir;
+  bool found = false;
+  for (std::size_t at = tail.size() - kEndRecordSize + 1; at-- > 0;) {
+    if (tail[at] != 'P' || !hasSignature(Bytes(tail), at, 5, 6)) continue;
+    bool ioFailed = false;
+    if (readEndRecord(source, tail, tailStart, at, dir, ioFailed)) {
+      found = true;
+      break;
+    }
+    if (ioFailed) return ioError(source);
+  }
+  if (!found) return result;
+
+  // Where the directory really starts: as written, or, when a program was
+  // put in front without adjusting the offsets, right before its end.
+  const std::uint64_t actualStart = dir.end - dir.size;
+  std::uint64_t start = dir.offset;
+  if (dir.size > 0 || dir.count > 0) {
+    auto head = source.view(dir.offset, 4);
+    if (!head) return ioError(source);
+    if (head->size() < 4 || !hasSignature(*head, 0, 1, 2) || dir.offset >= dir.end) {
+      auto alt = source.view(actualStart, 4);
+      if (!alt) return ioError(source);
+      if (alt->size() < 4 || !hasSignature(*alt, 0, 1, 2)) {
+        if (dir.count == 0) {
+          result.status = ReadStatus::kOk;
+          return result;
+        }
+        return result;
+      }
+      start = actualStart;
+    }
+  }
+
+  result.members.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(dir.count, dir.size / kCentralHeaderSize)));
+  source.setReadAhead(static_cast<std::size_t>(std::min<std::uint64_t>(dir.size + 4096, 8u << 20)));
+  std::uint64_t p = start;
+  const std::uint64_t end = std::max(dir.end, start);
+  while (p + kCentralHeaderSize <= end) {
+    auto fixed = source.view(p, kCentralHeaderSize);
+    if (!fixed) return ioError(source);
+    if (fixed->size() < kCentralHeaderSize || !hasSignature(*fixed, 0, 1, 2)) break;
+    const std::size_t n = le16(*fixed, 28), m = le16(*fixed, 30), k = le16(*fixed, 32);
+    auto h = source.view(p, kCentralHeaderSize + n + m);
+    if (!h) return ioError(source);
+    if (h->size() < kCentralHeaderSize + n + m) break;  // the file ends inside the header
+    Bytes b = *h;
+
+    Member mem;
+    const std::uint8_t host = b[5];
+    const std::uint16_t flags = le16(b, 8);
+    mem.method = methodName(le16(b, 10));
+    mem.dosTime = le16(b, 12);
+    mem.dosDate = le16(b, 14);
+    mem.packedSize = le32(b, 20);
+    mem.size = le32(b, 24);
+    mem.encrypted = (flags & 1) != 0;
+    mem.storedName.assign(reinterpret_cast<const char*>(b.data() + kCentralHeaderSize), n);
+
+    // Extra fields: ZIP64 sizes (0x0001) and the Unix modification time (0x5455).
+    std::size_t x = kCentralHeaderSize + n;
+    const std::size_t xEnd = x + m;
+    while (x + 4 <= xEnd) {
+      const std::uint16_t id = le16(b, x), len = le16(b, x + 2);
+      const std::size_t data = x + 4;
+      if (data + len > xEnd) break;
+      if (id == 0x0001) {
+        std::size_t q = data;
+        if (le32(b, 24) == 0xFFFFFFFFu && q + 8 <= data + len) {
+          mem.size = le64(b, q);
+          q += 8;
+        }
+        if (le32(b, 20) == 0xFFFFFFFFu && q + 8 <= data + len) mem.packedSize = le64(b, q);
+      } else if (id == 0x5455 && len >= 5 && (b[data] & 1) != 0) {
+        mem.unixTime = static_cast<std::int32_t>(le32(b, data + 1));
+      }
+      x = data + len;
+    }
+
+    const bool dosHost = host == 0 || host == 6 || host == 11 || host == 14;
+    const NameCharset charset =
+        (flags & 0x0800) != 0 ? NameCharset::kUtf8 : dosHost ? NameCharset::kCp437 : NameCharset::kUnixOrigin;
+    mem.isDirectory = (n > 0 && (mem.storedName.back() == '/' || (dosHost && mem.storedName.back() == '\\'))) ||
+                      (dosHost && (b[38] & 0x10) != 0);
+    setDisplayPath(mem, displayText(mem.storedName, charset, dosHost));
+    result.members.push_back(std::move(mem));
+    p += kCentralHeaderSize + n + m + k;
+  }
+  // Fewer headers than the end record announces: the directory is damaged
+  // or the record is not the real one. (A 16-bit count may have wrapped; a
+  // longer directory is read whole.)
+  const std::uint64_t walked = result.members.size();
+  if (walked < dir.count) {
+    result.members.clear();
+    return result;
+  }
+  result.status = ReadStatus::kOk;
+  return result;
+}
+
+}  // namespace catalogue

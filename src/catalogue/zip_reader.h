@@ -1,0 +1,14 @@
+#pragma once
+// ZIP catalogue: the end-of-central-directory record (ZIP64 included), then
+// the central directory (PKWARE APPNOTE.TXT sections 4.3.12 to 4.3.16).
+#include "catalogue/byte_source.h"
+#include "catalogue/member.h"
+
+namespace catalogue {
+
+// Reads the central directory of a ZIP archive, or of a program with a ZIP
+// archive appended (the end record is found from the end of the file, and
+// offsets written before the program was prepended are corrected).
+Catalogue readZip(ByteSource& source);
+
+}  // namespace catalogue

@@ -1,0 +1,14 @@
+#pragma once
+// ZOO catalogue: the linked chain of directory entries.
+#include "catalogue/byte_source.h"
+#include "catalogue/member.h"
+
+namespace catalogue {
+
+// Follows the entry chain from the archive header. Deleted entries are
+// passed over; a chain that loops or points outside the file ends the walk.
+// A ZOO file without listed members, and any self-extracting program, is
+// not recognised.
+Catalogue readZoo(ByteSource& source, bool selfExtracting);
+
+}  // namespace catalogue

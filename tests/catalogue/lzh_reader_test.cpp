@@ -1,0 +1,109 @@
+// The LZH reader against jlha's three header levels and small written files.
+#include "catalogue/lzh_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "catalogue_test_util.h"
+#include "support/catalogue_fixtures.h"
+
+namespace {
+
+using catalogue::ReadStatus;
+using namespace testing_support;
+using catalogue_test::readPath;
+using catalogue_test::stamp;
+
+catalogue::Catalogue readBytes(const std::string& bytes) {
+  catalogue::ByteSource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return catalogue::readLzh(source, false);
+}
+
+// The NAME column of `lhasa v`.
+std::vector<std::string> lhasaNames(const std::string& dir, const std::string& archive) {
+  std::string out;
+  runIn(dir, "lhasa v " + archive + " | grep -E '^\\[' | awk '{print $NF}'", &out);
+  std::vector<std::string> names;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) names.push_back(line);
+  return names;
+}
+
+TEST(LzhReader, JlhaLevelsZeroOneAndTwo) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("src/util"));
+  writeFile(dir.file("src/util/Main.Txt"), "main\n");
+  writeFile(dir.file("top.txt"), "hi\n");
+  setLocalTime(dir.file("top.txt"), 1999, 12, 31, 23, 59, 58);
+  setLocalTime(dir.file("src/util/Main.Txt"), 2000, 1, 1, 0, 0, 0);
+  for (const char* command : {"a0", "a1", "a"}) {
+    const std::string archive = std::string("l") + command + ".lzh";
+    ASSERT_EQ(runIn(dir.path(), std::string("jlha ") + command + " " + archive + " src top.txt"), 0);
+    auto c = readPath(dir.file(archive), catalogue::archive_type::kLzh, false);
+    ASSERT_EQ(c.catalogue.status, ReadStatus::kOk) << command;
+    const auto& m = c.catalogue.members;
+    ASSERT_EQ(m.size(), 4u) << command;
+    const std::vector<std::string> expected = lhasaNames(dir.path(), archive);
+    ASSERT_EQ(expected.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(m[i].path, expected[i]) << command;
+    EXPECT_TRUE(m[0].isDirectory);
+    EXPECT_EQ(m[1].name, "util");
+    EXPECT_EQ(m[2].name, "Main.Txt");
+    EXPECT_EQ(m[2].size, 5u);
+    EXPECT_EQ(m[2].packedSize, 5u);  // level 1: without its extended headers, as the listers say
+    EXPECT_EQ(m[2].method, "-lh0-");
+    EXPECT_EQ(stamp(m[2]), "20000101.000000") << command;
+    EXPECT_EQ(stamp(m[3]), "19991231.235958") << command;
+  }
+}
+
+TEST(LzhReader, WrittenHeaders) {
+  const std::uint16_t d = dosDate(1999, 12, 31), t = dosTime(23, 59, 58);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    ReadStatus status;
+    std::vector<std::string> paths;
+  };
+  FixtureEntry plain{"plain.txt", "", "abc", d, t};
+  FixtureEntry inDir{"main.txt", "src/util", "text", d, t};
+  FixtureEntry lz5{"old.doc", "", "xyz", d, t, 0, "-lz5-"};
+  FixtureEntry foreign{"odd.bin", "", "xyz", d, t, 0, "-lzx-"};
+  std::string noEnd = makeLzh({plain, plain}, 0);
+  noEnd.pop_back();
+  std::string cut = makeLzh({plain, plain}, 0);
+  cut.resize(cut.size() - 2);  // the second member's data is cut short: still listed
+  const Case cases[] = {
+      {"level-1 directory record", makeLzh({inDir, plain}, 1), ReadStatus::kOk, {"src/util/main.txt", "plain.txt"}},
+      {"-lz5- is listed", makeLzh({plain, lz5}, 0), ReadStatus::kOk, {"plain.txt", "old.doc"}},
+      {"unknown method ends the walk", makeLzh({plain, foreign, plain}, 1), ReadStatus::kOk, {"plain.txt"}},
+      {"unknown method first", makeLzh({foreign}, 0), ReadStatus::kNotFormat, {}},
+      {"no terminator", noEnd, ReadStatus::kOk, {"plain.txt", "plain.txt"}},
+      {"short data", cut, ReadStatus::kOk, {"plain.txt", "plain.txt"}},
+      {"empty archive", std::string(1, '\0'), ReadStatus::kNotFormat, {}},
+      {"nothing", std::string(), ReadStatus::kNotFormat, {}},
+  };
+  for (const Case& k : cases) {
+    auto c = readBytes(k.bytes);
+    EXPECT_EQ(c.status, k.status) << k.what;
+    std::vector<std::string> paths;
+    for (const auto& m : c.members) paths.push_back(m.path);
+    EXPECT_EQ(paths, k.paths) << k.what;
+  }
+  auto c = readBytes(makeLzh({inDir}, 1));
+  ASSERT_EQ(c.members.size(), 1u);
+  EXPECT_EQ(c.members[0].name, "main.txt");
+  EXPECT_EQ(c.members[0].storedName, "src/util/main.txt");
+  EXPECT_EQ(c.members[0].packedSize, 4u);
+  EXPECT_EQ(stamp(c.members[0]), "19991231.235958");
+}
+
+TEST(LzhReader, LhasaListsTheWrittenLz5File) {
+  TempDir dir;
+  writeFile(dir.file("w.lzh"), makeLzh({{"plain.txt", "", "abc"}, {"old.doc", "", "xyz", 0, 0, 0, "-lz5-"}}, 0));
+  EXPECT_EQ(lhasaNames(dir.path(), "w.lzh"), (std::vector<std::string>{"plain.txt", "old.doc"}));
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The ZIP reader against archives written by zip, and patched copies of them.
+#include "catalogue/zip_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "catalogue_test_util.h"
+#include "support/catalogue_fixtures.h"
+
+namespace {
+
+using catalogue::Member;
+using catalogue::ReadStatus;
+using namespace testing_support;
+using catalogue_test::readPath;
+using catalogue_test::stamp;
+
+catalogue::Catalogue readBytes(const std::string& bytes) {
+  catalogue::ByteSource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return catalogue::readZip(source);
+}
+
+// zipinfo's view of an archive: path -> (size, YYYYMMDD.hhmmss).
+std::map<std::string, std::pair<std::uint64_t, std::string>> zipinfo(const std::string& dir, const std::string& zip) {
+  std::string out;
+  runIn(dir, "unzip -Z -T " + zip + " | grep -E '^[-dl]'", &out);
+  std::map<std::string, std::pair<std::uint64_t, std::string>> rows;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string mode, version, host, type, method, when, name;
+    std::uint64_t size = 0;
+    f >> mode >> version >> host >> size >> type >> method >> when;
+    std::getline(f >> std::ws, name);
+    rows[name] = {size, when};
+  }
+  return rows;
+}
+
+class ZipReader : public ::testing::Test {
+ protected:
+  TempDir dir;
+  void makeTree() {
+    std::filesystem::create_directories(dir.file("src/util"));
+    writeFile(dir.file("src/util/Main.Txt"), "main text\n");
+    writeFile(dir.file("old.txt"), std::string(1000, 'a'));
+    writeFile(dir.file("new.txt"), "new\n");
+    writeFile(dir.file("jos\xc3\xa9.txt"), "utf-8 name\n");
+    setLocalTime(dir.file("old.txt"), 1999, 12, 31, 23, 59, 59);
+    setLocalTime(dir.file("new.txt"), 2000, 1, 1, 0, 0, 0);
+  }
+};
+
+TEST_F(ZipReader, MatchesZipinfoNamesSizesAndDates) {
+  makeTree();
+  ASSERT_EQ(runIn(dir.path(), "zip -q -r a.zip src old.txt new.txt 'jos\xc3\xa9.txt'"), 0);
+  auto c = readPath(dir.file("a.zip"), catalogue::archive_type::kZip, false);
+  ASSERT_EQ(c.catalogue.status, ReadStatus::kOk);
+  const auto expected = zipinfo(dir.path(), "a.zip");
+  ASSERT_EQ(c.catalogue.members.size(), expected.size());
+  for (const Member& m : c.catalogue.members) {
+    ASSERT_TRUE(expected.count(m.storedName)) << m.storedName;
+    EXPECT_EQ(m.size, expected.at(m.storedName).first) << m.storedName;
+    EXPECT_EQ(stamp(m), expected.at(m.storedName).second) << m.storedName;
+  }
+  std::map<std::string, const Member*> byPath;
+  for (const Member& m : c.catalogue.members) byPath[m.path] = &m;
+  ASSERT_TRUE(byPath.count("src/util/Main.Txt"));
+  EXPECT_EQ(byPath["src/util/Main.Txt"]->name, "Main.Txt");
+  EXPECT_TRUE(byPath["src/util/"]->isDirectory);
+  EXPECT_EQ(byPath["src/util/"]->name, "util");
+  EXPECT_EQ(byPath["jos\xc3\xa9.txt"]->name, "jos\xc3\xa9.txt");  // Unix host, valid UTF-8
+  // The Unix time wins over zip's rounded-up DOS time (2000-01-01 00:00:00).
+  EXPECT_EQ(stamp(*byPath["old.txt"]), "19991231.235959");
+  EXPECT_EQ(stamp(*byPath["new.txt"]), "20000101.000000");
+  EXPECT_EQ(byPath["old.txt"]->method, "deflated");
+  EXPECT_LT(byPath["old.txt"]->packedSize, 1000u);
+}
+
+TEST_F(ZipReader, EndRecordBehindTheLargestComment) {
+  writeFile(dir.file("x.txt"), "x");
+  ASSERT_EQ(runIn(dir.path(), "zip -q -X a.zip x.txt"), 0);
+  const std::string zip = readFile(dir.file("a.zip"));
+  struct Case {
+    std::size_t comment;
+    bool withSignature;  // the comment itself holds "PK\5\6"
+  };
+  for (Case k : {Case{0, false}, Case{5037, false}, Case{5038, false}, Case{65535, false}, Case{65535, true}}) {
+    std::string patched = zip;
+    std::string comment(k.comment, 'c');
+    if (k.withSignature) comment.replace(100, 4, "PK\x05\x06");
+    patched[patched.size() - 2] = static_cast<char>(k.comment & 0xFF);
+    patched[patched.size() - 1] = static_cast<char>(k.comment >> 8);
+    patched += comment;
+    auto c = readBytes(patched);
+    ASSERT_EQ(c.status, ReadStatus::kOk) << k.comment;
+    ASSERT_EQ(c.members.size(), 1u) << k.comment;
+    EXPECT_EQ(c.members[0].path, "x.txt");
+  }
+}
+
+TEST_F(ZipReader, ShortAndForeignFilesAreNotZip) {
+  const std::string eocd = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+  for (const std::string& bytes : {std::string(), std::string("PK"), eocd.substr(0, 21), std::string(21, 'z'),
+                                   std::string(4000, 'q'), std::string("PK\x05\x06") + std::string(10, '\0')}) {
+    EXPECT_EQ(readBytes(bytes).status, ReadStatus::kNotFormat) << bytes.size();
+  }
+  auto empty = readBytes(eocd);  // what zip leaves after its last member is deleted
+  EXPECT_EQ(empty.status, ReadStatus::kOk);
+  EXPECT_TRUE(empty.members.empty());
+}
+
+TEST_F(ZipReader, DamagedDirectoryIsNotZip) {
+  writeFile(dir.file("x.txt"), "x");
+  writeFile(dir.file("y.txt"), "y");
+  ASSERT_EQ(runIn(dir.path(), "zip -q -X a.zip x.txt y.txt"), 0);
+  std::string zip = readFile(dir.file("a.zip"));
+  const std::size_t second = zip.rfind("PK\x01\x02");
+  zip[second + 2] = 9;  // the second central header loses its signature
+  EXPECT_EQ(readBytes(zip).status, ReadStatus::kNotFormat);
+}
+
+TEST_F(ZipReader, NameCharsets) {
+  writeFile(dir.file("xAF.TXT"), "x");
+  ASSERT_EQ(runIn(dir.path(), "zip -q -X a.zip xAF.TXT"), 0);
+  const std::string zip = readFile(dir.file("a.zip"));
+  const std::size_t central = zip.find("PK\x01\x02");
+  struct Case {
+    std::uint8_t host;
+    std::uint16_t flags;
+    std::string firstBytes;  // replaces "x"
+    std::string shown;
+  };
+  const Case cases[] = {
+      {0, 0, "\x80", "\xc3\x87" "AF.TXT"},      // FAT host: code page 437 (0x80 is C cedilla)
+      {3, 0, "\x80", "\xc3\x87" "AF.TXT"},      // Unix host, not UTF-8: code page 437
+      {3, 0, "\xc3\xa9", "\xc3\xa9" "AF.TXT"},  // Unix host, valid UTF-8
+      {0, 0x0800, "\xc3\xa9", "\xc3\xa9" "AF.TXT"},  // bit 11: UTF-8 whatever the host
+  };
+  for (const Case& k : cases) {
+    std::string z = zip;
+    z[central + 5] = static_cast<char>(k.host);
+    z[central + 8] = static_cast<char>(k.flags & 0xFF);
+    z[central + 9] = static_cast<char>(k.flags >> 8);
+    // Only the central header is read: patch its name (one byte may grow to two).
+    std::string name = k.firstBytes + "AF.TXT";
+    z.replace(central + 46, 7, name);
+    z[central + 28] = static_cast<char>(name.size());
+    const std::size_t end = z.rfind("PK\x05\x06");
+    const std::uint32_t cdSize = static_cast<std::uint32_t>(end - central);
+    for (int i = 0; i < 4; ++i) z[end + 12 + i] = static_cast<char>((cdSize >> (8 * i)) & 0xFF);
+    auto c = readBytes(z);
+    ASSERT_EQ(c.status, ReadStatus::kOk);
+    ASSERT_EQ(c.members.size(), 1u);
+    EXPECT_EQ(c.members[0].name, k.shown);
+    EXPECT_EQ(c.members[0].storedName, name);  // raw bytes kept
+  }
+}
+
+TEST_F(ZipReader, SeventyThousandMembersWithZip64EndRecords) {
+  std::filesystem::create_directories(dir.file("m"));
+  std::ofstream list(dir.file("names"));
+  for (int i = 0; i < 70000; ++i) {
+    const std::string name = "m/f" + std::to_string(i);
+    std::ofstream(dir.file(name)).put('x');
+    list << name << '\n';
+  }
+  list.close();
+  ASSERT_EQ(runIn(dir.path(), "zip -q -0 -X big.zip -@ < names"), 0);
+  auto c = readPath(dir.file("big.zip"), catalogue::archive_type::kZip, false);
+  ASSERT_EQ(c.catalogue.status, ReadStatus::kOk);
+  EXPECT_EQ(c.catalogue.members.size(), 70000u);
+  EXPECT_EQ(c.catalogue.members[69999].path, "m/f69999");
+  std::uint64_t total = 0;
+  for (const Member& m : c.catalogue.members) total += m.packedSize;
+  EXPECT_EQ(total, 70000u);
+}
+
+TEST_F(ZipReader, SelfExtractorsOfEveryKind) {
+  writeFile(dir.file("x.txt"), "hello\n");
+  ASSERT_EQ(runIn(dir.path(), "zip -q a.zip x.txt"), 0);
+  const std::string zip = readFile(dir.file("a.zip"));
+  // Linux unzipsfx, offsets fixed by zip -A; the same without -A; a DOS stub.
+  ASSERT_EQ(runIn(dir.path(), "cat \"$(command -v unzipsfx)\" a.zip > fixed.exe && zip -q -A fixed.exe"), 0);
+  ASSERT_EQ(runIn(dir.path(), "cat \"$(command -v unzipsfx)\" a.zip > raw.exe"), 0);
+  writeFile(dir.file("dos.exe"), makeStub(12000) + zip);
+  for (const char* name : {"fixed.exe", "raw.exe", "dos.exe"}) {
+    auto c = readPath(dir.file(name), catalogue::archive_type::kExe, true);
+    EXPECT_EQ(c.type, catalogue::archive_type::kZip) << name;
+    ASSERT_EQ(c.catalogue.members.size(), 1u) << name;
+    EXPECT_EQ(c.catalogue.members[0].path, "x.txt");
+    EXPECT_EQ(c.catalogue.members[0].size, 6u);
+  }
+  std::string out;
+  EXPECT_EQ(runIn(dir.path(), "unzip -Z1 fixed.exe", &out), 0);
+  EXPECT_EQ(out, "x.txt\n");
+}
+
+}  // namespace

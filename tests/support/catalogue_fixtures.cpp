@@ -1,0 +1,292 @@
+#include "support/catalogue_fixtures.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+
+namespace testing_support {
+
+TempDir::TempDir() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/quelby-cat-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back(0);
+  if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+
+std::string shQuote(std::string_view s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') q += "'\\''";
+    else q += c;
+  }
+  return q + "'";
+}
+
+}  // namespace
+
+int runIn(const std::string& dir, const std::string& command, std::string* output) {
+  const std::string full = "cd " + shQuote(dir) + " && { " + command + " ; } </dev/null 2>&1";
+  FILE* p = popen(full.c_str(), "r");
+  if (p == nullptr) return -1;
+  std::string text;
+  char buf[4096];
+  size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+  const int status = pclose(p);
+  if (output != nullptr) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void writeFile(const std::string& path, std::string_view bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f) throw std::runtime_error("cannot write " + path);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void setLocalTime(const std::string& path, int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  struct utimbuf times {};
+  times.actime = times.modtime = std::mktime(&tm);
+  utime(path.c_str(), &times);
+}
+
+std::uint16_t dosDate(int year, int month, int day) {
+  return static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+}
+std::uint16_t dosTime(int hour, int minute, int second) {
+  return static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+}
+
+void putLe16(std::string& out, std::uint16_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>(v >> 8));
+}
+void putLe32(std::string& out, std::uint32_t v) {
+  putLe16(out, static_cast<std::uint16_t>(v & 0xFFFF));
+  putLe16(out, static_cast<std::uint16_t>(v >> 16));
+}
+
+namespace {
+
+void putName(std::string& out, std::string_view name, std::size_t field) {
+  std::string f(name.substr(0, field - 1));
+  f.resize(field, '\0');
+  out += f;
+}
+
+}  // namespace
+
+std::string makeArc(const std::vector<FixtureEntry>& entries, std::string_view remark) {
+  std::string out;
+  for (const FixtureEntry& e : entries) {
+    out.push_back(0x1A);
+    out.push_back(static_cast<char>(e.method));
+    putName(out, e.name, 13);
+    putLe32(out, static_cast<std::uint32_t>(e.data.size()));
+    putLe16(out, e.date);
+    putLe16(out, e.time);
+    putLe16(out, 0);  // CRC-16, not checked by any reader here
+    if (e.method != 1) putLe32(out, static_cast<std::uint32_t>(e.data.size()));
+    out += e.data;
+  }
+  out.push_back(0x1A);
+  out.push_back(0);
+  bool records = !remark.empty();
+  for (const FixtureEntry& e : entries) records = records || !e.directory.empty();
+  if (!records) return out;
+  auto record = [&](std::uint8_t type, std::uint16_t number, std::string_view data) {
+    out.push_back(static_cast<char>(0xFE));
+    out.push_back(static_cast<char>(type));
+    putLe16(out, number);
+    putLe32(out, static_cast<std::uint32_t>(data.size()));
+    out += data;
+  };
+  if (!remark.empty()) record(1, 0, std::string(remark) + '\0');
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].directory.empty()) record(2, static_cast<std::uint16_t>(i + 1), entries[i].directory + '\0');
+  }
+  record(0, 0, {});
+  return out;
+}
+
+std::string makeZoo(const std::vector<FixtureEntry>& entries) {
+  constexpr std::uint32_t kTag = 0xFDC4A7DCu;
+  std::string out = "ZOO 2.10 Archive.\x1A";
+  out.resize(20, '\0');
+  putLe32(out, kTag);
+  putLe32(out, 34);  // first entry
+  putLe32(out, static_cast<std::uint32_t>(-34));
+  out.push_back(2);
+  out.push_back(0);
+  auto entrySize = [](const FixtureEntry& e) {
+    std::size_t longLen = e.longName.empty() ? 0 : e.longName.size() + 1;
+    std::size_t dirLen = e.directory.empty() ? 0 : e.directory.size() + 1;
+    return 56 + 2 + longLen + dirLen + 2;
+  };
+  auto putEntry = [&](const FixtureEntry* e, std::uint32_t next, std::uint32_t dataPos) {
+    putLe32(out, kTag);
+    out.push_back(2);  // entry type with a variable part
+    out.push_back(static_cast<char>(e != nullptr ? e->method : 0));
+    putLe32(out, next);
+    putLe32(out, dataPos);
+    putLe16(out, e != nullptr ? e->date : 0);
+    putLe16(out, e != nullptr ? e->time : 0);
+    putLe16(out, 0);
+    putLe32(out, e != nullptr ? static_cast<std::uint32_t>(e->data.size()) : 0);
+    putLe32(out, e != nullptr ? static_cast<std::uint32_t>(e->data.size()) : 0);
+    out.push_back(2);  // version
+    out.push_back(0);
+    out.push_back(static_cast<char>(e != nullptr && e->deleted ? 1 : 0));
+    out.append(7, '\0');
+    putName(out, e != nullptr ? e->name : "", 13);
+    const std::size_t longLen = e == nullptr || e->longName.empty() ? 0 : e->longName.size() + 1;
+    const std::size_t dirLen = e == nullptr || e->directory.empty() ? 0 : e->directory.size() + 1;
+    putLe16(out, static_cast<std::uint16_t>(2 + longLen + dirLen + 2));
+    out.push_back(0x7F);  // no time zone
+    putLe16(out, 0);
+    out.push_back(static_cast<char>(longLen));
+    out.push_back(static_cast<char>(dirLen));
+    if (longLen > 0) out += e->longName + '\0';
+    if (dirLen > 0) out += e->directory + '\0';
+    putLe16(out, 1);  // MS-DOS
+  };
+  for (const FixtureEntry& e : entries) {
+    const std::uint32_t here = static_cast<std::uint32_t>(out.size());
+    const std::uint32_t dataPos = here + static_cast<std::uint32_t>(entrySize(e));
+    const std::uint32_t next = dataPos + static_cast<std::uint32_t>(e.data.size());
+    putEntry(&e, next, dataPos);
+    out += e.data;
+  }
+  putEntry(nullptr, 0, 0);
+  return out;
+}
+
+std::string makeLzh(const std::vector<FixtureEntry>& entries, int level) {
+  std::string out;
+  for (const FixtureEntry& e : entries) {
+    std::string ext;  // level 1: a directory record, then the closing size 0
+    if (level == 1 && !e.directory.empty()) {
+      std::string dir = e.directory;
+      for (char& c : dir)
+        if (c == '/') c = static_cast<char>(0xFF);
+      ext.push_back(0x02);
+      ext += dir;
+    }
+    std::string h;
+    h += e.lzhMethod.substr(0, 5);
+    const std::uint32_t extBytes = ext.empty() ? 0 : static_cast<std::uint32_t>(ext.size() + 2);
+    putLe32(h, static_cast<std::uint32_t>(e.data.size()) + extBytes);
+    putLe32(h, static_cast<std::uint32_t>(e.data.size()));
+    putLe16(h, e.time);
+    putLe16(h, e.date);
+    h.push_back(level == 0 ? 0x20 : 0x20);
+    h.push_back(static_cast<char>(level));
+    h.push_back(static_cast<char>(e.name.size()));
+    h += e.name;
+    putLe16(h, 0);  // CRC-16 of the data, not checked here
+    if (level == 1) {
+      h.push_back('M');
+      putLe16(h, static_cast<std::uint16_t>(ext.empty() ? 0 : ext.size() + 2));
+    }
+    std::uint8_t sum = 0;
+    for (char c : h) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
+    out.push_back(static_cast<char>(h.size()));
+    out.push_back(static_cast<char>(sum));
+    out += h;
+    if (!ext.empty()) {
+      out += ext;
+      putLe16(out, 0);
+    }
+    out += e.data;
+  }
+  out.push_back(0);
+  return out;
+}
+
+namespace {
+
+std::uint32_t crc32Of(std::string_view s) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (char ch : s) {
+    c ^= static_cast<std::uint8_t>(ch);
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
+}  // namespace
+
+std::string makeEmptyArj() {
+  std::string h;
+  h.push_back(30);  // first header size
+  h.push_back(11);  // archiver version
+  h.push_back(1);   // minimum version
+  h.push_back(0);   // host: MS-DOS
+  h.push_back(0);   // flags
+  h.push_back(0);   // security version
+  h.push_back(2);   // file type: main header
+  h.push_back(0);
+  putLe32(h, (static_cast<std::uint32_t>(dosDate(2000, 1, 1)) << 16) | dosTime(12, 0, 0));
+  putLe32(h, (static_cast<std::uint32_t>(dosDate(2000, 1, 1)) << 16) | dosTime(12, 0, 0));
+  putLe32(h, 0);  // archive size
+  putLe32(h, 0);  // security envelope position
+  putLe16(h, 0);  // filespec position
+  putLe16(h, 0);  // security envelope length
+  putLe16(h, 0);  // reserved
+  h += std::string("EMPTY.ARJ") + '\0';
+  h.push_back(0);  // comment
+  std::string out;
+  out.push_back(0x60);
+  out.push_back(static_cast<char>(0xEA));
+  putLe16(out, static_cast<std::uint16_t>(h.size()));
+  out += h;
+  putLe32(out, crc32Of(h));
+  putLe16(out, 0);  // no extended header
+  out.push_back(0x60);
+  out.push_back(static_cast<char>(0xEA));
+  putLe16(out, 0);
+  return out;
+}
+
+std::string makeStub(std::size_t size) {
+  std::string s(size, '\0');
+  s[0] = 'M';
+  s[1] = 'Z';
+  for (std::size_t i = 32; i < size; ++i) s[i] = static_cast<char>((i * 7 + 3) & 0x7F);
+  return s;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,74 @@
+#pragma once
+// Archives for the catalogue tests: a temporary folder, the real archivers
+// run through /bin/sh, and small writers for the formats nothing here
+// writes (ZOO, PAK records and methods, SDN, DOS-style self-extractors).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh folder under $TMPDIR (else /tmp), removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+// Runs `command` with /bin/sh -c in `dir`, standard input from /dev/null;
+// returns the exit status and, when asked, stdout and stderr together.
+int runIn(const std::string& dir, const std::string& command, std::string* output = nullptr);
+
+void writeFile(const std::string& path, std::string_view bytes);
+std::string readFile(const std::string& path);
+// Sets a file's modification time (local time).
+void setLocalTime(const std::string& path, int year, int month, int day, int hour, int minute, int second);
+
+std::uint16_t dosDate(int year, int month, int day);
+std::uint16_t dosTime(int hour, int minute, int second);
+
+void putLe16(std::string& out, std::uint16_t v);
+void putLe32(std::string& out, std::uint32_t v);
+
+// One member for the small writers: the data is stored as it is.
+struct FixtureEntry {
+  FixtureEntry(std::string name_, std::string directory_, std::string data_, std::uint16_t date_ = 0,
+               std::uint16_t time_ = 0, std::uint8_t method_ = 2, std::string lzhMethod_ = "-lh0-")
+      : name(std::move(name_)), directory(std::move(directory_)), data(std::move(data_)), date(date_), time(time_),
+        method(method_), lzhMethod(std::move(lzhMethod_)) {}
+  std::string name;       // 8.3 name (ARC, ZOO) or the name field (LZH)
+  std::string directory;  // PAK path record, ZOO directory, LZH directory
+  std::string data;
+  std::uint16_t date = 0;
+  std::uint16_t time = 0;
+  std::uint8_t method = 2;     // ARC method, ZOO method; ignored by LZH
+  std::string lzhMethod = "-lh0-";
+  bool deleted = false;        // ZOO
+  std::string longName;        // ZOO long name
+};
+
+// An ARC/PAK/SDN archive: headers of 29 bytes, the data, the end header, then
+// PAK records: a remark (type 1) when `remark` is not empty, then a path
+// record (type 2) for each entry with a directory, then the end of records.
+std::string makeArc(const std::vector<FixtureEntry>& entries, std::string_view remark = {});
+// A ZOO archive: the 34-byte header, one directory entry per entry (deleted
+// ones flagged), each with its data, and the chain's closing entry.
+std::string makeZoo(const std::vector<FixtureEntry>& entries);
+// An LZH archive of level-0 or level-1 headers (directory records in level
+// 1), closed by a zero byte.
+std::string makeLzh(const std::vector<FixtureEntry>& entries, int level);
+// An ARJ archive with a main header and no members.
+std::string makeEmptyArj();
+// A DOS-style program stub of `size` bytes ("MZ" and filler).
+std::string makeStub(std::size_t size);
+
+}  // namespace testing_support

@@ -61,7 +61,7 @@ std::uint16_t biosWord(Key key, char32_t character, std::uint8_t modifiers) noex
     case Key::None: return 0;
     case Key::Esc: return word(scan::kEsc, alt ? 0 : 27);
     case Key::Enter: return word(scan::kEnter, alt ? 0 : (ctrl ? 10 : 13));
-    case Key::Tab: return word(scan::kTab, alt || ctrl ? 0 : 9);
+    case Key::Tab: return word(scan::kTab, alt || ctrl || (modifiers & mod::kShift) ? 0 : 9);
     case Key::Backspace: return word(scan::kBackspace, alt ? 0 : (ctrl ? 127 : 8));
     case Key::Insert: return navigationKey(scan::kIns, modifiers);
     case Key::Delete: return navigationKey(scan::kDel, modifiers);

@@ -1,0 +1,337 @@
+// The encoder: colour modes, blink, cursor shapes, changed cells only.
+#include "host/ansi/encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "host/ansi/colours.h"
+
+namespace {
+
+using host::Cell;
+using host::CursorShape;
+using host::Frame;
+using host::Page;
+using host::Palette;
+using namespace host::ansi;
+
+// The program's palette: the standard text colours with colour 2 grey.
+Palette programPalette() {
+  return {{{0, 0, 0}, {0, 0, 42}, {21, 21, 21}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
+           {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21},
+           {63, 63, 63}}};
+}
+
+Capabilities caps(ColourMode mode, TerminalKind kind = TerminalKind::Generic, bool programBlink = false) {
+  Capabilities c;
+  c.colours = mode;
+  c.kind = kind;
+  c.blinkByProgram = programBlink;
+  return c;
+}
+
+struct Screen {
+  Page page{};
+  Frame frame() {
+    Frame f;
+    f.page = &page;
+    f.palette = programPalette();
+    return f;
+  }
+  void put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
+    page[static_cast<std::size_t>(row * host::kColumns + column)] = Cell{ch, attr};
+  }
+};
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+TEST(Encoder, UnchangedFrameSendsNothing) {
+  Encoder e(caps(ColourMode::TrueColour));
+  Screen s;
+  s.put(3, 4, 'x', 0x1F);
+  const std::string first = e.encode(s.frame());
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(e.encode(s.frame()), "");
+  EXPECT_EQ(e.encode(s.frame()), "");
+}
+
+TEST(Encoder, FullFrameIsClearedAndBracketed) {
+  Encoder e(caps(ColourMode::TrueColour));
+  Screen s;
+  const std::string out = e.encode(s.frame());
+  EXPECT_EQ(out.rfind("\x1b[?2026h", 0), 0u);
+  EXPECT_TRUE(out.ends_with("\x1b[?2026l"));
+  EXPECT_TRUE(contains(out, "\x1b[0m\x1b[2J"));
+  EXPECT_TRUE(contains(out, "\x1b[H"));
+  EXPECT_TRUE(contains(out, std::string(80, ' ')));
+}
+
+TEST(Encoder, SendsOnlyTheChangedCells) {
+  Encoder e(caps(ColourMode::TrueColour));
+  Screen s;
+  e.encode(s.frame());
+  s.put(10, 20, 'A', 0x07);
+  s.put(10, 22, 'B', 0x07);  // within the gap: sent as one run with the cell between
+  s.put(20, 5, 'C', 0x07);
+  const std::string out = e.encode(s.frame());
+  EXPECT_EQ(out, "\x1b[?2026h\x1b[11;21HA B\x1b[21;6HC\x1b[?2026l");
+}
+
+TEST(Encoder, MovesForwardOnTheSameRow) {
+  Encoder e(caps(ColourMode::TrueColour));
+  Screen s;
+  e.encode(s.frame());
+  s.put(2, 0, 'A', 0x07);
+  s.put(2, 30, 'B', 0x07);
+  EXPECT_EQ(e.encode(s.frame()), "\x1b[?2026h\x1b[3HA\x1b[29CB\x1b[?2026l");
+}
+
+TEST(Encoder, MapsCodePage437ToUnicode) {
+  Encoder e(caps(ColourMode::TrueColour));
+  Screen s;
+  e.encode(s.frame());
+  s.put(0, 0, 0xB0, 0x07);
+  s.put(0, 1, 0x07, 0x07);
+  s.put(0, 2, 0xFB, 0x07);
+  s.put(0, 3, 0x18, 0x07);
+  EXPECT_TRUE(contains(e.encode(s.frame()), "\u2591\u2022\u221a\u2191"));
+}
+
+TEST(Encoder, ForcedRepaintResendsEverything) {
+  Encoder e(caps(ColourMode::TrueColour));
+  Screen s;
+  e.encode(s.frame());
+  e.invalidate();
+  const std::string out = e.encode(s.frame());
+  EXPECT_TRUE(contains(out, "\x1b[2J"));
+  EXPECT_GT(out.size(), 2000u);
+}
+
+struct ColourRow {
+  ColourMode mode;
+  TerminalKind kind;
+  std::uint8_t attribute;
+  std::string sgr;
+};
+
+class EncoderColours : public ::testing::TestWithParam<ColourRow> {};
+
+TEST_P(EncoderColours, AttributeThroughThePalette) {
+  const ColourRow& row = GetParam();
+  Encoder e(caps(row.mode, row.kind));
+  EXPECT_EQ(e.sgrFor(row.attribute, programPalette()), row.sgr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, EncoderColours,
+    ::testing::Values(
+        // 24-bit: 6-bit levels scaled to 8 bits; background 1 is blue (BIOS order).
+        ColourRow{ColourMode::TrueColour, TerminalKind::Generic, 0x1F, "\x1b[0;38;2;255;255;255;48;2;0;0;170m"},
+        ColourRow{ColourMode::TrueColour, TerminalKind::Generic, 0x4F, "\x1b[0;38;2;255;255;255;48;2;170;0;0m"},
+        ColourRow{ColourMode::TrueColour, TerminalKind::Generic, 0x2F, "\x1b[0;38;2;255;255;255;48;2;85;85;85m"},
+        ColourRow{ColourMode::TrueColour, TerminalKind::Generic, 0x30, "\x1b[0;38;2;0;0;0;48;2;0;170;170m"},
+        ColourRow{ColourMode::TrueColour, TerminalKind::Generic, 0x06, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
+        // 256 colours: cube and grey ramp only, never 0..15.
+        ColourRow{ColourMode::Cube256, TerminalKind::Generic, 0x1F, "\x1b[0;38;5;231;48;5;19m"},
+        ColourRow{ColourMode::Cube256, TerminalKind::Generic, 0x07, "\x1b[0;38;5;248;48;5;16m"},
+        ColourRow{ColourMode::Cube256, TerminalKind::Generic, 0x2F, "\x1b[0;38;5;231;48;5;240m"},
+        // 16 colours: the nearest standard colour in ANSI order; grey 2 is bright black.
+        ColourRow{ColourMode::Ansi16, TerminalKind::Generic, 0x1F, "\x1b[0;97;44m"},
+        ColourRow{ColourMode::Ansi16, TerminalKind::Generic, 0x4E, "\x1b[0;93;41m"},
+        ColourRow{ColourMode::Ansi16, TerminalKind::Generic, 0x30, "\x1b[0;30;46m"},
+        ColourRow{ColourMode::Ansi16, TerminalKind::Generic, 0x2F, "\x1b[0;97;100m"},
+        ColourRow{ColourMode::Ansi16, TerminalKind::Generic, 0x08, "\x1b[0;90;40m"},
+        // Linux console: its palette is loaded, slots kept; bright as bold.
+        ColourRow{ColourMode::Ansi16, TerminalKind::LinuxConsole, 0x1F, "\x1b[0;37;1;44m"},
+        ColourRow{ColourMode::Ansi16, TerminalKind::LinuxConsole, 0x21, "\x1b[0;34;22;42m"},
+        // Blink bit: SGR 5, background from bits 4-6.
+        ColourRow{ColourMode::Ansi16, TerminalKind::Generic, 0x9F, "\x1b[0;97;44;5m"}));
+
+TEST(Colours, CubeNeverUsesTheThemeColours) {
+  for (int r = 0; r < 64; r += 3) {
+    for (int g = 0; g < 64; g += 3) {
+      for (int b = 0; b < 64; b += 3) {
+        const int i = nearestXterm256(toRgb8({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                              static_cast<std::uint8_t>(b)}));
+        ASSERT_GE(i, 16);
+        ASSERT_LE(i, 255);
+      }
+    }
+  }
+}
+
+TEST(Colours, BiosOrderIsNotAnsiOrder) {
+  EXPECT_EQ(biosToAnsi(1), 4);   // blue
+  EXPECT_EQ(biosToAnsi(4), 1);   // red
+  EXPECT_EQ(biosToAnsi(6), 3);   // brown / yellow
+  EXPECT_EQ(biosToAnsi(14), 11); // yellow
+  EXPECT_EQ(biosToAnsi(3), 6);   // cyan
+}
+
+TEST(Encoder, ConsoleLoadsItsPaletteInAnsiSlots) {
+  Encoder e(caps(ColourMode::Ansi16, TerminalKind::LinuxConsole));
+  Screen s;
+  const std::string out = e.encode(s.frame());
+  EXPECT_TRUE(contains(out, "\x1b]P4" "0000aa"));  // ANSI slot 4 takes BIOS blue
+  EXPECT_TRUE(contains(out, "\x1b]P2" "555555"));  // slot 2 (green) takes the grey colour 2
+  // A changed palette is loaded again without resending cells.
+  Frame f = s.frame();
+  f.palette[2] = {0, 42, 0};
+  const std::string again = e.encode(f);
+  EXPECT_TRUE(contains(again, "\x1b]P2" "00aa00"));
+  EXPECT_FALSE(contains(again, "\x1b[2J"));
+}
+
+TEST(Encoder, PaletteChangeRepaintsElsewhere) {
+  Encoder e(caps(ColourMode::TrueColour));
+  Screen s;
+  e.encode(s.frame());
+  Frame f = s.frame();
+  f.palette[2] = {0, 42, 0};
+  EXPECT_TRUE(contains(e.encode(f), "\x1b[2J"));
+}
+
+TEST(Encoder, BlinkDrawnByTheProgram) {
+  Encoder e(caps(ColourMode::TrueColour, TerminalKind::Kitty, true));
+  Screen s;
+  s.put(1, 1, 'X', 0x9F);
+  const std::string shown = e.encode(s.frame());
+  EXPECT_TRUE(e.hasProgramBlink());
+  EXPECT_FALSE(contains(shown, ";5m"));
+  EXPECT_TRUE(contains(shown, "X"));
+  e.setBlinkPhase(false);
+  EXPECT_EQ(e.encode(s.frame()), "\x1b[?2026h\x1b[2;2H\x1b[38;2;255;255;255;48;2;0;0;170m \x1b[?2026l");
+  e.setBlinkPhase(true);
+  EXPECT_EQ(e.encode(s.frame()), "\x1b[?2026h\x1b[2;2HX\x1b[?2026l");
+  EXPECT_EQ(e.encode(s.frame()), "");
+}
+
+TEST(Encoder, BlinkAsSgrWhereTheTerminalBlinks) {
+  Encoder e(caps(ColourMode::Ansi16));
+  Screen s;
+  s.put(1, 1, 'X', 0x9F);
+  EXPECT_TRUE(contains(e.encode(s.frame()), "\x1b[97;44;5mX"));
+  EXPECT_FALSE(e.hasProgramBlink());
+}
+
+struct CursorRow {
+  TerminalKind kind;
+  CursorShape shape;
+  std::string expected;  // after the first full frame, hidden cursor
+};
+
+class EncoderCursor : public ::testing::TestWithParam<CursorRow> {};
+
+TEST_P(EncoderCursor, Shapes) {
+  const CursorRow& row = GetParam();
+  Encoder e(caps(ColourMode::TrueColour, row.kind));
+  Screen s;
+  Frame f = s.frame();
+  e.encode(f);
+  f.cursor = row.shape;
+  f.cursorRow = 5;
+  f.cursorColumn = 10;
+  EXPECT_EQ(e.encode(f), row.expected);
+  EXPECT_EQ(e.encode(f), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EncoderCursor,
+    ::testing::Values(
+        CursorRow{TerminalKind::Generic, CursorShape::Underline, "\x1b[?2026h\x1b[6;11H\x1b[4 q\x1b[?25h\x1b[?2026l"},
+        CursorRow{TerminalKind::Generic, CursorShape::Block, "\x1b[?2026h\x1b[6;11H\x1b[2 q\x1b[?25h\x1b[?2026l"},
+        CursorRow{TerminalKind::LinuxConsole, CursorShape::Underline, "\x1b[?2026h\x1b[6;11H\x1b[?2c\x1b[?25h\x1b[?2026l"},
+        CursorRow{TerminalKind::LinuxConsole, CursorShape::Block, "\x1b[?2026h\x1b[6;11H\x1b[?6c\x1b[?25h\x1b[?2026l"}));
+
+TEST(Encoder, CursorHiddenAndMovedBack) {
+  Encoder e(caps(ColourMode::TrueColour));
+  Screen s;
+  Frame f = s.frame();
+  f.cursor = CursorShape::Underline;
+  EXPECT_TRUE(contains(e.encode(f), "\x1b[4 q\x1b[?25h"));
+  f.cursor = CursorShape::Hidden;
+  EXPECT_EQ(e.encode(f), "\x1b[?2026h\x1b[?25l\x1b[?2026l");
+  // Drawing moves the terminal's cursor: a shown cursor is put back.
+  f.cursor = CursorShape::Underline;
+  f.cursorRow = 2;
+  f.cursorColumn = 3;
+  e.encode(f);
+  s.put(0, 0, 'Z', 0x07);
+  EXPECT_EQ(e.encode(f), "\x1b[?2026h\x1b[HZ\x1b[3;4H\x1b[?2026l");
+}
+
+TEST(Encoder, LastColumnMakesTheNextMoveAbsolute) {
+  Encoder e(caps(ColourMode::TrueColour));
+  Screen s;
+  e.encode(s.frame());
+  s.put(0, 79, 'a', 0x07);
+  s.put(1, 0, 'b', 0x07);
+  EXPECT_EQ(e.encode(s.frame()), "\x1b[?2026h\x1b[1;80Ha\x1b[2Hb\x1b[?2026l");
+}
+
+TEST(Encoder, StyleChangesSendOnlyWhatDiffers) {
+  Encoder e(caps(ColourMode::Ansi16));
+  Screen s;
+  e.encode(s.frame());
+  s.put(0, 0, 'a', 0x1F);
+  s.put(0, 1, 'b', 0x1E);
+  s.put(0, 2, 'c', 0x4E);
+  EXPECT_EQ(e.encode(s.frame()), "\x1b[?2026h\x1b[H\x1b[97;44ma\x1b[93mb\x1b[41mc\x1b[?2026l");
+}
+
+TEST(Encoder, TooSmallNoticeFitsTheTerminal) {
+  const std::string out = Encoder::tooSmallNotice(24, 20);
+  EXPECT_TRUE(contains(out, "80 x 25"));
+  EXPECT_TRUE(contains(out, "20 x 24"));
+  // Every line of text fits in 20 columns.
+  std::size_t at = 0;
+  while ((at = out.find('H', at)) != std::string::npos) {
+    ++at;
+    const std::size_t end = out.find('\x1b', at);
+    EXPECT_LE((end == std::string::npos ? out.size() : end) - at, 20u);
+  }
+}
+
+TEST(Capabilities, FromTheEnvironment) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    ColourMode colours;
+    TerminalKind kind;
+    bool programBlink;
+  };
+  const Case cases[] = {
+      {{{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, ColourMode::TrueColour, TerminalKind::Generic, false},
+      {{{"TERM", "xterm-256color"}, {"COLORTERM", "24bit"}}, ColourMode::TrueColour, TerminalKind::Generic, false},
+      {{{"TERM", "xterm-256color"}}, ColourMode::Cube256, TerminalKind::Generic, false},
+      {{{"TERM", "xterm"}}, ColourMode::Ansi16, TerminalKind::Generic, false},
+      {{{"TERM", "xterm-256color"}, {"VTE_VERSION", "7600"}}, ColourMode::TrueColour, TerminalKind::Generic, false},
+      {{{"TERM", "xterm-256color"}, {"KONSOLE_VERSION", "230401"}}, ColourMode::TrueColour, TerminalKind::Generic, false},
+      {{{"TERM", "foot"}}, ColourMode::TrueColour, TerminalKind::Generic, false},
+      {{{"TERM", "xterm-256color"}, {"TERM_PROGRAM", "WezTerm"}}, ColourMode::TrueColour, TerminalKind::Generic, false},
+      {{{"TERM", "xterm-kitty"}}, ColourMode::TrueColour, TerminalKind::Kitty, true},
+      {{{"TERM", "alacritty"}}, ColourMode::TrueColour, TerminalKind::Alacritty, true},
+      {{{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-1000/default,1,0"}}, ColourMode::TrueColour, TerminalKind::Tmux, false},
+      {{{"TERM", "screen"}, {"TMUX", "/tmp/tmux-1000/default,1,0"}}, ColourMode::TrueColour, TerminalKind::Tmux, false},
+      {{{"TERM", "screen"}, {"COLORTERM", "truecolor"}}, ColourMode::Ansi16, TerminalKind::GnuScreen, false},
+      {{{"TERM", "screen-256color"}, {"COLORTERM", "truecolor"}}, ColourMode::Cube256, TerminalKind::GnuScreen, false},
+      {{{"TERM", "linux"}, {"COLORTERM", "truecolor"}}, ColourMode::Ansi16, TerminalKind::LinuxConsole, false},
+  };
+  for (const Case& c : cases) {
+    const Capabilities got = detectCapabilities([&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    });
+    const std::string term = c.env.at("TERM");
+    EXPECT_EQ(got.colours, c.colours) << term;
+    EXPECT_EQ(got.kind, c.kind) << term;
+    EXPECT_EQ(got.blinkByProgram, c.programBlink) << term;
+  }
+  EXPECT_TRUE(isDumbTerminal(nullptr));
+  EXPECT_TRUE(isDumbTerminal(""));
+  EXPECT_TRUE(isDumbTerminal("dumb"));
+  EXPECT_FALSE(isDumbTerminal("xterm"));
+}
+
+}  // namespace

@@ -1,0 +1,389 @@
+#include "lists/list_browser.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "frame/input.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "frame/text.h"
+#include "host/api/bios_keys.h"
+#include "lists/archiver_table.h"
+#include "lists/browse_state.h"
+#include "lists/menu_texts.h"
+#include "lists/window_positions.h"
+
+namespace lists {
+
+namespace {
+
+constexpr int kPage = 1;
+constexpr char kUpArrow = 0x18, kDownArrow = 0x19, kTrack = static_cast<char>(0xB0), kThumb = 0x09;
+
+namespace scan = host::scan;
+
+std::size_t at(int w) { return static_cast<std::size_t>(w); }
+
+}  // namespace
+
+// ---- drawing --------------------------------------------------------------
+
+void BrowseState::drawRecord(int index, int row, bool highlighted) const {
+  const std::string_view text = (*records)(index);
+  std::string cells(static_cast<std::size_t>(width), ' ');
+  std::copy_n(text.begin(), std::min(text.size(), cells.size()), cells.begin());
+  frame::putText(kPage, cells, row, column, highlighted ? barBackground : normalBackground,
+                 highlighted ? barForeground : normalForeground);
+}
+
+void BrowseState::drawBarEntry(bool highlighted) const {
+  drawRecord(top + bar - 1, firstRow + bar - 1, highlighted);
+}
+
+void BrowseState::drawList() const {
+  if (window == 9 || window == 10) frame::fillArea(kPage, firstRow, column, lastRow, column + width - 1, 0, 7);
+  const int limit = std::max(count, 1);
+  for (int r = 0; r < height && top + r < limit; ++r) drawRecord(top + r, firstRow + r, false);
+  drawBarEntry(true);
+}
+
+void BrowseState::drawTrack() const {
+  const int c = column + width;
+  frame::putText(kPage, std::string_view(&kUpArrow, 1), firstRow, c, 2, 15);
+  for (int r = firstRow + 1; r < lastRow; ++r) frame::putText(kPage, std::string_view(&kTrack, 1), r, c, 2, 15);
+  frame::putText(kPage, std::string_view(&kDownArrow, 1), lastRow, c, 2, 15);
+}
+
+void BrowseState::drawThumb() {
+  if (!hasScrollBar() || height < 3) return;
+  thumbRow = firstRow + 1 + thumbOffset(top, bar, count, height);
+  frame::putText(kPage, std::string_view(&kThumb, 1), thumbRow, column + width, 2, 15);
+}
+
+void BrowseState::eraseThumb() {
+  if (thumbRow < 0) return;
+  frame::putText(kPage, std::string_view(&kTrack, 1), thumbRow, column + width, 2, 15);
+  thumbRow = -1;
+}
+
+void BrowseState::selectRow(int row) {
+  drawBarEntry(false);
+  eraseThumb();
+  bar = row;
+  windowCursor[at(window)] = bar;
+  if (isPanel()) drawPositionIndicator(window);
+}
+
+int thumbOffset(int top, int bar, int count, int height) {
+  const long long h2 = height - 2;
+  long long k;
+  if (top == 0 && bar == 1) {
+    k = 0;
+  } else if (top + bar == count) {
+    k = h2 - 1;
+  } else {
+    k = count > 0 ? ((static_cast<long long>(top) + bar) * h2 - h2 / 2) / count : 0;
+  }
+  return static_cast<int>(std::clamp(k, 0LL, std::max(h2 - 1, 0LL)));
+}
+
+void drawPositionIndicator(int panel) {
+  if (panel != 16 && panel != 17) return;
+  const int n = windowCount[at(panel)];
+  if (n < 1) return;
+  const int column = panel == 16 ? 6 : 46;
+  frame::putText(kPage, "[0000]", 4, column, 7, 0);
+  const std::string number = std::to_string(static_cast<long long>(highlightedIndex(panel)) + 1);
+  frame::putText(kPage, number, 4, column + 5 - static_cast<int>(number.size()), 7, 0);
+}
+
+std::string shortenPath(std::string_view path, std::size_t limit, std::size_t tailFrom) {
+  if (path.size() <= limit) return std::string(path);
+  const std::size_t from = path.size() - tailFrom;
+  const std::size_t slash = path.find('/', from);
+  if (slash != std::string_view::npos) return std::string(path.substr(0, 3)) + ".." + std::string(path.substr(slash));
+  return ".." + std::string(path.substr(path.size() - (limit - 2)));
+}
+
+std::string shownMemberPath(std::string_view raw) {
+  if (frame::isValidUtf8(raw)) return shownName(raw);
+  std::string shown(raw);
+  for (char& c : shown)
+    if (c == '\0') c = '?';
+  return shown;
+}
+
+void drawPathLine(int panel) {
+  constexpr int kRow = 23;
+  frame::fillArea(kPage, kRow, 0, kRow, 79, 1, 7);
+  std::string text = "Path => ";
+  const FileList& list = panelList(panel);
+  const int n = windowCount[at(panel)];
+  if (n > 0 && list.count() > 0) {
+    const int index = std::clamp(highlightedIndex(panel), 0, list.count() - 1);
+    const PanelEntry& e = list.entries[static_cast<std::size_t>(index)];
+    if (panel == 16) {
+      const std::string& dir = frame::state.currentDir;
+      text += shortenPath(shownName(dir), 58, 55);
+      if (dir != "/") text += '/';
+      text += shownName(e.name);
+    } else {
+      text += shortenPath(shownMemberPath(e.memberPath.empty() ? e.name : e.memberPath), 70, 67);
+    }
+  }
+  if (text.size() > 79) text.resize(79);  // the row ends at column 79
+  frame::putText(kPage, text, kRow, 1, 1, 7);
+}
+
+// ---- the browser ------------------------------------------------------------
+
+namespace {
+
+void writeBack(const BrowseState& s) {
+  windowTop[at(s.window)] = s.top;
+  windowCursor[at(s.window)] = s.bar;
+}
+
+void redrawAfterMove(BrowseState& s) {
+  writeBack(s);
+  if (s.isPanel()) drawPositionIndicator(s.window);
+}
+
+void downMove(BrowseState& s) {
+  const int n = s.count, h = s.height;
+  if (s.bar == h && h < n && s.top + h < n) {
+    frame::scrollWindowUp(kPage, s.firstRow, s.column, s.lastRow, s.column + s.width - 1, 1,
+                          frame::attr(s.normalBackground, s.normalForeground));
+    ++s.top;
+  }
+  if (s.bar < h && n - s.top > s.bar) {
+    ++s.bar;
+  } else if (s.isMenu()) {
+    s.bar = 1;
+  }
+  redrawAfterMove(s);
+}
+
+void upMove(BrowseState& s) {
+  const int n = s.count, h = s.height;
+  if (s.bar == 1 && h < n && s.top > 0) {
+    frame::scrollWindowDown(kPage, s.firstRow, s.column, s.lastRow, s.column + s.width - 1, 1,
+                            frame::attr(s.normalBackground, s.normalForeground));
+    --s.top;
+  } else if (s.bar > 1) {
+    --s.bar;
+  } else if (s.isMenu()) {
+    s.bar = std::max(n, 1);
+  }
+  redrawAfterMove(s);
+}
+
+// The page moves; true when anything changed.
+bool pageMove(BrowseState& s, int key) {
+  const int n = s.count, h = s.height;
+  const int oldTop = s.top, oldBar = s.bar;
+  switch (key) {
+    case scan::kPgDn:
+      if (s.bar < h && n > 0) {
+        s.bar = std::min(h, n);
+      } else if (n - h > s.top) {
+        s.top = std::min(s.top + h, n - h);
+      }
+      break;
+    case scan::kPgUp:
+      if (s.bar > 1) {
+        s.bar = 1;
+      } else if (s.top > 0) {
+        s.top = std::max(s.top - h, 0);
+      }
+      break;
+    case scan::kHome:
+      if (!(s.top == 0 && s.bar <= 1)) s.top = 0, s.bar = 1;
+      break;
+    case scan::kEnd:
+      if ((s.bar < h && n > 0) || n - h > s.top) {
+        s.bar = std::min(h, n);
+        s.top = std::max(n - h, 0);
+      }
+      break;
+    default:
+      break;
+  }
+  // A bar below the last entry of a short list never stays there.
+  if (n > 0) s.bar = std::clamp(s.bar, 1, std::max(1, std::min(h, n - s.top)));
+  return s.top != oldTop || s.bar != oldBar;
+}
+
+void tagKey(BrowseState& s, int key) {
+  PanelEntry& e = s.panel->entries[static_cast<std::size_t>(s.top + s.bar - 1)];
+  if (key == scan::kT && !e.tagged()) {
+    e.line.setTagged(true);
+    ++s.panel->tagCount;
+  } else if (key == scan::kU && e.tagged()) {
+    e.line.setTagged(false);
+    --s.panel->tagCount;
+  }
+  s.drawBarEntry(false);
+  downMove(s);
+  const std::string number = " " + std::to_string(s.panel->tagCount);
+  frame::putText(kPage, number, s.lastRow + 1, s.column + 38 - static_cast<int>(number.size()), 7, 0);
+}
+
+void toggle(int& option) { option = option == 0 ? 1 : 0; }
+
+// True when the key makes the browser return.
+bool act(BrowseState& s, int key) {
+  frame::ShellState& st = frame::state;
+  const int w = s.window;
+  switch (key) {
+    case scan::kPgDn:
+    case scan::kPgUp:
+    case scan::kHome:
+    case scan::kEnd:
+      if (pageMove(s, key)) {
+        redrawAfterMove(s);
+        s.drawList();
+      }
+      return false;
+    case scan::kDown:
+      if (w >= 12 && w <= 15) return true;
+      downMove(s);
+      return false;
+    case scan::kUp:
+      if (w >= 12 && w <= 15) return true;
+      upMove(s);
+      return false;
+    case scan::kLeft:
+    case scan::kRight:
+      if (s.isMenu()) {
+        st.currentWindow = key == scan::kLeft ? (w + 8) % 9 : (w + 1) % 9;
+      } else if (s.isPanel()) {
+        writeBack(s);
+        const int other = w == 16 ? 17 : 16;
+        st.focusedPanel = other;
+        st.currentWindow = other;
+      }
+      return true;
+    case scan::kT:
+    case scan::kU:
+      if (s.isPanel() && s.count > 0 && s.panel != nullptr && s.panel->count() >= s.count) tagKey(s, key);
+      return false;
+    case scan::kD:
+      toggle(st.optDirectory);
+      return true;
+    case scan::kR:
+      toggle(st.optRecursion);
+      return true;
+    case scan::kP:
+      toggle(st.optPassword);
+      return true;
+    case scan::kA:
+      toggle(st.optAuthenticity);
+      return true;
+    case scan::kV:
+    case scan::kF9:
+      return s.isPanel();
+    case scan::kF10:
+    case scan::kEnter:
+    case scan::kEsc:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void browse(BrowseState& s) {
+  frame::ShellState& st = frame::state;
+  const int w = s.window;
+  s.count = std::max(windowCount[at(w)], 0);
+  s.height = s.lastRow - s.firstRow + 1;
+  s.top = std::max(windowTop[at(w)], 0);
+  s.bar = windowCursor[at(w)];
+  // Positions that no longer fit the list (its owner replaced it) are pulled in.
+  if (s.count == 0) {
+    s.top = 0, s.bar = 1;
+  } else {
+    s.top = std::min(s.top, s.count - 1);
+    s.bar = std::clamp(s.bar, 1, std::max(1, std::min(s.height, s.count - s.top)));
+  }
+  writeBack(s);
+
+  s.drawList();
+  const bool trackShown = (w == st.focusedPanel && s.isPanel()) || (w == 9 && (st.dialogField == 0 || st.dialogField == 1)) ||
+                          (w == 10 && st.dialogField == 0);
+  if (trackShown) s.drawTrack();
+  const bool displayOnly = (s.isPanel() && w != st.focusedPanel) || (w == 9 && st.dialogField == 0) ||
+                           (w == 10 && st.dialogField == 1);
+  if (displayOnly) {
+    s.drawBarEntry(false);
+    return;
+  }
+
+  int shownItem = -1;
+  for (;;) {
+    if (w == st.focusedPanel) drawPathLine(w);
+    if (s.isMenu() && s.bar - 1 != shownItem) {
+      shownItem = s.bar - 1;
+      drawMenuDescription(w, shownItem);
+    }
+    s.drawThumb();
+    frame::showMouse();
+    frame::getEvent();
+    frame::hideMouse();
+    writeBack(s);
+
+    if (st.mouseButtons == 1) {
+      translateClick(s);
+      if (st.lastKey == host::kAltEvent) return;
+    } else if (st.lastKey == host::kAltEvent) {
+      st.currentWindow = s.isMenu() ? st.focusedPanel : 0;
+      return;
+    } else {
+      st.lastKey /= 256;
+      // Esc alone in a panel stands for the Alt key, which many terminals do not report.
+      if (s.isPanel() && st.lastKey == scan::kEsc) {
+        st.lastKey = host::kAltEvent;
+        st.currentWindow = 0;
+        return;
+      }
+    }
+
+    s.eraseThumb();
+    s.drawBarEntry(false);
+    const bool leave = act(s, st.lastKey);
+    if (st.currentWindow != w) return;  // another panel or menu takes over
+    s.drawThumb();
+    s.drawBarEntry(true);
+    writeBack(s);
+    if (leave) return;
+  }
+}
+
+}  // namespace
+
+void browseList(const RecordSource& records, int firstRow, int lastRow, int column, int width, int normalBackground,
+                int normalForeground, int barBackground, int barForeground) {
+  BrowseState s;
+  s.window = frame::state.currentWindow;
+  s.records = &records;
+  s.firstRow = firstRow, s.lastRow = lastRow, s.column = column, s.width = width;
+  s.normalBackground = normalBackground, s.normalForeground = normalForeground;
+  s.barBackground = barBackground, s.barForeground = barForeground;
+  if (s.isPanel()) s.panel = &panelList(s.window);
+  browse(s);
+}
+
+void browseList(FileList& list, int firstRow, int lastRow, int column, int width, int normalBackground,
+                int normalForeground, int barBackground, int barForeground) {
+  const RecordSource records = [&list](int index) { return list.lineAt(index).view(); };
+  BrowseState s;
+  s.window = frame::state.currentWindow;
+  s.records = &records;
+  s.panel = &list;
+  s.firstRow = firstRow, s.lastRow = lastRow, s.column = column, s.width = width;
+  s.normalBackground = normalBackground, s.normalForeground = normalForeground;
+  s.barBackground = barBackground, s.barForeground = barForeground;
+  browse(s);
+}
+
+}  // namespace lists

@@ -1,0 +1,15 @@
+#include "lists/menu_texts.h"
+
+#include "frame/screen.h"
+#include "lists/archiver_table.h"
+
+namespace lists {
+
+void drawMenuDescription(int menu, int item) {
+  constexpr int kRow = 24;
+  frame::fillArea(1, kRow, 0, kRow, 79, 3, 0);
+  const std::string_view text = itemDescription(menu, item);
+  frame::putText(1, text, kRow, (80 - static_cast<int>(text.size())) / 2, 3, 0);
+}
+
+}  // namespace lists

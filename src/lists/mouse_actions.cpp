@@ -1,0 +1,233 @@
+// Left clicks in menus, panels and dialogs, turned into the key the keyboard
+// would have given (so that a held button repeats it), a bar move, or a
+// switch to another window.
+#include <array>
+
+#include "frame/shell_state.h"
+#include "host/api/bios_keys.h"
+#include "lists/archiver_table.h"
+#include "lists/browse_state.h"
+#include "lists/menu_texts.h"
+#include "lists/window_positions.h"
+
+namespace lists {
+
+namespace {
+
+namespace scan = host::scan;
+
+bool inside(int v, int low, int high) { return v >= low && v <= high; }
+
+// The menu whose title is under `column` of row 0 (1..59).
+int menuAtColumn(int column) {
+  int m = 0;
+  for (int i = 0; i < kMenus; ++i)
+    if (titleColumn(i) <= column) m = i;
+  return m;
+}
+
+void openMenu(int m) {
+  frame::state.currentWindow = m;
+  frame::state.lastKey = host::kAltEvent;
+}
+
+void key(int scanCode) { frame::state.lastKey = scanCode; }
+
+void menuClick(BrowseState& s, int row, int column) {
+  if (row == 0) {
+    if (inside(column, 1, 59)) {
+      const int m = menuAtColumn(column);
+      if (m == s.window) {
+        key(scan::kEsc);
+      } else {
+        openMenu(m);
+      }
+    } else {
+      key(scan::kEsc);
+    }
+    return;
+  }
+  if (inside(row, 2, 5) && inside(column, s.column, s.column + kLabelWidth - 1) && row - 1 <= s.count) {
+    if (row - 1 == s.bar) {
+      key(scan::kEnter);
+    } else {
+      s.selectRow(row - 1);
+      drawMenuDescription(s.window, s.bar - 1);
+    }
+    return;
+  }
+  key(scan::kEsc);
+}
+
+// Scroll-bar clicks shared by the panels and the dialog lists.
+void scrollBarClick(const BrowseState& s, int row) {
+  if (row == s.firstRow) {
+    key(scan::kUp);
+  } else if (row == s.lastRow) {
+    key(scan::kDown);
+  } else if (row < s.thumbRow || row == s.firstRow + 1) {
+    key(scan::kPgUp);
+  } else if (row > s.thumbRow || row == s.lastRow - 1) {
+    key(scan::kPgDn);
+  }
+}
+
+void panelClick(BrowseState& s, int row, int column) {
+  const int c = s.column;
+  if (inside(row, 2, 22) && !inside(column, c - 1, c + 38)) {
+    key(scan::kRight);
+  } else if (row == 0 && inside(column, 1, 59)) {
+    openMenu(menuAtColumn(column));
+  } else if (row == 1) {
+    const std::array<std::pair<int, int>, 4> letters = {{{2, scan::kD}, {19, scan::kR}, {36, scan::kP}, {52, scan::kA}}};
+    for (const auto& [col, k] : letters)
+      if (column == col) key(k);
+  } else if (row == 2 && ((s.window == 16 && inside(column, 14, 24)) || (s.window == 17 && inside(column, 55, 63)))) {
+    key(scan::kEnter);
+  } else if (inside(row, 5, 21) && column == c + 38) {
+    scrollBarClick(s, row);
+  } else if (inside(row, 5, 21) && inside(column, c, c + 37)) {
+    const int listRow = row - 4;
+    if (listRow == s.bar && s.count > 0) {
+      const bool tagged = s.panel != nullptr && s.top + s.bar - 1 < s.panel->count() &&
+                          s.panel->entries[static_cast<std::size_t>(s.top + s.bar - 1)].tagged();
+      key(tagged ? scan::kU : scan::kT);
+    } else if (s.top + listRow <= s.count) {
+      s.selectRow(listRow);
+    }
+  } else if (row == 24) {
+    if (inside(column, 23, 30)) {
+      openMenu(0);
+    } else if (inside(column, 34, 39)) {
+      key(scan::kV);
+    } else if (inside(column, 43, 47)) {
+      key(scan::kT);
+    } else if (inside(column, 51, 57)) {
+      key(scan::kU);
+    } else if (inside(column, 61, 66)) {
+      key(scan::kF9);
+    } else if (inside(column, 70, 77)) {
+      key(scan::kF10);
+    }
+  }
+}
+
+// ---- dialogs ----------------------------------------------------------------
+
+bool directoryDialog() { return frame::state.focusedPanel == 16; }
+
+// Moves the focus to field f of the open dialog: the field before it is
+// made current and Right delivered, which the dialog takes as "next field".
+void goToField(int f) {
+  const int last = directoryDialog() ? 4 : 2;
+  frame::state.dialogField = f == 0 ? last : f - 1;
+  key(scan::kRight);
+}
+
+void setBar(int w, int row) {
+  if (row >= 1 && row <= windowCount[static_cast<std::size_t>(w)]) windowCursor[static_cast<std::size_t>(w)] = row;
+}
+
+void dialogListClick(BrowseState& s, int row, int column) {
+  if (column == s.column + s.width) {
+    scrollBarClick(s, row);
+  } else if (row - s.firstRow + 1 <= s.count - s.top) {
+    if (row - s.firstRow + 1 == s.bar) {
+      key(scan::kEnter);
+    } else {
+      s.selectRow(row - s.firstRow + 1);
+    }
+  }
+}
+
+// Row 9 columns 45-55: the archive dialog's input button.
+bool inputButtonClick(int row, int column) {
+  if (row != 9 || !inside(column, 45, 55)) return false;
+  if (frame::state.dialogField == 2) {
+    key(scan::kEnter);
+  } else {
+    goToField(2);
+  }
+  return true;
+}
+
+void dialogClick(BrowseState& s, int row, int column) {
+  const bool dirDialog = directoryDialog();
+  if (column < 5 || column > 74) return key(scan::kEsc);
+  if (row == 20) {
+    const int esc = dirDialog ? 28 : 45, enter = dirDialog ? 41 : 58;
+    if (inside(column, esc, esc + 9)) return key(scan::kEsc);
+    if (inside(column, enter, enter + 11)) return key(scan::kEnter);
+  }
+  if (!inside(row, 5, 21)) return key(scan::kEsc);
+  if (row == 21 || row < 9) return;
+  const int w = s.window;
+  const bool buttonRow = row == 9 || row == 11 || row == 13 || row == 15;
+  const int button = (row - 9) / 2 + 1;
+  const bool inList = (column == s.column + s.width) || inside(column, s.column, s.column + s.width - 1);
+  switch (w) {
+    case 10:
+      if (dirDialog) {
+        if (inList && inside(column, 6, 23)) return dialogListClick(s, row, column);
+        if (inside(column, 28, 38) && buttonRow) return goToField(button);
+      } else {
+        if (inside(column, 26, 40)) {
+          setBar(9, row - 8);
+          return goToField(1);
+        }
+        if (inList && inside(column, 6, 23)) return dialogListClick(s, row, column);
+        inputButtonClick(row, column);
+      }
+      return;
+    case 9:
+      if (inside(column, 6, 23)) {
+        setBar(10, row - 8);
+        return goToField(0);
+      }
+      if (inList && inside(column, 26, 40)) return dialogListClick(s, row, column);
+      inputButtonClick(row, column);
+      return;
+    case 11:
+      if (inside(column, 6, 23)) {
+        setBar(10, row - 8);
+        return goToField(0);
+      }
+      if (inside(column, 26, 40)) {
+        setBar(9, row - 8);
+        return goToField(1);
+      }
+      inputButtonClick(row, column);
+      return;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      if (inside(column, 6, 23)) {
+        setBar(10, row - 8);
+        return goToField(0);
+      }
+      if (inside(column, 28, 38) && buttonRow) {
+        if (frame::state.dialogField == button) return key(scan::kEnter);
+        return goToField(button);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+void translateClick(BrowseState& s) {
+  frame::state.lastKey = 0;
+  const int row = frame::state.mouseRow, column = frame::state.mouseColumn;
+  if (s.isMenu()) {
+    menuClick(s, row, column);
+  } else if (s.isPanel()) {
+    panelClick(s, row, column);
+  } else {
+    dialogClick(s, row, column);
+  }
+}
+
+}  // namespace lists

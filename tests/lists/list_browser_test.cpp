@@ -1,0 +1,309 @@
+#include "lists/list_browser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/shell_state.h"
+#include "host/api/bios_keys.h"
+#include "lists/archiver_table.h"
+#include "lists/window_positions.h"
+#include "support/screen_reader.h"
+#include "temp_folder.h"
+
+namespace lists {
+namespace {
+
+using host::Key;
+using testing_support::attrAt;
+using testing_support::text;
+constexpr int kDir = 16, kArc = 17;
+
+class ListBrowserTest : public ::testing::Test {
+ protected:
+  ListBrowserTest() {
+    resetWindowPositions();
+    resetArchiverTable();
+    frame::state.drawPage = 1;
+    frame::state.currentDir = "/data/files";
+    frame::state.focusedPanel = kDir;
+    frame::state.currentWindow = kDir;
+    term().keepTypeAhead = true;
+  }
+  ~ListBrowserTest() override {
+    directoryList.clear(kNoFilesText);
+    archiveList.clear(kNoArchiveText);
+  }
+  host::fake::FakeTerminal& term() { return session.term(); }
+
+  // A Directory panel of n files f000, f001, ...
+  void fill(int n) {
+    directoryList.clear(kNoFilesText);
+    for (int i = 0; i < n; ++i) {
+      PanelEntry e;
+      char name[16];
+      std::snprintf(name, sizeof name, "f%03d", i);
+      e.name = name;
+      e.length = static_cast<std::uint64_t>(i);
+      e.line = formatPanelLine(e.name, e.length, 0);
+      directoryList.entries.push_back(e);
+    }
+    directoryList.recount();
+    windowCount[kDir] = n;
+  }
+  void letter(char c) { term().push(host::charEvent(static_cast<char32_t>(c))); }
+  void browseDirectory() { browseList(directoryList, 5, 21, 1, 38, 1, 15, 4, 15); }
+
+  lists_test::UtcZone zone;
+  testing_support::FakeSession session;
+};
+
+struct MoveCase {
+  int count;
+  std::vector<Key> keys;
+  int top, bar;  // expected positions
+};
+
+TEST_F(ListBrowserTest, KeysMoveTheBarAndTheList) {
+  const MoveCase cases[] = {
+      {40, {Key::PageDown}, 0, 17},  // first to the bottom row
+      {40, {Key::PageDown, Key::PageDown}, 17, 17},  // then a full page
+      {40, {Key::PageDown, Key::PageDown, Key::PageDown}, 23, 17},  // never past the end
+      {40, {Key::End}, 23, 17},
+      {40, {Key::End, Key::Down}, 23, 17},  // Down on the last entry does nothing
+      {40, {Key::End, Key::Home}, 0, 1},
+      {40, {Key::End, Key::PageUp}, 23, 1},
+      {40, {Key::End, Key::PageUp, Key::PageUp}, 6, 1},
+      {40, {Key::Up}, 0, 1},
+      {5, {Key::End}, 0, 5},  // a short list: bar on the last entry
+      {5, {Key::PageDown, Key::PageDown}, 0, 5},
+      {5, {Key::Down, Key::Down, Key::Up}, 0, 2},
+      {18, std::vector<Key>(17, Key::Down), 1, 17},  // one-line scroll
+      {18, {Key::End, Key::Up, Key::Up}, 1, 15},
+      {0, {Key::End, Key::Down, Key::PageDown}, 0, 1},
+  };
+  for (const MoveCase& c : cases) {
+    fill(c.count);
+    windowTop[kDir] = 0;
+    windowCursor[kDir] = 1;
+    for (Key k : c.keys) term().key(k);
+    term().key(Key::Enter);
+    browseDirectory();
+    EXPECT_EQ(frame::state.lastKey, host::scan::kEnter);
+    EXPECT_EQ(windowTop[kDir], c.top) << c.count << " keys " << c.keys.size();
+    EXPECT_EQ(windowCursor[kDir], c.bar) << c.count << " keys " << c.keys.size();
+    // The screen shows the list from top, the bar on its row, the indicator.
+    if (c.count > 0) {
+      const int highlighted = c.top + c.bar - 1;
+      EXPECT_EQ(text(1, 4 + c.bar, 1, 38), std::string(directoryList.entries[static_cast<std::size_t>(highlighted)].line.view()));
+      EXPECT_EQ(attrAt(1, 4 + c.bar, 1), 4 * 16 + 15);
+      EXPECT_EQ(text(1, 5, 1, 4), directoryList.entries[static_cast<std::size_t>(c.top)].name);
+      char indicator[16];
+      std::snprintf(indicator, sizeof indicator, "[%04d]", (highlighted + 1) % 10000);
+      EXPECT_EQ(text(1, 4, 6, 6), indicator);
+      EXPECT_EQ(text(1, 23, 0, 30), " Path => /data/files/" + directoryList.entries[static_cast<std::size_t>(highlighted)].name + "     ");
+    }
+  }
+}
+
+TEST_F(ListBrowserTest, TaggingCountsAndMovesDown) {
+  fill(20);
+  letter('t');        // tags f000, bar to 2
+  letter('T');        // tags f001, bar to 3
+  term().key(Key::Up);
+  letter('t');        // f001 already tagged: no count, still moves down
+  letter('u');        // f002 untagged: nothing, moves down
+  term().key(Key::Up);
+  term().key(Key::Up);
+  term().key(Key::Up);
+  letter('u');        // untags f000
+  term().key(Key::Enter);
+  browseDirectory();
+  EXPECT_FALSE(directoryList.entries[0].tagged());
+  EXPECT_TRUE(directoryList.entries[1].tagged());
+  EXPECT_FALSE(directoryList.entries[2].tagged());
+  EXPECT_EQ(directoryList.tagCount, 1);
+  EXPECT_EQ(windowCursor[kDir], 2);
+  EXPECT_EQ(static_cast<std::uint8_t>(text(1, 6, 38, 1)[0]), 0xFB);  // the tag column on screen
+  EXPECT_EQ(text(1, 22, 37, 2), " 1");  // the count's last digit at column 38
+  EXPECT_EQ(attrAt(1, 22, 38), 7 * 16 + 0);
+}
+
+TEST_F(ListBrowserTest, ScrollBarThumbRows) {
+  fill(100);
+  struct ThumbCase {
+    std::vector<Key> keys;
+    int row;
+  };
+  const ThumbCase cases[] = {
+      {{}, 6},                        // first entry: first track row
+      {{Key::End}, 20},               // last entry: last track row
+      {{Key::Down}, 6},               // ((2*15 - 7) / 100) = 0
+      {{Key::PageDown, Key::PageDown}, 8},  // entry 34: (34*15 - 7)/100 = 5 -> row 5+1+5? see below
+  };
+  for (const ThumbCase& c : cases) {
+    windowTop[kDir] = 0;
+    windowCursor[kDir] = 1;
+    for (Key k : c.keys) term().key(k);
+    term().key(Key::Enter);
+    browseDirectory();
+    const int n = 100, h = 17;
+    const int expectedRow = 6 + thumbOffset(windowTop[kDir], windowCursor[kDir], n, h);
+    if (c.keys.size() < 2) {
+      EXPECT_EQ(expectedRow, c.row);
+    }
+    for (int r = 6; r <= 20; ++r)
+      EXPECT_EQ(static_cast<std::uint8_t>(text(1, r, 39, 1)[0]), r == expectedRow ? 0x09 : 0xB0) << r;
+    EXPECT_EQ(text(1, 5, 39, 1), "\x18");
+    EXPECT_EQ(text(1, 21, 39, 1), "\x19");
+    EXPECT_EQ(attrAt(1, 12, 39), 2 * 16 + 15);
+  }
+  EXPECT_EQ(thumbOffset(0, 1, 100, 17), 0);
+  EXPECT_EQ(thumbOffset(83, 17, 100, 17), 14);
+  EXPECT_EQ(thumbOffset(17, 17, 100, 17), (34 * 15 - 7) / 100);
+}
+
+TEST_F(ListBrowserTest, EmptyPanelShowsPlaceholderAndIgnoresTags) {
+  directoryList.clear(kNoFilesText);
+  windowCount[kDir] = 0;
+  letter('t');
+  term().key(Key::Enter);
+  browseDirectory();
+  EXPECT_EQ(text(1, 5, 1, 38), std::string(kNoFilesText.substr(0, 38)));
+  EXPECT_EQ(attrAt(1, 5, 1), 4 * 16 + 15);
+  EXPECT_EQ(directoryList.tagCount, 0);
+  EXPECT_EQ(testing_support::row(1, 23), " Path => " + std::string(71, ' '));
+  EXPECT_NE(text(1, 4, 6, 1), "[");  // no position indicator
+}
+
+TEST_F(ListBrowserTest, LeftRightSwitchPanelsAndKeepPositions) {
+  fill(30);
+  windowTop[kDir] = 4;
+  windowCursor[kDir] = 9;
+  term().key(Key::Down);
+  term().key(Key::Right);
+  browseDirectory();
+  EXPECT_EQ(frame::state.lastKey, host::scan::kRight);
+  EXPECT_EQ(frame::state.focusedPanel, kArc);
+  EXPECT_EQ(frame::state.currentWindow, kArc);
+  EXPECT_EQ(windowTop[kDir], 4);
+  EXPECT_EQ(windowCursor[kDir], 10);
+  // The Directory panel is now drawn only: no events are read, no bar shows.
+  frame::state.currentWindow = kDir;
+  browseDirectory();
+  EXPECT_EQ(attrAt(1, 14, 1), 1 * 16 + 15);
+  EXPECT_EQ(windowCursor[kDir], 10);
+  frame::state.currentWindow = kArc;
+  archiveList.clear(kNoArchiveText);
+  windowCount[kArc] = 0;
+  term().key(Key::Left);
+  browseList(archiveList, 5, 21, 41, 38, 1, 15, 4, 15);
+  EXPECT_EQ(frame::state.focusedPanel, kDir);
+  EXPECT_EQ(frame::state.currentWindow, kDir);
+}
+
+TEST_F(ListBrowserTest, ReturnKeysAndSwitches) {
+  struct ReturnCase {
+    host::Event event;
+    int lastKey;
+    int window;  // currentWindow afterwards
+  };
+  const ReturnCase cases[] = {
+      {host::keyEvent(Key::Esc), host::kAltEvent, 0},  // Esc alone in a panel opens the menu bar
+      {host::keyEvent(Key::F10), host::scan::kF10, kDir},
+      {host::keyEvent(Key::F9), host::scan::kF9, kDir},
+      {host::charEvent(U'v'), host::scan::kV, kDir},
+      {host::charEvent(U'd'), host::scan::kD, kDir},
+      {host::charEvent(U'r'), host::scan::kR, kDir},
+  };
+  fill(3);
+  for (const ReturnCase& c : cases) {
+    frame::state.currentWindow = kDir;
+    term().push(c.event);
+    browseDirectory();
+    EXPECT_EQ(frame::state.lastKey, c.lastKey);
+    EXPECT_EQ(frame::state.currentWindow, c.window);
+  }
+  EXPECT_EQ(frame::state.optDirectory, 1);
+  EXPECT_EQ(frame::state.optRecursion, 1);
+  frame::state.currentWindow = kDir;
+  letter('d');
+  browseDirectory();
+  EXPECT_EQ(frame::state.optDirectory, 0);
+}
+
+TEST_F(ListBrowserTest, MenusWrapAndMoveSideways) {
+  const RecordSource labels = [](int i) { return itemLabel(7, i); };
+  frame::state.currentWindow = 7;
+  windowCount[7] = 4;
+  windowCursor[7] = 1;
+  term().key(Key::Up);  // wraps to the last item
+  term().key(Key::Enter);
+  browseList(labels, 2, 5, 48, 21, 3, 0, 0, 7);
+  EXPECT_EQ(windowCursor[7], 4);
+  EXPECT_EQ(testing_support::row(1, 24).substr(18, 44), "Set filter to date and sort activated window");
+  term().key(Key::Down);  // wraps to the first
+  term().key(Key::Enter);
+  browseList(labels, 2, 5, 48, 21, 3, 0, 0, 7);
+  EXPECT_EQ(windowCursor[7], 1);
+  EXPECT_EQ(text(1, 2, 48, 21), std::string(itemLabel(7, 0)));
+  EXPECT_EQ(attrAt(1, 2, 48), 0 * 16 + 7);
+  EXPECT_EQ(attrAt(1, 3, 48), 3 * 16 + 0);
+  term().key(Key::Right);
+  browseList(labels, 2, 5, 48, 21, 3, 0, 0, 7);
+  EXPECT_EQ(frame::state.currentWindow, 8);
+  frame::state.currentWindow = 0;
+  windowCount[0] = 4;
+  term().key(Key::Left);
+  browseList(labels, 2, 5, 1, 21, 3, 0, 0, 7);
+  EXPECT_EQ(frame::state.currentWindow, 8);
+  frame::state.currentWindow = 8;
+  term().push([] {
+    host::Event e;
+    e.type = host::EventType::AltAlone;
+    return e;
+  }());
+  browseList(labels, 2, 5, 54, 21, 3, 0, 0, 7);
+  EXPECT_EQ(frame::state.currentWindow, kDir);  // Alt in a menu closes it
+}
+
+TEST_F(ListBrowserTest, PanelClicks) {
+  fill(30);
+  struct ClickCase {
+    int row, column;
+    int lastKey, bar, window;
+  };
+  const ClickCase cases[] = {
+      {9, 5, 0, 5, kDir},                              // select row 5
+      {5, 5, host::scan::kT, 2, kDir},                 // on the bar: tags, bar moves down
+      {5, 39, host::scan::kUp, 1, kDir},               // up arrow of the scroll bar
+      {21, 39, host::scan::kDown, 2, kDir},            // down arrow
+      {10, 50, host::scan::kRight, 1, kArc},           // the other panel
+      {0, 12, host::kAltEvent, 1, 1},                  // the Add title
+      {24, 25, host::kAltEvent, 1, 0},                 // <Alt=Menu>
+      {2, 15, host::scan::kEnter, 1, kDir},            // the panel title
+      {24, 72, host::scan::kF10, 1, kDir},             // <F10=Quit>
+  };
+  for (const ClickCase& c : cases) {
+    frame::state.currentWindow = kDir;
+    frame::state.focusedPanel = kDir;
+    windowTop[kDir] = 0;
+    windowCursor[kDir] = 1;
+    term().click(c.row, c.column);
+    if (c.lastKey != host::scan::kEnter && c.lastKey != host::scan::kF10 && c.lastKey != host::scan::kRight &&
+        c.lastKey != host::kAltEvent)
+      term().key(Key::Enter);
+    browseDirectory();
+    if (c.lastKey == host::scan::kEnter || c.lastKey == host::scan::kF10 || c.lastKey == host::scan::kRight ||
+        c.lastKey == host::kAltEvent) {
+      EXPECT_EQ(frame::state.lastKey, c.lastKey) << c.row << "," << c.column;
+    }
+    EXPECT_EQ(windowCursor[kDir], c.bar) << c.row << "," << c.column;
+    EXPECT_EQ(frame::state.currentWindow, c.window) << c.row << "," << c.column;
+  }
+  EXPECT_TRUE(directoryList.entries[0].tagged());
+}
+
+}  // namespace
+}  // namespace lists

@@ -38,6 +38,7 @@ Catalogue ioError(const ByteSource& source) {
 // chain of extended headers (size, data, CRC), ended by a size of 0.
 std::optional<std::uint64_t> afterHeader(ByteSource& source, std::uint64_t p, std::size_t b, bool& ioFailed) {
   std::uint64_t q = p + 4 + b + 4;
+  if (q > source.size()) return std::nullopt;  // cut off inside the header
   for (int guard = 0; guard < 256; ++guard) {
     auto v = source.view(q, 2);
     if (!v) {

@@ -1,0 +1,87 @@
+// The ARJ reader against arj's archives (Unix and DOS host) and written ones.
+#include "catalogue/arj_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "catalogue_test_util.h"
+#include "support/catalogue_fixtures.h"
+
+namespace {
+
+using catalogue::ReadStatus;
+using namespace testing_support;
+using catalogue_test::readPath;
+using catalogue_test::stamp;
+
+catalogue::Catalogue readBytes(const std::string& bytes) {
+  catalogue::ByteSource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return catalogue::readArj(source, false);
+}
+
+class ArjReader : public ::testing::Test {
+ protected:
+  TempDir dir;
+  void SetUp() override {
+    std::filesystem::create_directories(dir.file("DOC"));
+    writeFile(dir.file("DOC/README.TXT"), "read me\n");
+    writeFile(dir.file("top.txt"), std::string(2000, 't'));
+    setLocalTime(dir.file("top.txt"), 1999, 12, 31, 23, 59, 59);
+    setLocalTime(dir.file("DOC/README.TXT"), 2000, 1, 1, 0, 0, 0);
+  }
+};
+
+TEST_F(ArjReader, UnixAndDosHostArchives) {
+  struct Case {
+    const char* switches;
+    const char* topStamp;  // Unix host: the real time; DOS host: two-second steps
+  };
+  for (Case k : {Case{"", "19991231.235959"}, Case{"-2d", "19991231.235958"}}) {
+    std::filesystem::remove(dir.file("a.arj"));
+    ASSERT_EQ(runIn(dir.path(), std::string("arj a ") + k.switches + " a.arj DOC/README.TXT top.txt >/dev/null"), 0);
+    auto c = readPath(dir.file("a.arj"), catalogue::archive_type::kArj, false);
+    ASSERT_EQ(c.catalogue.status, ReadStatus::kOk) << k.switches;
+    ASSERT_EQ(c.catalogue.members.size(), 2u);
+    const auto& doc = c.catalogue.members[0];
+    EXPECT_EQ(doc.path, "DOC/README.TXT");
+    EXPECT_EQ(doc.storedName, "DOC/README.TXT");
+    EXPECT_EQ(doc.name, "README.TXT");
+    EXPECT_EQ(doc.size, 8u);
+    EXPECT_EQ(stamp(doc), "20000101.000000") << k.switches;
+    const auto& top = c.catalogue.members[1];
+    EXPECT_EQ(top.size, 2000u);
+    EXPECT_LT(top.packedSize, 2000u);
+    EXPECT_EQ(stamp(top), k.topStamp) << k.switches;
+    std::string out;
+    runIn(dir.path(), "lsar a.arj | tail -n +2", &out);
+    EXPECT_EQ(out, "DOC/README.TXT\ntop.txt\n");
+  }
+}
+
+TEST_F(ArjReader, EdgeCases) {
+  ASSERT_EQ(runIn(dir.path(), "arj a a.arj top.txt DOC/README.TXT >/dev/null"), 0);
+  const std::string arj = readFile(dir.file("a.arj"));
+  std::string cut = arj.substr(0, arj.size() - 4);  // no end-of-archive header
+  std::string garbage = arj.substr(0, arj.size() - 4) + "JUNKJUNK";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    ReadStatus status;
+    std::size_t members;
+  };
+  const Case cases[] = {
+      {"no members", makeEmptyArj(), ReadStatus::kOk, 0},
+      {"no end header", cut, ReadStatus::kOk, 2},
+      {"garbage where a header must be", garbage, ReadStatus::kNotFormat, 0},
+      {"main header only, cut", makeEmptyArj().substr(0, 20), ReadStatus::kNotFormat, 0},
+      {"not ARJ", std::string("\x1A\x02hello"), ReadStatus::kNotFormat, 0},
+  };
+  for (const Case& k : cases) {
+    auto c = readBytes(k.bytes);
+    EXPECT_EQ(c.status, k.status) << k.what;
+    EXPECT_EQ(c.members.size(), k.members) << k.what;
+  }
+}
+
+}  // namespace

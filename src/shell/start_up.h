@@ -1,0 +1,18 @@
+#pragma once
+// The program's start: arguments, the host, the shell state, the banner,
+// then the main loop. The program ends only through frame::shutDown.
+#include "host/api/host.h"
+
+namespace shell {
+
+// --help and --version print their text and return 0; a refused start (no
+// usable terminal, an unreadable current directory) writes one line on
+// standard error and returns 1. Otherwise the host made by `makeHost` runs
+// the program until it exits through frame::shutDown.
+int runProgram(int argc, char** argv, host::HostFactory makeHost);
+
+// The banner on page 0: the light-shade background, the shadowed box, the
+// name and the subtitle.
+void drawBanner();
+
+}  // namespace shell

@@ -1,0 +1,52 @@
+// Writes small archives of every kind into <dir>/<reader>/ as fuzzing seeds:
+// made by the real archivers where they are installed, else by the tests'
+// own writers.
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "support/catalogue_fixtures.h"
+
+using namespace testing_support;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_fuzz_seeds DIR\n";
+    return 2;
+  }
+  const std::string out = argv[1];
+  for (const char* r : {"zip", "lzh", "arc", "zoo", "arj", "sfx"}) std::filesystem::create_directories(out + "/" + r);
+  TempDir work;
+  std::filesystem::create_directories(work.file("sub"));
+  writeFile(work.file("a.txt"), "hello hello hello\n");
+  writeFile(work.file("sub/b.txt"), std::string(300, 'b'));
+  const std::string tools =
+      "zip -q a.zip a.txt sub/b.txt; zip -q -z c.zip a.txt <<< 'comment' ; "
+      "arj a a.arj a.txt sub/b.txt; arj a -je s.exe a.txt; "
+      "jlha a l2.lzh a.txt sub; jlha a1 l1.lzh a.txt sub; jlha a0 l0.lzh a.txt; "
+      "arc a x.arc a.txt";
+  runIn(work.path(), "bash -c " + std::string("\"") + tools + "\" >/dev/null 2>&1");
+  auto copy = [&](const char* from, const std::string& to) {
+    std::error_code ec;
+    std::filesystem::copy_file(work.file(from), out + "/" + to, std::filesystem::copy_options::overwrite_existing, ec);
+  };
+  copy("a.zip", "zip/a.zip");
+  copy("c.zip", "zip/c.zip");
+  copy("a.arj", "arj/a.arj");
+  copy("s.exe", "sfx/arj.exe");
+  copy("l0.lzh", "lzh/l0.lzh");
+  copy("l1.lzh", "lzh/l1.lzh");
+  copy("l2.lzh", "lzh/l2.lzh");
+  copy("x.arc", "arc/x.arc");
+  const std::uint16_t d = dosDate(2000, 1, 1), t = dosTime(12, 0, 0);
+  FixtureEntry deleted("gone.txt", "", "zz", d, t, 0);
+  deleted.deleted = true;
+  writeFile(out + "/zoo/a.zoo", makeZoo({{"a.txt", "/usr/src", "data", d, t, 0}, deleted, {"c.txt", "", "c", d, t, 0}}));
+  writeFile(out + "/arc/p.pak",
+            makeArc({{"ONE.TXT", "", "1111", d, t, 2}, {"TWO.DOC", "TOOLS\\", "22", d, t, 10}}, "remark"));
+  writeFile(out + "/arj/empty.arj", makeEmptyArj());
+  writeFile(out + "/lzh/lz5.lzh", makeLzh({{"old.doc", "src/x", "xyz", d, t, 0, "-lz5-"}}, 1));
+  writeFile(out + "/sfx/arc.exe", makeStub(6867) + makeArc({{"ONE.TXT", "", "1", d, t, 2}}));
+  writeFile(out + "/sfx/lzh.exe", makeStub(700) + makeLzh({{"one.txt", "", "1", d, t}}, 0));
+  return 0;
+}

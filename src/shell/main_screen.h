@@ -1,0 +1,23 @@
+#pragma once
+// The main screen of page 1: menu bar, option line, the two panel boxes with
+// their titles, headers, column heads and counter lines, the position
+// indicator of the focused panel, the path line and the key-help line.
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+// Fixed texts of the main screen (code page 437, 80 columns where they fill a row).
+std::string menuBarText();
+inline constexpr std::string_view kKeyHelpText =
+    " QUELBY 2.9           <Alt=Menu> <V=View> <T=Tag> <U=Untag> <F9=DOS> <F10=Quit> ";
+inline constexpr std::string_view kColumnHeads = "Name           Length   Date   Time  \xFB";
+
+// Draws the whole main screen; the focused panel is frame::state.currentWindow.
+void paintMainScreen();
+// The key-help line on row 24.
+void drawKeyHelpLine();
+// A panel's counter line over its bottom frame line (only when it has entries).
+std::string counterLineText(int count, unsigned long long lengthTotal, int tagCount);
+
+}  // namespace shell

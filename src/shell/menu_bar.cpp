@@ -1,0 +1,65 @@
+#include "shell/menu_bar.h"
+
+#include <vector>
+
+#include "frame/dialogs.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "host/api/bios_keys.h"
+#include "host/api/cells.h"
+#include "lists/archiver_table.h"
+#include "lists/list_browser.h"
+#include "lists/menu_texts.h"
+#include "lists/window_positions.h"
+#include "shell/dispatch.h"
+#include "shell/main_screen.h"
+
+namespace shell {
+
+void runMenuBar() {
+  frame::ShellState& st = frame::state;
+  const int m = st.currentWindow;
+  const auto w = static_cast<std::size_t>(m);
+  const int titleColumn = lists::titleColumn(m);
+  const std::string_view title = lists::menuTitle(m);
+  frame::putText(1, title, 0, titleColumn, 3, 0);
+  lists::windowCursor[w] = 1;
+  lists::windowTop[w] = 0;
+  const int count = lists::itemCount(st.archiveType, m);
+  lists::windowCount[w] = count;
+  frame::putText(1, title, 0, titleColumn, 0, 3);
+  lists::drawMenuDescription(m, 0);
+
+  const int top = 1, bottom = count + 2, left = titleColumn - 1, width = 23;
+  std::vector<host::Cell> saved(static_cast<std::size_t>((bottom - top + 2) * (width + 1)));
+  const int savedPage = st.drawPage;
+  st.drawPage = 1;
+  frame::saveBoxArea(saved.data(), top, bottom, left, width);
+  frame::drawBox(top, bottom, left, width, 3, 0, frame::kPlainBox);
+
+  const lists::RecordSource labels = [m](int i) { return lists::itemLabel(m, i); };
+  lists::browseList(labels, 2, count + 1, titleColumn, lists::kLabelWidth, 3, 0, 0, 7);
+
+  switch (st.lastKey) {
+    case host::scan::kEnter:
+      st.chosenItem = lists::windowCursor[w] - 1;
+      st.currentWindow = m;
+      runMenuCommand();
+      st.currentWindow = st.focusedPanel;
+      st.drawPage = 1;
+      frame::showPage(1);
+      break;
+    case host::scan::kEsc:
+      st.currentWindow = st.focusedPanel;
+      break;
+    default:
+      break;  // Left, Right, Alt and clicks set currentWindow; F10 ends the main loop
+  }
+  st.drawPage = 1;
+  frame::restoreBoxArea(saved.data(), top, bottom, left, width);
+  frame::putText(1, title, 0, titleColumn, 3, 0);
+  drawKeyHelpLine();
+  st.drawPage = savedPage == 0 ? 1 : savedPage;
+}
+
+}  // namespace shell

@@ -79,8 +79,8 @@ void waitHeld(int ms) {
   }
 }
 
-void waitReleased(bool anyButton) {
-  while (input.leftHeld || (anyButton && input.otherHeld)) {
+void waitReleased() {
+  while (input.leftHeld) {
     updateClock();
     present();
     if (auto e = nextEvent(kClockPollMs)) track(*e);
@@ -174,8 +174,15 @@ void updateClock() {
 
 void waitAnyKeyOrClick() {
   // Releases are waited for before the type-ahead goes, so that none of them
-  // is lost with it and the held state stays true.
-  if (state.mousePresent) waitReleased(true);
+  // is lost with it and the held state stays true. A key typed while a
+  // button is still down is a key pressed after the flush: it ends the wait.
+  while (state.mousePresent && (input.leftHeld || input.otherHeld)) {
+    present();
+    auto e = nextEvent(-1);
+    if (!e) continue;
+    track(*e);
+    if (e->type == host::EventType::Key) return;
+  }
   terminal().flushInput();
   input.pending.clear();
   for (;;) {
@@ -201,7 +208,7 @@ void getEvent() {
       waitHeld(fresh ? kRepeatFirstMs : kRepeatNextMs);
       repeat = input.leftHeld && state.mousePresent;
     } else {
-      waitReleased(false);
+      waitReleased();
     }
     state.clickRepeatStarted = 1;
   }

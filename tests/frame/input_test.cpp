@@ -275,3 +275,20 @@ TEST(Input, GetEventPresentsBeforeWaiting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Input, WaitAnyKeyOrClickWaitsForHeldButtons) {
+  // A press still held from before: its release does not end the wait, the next press does.
+  FakeSession s;
+  frame::input.leftHeld = true;
+  s.term().pause(100);
+  s.term().release(1, 1);
+  s.term().pause(100);
+  s.term().press(2, 2);
+  frame::waitAnyKeyOrClick();
+  EXPECT_EQ(s.host.fakeClock().now, 200);
+  EXPECT_TRUE(frame::input.leftHeld);
+}
+
+}  // namespace

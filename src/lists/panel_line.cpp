@@ -7,8 +7,16 @@
 
 namespace lists {
 
-FileList directoryList;
-FileList archiveList;
+namespace {
+FileList listShowing(std::string_view status) {
+  FileList list;
+  list.placeholder = PanelLine::fromText(status);
+  return list;
+}
+}  // namespace
+
+FileList directoryList = listShowing(kNoFilesText);
+FileList archiveList = listShowing(kNoArchiveText);
 
 FileList& panelList(int window) { return window == 16 ? directoryList : archiveList; }
 

@@ -1,0 +1,323 @@
+#include "host/posix/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "host/ansi/utf8.h"
+#include "host/api/cp437.h"
+#include "host/posix/signals.h"
+
+#include <csignal>
+
+namespace host::posix {
+namespace {
+
+constexpr int kBlinkMs = 500;
+constexpr int kDrainMs = 200;      // longest wait for the terminal's last reports at exit
+constexpr char kLinuxShiftState = 6;  // TIOCLINUX subcode: the console's shift state
+constexpr int kAltBit = 1 << 3;        // KG_ALT of <linux/keyboard.h>
+
+std::string cup(int row, int column) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+int earliest(int a, std::int64_t b) {
+  const int bi = static_cast<int>(std::max<std::int64_t>(0, b));
+  return a < 0 ? bi : std::min(a, bi);
+}
+
+Event signalled(EventType type) {
+  Event e;
+  e.type = type;
+  return e;
+}
+
+}  // namespace
+
+PosixTerminal::PosixTerminal(Tty& tty, const ansi::Capabilities& caps, Clock& clock)
+    : tty_(tty), caps_(caps), clock_(clock), encoder_(caps) {}
+
+std::string PosixTerminal::enterSequence() const {
+  std::string s = "\x1b[?1049h"  // alternate screen (cursor saved)
+                  "\x1b[?25l"    // cursor hidden
+                  "\x1b[?7l"     // no autowrap: the last column never scrolls
+                  "\x1b[?1000h\x1b[?1002h\x1b[?1006h"  // presses, motion while held, SGR form
+                  "\x1b[?2004h"  // bracketed paste
+                  "\x1b[?1004h";  // focus reports
+  if (caps_.kittyKeyboard) s += "\x1b[>" + std::to_string(ansi::kKittyFlags) + "u";  // push flags
+  return s;
+}
+
+std::string PosixTerminal::leaveSequence() const {
+  const bool console = caps_.kind == ansi::TerminalKind::LinuxConsole;
+  std::string s;
+  if (caps_.kittyKeyboard) s += "\x1b[<u";  // pop our flags
+  s += "\x1b[?1004l\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?7h\x1b[0m";
+  s += console ? "\x1b[?0c" : "\x1b[0 q";  // the terminal's own cursor shape
+  s += "\x1b[?25h";
+  if (console) s += "\x1b]R\x1b[H\x1b[2J";  // palette back; the console has no alternate screen
+  s += "\x1b[?1049l";
+  return s;
+}
+
+void PosixTerminal::armFatalRestore() noexcept {
+  std::string restore = fullScreen_ ? leaveSequence() : std::string();
+  if (oldSize_) restore += "\x1b[8;" + std::to_string(oldSize_->rows) + ";" + std::to_string(oldSize_->columns) + "t";
+  setFatalRestore(tty_.fd(), restore, &tty_.savedMode());
+}
+
+bool PosixTerminal::start() noexcept {
+  if (!tty_.setRaw()) return false;
+  if (auto s = tty_.size()) size_ = *s;
+  const TerminalSize wanted{kRows, kColumns};
+  if (caps_.canResize && size_ != wanted) {
+    oldSize_ = size_;
+    tty_.writeAll("\x1b[8;25;80t");  // XTWINOPS: resize the text area; the answer comes as SIGWINCH
+  }
+  enterFullScreen();
+  started_ = true;
+  return true;
+}
+
+void PosixTerminal::finish() noexcept {
+  if (finished_ || !started_) return;
+  finished_ = true;
+  if (!gone_) {
+    std::string out;
+    if (fullScreen_) out += leaveSequence();
+    if (oldSize_) out += "\x1b[8;" + std::to_string(oldSize_->rows) + ";" + std::to_string(oldSize_->columns) + "t";
+    fullScreen_ = false;
+    if (!tty_.writeAll(out)) gone_ = true;
+    if (!gone_) drainReplies();
+  }
+  tty_.restore(true);  // TCSAFLUSH: whatever is still unread goes too
+  setFatalRestore(-1, {}, nullptr);
+}
+
+void PosixTerminal::drainReplies() noexcept {
+  // Reports already on their way (mouse motion, focus, replies) must not
+  // reach the user's shell. Primary device attributes answer last, after
+  // everything sent before the query: wait for that answer, briefly.
+  if (!tty_.isRaw()) tty_.setRaw();
+  if (!tty_.writeAll("\x1b[c")) return;
+  ansi::Decoder scratch;
+  const std::int64_t end = clock_.nowMs() + kDrainMs;
+  char buffer[1024];
+  while (!scratch.replies().primaryDA) {
+    const std::int64_t left = end - clock_.nowMs();
+    if (left <= 0) break;
+    pollfd p{tty_.fd(), POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    const long n = tty_.readSome(buffer, sizeof buffer);
+    if (n <= 0) break;
+    scratch.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    while (scratch.next()) {
+    }
+  }
+}
+
+bool PosixTerminal::tooSmall() const noexcept { return size_.rows < kRows || size_.columns < kColumns; }
+
+void PosixTerminal::redraw() noexcept {
+  if (gone_ || !fullScreen_) return;
+  if (tooSmall()) {
+    if (!noticeShown_) {
+      if (!tty_.writeAll(ansi::Encoder::tooSmallNotice(size_.rows, size_.columns))) gone_ = true;
+      noticeShown_ = true;
+      encoder_.invalidate();
+    }
+    return;
+  }
+  if (noticeShown_) {
+    noticeShown_ = false;
+    encoder_.invalidate();
+  }
+  if (!haveFrame_) return;
+  const std::string bytes = encoder_.encode(lastFrame_);
+  if (!bytes.empty() && !tty_.writeAll(bytes)) gone_ = true;
+  if (encoder_.hasProgramBlink()) {
+    if (nextBlinkMs_ < 0) nextBlinkMs_ = clock_.nowMs() + kBlinkMs;
+  } else {
+    nextBlinkMs_ = -1;
+    encoder_.setBlinkPhase(true);
+  }
+}
+
+void PosixTerminal::present(const Frame& frame) noexcept {
+  if (frame.page == nullptr) return;
+  lastPage_ = *frame.page;
+  lastFrame_ = frame;
+  lastFrame_.page = &lastPage_;
+  haveFrame_ = true;
+  if (!fullScreen_) enterFullScreen();
+  redraw();
+}
+
+void PosixTerminal::onResize() noexcept {
+  if (auto s = tty_.size()) size_ = *s;
+  encoder_.invalidate();
+  noticeShown_ = false;
+  redraw();
+}
+
+void PosixTerminal::handleSignals() noexcept {
+  for (int sig : takeSignals()) {
+    switch (sig) {
+      case SIGWINCH: onResize(); break;
+      case SIGTERM:
+      case SIGHUP: queued_.push_back(signalled(EventType::Terminate)); break;
+      case SIGINT: queued_.push_back(signalled(EventType::Interrupt)); break;
+      default: break;
+    }
+  }
+}
+
+void PosixTerminal::readInput() noexcept {
+  char buffer[4096];
+  const long n = tty_.readSome(buffer, sizeof buffer);
+  if (n > 0) {
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    lastInputMs_ = clock_.nowMs();
+  } else if (n == 0 || errno != EAGAIN) {
+    gone_ = true;  // hung up: nothing more will come
+    queued_.push_back(signalled(EventType::Terminate));
+  }
+}
+
+std::optional<Event> PosixTerminal::waitEvent(int timeoutMs) {
+  const std::int64_t deadline = timeoutMs < 0 ? -1 : clock_.nowMs() + timeoutMs;
+  if (!gone_ && !tty_.isRaw()) tty_.setRaw();  // outside full-screen mode too: keys are read whole
+  for (;;) {
+    handleSignals();
+    if (!queued_.empty()) {
+      Event e = std::move(queued_.front());
+      queued_.pop_front();
+      return e;
+    }
+    if (auto e = decoder_.next()) return e;
+    const std::int64_t now = clock_.nowMs();
+    if (deadline >= 0 && now >= deadline) return std::nullopt;
+    int wait = deadline < 0 ? -1 : static_cast<int>(deadline - now);
+    const int pending = decoder_.pendingTimeoutMs();
+    if (pending >= 0) {
+      const std::int64_t due = lastInputMs_ + pending;
+      if (now >= due) {
+        decoder_.expire();
+        continue;
+      }
+      wait = earliest(wait, due - now);
+    }
+    if (nextBlinkMs_ >= 0 && fullScreen_) {
+      if (now >= nextBlinkMs_) {
+        encoder_.setBlinkPhase(!encoder_.blinkPhase());
+        nextBlinkMs_ = now + kBlinkMs;
+        redraw();
+        continue;
+      }
+      wait = earliest(wait, nextBlinkMs_ - now);
+    }
+    pollfd fds[2] = {{gone_ ? -1 : tty_.fd(), POLLIN, 0}, {signalPipe(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, wait);
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readInput();
+  }
+}
+
+void PosixTerminal::flushInput() noexcept {
+  // Take in what the terminal has sent so far, then drop it as whole events;
+  // an unfinished sequence stays to be completed. Shut-down requests, focus
+  // changes and button releases are not type-ahead and are kept.
+  for (int i = 0; i < 64 && !gone_; ++i) {
+    pollfd p{tty_.fd(), POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) break;
+    readInput();
+  }
+  handleSignals();
+  while (auto e = decoder_.next()) {
+    switch (e->type) {
+      case EventType::Interrupt:
+      case EventType::Terminate:
+      case EventType::FocusIn:
+      case EventType::FocusOut:
+      case EventType::MouseRelease:
+      case EventType::Resize: queued_.push_back(std::move(*e)); break;
+      default: break;
+    }
+  }
+}
+
+bool PosixTerminal::altHeld() noexcept {
+  if (caps_.kind != ansi::TerminalKind::LinuxConsole) return false;
+  char state = kLinuxShiftState;
+  if (::ioctl(tty_.fd(), TIOCLINUX, &state) != 0) return false;
+  return (state & kAltBit) != 0;
+}
+
+void PosixTerminal::leaveFullScreen(const Page& outside) noexcept {
+  std::string out;
+  if (fullScreen_) out += leaveSequence();
+  fullScreen_ = false;
+  // The page's picture on the terminal's own screen; the child's output follows it.
+  out += "\x1b[0m\x1b[H\x1b[2J";
+  int lastRow = -1;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const Cell& cell = outside[static_cast<std::size_t>(r * kColumns + c)];
+      if (cell.character != ' ' && cell.character != 0) lastRow = r;
+    }
+  }
+  for (int r = 0; r <= lastRow; ++r) {
+    int end = kColumns;
+    while (end > 0) {
+      const Cell& cell = outside[static_cast<std::size_t>(r * kColumns + end - 1)];
+      if (cell.character != ' ' && cell.character != 0) break;
+      --end;
+    }
+    if (end == 0) continue;
+    out += cup(r, 0);
+    int attribute = -1;
+    for (int c = 0; c < end; ++c) {
+      const Cell& cell = outside[static_cast<std::size_t>(r * kColumns + c)];
+      if (cell.attribute != attribute) {
+        attribute = cell.attribute;
+        out += attribute == 0x07 || !haveFrame_ ? std::string("\x1b[0m") : encoder_.sgrFor(cell.attribute, lastFrame_.palette);
+      }
+      ansi::appendUtf8(out, cp437ToUnicode(cell.character));
+    }
+    out += "\x1b[0m";
+  }
+  if (lastRow >= 0) out += lastRow + 1 < kRows ? cup(lastRow + 1, 0) : std::string("\r\n");
+  if (!gone_ && !tty_.writeAll(out)) gone_ = true;
+  tty_.restore(false);  // cooked mode for the child
+  armFatalRestore();
+}
+
+void PosixTerminal::writeOutside(int row, int column, std::string_view cp437, std::uint8_t attribute) noexcept {
+  std::string out = cup(row, column);
+  out += attribute == 0x07 || !haveFrame_ ? std::string("\x1b[0m") : encoder_.sgrFor(attribute, lastFrame_.palette);
+  for (char c : cp437) ansi::appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  out += "\x1b[0m";
+  if (!gone_ && !tty_.writeAll(out)) gone_ = true;
+  if (!gone_) tty_.setRaw();  // the key that follows is read whole and not echoed
+}
+
+void PosixTerminal::enterFullScreen() noexcept {
+  if (fullScreen_ || gone_) return;
+  tty_.setRaw();
+  if (!tty_.writeAll(enterSequence())) gone_ = true;
+  fullScreen_ = true;
+  mouse_ = true;
+  encoder_.invalidate();
+  noticeShown_ = false;
+  if (auto s = tty_.size()) size_ = *s;
+  armFatalRestore();
+  if (tooSmall()) redraw();
+}
+
+}  // namespace host::posix

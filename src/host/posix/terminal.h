@@ -1,0 +1,72 @@
+#pragma once
+// The real terminal: the full-screen mode, the event loop over the terminal
+// and the signal pipe, resizes, and the terminal's own screen while child
+// programs run.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "host/ansi/capabilities.h"
+#include "host/ansi/decoder.h"
+#include "host/ansi/encoder.h"
+#include "host/api/host.h"
+#include "host/posix/tty.h"
+
+namespace host::posix {
+
+class PosixTerminal final : public Terminal {
+ public:
+  PosixTerminal(Tty& tty, const ansi::Capabilities& caps, Clock& clock);
+
+  // Asks for 80 x 25 where the terminal can be asked and enters the
+  // full-screen mode. False when the terminal cannot be put in raw mode.
+  bool start() noexcept;
+  // Leaves the full-screen mode, gives the old size back, drains late
+  // reports and restores the mode found at start. Idempotent.
+  void finish() noexcept;
+
+  void present(const Frame& frame) noexcept override;
+  std::optional<Event> waitEvent(int timeoutMs) override;
+  void flushInput() noexcept override;
+  bool mouseAvailable() const noexcept override { return mouse_; }
+  bool altHeld() noexcept override;
+  void leaveFullScreen(const Page& outside) noexcept override;
+  void writeOutside(int row, int column, std::string_view cp437, std::uint8_t attribute) noexcept override;
+  void enterFullScreen() noexcept override;
+
+  // The sequences that turn the full-screen mode on and off (in reverse order).
+  std::string enterSequence() const;
+  std::string leaveSequence() const;
+
+ private:
+  void armFatalRestore() noexcept;
+  void handleSignals() noexcept;
+  void onResize() noexcept;
+  bool tooSmall() const noexcept;
+  void redraw() noexcept;
+  void readInput() noexcept;
+  void drainReplies() noexcept;
+
+  Tty& tty_;
+  ansi::Capabilities caps_;
+  Clock& clock_;
+  ansi::Encoder encoder_;
+  ansi::Decoder decoder_;
+  std::deque<Event> queued_;  // signal events and events kept by flushInput
+  bool fullScreen_ = false;
+  bool started_ = false;
+  bool finished_ = false;
+  bool mouse_ = false;
+  bool gone_ = false;  // the terminal hung up
+  TerminalSize size_{kRows, kColumns};
+  std::optional<TerminalSize> oldSize_;  // given back at the end when a resize was asked
+  bool noticeShown_ = false;
+  Page lastPage_{};
+  Frame lastFrame_{};
+  bool haveFrame_ = false;
+  std::int64_t lastInputMs_ = 0;
+  std::int64_t nextBlinkMs_ = -1;
+};
+
+}  // namespace host::posix

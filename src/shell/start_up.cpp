@@ -140,6 +140,9 @@ int runProgram(int argc, char** argv, host::HostFactory makeHost) {
   frame::initMouse();
   frame::state.currentDir = *cwd;
   frame::state.startDir = *cwd;
+  // Programs are looked up, and children run, with absolute PATH entries
+  // only: a tool planted in a folder of downloaded archives must never run.
+  if (const char* path = std::getenv("PATH")) ::setenv("PATH", frame::cleanPath(path).c_str(), 1);
   lists::detectArchivers();
   frame::state.programPath = ownProgramPath(argc > 0 ? argv[0] : nullptr);
 

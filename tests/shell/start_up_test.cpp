@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/input.h"
+#include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
@@ -147,6 +148,19 @@ TEST(StartUp, StateAfterStartAndF10FromThePanels) {
   EXPECT_EQ(frame::state.workFile, "@" + frame::state.privateDir + "/" + digits);
   EXPECT_EQ(frame::state.emsPresent, 0);
   EXPECT_EQ(frame::state.mousePresent, 1);
+}
+
+TEST(StartUp, ChildrenGetAPathOfAbsoluteEntriesOnly) {
+  const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (".:bin::" + saved + ":./tools").c_str(), 1);
+  ProgramRun run([](host::fake::FakeTerminal& t) {
+    t.key(Key::Enter);
+    t.key(Key::F10);
+  });
+  const std::string cleaned = std::getenv("PATH");
+  ::setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(cleaned, frame::cleanPath(saved));
 }
 
 TEST(StartUp, F9RunsTheShellAndCtrlCEnds) {

@@ -1,0 +1,183 @@
+#include "catalogue/archive_panel.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include "catalogue/catalogue_reader.h"
+#include "frame/dialogs.h"
+#include "frame/errors.h"
+#include "frame/shell_state.h"
+#include "lists/archiver_table.h"
+#include "lists/sort_orders.h"
+#include "lists/tag_memory.h"
+#include "lists/window_positions.h"
+
+namespace catalogue {
+
+namespace {
+
+constexpr int kPanel = frame::window::kArchivePanel;
+constexpr std::size_t kCapacityStep = 409;  // the original allocation step; growth doubles past it
+
+bool isArcFamily(int type) {
+  return type == archive_type::kArc || type == archive_type::kPak || type == archive_type::kSdn;
+}
+
+// Which option switches the archive selection dialog offers for a type:
+// -1 hides a switch; a hidden switch shown again starts off.
+void setSwitchAvailability(int type) {
+  frame::ShellState& s = frame::state;
+  // No Linux archiver has an authenticity stamp.
+  s.optAuthenticity = -1;
+  // LZH and ZOO have no passwords; the ARC family's tool takes one only on
+  // its command line, where any local user could read it.
+  if (type == archive_type::kLzh || type == archive_type::kZoo || isArcFamily(type)) {
+    s.optPassword = -1;
+  } else if (s.optPassword == -1) {
+    s.optPassword = 0;
+  }
+}
+
+}  // namespace
+
+bool isSelfExtractingName(std::string_view name) {
+  const std::size_t slash = name.find_last_of('/');
+  const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  const std::size_t dot = base.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  const std::string_view ext = base.substr(dot + 1);
+  if (ext.size() != 3) return false;
+  auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+  return lower(ext[0]) == 'e' && lower(ext[1]) == 'x' && lower(ext[2]) == 'e';
+}
+
+void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t index) {
+  if (index < entries.capacity()) return;
+  try {
+    entries.reserve(std::max(kCapacityStep, std::max(index + 1, entries.capacity() * 2)));
+  } catch (const std::bad_alloc&) {
+    frame::fatalError("Allocation error");
+  } catch (const std::length_error&) {
+    frame::fatalError("Allocation error");
+  }
+}
+
+lists::PanelEntry archiveEntry(const Member& member) {
+  lists::PanelEntry e;
+  e.name = member.name;
+  e.memberPath = member.storedName;
+  e.length = member.packedSize;
+  e.mtime = member.unixTime ? *member.unixTime : lists::epochFromDos(member.dosDate, member.dosTime);
+  const MemberTime t = memberTime(member);
+  lists::DateTime when;
+  when.year = t.year;
+  when.month = t.month;
+  when.day = t.day;
+  when.hour = t.hour;
+  when.minute = t.minute;
+  when.second = t.second;
+  e.line = lists::formatPanelLine(lists::shownName(member.name), e.length, when);
+  return e;
+}
+
+int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector<lists::PanelEntry>& entries) {
+  entries.clear();
+  TypedCatalogue read =
+      readCatalogueFrom(source, type, selfExtracting, [](int errorNumber) { frame::showSystemError(errorNumber); });
+  if (read.type < 0) return -1;
+  frame::state.archiveType = read.type;
+  const std::vector<Member>& members = read.catalogue.members;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    ensureArchiveCapacity(entries, i);
+    entries.push_back(archiveEntry(members[i]));
+  }
+  return static_cast<int>(entries.size());
+}
+
+int loadArchivePanel(const std::string& name, int type, bool interactive) {
+  lists::FileList& list = lists::archiveList;
+  const bool selfExtracting = isSelfExtractingName(name);
+  lists::TagMemory tags;
+  if (!interactive) tags.remember(list);
+  const int oldTop = lists::windowTop[kPanel];
+  const int oldCursor = lists::windowCursor[kPanel];
+
+  std::vector<lists::PanelEntry> entries;
+  std::string_view status;
+  int count = -1;
+  if (!name.empty()) {
+    struct stat st {};
+    if (stat(name.c_str(), &st) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) {
+        frame::showSystemError(errno);
+        return -1;
+      }
+      if (selfExtracting) {
+        frame::showMessage(kSfxMissingText);
+        if (interactive) return -1;
+      } else {
+        status = lists::kArchiveNewText;
+        frame::state.archiveType = type;
+        count = 0;
+      }
+    } else if (!S_ISDIR(st.st_mode)) {
+      const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        frame::showSystemError(errno);
+        return -1;
+      }
+      {
+        ByteSource source(fd);
+        count = readCatalogue(source, type, selfExtracting, entries);
+      }
+      if (close(fd) != 0) {
+        frame::showSystemError(errno);
+        return -1;
+      }
+      if (count == 0) status = lists::kArchiveEmptyText;
+    }
+  }
+  if (count < 0) {
+    if (interactive) {
+      frame::showMessage(kUnrecognizedText);
+      return -1;
+    }
+    frame::state.archiveName.clear();
+    status = lists::kNoArchiveText;
+    entries.clear();
+    count = 0;
+  }
+
+  if (count == 0) {
+    list.clear(status);
+  } else {
+    list.entries = std::move(entries);
+    list.placeholder = lists::PanelLine();
+    list.recount();
+  }
+  lists::windowCount[kPanel] = count;
+
+  // A self-extracting program takes the type its catalogue was read as.
+  const int effectiveType = type == archive_type::kExe ? frame::state.archiveType : type;
+  setSwitchAvailability(effectiveType);
+  lists::setListTexts(effectiveType);
+
+  if (count == 0 || interactive) {
+    lists::windowTop[kPanel] = 0;
+    lists::windowCursor[kPanel] = 1;
+    if (count == 0) return 0;
+  } else {
+    lists::windowTop[kPanel] = std::min(oldTop, std::max(count - lists::kPanelRows, 0));
+    lists::windowCursor[kPanel] = std::max(1, std::min(oldCursor, count));
+    tags.restore(list);
+  }
+  lists::sortPanel(kPanel);
+  return 0;
+}
+
+}  // namespace catalogue

@@ -1,0 +1,47 @@
+#pragma once
+// The Archive panel (window 17): loading it from the selected archive's
+// catalogue, and the state that goes with it.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/byte_source.h"
+#include "catalogue/member.h"
+#include "lists/panel_line.h"
+
+namespace catalogue {
+
+// (Re)loads the Archive panel from `name` read as archive type `type`
+// (0..6, or 7 for a self-extracting program: every reader is tried).
+// `interactive` is true when the archive selection dialog tries a candidate:
+// then an unreadable or unrecognised file is refused (-1, after telling the
+// user) and the panel is left as it was; the caller copies the name into
+// archiveName on 0. A reload (false) keeps the tags of unchanged members and
+// the scroll position, clamped, and drops the selection of a file no reader
+// recognises. Returns 0 when the panel shows the candidate or a status text.
+int loadArchivePanel(const std::string& name, int type, bool interactive);
+
+// Reads the catalogue of the open archive into `entries` (replacing them):
+// the reader of `type` and, for a self-extracting program, every lower type
+// in turn. Sets archiveType to the type whose reader succeeded. Returns the
+// member count, or -1 when no reader recognised the file; each failed read
+// is reported with showSystemError.
+int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector<lists::PanelEntry>& entries);
+
+// Makes room in `entries` for entry number `index`; a refused allocation is
+// the fatal "Allocation error".
+void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t index);
+
+// The panel entry of a member: its display name cut to the line's fields,
+// its packed size as the length and its modification time.
+lists::PanelEntry archiveEntry(const Member& member);
+
+// A name names a self-extracting program when its extension is "exe" (any case).
+bool isSelfExtractingName(std::string_view name);
+
+// Status texts shown in a message box.
+inline constexpr std::string_view kSfxMissingText = "SFX file does not exist";
+inline constexpr std::string_view kUnrecognizedText = "File is unrecognized";
+
+}  // namespace catalogue

@@ -1,0 +1,219 @@
+// Loading the Archive panel: status texts, lines, switches, tags across a
+// reload, positions, and the panel as the browser draws it.
+#include "catalogue/archive_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "frame/shell_state.h"
+#include "host/api/events.h"
+#include "lists/archiver_table.h"
+#include "lists/list_browser.h"
+#include "lists/panel_line.h"
+#include "lists/sort_orders.h"
+#include "lists/window_positions.h"
+#include "support/catalogue_fixtures.h"
+#include "support/screen_reader.h"
+
+namespace {
+
+using namespace testing_support;
+using catalogue::loadArchivePanel;
+using lists::archiveList;
+constexpr int kArc = frame::window::kArchivePanel;
+
+class ArchivePanel : public ::testing::Test {
+ protected:
+  ArchivePanel() {
+    const char* tz = std::getenv("TZ");
+    oldTz_ = tz != nullptr ? tz : "";
+    hadTz_ = tz != nullptr;
+    setenv("TZ", "UTC", 1);
+    tzset();
+    lists::resetWindowPositions();
+    lists::resetArchiverTable();
+    lists::sortOrder = lists::kByName;
+    archiveList.clear(lists::kNoArchiveText);
+    frame::state.drawPage = 1;
+    frame::state.currentWindow = frame::state.focusedPanel = kArc;
+    session.term().keepTypeAhead = true;
+  }
+  ~ArchivePanel() override {
+    archiveList.clear(lists::kNoArchiveText);
+    if (hadTz_) setenv("TZ", oldTz_.c_str(), 1); else unsetenv("TZ");
+    tzset();
+  }
+
+  // The panel as the browser draws it, rows 5..21 from column 41.
+  void browse() {
+    session.term().key(host::Key::F10);
+    lists::browseList(archiveList, 5, 21, 41, 38, 1, 7, 3, 0);
+  }
+  std::string panelRow(int r) { return text(1, 5 + r, 41, 38); }
+
+  // Loads `name` as a reload would and answers any message box with Enter.
+  int load(const std::string& name, int type, bool interactive) {
+    session.term().key(host::Key::Enter);
+    return loadArchivePanel(name, type, interactive);
+  }
+
+  std::string zipOf(const std::vector<std::pair<std::string, std::string>>& files, const char* archive = "a.zip") {
+    for (const auto& [name, data] : files) {
+      std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+      writeFile(dir.file(name), data);
+      setLocalTime(dir.file(name), 1999, 12, 31, 23, 59, 58);
+    }
+    std::string names;
+    for (const auto& f : files) names += " '" + f.first + "'";
+    runIn(dir.path(), std::string("zip -q -X -0 ") + archive + names);
+    return dir.file(archive);
+  }
+
+  TempDir dir;
+  FakeSession session;
+  std::string oldTz_;
+  bool hadTz_ = false;
+};
+
+TEST_F(ArchivePanel, StatusTexts) {
+  writeFile(dir.file("empty.zip"), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  writeFile(dir.file("empty.arj"), makeEmptyArj());
+  writeFile(dir.file("empty.lzh"), std::string(1, '\0'));
+  writeFile(dir.file("text.zip"), "not an archive at all");
+  struct Case {
+    std::string name;
+    int type;
+    std::string_view shown;
+    bool keepsName;
+  };
+  const Case cases[] = {
+      {"", 0, lists::kNoArchiveText, false},
+      {dir.file("new.zip"), 0, lists::kArchiveNewText, true},
+      {dir.file("new.arj"), 6, lists::kArchiveNewText, true},
+      {dir.file("empty.zip"), 0, lists::kArchiveEmptyText, true},
+      {dir.file("empty.arj"), 6, lists::kArchiveEmptyText, true},
+      {dir.file("empty.lzh"), 1, lists::kNoArchiveText, false},  // an LZH file without members is not LZH
+      {dir.file("text.zip"), 0, lists::kNoArchiveText, false},
+      {dir.file("gone.exe"), 7, lists::kNoArchiveText, false},  // after "SFX file does not exist"
+      {dir.path(), 0, lists::kNoArchiveText, false},            // a directory is no archive
+  };
+  for (const Case& k : cases) {
+    frame::state.archiveName = k.name;
+    ASSERT_EQ(load(k.name, k.type, false), 0) << k.name;
+    EXPECT_EQ(lists::windowCount[kArc], 0) << k.name;
+    EXPECT_EQ(frame::state.archiveName, k.keepsName ? k.name : "") << k.name;
+    browse();
+    EXPECT_EQ(panelRow(0), k.shown.substr(0, 38)) << k.name;
+    EXPECT_EQ(panelRow(1), std::string(38, ' ')) << k.name;
+  }
+  frame::state.archiveType = 3;
+  ASSERT_EQ(load(dir.file("new.arj"), 6, false), 0);
+  EXPECT_EQ(frame::state.archiveType, 6);  // a new archive takes the type given
+}
+
+TEST_F(ArchivePanel, InteractiveRefusalsLeaveThePanel) {
+  const std::string zip = zipOf({{"keep.txt", "1"}});
+  ASSERT_EQ(load(zip, 0, true), 0);
+  writeFile(dir.file("text.zip"), "not an archive");
+  std::string seen;
+  for (const std::string& name : {dir.file("text.zip"), dir.file("gone.exe"), std::string()}) {
+    session.term().then([&] { seen += dump(1); });
+    EXPECT_EQ(load(name, name.empty() ? 0 : 7, true), -1) << name;
+    ASSERT_EQ(archiveList.count(), 1) << name;
+    EXPECT_EQ(archiveList.entries[0].name, "keep.txt");
+  }
+  EXPECT_NE(seen.find("File is unrecognized"), std::string::npos);
+  EXPECT_NE(seen.find("SFX file does not exist"), std::string::npos);
+}
+
+TEST_F(ArchivePanel, MemberLinesCountsAndSwitches) {
+  const std::string zip = zipOf({{"src/util/Main.Txt", "12345"}, {"averyverylongname.text", "1"}, {"b.c", "123"}});
+  frame::state.optPassword = -1;
+  frame::state.optAuthenticity = 0;
+  ASSERT_EQ(load(zip, 0, true), 0);
+  EXPECT_EQ(lists::windowCount[kArc], 3);
+  EXPECT_EQ(archiveList.lengthTotal, 9u);  // packed sizes
+  EXPECT_EQ(frame::state.optPassword, 0);
+  EXPECT_EQ(frame::state.optAuthenticity, -1);
+  browse();
+  // Sorted by name; long names cut with "~"; the date of 1999-12-31.
+  EXPECT_EQ(panelRow(0), "averyve~ te~        1 12-31-99 23:59  ");
+  EXPECT_EQ(panelRow(1), "b        c          3 12-31-99 23:59  ");
+  EXPECT_EQ(panelRow(2), "Main     Txt        5 12-31-99 23:59  ");
+  const lists::PanelEntry* main = nullptr;
+  for (const auto& e : archiveList.entries)
+    if (e.name == "Main.Txt") main = &e;
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->memberPath, "src/util/Main.Txt");
+
+  struct Switches {
+    int type;
+    int password;
+    std::string_view listLabel;
+  };
+  std::filesystem::create_directories(dir.file("x"));
+  writeFile(dir.file("x/ONE.TXT"), "1");
+  ASSERT_EQ(runIn(dir.file("x"), "arc a ../a.arc ONE.TXT >/dev/null && jlha a ../a.lzh ONE.TXT && arj a ../a.arj ONE.TXT >/dev/null"), 0);
+  const Switches cases[] = {{2, -1, " Archive w/paths     "}, {1, -1, " Archive w/paths     "},
+                            {0, 0, " Archive w/details   "}, {6, 0, " Archive w/details   "}};
+  const std::string files[] = {dir.file("a.arc"), dir.file("a.lzh"), zip, dir.file("a.arj")};
+  for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(load(files[i], cases[i].type, true), 0) << files[i];
+    EXPECT_EQ(frame::state.archiveType, cases[i].type);
+    EXPECT_EQ(frame::state.optPassword, cases[i].password) << files[i];
+    EXPECT_EQ(frame::state.optAuthenticity, -1);
+    EXPECT_EQ(lists::itemLabel(lists::menu::kList, 2), cases[i].listLabel) << files[i];
+  }
+}
+
+TEST_F(ArchivePanel, SelfExtractorTakesTheTypeOfItsCatalogue) {
+  writeFile(dir.file("one.txt"), "1");
+  ASSERT_EQ(runIn(dir.path(), "arc a a.arc one.txt >/dev/null"), 0);
+  writeFile(dir.file("s.EXE"), makeStub(6867) + readFile(dir.file("a.arc")));
+  frame::state.optPassword = 0;
+  ASSERT_EQ(load(dir.file("s.EXE"), 7, true), 0);
+  EXPECT_EQ(frame::state.archiveType, 4);
+  EXPECT_EQ(frame::state.optPassword, -1);
+  EXPECT_EQ(lists::itemLabel(lists::menu::kList, 2), " Archive w/paths     ");
+  ASSERT_EQ(archiveList.count(), 1);
+  // ".exe" only as the extension: an archive in a folder named like a program is read as itself.
+  std::filesystem::create_directories(dir.file("tools.exe"));
+  writeFile(dir.file("tools.exe/a.zoo"), makeZoo({{"a.txt", "", "x", 0, 0, 0}}));
+  ASSERT_EQ(load(dir.file("tools.exe/a.zoo"), 5, true), 0);
+  EXPECT_EQ(archiveList.count(), 1);
+}
+
+TEST_F(ArchivePanel, ReloadKeepsTagsOfUnchangedMembersAndClampsThePosition) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 30; ++i) files.push_back({"m" + std::to_string(100 + i) + ".txt", "data"});
+  const std::string zip = zipOf(files);
+  frame::state.archiveName = zip;
+  ASSERT_EQ(load(zip, 0, true), 0);
+  ASSERT_EQ(archiveList.count(), 30);
+  for (int i : {1, 2, 29}) archiveList.entries[static_cast<std::size_t>(i)].line.setTagged(true);
+  archiveList.recount();
+  lists::windowTop[kArc] = 13;
+  lists::windowCursor[kArc] = 17;
+  // m102 changes, m120..m129 go away: tags stay on m101 only.
+  writeFile(dir.file("m102.txt"), "changed data");
+  ASSERT_EQ(runIn(dir.path(), "zip -q -X -0 a.zip m102.txt && zip -q -d a.zip 'm12*'"), 0);
+  ASSERT_EQ(load(zip, 0, false), 0);
+  EXPECT_EQ(archiveList.count(), 20);
+  EXPECT_EQ(archiveList.tagCount, 1);
+  EXPECT_TRUE(archiveList.entries[1].tagged());
+  EXPECT_EQ(archiveList.entries[1].name, "m101.txt");
+  EXPECT_EQ(lists::windowTop[kArc], 3);
+  EXPECT_EQ(lists::windowCursor[kArc], 17);
+  browse();
+  EXPECT_EQ(panelRow(0).substr(0, 12), "m103     txt");
+  lists::windowTop[kArc] = 0;
+  browse();
+  EXPECT_EQ(panelRow(1).substr(0, 12), "m101     txt");
+  EXPECT_EQ(static_cast<unsigned char>(panelRow(1)[37]), lists::kTagMark);
+  EXPECT_EQ(panelRow(2)[37], ' ');
+}
+
+}  // namespace

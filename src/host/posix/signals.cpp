@@ -98,7 +98,7 @@ void setFatalRestore(int ttyFd, std::string_view restore, const termios* mode) n
   restoreLength.store(0);
   restoreModeSet.store(false);
   const std::size_t n = restore.size() < kRestoreCapacity ? restore.size() : kRestoreCapacity;
-  std::memcpy(restoreBytes, restore.data(), n);
+  if (n > 0) std::memcpy(restoreBytes, restore.data(), n);
   if (mode) restoreMode = *mode;
   restoreModeSet.store(mode != nullptr);
   restoreLength.store(n);

@@ -1,0 +1,228 @@
+// The terminal host on a pseudo-terminal: what it sends, what it reads, and
+// the modes it leaves behind.
+#include "host/posix/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "host/ansi/capabilities.h"
+#include "host/posix/tty.h"
+
+namespace {
+
+using host::Event;
+using host::EventType;
+using host::Key;
+using host::posix::PosixTerminal;
+using host::posix::Tty;
+
+class SteadyClock final : public host::Clock {
+ public:
+  std::int64_t nowMs() noexcept override {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  }
+  std::tm localTime() noexcept override { return {}; }
+};
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+class PtyTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+    resize(25, 80);
+    ASSERT_TRUE(tty.adopt(slave));
+    caps.colours = host::ansi::ColourMode::TrueColour;
+    caps.canResize = false;
+  }
+  void TearDown() override {
+    terminal.reset();
+    ::close(master);
+  }
+
+  void resize(int rows, int columns) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ::ioctl(master, TIOCSWINSZ, &ws);
+  }
+  void start() {
+    terminal = std::make_unique<PosixTerminal>(tty, caps, clock);
+    ASSERT_TRUE(terminal->start());
+  }
+  // What the program sent, once it has been quiet for a moment.
+  std::string output() {
+    std::string out;
+    char buffer[65536];
+    pollfd p{master, POLLIN, 0};
+    while (::poll(&p, 1, 100) > 0) {
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+  void type(const std::string& bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  bool slaveIsCanonical() {
+    termios t{};
+    ::tcgetattr(tty.fd(), &t);
+    return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
+  }
+  host::Frame frame() {
+    host::Frame f;
+    f.page = &page;
+    for (int i = 0; i < 16; ++i) f.palette[static_cast<std::size_t>(i)] = {42, 42, 42};
+    return f;
+  }
+
+  int master = -1;
+  Tty tty;
+  SteadyClock clock;
+  host::ansi::Capabilities caps;
+  std::unique_ptr<PosixTerminal> terminal;
+  host::Page page{};
+};
+
+TEST_F(PtyTerminal, EntersAndLeavesTheFullScreenMode) {
+  ASSERT_TRUE(slaveIsCanonical());
+  start();
+  const std::string entered = output();
+  EXPECT_EQ(entered, terminal->enterSequence());
+  for (const char* mode : {"\x1b[?1049h", "\x1b[?25l", "\x1b[?1000h", "\x1b[?1002h", "\x1b[?1006h", "\x1b[?2004h",
+                           "\x1b[?1004h", "\x1b[>31u"}) {
+    EXPECT_TRUE(contains(entered, mode)) << mode + 1;
+  }
+  EXPECT_FALSE(slaveIsCanonical());
+  EXPECT_TRUE(terminal->mouseAvailable());
+  type("\x1b[?62;22c");  // the answer to the query of the drain
+  terminal->finish();
+  const std::string left = output();
+  EXPECT_EQ(left.rfind(terminal->leaveSequence(), 0), 0u);
+  EXPECT_TRUE(contains(left, "\x1b[c"));
+  EXPECT_TRUE(slaveIsCanonical());
+  // Each mode is turned off in the reverse order it was turned on.
+  const std::string leave = terminal->leaveSequence();
+  EXPECT_LT(leave.find("\x1b[<u"), leave.find("\x1b[?1004l"));
+  EXPECT_LT(leave.find("\x1b[?1004l"), leave.find("\x1b[?2004l"));
+  EXPECT_LT(leave.find("\x1b[?1000l"), leave.find("\x1b[?25h"));
+  EXPECT_LT(leave.find("\x1b[?25h"), leave.find("\x1b[?1049l"));
+}
+
+TEST_F(PtyTerminal, PresentsOnlyChanges) {
+  start();
+  output();
+  page[0] = {'Q', 0x1F};
+  terminal->present(frame());
+  const std::string first = output();
+  EXPECT_TRUE(contains(first, "Q"));
+  terminal->present(frame());
+  EXPECT_EQ(output(), "");
+}
+
+TEST_F(PtyTerminal, ReadsKeysWhole) {
+  start();
+  type("\x1b[20~x\x1b[<0;5;3M");
+  EXPECT_EQ(terminal->waitEvent(1000), host::keyEvent(Key::F9));
+  EXPECT_EQ(terminal->waitEvent(1000), host::charEvent('x'));
+  const auto press = terminal->waitEvent(1000);
+  ASSERT_TRUE(press);
+  EXPECT_EQ(press->type, EventType::MousePress);
+  EXPECT_EQ(press->row, 2);
+  EXPECT_EQ(press->column, 4);
+  EXPECT_FALSE(terminal->waitEvent(0));
+}
+
+TEST_F(PtyTerminal, LoneEscapeAfterTheWait) {
+  start();
+  type("\x1b");
+  EXPECT_EQ(terminal->waitEvent(-1), host::keyEvent(Key::Esc));
+}
+
+TEST_F(PtyTerminal, FlushDropsTypeAheadButNotReleasesOrInterrupts) {
+  start();
+  type("abc\x1b[A\x1b[<0;1;1m\x03z");
+  ::usleep(20000);
+  terminal->flushInput();
+  const auto release = terminal->waitEvent(0);
+  ASSERT_TRUE(release);
+  EXPECT_EQ(release->type, EventType::MouseRelease);
+  const auto interrupt = terminal->waitEvent(0);
+  ASSERT_TRUE(interrupt);
+  EXPECT_EQ(interrupt->type, EventType::Interrupt);
+  EXPECT_FALSE(terminal->waitEvent(0));
+}
+
+TEST_F(PtyTerminal, OutsideTheFullScreenMode) {
+  start();
+  page[0] = {'P', 0x1F};
+  terminal->present(frame());
+  output();
+  host::Page outside{};
+  for (auto& c : outside) c = {' ', 0x07};
+  const std::string working = "Working ...";
+  for (std::size_t i = 0; i < working.size(); ++i) outside[80 * 2 + i] = {static_cast<std::uint8_t>(working[i]), 0x07};
+  terminal->leaveFullScreen(outside);
+  const std::string left = output();
+  EXPECT_EQ(left.rfind(terminal->leaveSequence(), 0), 0u);
+  EXPECT_TRUE(contains(left, "\x1b[2J"));
+  EXPECT_TRUE(contains(left, "\x1b[3;1H\x1b[0mWorking ...\x1b[0m\x1b[4;1H"));  // the child's output follows
+  EXPECT_TRUE(slaveIsCanonical());
+
+  terminal->writeOutside(24, 0, "Press any key to continue", 0x0F);
+  EXPECT_TRUE(contains(output(), "\x1b[25;1H"));
+  EXPECT_FALSE(slaveIsCanonical());  // the key is read whole
+  type("\x1b[B");
+  EXPECT_EQ(terminal->waitEvent(1000), host::keyEvent(Key::Down));
+
+  terminal->enterFullScreen();
+  EXPECT_EQ(output(), terminal->enterSequence());
+  terminal->present(frame());
+  const std::string repaint = output();
+  EXPECT_TRUE(contains(repaint, "\x1b[2J"));
+  EXPECT_TRUE(contains(repaint, "P"));
+}
+
+TEST_F(PtyTerminal, SmallTerminalShowsOneNotice) {
+  resize(24, 80);
+  start();
+  const std::string shown = output();
+  EXPECT_TRUE(contains(shown, "80 x 25"));
+  EXPECT_TRUE(contains(shown, "80 x 24"));
+  page[0] = {'P', 0x1F};
+  terminal->present(frame());
+  EXPECT_EQ(output(), "");  // nothing drawn over the notice
+  resize(25, 80);
+  terminal->leaveFullScreen(page);
+  output();
+  terminal->enterFullScreen();
+  output();
+  terminal->present(frame());
+  EXPECT_TRUE(contains(output(), "P"));
+}
+
+TEST_F(PtyTerminal, HangUpIsATermination) {
+  start();
+  output();
+  ::close(master);
+  master = ::open("/dev/null", O_RDONLY);  // for TearDown
+  const auto e = terminal->waitEvent(1000);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->type, EventType::Terminate);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The parts of the archive dialog that the rest of the program uses outside
+// it: the archive directory, the check of archive names and the option line.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "files/archive_dialog.h"
+#include "files/dialog_paths.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "lists/archiver_table.h"
+
+namespace files {
+
+std::string archiveDir;
+
+int checkArchiveName(const std::string& path) {
+  const frame::ShellState& st = frame::state;
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view name =
+      slash == std::string::npos ? std::string_view() : std::string_view(path).substr(slash + 1);
+  struct stat info {};
+  const bool isDirectory = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  // A leading "." belongs to the name: ".zip" has no extension.
+  const std::size_t dot = name.rfind('.');
+  if (name.empty() || isDirectory || dot == std::string_view::npos || dot == 0) {
+    frame::showMessage(kInvalidEntry);
+    return -1;
+  }
+  const std::string_view extension = name.substr(dot);  // with its "."
+  const bool sfxItem = st.currentWindow == frame::window::kSfxMenu && st.chosenItem == 0;
+  const int lastType = sfxItem ? lists::kArchiveTypes - 1 : lists::kExeType;
+  for (int type = 0; type <= lastType; ++type) {
+    const std::string_view known = lists::extension(type);  // empty for a disabled type
+    if (!known.empty() && sameIgnoringCase(known, extension)) return type;
+  }
+  frame::showMessage(kInvalidExtension);
+  return -1;
+}
+
+void drawOptionLine() {
+  constexpr int kPage = 1, kRow = 1;
+  const frame::ShellState& st = frame::state;
+  frame::fillArea(kPage, kRow, 0, kRow, 79, 1, 7);
+  auto show = [](int column, std::string_view on, std::string_view off, int value) {
+    frame::putText(kPage, value != 0 ? on : off, kRow, column, 1, value != 0 ? 15 : 7);
+  };
+  show(1, "[D]irectory:ON", "[D]irectory:off", st.optDirectory);
+  show(18, "[R]ecursion:ON", "[R]ecursion:off", st.optRecursion);
+  if (st.optPassword != -1) show(35, "[P]assword:ON", "[P]assword:off", st.optPassword);
+  if (st.optAuthenticity != -1) show(51, "[A]uthenticity:ON", "[A]uthenticity:off", st.optAuthenticity);
+}
+
+}  // namespace files

@@ -1,0 +1,206 @@
+#include "files/dialog_lists.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "files/dialog_paths.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "lists/archiver_table.h"
+#include "lists/panel_line.h"
+#include "lists/sort_orders.h"
+#include "lists/window_positions.h"
+
+namespace files {
+
+namespace {
+
+constexpr int kPage = 1;
+constexpr char kUpArrow = 0x18, kDownArrow = 0x19;
+
+bool directoryDialogShown() { return frame::state.focusedPanel == frame::window::kDirectoryPanel; }
+int statusColumn() { return directoryDialogShown() ? 27 : 44; }
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+bool isDot(const char* n) { return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')); }
+
+// The kind of a directory entry, following links; false when it cannot be
+// told (a dangling link, a race with its removal).
+bool entryIs(int dirFd, const dirent& ent, mode_t kind) {
+  if (ent.d_type != DT_UNKNOWN && ent.d_type != DT_LNK) return static_cast<mode_t>(DTTOIF(ent.d_type)) == kind;
+  struct stat st {};
+  return ::fstatat(dirFd, ent.d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+// Reads the names of `path` whose kind is `kind` (S_IFDIR or S_IFREG).
+int readNames(const std::string& path, mode_t kind, std::vector<std::string>& names) {
+  DIR* d = ::opendir(path.c_str());
+  if (d == nullptr) return -1;
+  const int fd = ::dirfd(d);
+  errno = 0;
+  while (const dirent* ent = ::readdir(d)) {
+    if (!isDot(ent->d_name) && entryIs(fd, *ent, kind)) names.emplace_back(ent->d_name);
+    errno = 0;
+  }
+  const int readError = errno;
+  ::closedir(d);
+  if (readError != 0) {
+    errno = readError;
+    return -1;
+  }
+  return 0;
+}
+
+void sortByName(std::vector<std::string>& names) {
+  std::stable_sort(names.begin(), names.end(),
+                   [](const std::string& a, const std::string& b) { return lists::compareText(a, b) < 0; });
+}
+
+bool hasArchiveExtension(std::string_view name) {
+  const std::string_view ext = lists::extensionOf(name);
+  if (ext.empty()) return false;
+  for (int type = 0; type < lists::kArchiveTypes; ++type) {
+    const std::string_view known = lists::extension(type);  // ".zip"; empty when disabled
+    if (!known.empty() && sameIgnoringCase(known.substr(1), ext)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string fittedName(std::string_view rawName, std::size_t width) {
+  std::string shown = lists::shownName(rawName);
+  if (shown.size() > width) {
+    shown.resize(width);
+    shown.back() = '~';
+  }
+  return shown;
+}
+
+int fillDirectoryList(DialogList& list, const std::string& path) {
+  list.entries.clear();
+  list.placeholder.assign(kDirectoryRecordWidth, ' ');
+  const std::size_t w = static_cast<std::size_t>(frame::window::kDirectoryList);
+  lists::windowCount[w] = 0;
+  lists::windowTop[w] = 0;
+  lists::windowCursor[w] = 1;
+
+  std::vector<std::string> names;
+  if (readNames(path, S_IFDIR, names) != 0) return -1;
+  sortByName(names);
+  if (path != "/") {
+    DialogEntry up;
+    up.record = padded(std::string(" ") + kUpArrow + "<..>", kDirectoryRecordWidth);
+    up.name = "..";
+    up.parent = true;
+    list.entries.push_back(std::move(up));
+  }
+  for (std::string& name : names) {
+    DialogEntry e;
+    e.record = padded(std::string(" ") + kDownArrow + "<" + fittedName(name, kRecordNameWidth) + ">", kDirectoryRecordWidth);
+    e.name = std::move(name);
+    list.entries.push_back(std::move(e));
+  }
+  lists::windowCount[w] = list.count();
+  return 0;
+}
+
+int fillArchiveList(DialogList& list, const std::string& path) {
+  list.entries.clear();
+  list.placeholder.assign(kArchiveRecordWidth, ' ');
+  const std::size_t w = static_cast<std::size_t>(frame::window::kArchiveList);
+  lists::windowCount[w] = 0;
+  lists::windowTop[w] = 0;
+  lists::windowCursor[w] = 1;
+
+  std::vector<std::string> names;
+  if (readNames(path, S_IFREG, names) != 0) return -1;
+  names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return !hasArchiveExtension(n); }),
+              names.end());
+  sortByName(names);
+  int k = 1;  // 1-based number of the record under the bar
+  for (std::string& name : names) {
+    if (joinPath(path, name) == frame::state.archiveName) k = list.count() + 1;
+    DialogEntry e;
+    e.record = padded(" " + fittedName(name, kRecordNameWidth), kArchiveRecordWidth);
+    e.name = std::move(name);
+    list.entries.push_back(std::move(e));
+  }
+  constexpr int kRows = 12;
+  const int n = list.count();
+  lists::windowCount[w] = n;
+  lists::windowTop[w] = n < kRows ? 0 : std::min(k - 1, n - kRows);
+  lists::windowCursor[w] = k - lists::windowTop[w];
+  return 0;
+}
+
+void drawSelectionFrame() {
+  const bool dirDialog = directoryDialogShown();
+  frame::drawBox(5, 21, 5, 70, 3, 0, frame::kTitledBox);
+  frame::fillArea(kPage, 24, 0, 24, 79, 3, 0);
+  frame::putText(kPage, "Drives / Dirs :", 8, 7, 3, 0);
+  frame::putText(kPage, "<Esc=Cancel> <Enter=Accept>", 20, statusColumn(), 3, 0);
+  if (dirDialog) {
+    frame::putText(kPage, "Change to a selected or input directory and/or make and remove directories", 24, 3, 3, 0);
+    return;
+  }
+  frame::putText(kPage, "File List :", 8, 26, 3, 0);
+  frame::putText(kPage, "Archive types in file list :", 13, 44, 3, 0);
+  std::string types;
+  for (int type = 0; type < lists::kArchiveTypes; ++type) {
+    const std::string_view ext = lists::extension(type);
+    if (ext.empty()) continue;
+    types.append(ext.substr(1));
+    types.push_back(' ');
+  }
+  frame::putText(kPage, types, 14, 44, 3, 0);
+  frame::putText(kPage, "Select or input an archive - for new or self extract files use input", 24, 6, 3, 0);
+}
+
+ButtonText directoryButton(int field) {
+  switch (field) {
+    case 1: return {9, "[ Change    ]"};
+    case 2: return {11, "[ Input ... ]"};
+    case 3: return {13, "[ Mkdir ... ]"};
+    default: return {15, "[ Rmdir ... ]"};
+  }
+}
+
+void drawButtons(int foreground) {
+  if (!directoryDialogShown()) {
+    frame::putText(kPage, kInputButtonText, 9, 44, 3, foreground);
+    return;
+  }
+  for (int field = 1; field <= 4; ++field) {
+    const ButtonText b = directoryButton(field);
+    frame::putText(kPage, b.text, b.row, 27, 3, foreground);
+  }
+}
+
+void drawWorkingPath(const std::string& workingPath) {
+  constexpr std::size_t kShown = 66;
+  frame::fillArea(kPage, 6, 6, 6, 73, 0, 7);
+  std::string shown = lists::shownName(workingPath);
+  if (shown.size() > kShown) shown.erase(0, shown.size() - kShown);
+  frame::putText(kPage, shown, 6, 7, 0, 7);
+}
+
+void drawStatusText(std::string_view text) {
+  if (directoryDialogShown()) {
+    frame::fillArea(kPage, 18, 27, 18, 63, 3, 0);
+  } else {
+    frame::fillArea(kPage, 18, 42, 18, 67, 3, 0);
+  }
+  frame::putText(kPage, text, 18, statusColumn(), 3, 0);
+}
+
+}  // namespace files

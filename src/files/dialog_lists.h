@@ -1,0 +1,76 @@
+#pragma once
+// The frame and the lists shared by the directory and archive selection
+// dialogs: the directory list (window 10), the archive list (window 9), the
+// box with its fixed texts, the buttons and the working path line. Which
+// dialog is drawn follows frame::state.focusedPanel (16 the directory
+// dialog, 17 the archive dialog). Everything is drawn on page 1.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lists/list_browser.h"
+
+namespace files {
+
+constexpr int kDirectoryRecordWidth = 17;  // columns of a directory list record
+constexpr int kArchiveRecordWidth = 14;    // columns of an archive list record
+constexpr int kRecordNameWidth = 13;       // name columns of either record
+
+// One record of a dialog list and the real entry behind it.
+struct DialogEntry {
+  std::string record;  // exactly the list's width, code page 437
+  std::string name;    // the real name (raw bytes); ".." for the parent
+  bool parent = false;
+};
+
+// A dialog list. While it is empty the browser shows `placeholder` (blanks).
+struct DialogList {
+  std::vector<DialogEntry> entries;
+  std::string placeholder;
+
+  int count() const { return static_cast<int>(entries.size()); }
+  std::string_view recordAt(int index) const {
+    return entries.empty() ? std::string_view(placeholder) : std::string_view(entries[static_cast<std::size_t>(index)].record);
+  }
+  lists::RecordSource source() const {
+    return [this](int index) { return recordAt(index); };
+  }
+};
+
+// A name as a record shows it in `width` columns: the screen form of the
+// name, cut with "~" as its last shown character when it is longer.
+std::string fittedName(std::string_view rawName, std::size_t width);
+
+// The directory list of `path`: the parent record (none in "/") and one
+// record per subdirectory, links to directories and dot directories
+// included, parent first and then in name order. Sets window 10's count,
+// top 0 and bar row 1. 0, or -1 with errno set when the directory cannot
+// be read (the list is then empty).
+int fillDirectoryList(DialogList& list, const std::string& path);
+
+// The archive list of `path`: every file (or link to one) whose extension,
+// ignoring case, is that of an enabled archive type 0..6, in name order.
+// The bar stands on frame::state.archiveName when it is listed, else on the
+// first record. 0, or -1 with errno set when the directory cannot be read.
+int fillArchiveList(DialogList& list, const std::string& path);
+
+// The box, row 24, the fixed texts and the help line of the dialog.
+void drawSelectionFrame();
+// The dialog's buttons in colours 3/foreground.
+void drawButtons(int foreground);
+// Row 6 cleared to 0/7 and the working path written from column 7 (its
+// last 66 columns when it is longer).
+void drawWorkingPath(const std::string& workingPath);
+// Row 18 cleared (the dialog's status area) and `text` written at the
+// dialog's status column.
+void drawStatusText(std::string_view text);
+
+// The text and place of each button of the directory dialog (fields 1..4).
+struct ButtonText {
+  int row;
+  std::string_view text;
+};
+ButtonText directoryButton(int field);
+inline constexpr std::string_view kInputButtonText = "[ Input ... ]";
+
+}  // namespace files

@@ -1,0 +1,215 @@
+#include "files/dialog_lists.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "dialog_fixture.h"
+#include "files/archive_dialog.h"
+#include "frame/screen.h"
+#include "host/api/bios_keys.h"
+
+namespace files {
+namespace {
+
+using files_test::DialogTest;
+using testing_support::attrAt;
+using testing_support::text;
+
+constexpr int kDirWindow = 10, kArcWindow = 9;
+
+std::vector<std::string> records(const DialogList& list) {
+  std::vector<std::string> out;
+  for (const DialogEntry& e : list.entries) out.push_back(e.record);
+  return out;
+}
+std::vector<std::string> names(const DialogList& list) {
+  std::vector<std::string> out;
+  for (const DialogEntry& e : list.entries) out.push_back(e.name);
+  return out;
+}
+
+class DialogListsTest : public DialogTest {};
+
+TEST_F(DialogListsTest, DirectoryListHoldsParentAndSubdirectoriesInNameOrder) {
+  folder.folder("beta");
+  folder.folder("Alpha");
+  folder.folder(".hidden");
+  folder.folder("a very long directory name");
+  folder.folder("gamma");
+  folder.link("gamma", "link to gamma");
+  folder.link("nowhere", "dangling");
+  folder.file("file.txt");
+  folder.link("file.txt", "file link");
+  DialogList list;
+  ASSERT_EQ(fillDirectoryList(list, folder.path()), 0);
+  EXPECT_EQ(records(list), (std::vector<std::string>{
+                               " \x18<..>           ",
+                               " \x19<.hidden>      ",
+                               " \x19<a very long ~>",
+                               " \x19<Alpha>        ",
+                               " \x19<beta>         ",
+                               " \x19<gamma>        ",
+                               " \x19<link to gamma>",  // exactly 13 columns: not cut
+                           }));
+  EXPECT_EQ(names(list), (std::vector<std::string>{"..", ".hidden", "a very long directory name", "Alpha", "beta",
+                                                    "gamma", "link to gamma"}));
+  EXPECT_TRUE(list.entries[0].parent);
+  EXPECT_EQ(lists::windowCount[kDirWindow], 7);
+  EXPECT_EQ(lists::windowTop[kDirWindow], 0);
+  EXPECT_EQ(lists::windowCursor[kDirWindow], 1);
+}
+
+TEST_F(DialogListsTest, RootHasNoParentRecordAndUnreadableDirectoriesFail) {
+  DialogList list;
+  ASSERT_EQ(fillDirectoryList(list, "/"), 0);
+  ASSERT_GT(list.count(), 0);
+  for (const DialogEntry& e : list.entries) EXPECT_FALSE(e.parent) << e.name;
+  EXPECT_EQ(list.entries[0].record[1], '\x19');
+  EXPECT_EQ(lists::windowCursor[kDirWindow], 1);
+
+  errno = 0;
+  EXPECT_EQ(fillDirectoryList(list, folder.at("missing")), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(list.count(), 0);
+  EXPECT_EQ(lists::windowCount[kDirWindow], 0);
+  EXPECT_EQ(list.recordAt(0), std::string(17, ' '));
+}
+
+TEST_F(DialogListsTest, ArchiveListHoldsEnabledTypesIgnoringCase) {
+  for (const char* n : {"b.zip", "A.ZIP", "c.Lzh", "d.arc", "e.pak", "f.sdn", "g.zoo", "h.arj", "tool.exe", "notes.txt",
+                        ".zip", "noext", "a long archive name.zip"})
+    folder.file(n);
+  folder.folder("dir.zip");
+  folder.link("b.zip", "link.zip");
+  DialogList list;
+  ASSERT_EQ(fillArchiveList(list, folder.path()), 0);
+  EXPECT_EQ(names(list), (std::vector<std::string>{"a long archive name.zip", "A.ZIP", "b.zip", "c.Lzh", "d.arc", "e.pak",
+                                                    "f.sdn", "g.zoo", "h.arj", "link.zip"}));
+  EXPECT_EQ(list.entries[0].record, " a long archi~");
+  EXPECT_EQ(list.entries[1].record, " A.ZIP        ");
+  EXPECT_EQ(lists::windowCount[kArcWindow], 10);
+
+  // Without the ARC family's tools their types are neither listed nor shown.
+  for (int type : {2, 3, 4}) lists::archiverTable.rows[static_cast<std::size_t>(type)].extension.clear();
+  ASSERT_EQ(fillArchiveList(list, folder.path()), 0);
+  EXPECT_EQ(names(list), (std::vector<std::string>{"a long archive name.zip", "A.ZIP", "b.zip", "c.Lzh", "g.zoo", "h.arj",
+                                                    "link.zip"}));
+}
+
+TEST_F(DialogListsTest, ArchiveListPutsTheBarOnTheCurrentArchive) {
+  struct Case {
+    int files;     // archives in the folder: a00.zip, a01.zip, ...
+    int selected;  // 0-based index of archiveName among them; -1 for none
+    int top, cursor;
+  };
+  const Case cases[] = {{0, -1, 0, 1}, {5, -1, 0, 1}, {5, 3, 0, 4}, {11, 10, 0, 11}, {20, 0, 0, 1},
+                        {20, 5, 5, 1}, {20, 15, 8, 8}, {20, 19, 8, 12}};
+  for (const Case& c : cases) {
+    lists_test::TempFolder f;
+    for (int i = 0; i < c.files; ++i) f.file("a" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".zip");
+    frame::state.archiveName =
+        c.selected < 0 ? "" : f.at("a" + std::string(c.selected < 10 ? "0" : "") + std::to_string(c.selected) + ".zip");
+    DialogList list;
+    ASSERT_EQ(fillArchiveList(list, f.path()), 0);
+    EXPECT_EQ(lists::windowCount[kArcWindow], c.files);
+    EXPECT_EQ(lists::windowTop[kArcWindow], c.top) << c.files << " " << c.selected;
+    EXPECT_EQ(lists::windowCursor[kArcWindow], c.cursor) << c.files << " " << c.selected;
+    if (c.files == 0) {
+      EXPECT_EQ(list.recordAt(0), std::string(14, ' '));
+    }
+  }
+}
+
+TEST_F(DialogListsTest, CheckArchiveNameGivesTypesAndRefusals) {
+  folder.folder("folder.zip");
+  struct Case {
+    std::string path;
+    int type;
+    const char* message;
+  };
+  const std::string d = folder.path();
+  const std::vector<Case> cases = {
+      {d + "/a.zip", 0, ""},
+      {d + "/A.ZIP", 0, ""},
+      {d + "/x.lzh", 1, ""},
+      {d + "/x.arc", 2, ""},
+      {d + "/x.pak", 3, ""},
+      {d + "/x.sdn", 4, ""},
+      {d + "/x.ZOO", 5, ""},
+      {d + "/x.arj", 6, ""},
+      {d + "/tool.EXE", 7, ""},
+      {d + "/abcdefghijklmnop.zip", 0, ""},  // long names are fine
+      {d + "/my.backup.2024.zip", 0, ""},     // the extension is after the last "."
+      {d + "/new archive.zip", 0, ""},
+      {d + "/archive", -1, "Invalid entry"},
+      {d + "/.zip", -1, "Invalid entry"},
+      {d + "/folder.zip", -1, "Invalid entry"},  // a directory
+      {d, -1, "Invalid entry"},
+      {"/", -1, "Invalid entry"},
+      {"a.zip", -1, "Invalid entry"},  // no directory part
+      {d + "/a.zi", -1, "Invalid extension"},
+      {d + "/a.txt", -1, "Invalid extension"},
+      {d + "/a.zip.txt", -1, "Invalid extension"},
+      {d + "/a.", -1, "Invalid extension"},
+  };
+  for (const Case& c : cases) {
+    frame::fillArea(1, 19, 0, 19, 79, 0, 0);
+    if (c.type < 0) term().key(host::Key::Enter);  // dismisses the message
+    EXPECT_EQ(checkArchiveName(c.path), c.type) << c.path;
+    EXPECT_EQ(messageText(), c.message) << c.path;
+    EXPECT_TRUE(term().scriptDone()) << c.path;
+  }
+}
+
+TEST_F(DialogListsTest, CheckArchiveNameFollowsTheEnabledTypesAndTheSfxItem) {
+  lists::archiverTable.rows[2].extension.clear();  // no ARC tool
+  term().key(host::Key::Enter);
+  EXPECT_EQ(checkArchiveName(folder.at("x.arc")), -1);
+  EXPECT_EQ(messageText(), "Invalid extension");
+  EXPECT_EQ(checkArchiveName(folder.at("x.pak")), 3);
+
+  frame::state.currentWindow = frame::window::kSfxMenu;
+  frame::state.chosenItem = 0;
+  term().key(host::Key::Enter);
+  EXPECT_EQ(checkArchiveName(folder.at("x.exe")), -1);
+  EXPECT_EQ(messageText(), "Invalid extension");
+  frame::state.chosenItem = 1;
+  EXPECT_EQ(checkArchiveName(folder.at("x.exe")), 7);
+}
+
+TEST_F(DialogListsTest, OptionLineShowsTheAvailableSwitches) {
+  struct Case {
+    int directory, recursion, password, authenticity;
+  };
+  const Case cases[] = {{0, 0, 0, 0}, {1, 0, 1, -1}, {0, 1, -1, -1}, {1, 1, -1, 1}};
+  auto expected = [](const Case& c) {
+    std::string line(80, ' ');
+    auto place = [&line](int column, std::string_view t) { line.replace(static_cast<std::size_t>(column), t.size(), t); };
+    place(1, c.directory ? "[D]irectory:ON" : "[D]irectory:off");
+    place(18, c.recursion ? "[R]ecursion:ON" : "[R]ecursion:off");
+    if (c.password != -1) place(35, c.password ? "[P]assword:ON" : "[P]assword:off");
+    if (c.authenticity != -1) place(51, c.authenticity ? "[A]uthenticity:ON" : "[A]uthenticity:off");
+    return line;
+  };
+  for (const Case& c : cases) {
+    frame::putText(1, std::string(80, 'x'), 1, 0, 4, 4);
+    frame::state.optDirectory = c.directory;
+    frame::state.optRecursion = c.recursion;
+    frame::state.optPassword = c.password;
+    frame::state.optAuthenticity = c.authenticity;
+    drawOptionLine();
+    EXPECT_EQ(text(1, 1, 0, 80), expected(c));
+    // Each switch in 1/15 when ON, 1/7 when off; the rest of the row 1/7.
+    EXPECT_EQ(attrAt(1, 1, 1), c.directory ? 0x1F : 0x17);
+    EXPECT_EQ(attrAt(1, 1, 18), c.recursion ? 0x1F : 0x17);
+    EXPECT_EQ(attrAt(1, 1, 35), c.password == 1 ? 0x1F : 0x17);
+    EXPECT_EQ(attrAt(1, 1, 51), c.authenticity == 1 ? 0x1F : 0x17);
+    EXPECT_EQ(attrAt(1, 1, 0), 0x17);
+    EXPECT_EQ(attrAt(1, 1, 79), 0x17);
+  }
+}
+
+}  // namespace
+}  // namespace files

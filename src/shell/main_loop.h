@@ -1,15 +1,15 @@
 #pragma once
-// The main loop on page 1: the main screen, the panels and the keys that act
-// from them, until F10 ends the program.
+// The main loop on page 1: the main screen, the two panels, the menu bar and
+// the keys that act from the panels, until F10 ends the program.
 
 namespace shell {
 
-// Runs with currentWindow = focusedPanel = the Archive panel; ends through
-// frame::shutDown(0).
+// Starts with the Archive panel focused; ends through frame::shutDown(0).
 [[noreturn]] void runMainLoop();
 
-// The main screen of page 1: menu bar, option line, both panel frames with
-// their titles, headers and column heads, path line and key-help line.
-void drawMainScreen();
+// One pass of the loop: the menu bar when currentWindow is a menu, else the
+// main screen, both panels (the focused one browsed) and the action of the
+// key that ended the browse. False when F10 ended the pass.
+bool runMainLoopPass();
 
 }  // namespace shell

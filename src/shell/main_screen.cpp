@@ -62,7 +62,7 @@ std::string counterLineText(int count, unsigned long long lengthTotal, int tagCo
 
 void drawKeyHelpLine() { frame::putText(kPage, kKeyHelpText, 24, 0, 3, 0); }
 
-void paintMainScreen() {
+void drawMainScreen() {
   const frame::ShellState& st = frame::state;
   const bool leftFocused = st.currentWindow == kDirectory;
   const int leftForeground = leftFocused ? 0 : 8;

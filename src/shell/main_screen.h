@@ -14,7 +14,7 @@ inline constexpr std::string_view kKeyHelpText =
 inline constexpr std::string_view kColumnHeads = "Name           Length   Date   Time  \xFB";
 
 // Draws the whole main screen; the focused panel is frame::state.currentWindow.
-void paintMainScreen();
+void drawMainScreen();
 // The key-help line on row 24.
 void drawKeyHelpLine();
 // A panel's counter line over its bottom frame line (only when it has entries).

@@ -57,7 +57,7 @@ class MainScreenTest : public ::testing::Test {
   void drawAll(int focused) {
     frame::state.focusedPanel = focused;
     frame::state.currentWindow = focused;
-    paintMainScreen();
+    drawMainScreen();
     const int other = focused == kDir ? kArc : kDir;
     frame::state.currentWindow = other;
     browsePanel(other, 7);
@@ -172,7 +172,7 @@ TEST_F(MainScreenTest, LongHeadersAreShortened) {
     EXPECT_LE(shown.size(), 38u) << c.path;
     frame::state.currentDir = c.path;
     frame::state.currentWindow = kDir;
-    paintMainScreen();
+    drawMainScreen();
     const int first = 1 + (38 - static_cast<int>(shown.size())) / 2;
     EXPECT_EQ(text(1, 3, first, static_cast<int>(shown.size())), shown);
   }

@@ -1,0 +1,198 @@
+#include "shell/menu_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "frame/input.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "host/api/bios_keys.h"
+#include "lists/archiver_table.h"
+#include "lists/list_browser.h"
+#include "lists/panel_line.h"
+#include "lists/sort_orders.h"
+#include "lists/window_positions.h"
+#include "shell/main_screen.h"
+#include "support/screen_reader.h"
+
+namespace shell {
+namespace {
+
+using host::Key;
+using testing_support::attrAt;
+using testing_support::row;
+using testing_support::text;
+constexpr int kDir = 16;
+
+class MenuBarTest : public ::testing::Test {
+ protected:
+  MenuBarTest() {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    lists::resetWindowPositions();
+    lists::resetArchiverTable();
+    lists::sortOrder = lists::kByName;
+    frame::state.drawPage = 1;
+    frame::state.currentDir = "/work";
+    lists::directoryList.clear(lists::kNoFilesText);
+    const std::pair<const char*, std::uint64_t> files[] = {{"c.txt", 30}, {"a.txt", 300}, {"b.txt", 3}};
+    for (const auto& [name, length] : files) {
+      lists::PanelEntry e;
+      e.name = name;
+      e.length = length;
+      e.line = lists::formatPanelLine(e.name, e.length, 0);
+      lists::directoryList.entries.push_back(e);
+    }
+    lists::sortPanel(kDir);
+    lists::directoryList.recount();
+    lists::windowCount[kDir] = 3;
+    lists::archiveList.clear(lists::kNoArchiveText);
+    frame::state.focusedPanel = kDir;
+    frame::state.currentWindow = kDir;
+    drawMainScreen();
+    frame::state.currentWindow = 17;
+    lists::browseList(lists::archiveList, 5, 21, 41, 38, 1, 7, 4, 15);
+    frame::state.currentWindow = kDir;
+    term().key(Key::Enter);
+    lists::browseList(lists::directoryList, 5, 21, 1, 38, 1, 15, 4, 15);
+    frame::updateClock();
+    term().keepTypeAhead = true;
+  }
+  ~MenuBarTest() override {
+    lists::resetArchiverTable();
+    lists::sortOrder = lists::kByName;
+    lists::directoryList.clear(lists::kNoFilesText);
+  }
+  host::fake::FakeTerminal& term() { return session.term(); }
+  void openMenu(int m) { frame::state.currentWindow = m; }
+  testing_support::FakeSession session;
+};
+
+TEST_F(MenuBarTest, OpenAndCloseRestoresTheScreenExactly) {
+  for (int m = 0; m < 9; ++m) {
+    const host::Page before = frame::screen.pages[1];
+    openMenu(m);
+    term().key(Key::Down);
+    term().key(Key::Esc);
+    runMenuBar();
+    EXPECT_EQ(frame::state.currentWindow, kDir);
+    for (int i = 0; i < host::kRows * host::kColumns; ++i)
+      ASSERT_EQ(frame::screen.pages[1][static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)])
+          << "menu " << m << " cell " << i / 80 << "," << i % 80 << "\n" << testing_support::dump(1);
+  }
+}
+
+TEST_F(MenuBarTest, OpenMenuShowsTitleItemsBoxAndDescription) {
+  openMenu(8);
+  term().then([] {
+    EXPECT_EQ(text(1, 0, 54, 6), " File ");
+    EXPECT_EQ(attrAt(1, 0, 54), 0x03);  // highlighted title
+    EXPECT_EQ(attrAt(1, 0, 2), 0x30);
+    EXPECT_EQ(text(1, 1, 53, 23), "\xDA" + std::string(21, '\xC4') + "\xBF");
+    EXPECT_EQ(text(1, 2, 53, 23), "\xB3 Copy Files ...      \xB3");
+    EXPECT_EQ(attrAt(1, 2, 54), 0x07);  // the bar
+    EXPECT_EQ(attrAt(1, 3, 54), 0x30);
+    EXPECT_EQ(text(1, 5, 54, 21), " Search ...          ");
+    EXPECT_EQ(text(1, 6, 53, 23), "\xC0" + std::string(21, '\xC4') + "\xD9");
+    EXPECT_EQ(attrAt(1, 7, 60), 0x08);   // shadow below
+    EXPECT_EQ(attrAt(1, 3, 76), 0x08);   // shadow right
+    const std::string description = "Copy directory files";
+    EXPECT_EQ(row(1, 24), std::string(30, ' ') + description + std::string(30, ' '));
+    EXPECT_EQ(attrAt(1, 24, 0), 0x30);
+  });
+  term().key(Key::Up);  // wraps to Search
+  term().then([] {
+    EXPECT_EQ(attrAt(1, 5, 54), 0x07);
+    EXPECT_EQ(text(1, 24, 23, 33), "Search for files on current drive");
+  });
+  term().key(Key::Esc);
+  runMenuBar();
+  EXPECT_EQ(row(1, 24), std::string(kKeyHelpText));
+}
+
+TEST_F(MenuBarTest, ItemCountsFollowTheArchiveType) {
+  struct CountCase {
+    int type, menu, count;
+  };
+  const CountCase cases[] = {{5, 0, 2}, {5, 5, 2}, {1, 0, 3}, {1, 4, 1}, {1, 5, 1}, {0, 0, 4}, {6, 5, 2}, {3, 7, 4}};
+  for (const CountCase& c : cases) {
+    frame::state.archiveType = c.type;
+    openMenu(c.menu);
+    const int col = lists::titleColumn(c.menu);
+    term().then([&] {
+      EXPECT_EQ(lists::windowCount[static_cast<std::size_t>(c.menu)], c.count);
+      EXPECT_EQ(static_cast<unsigned char>(text(1, c.count + 2, col - 1, 1)[0]), 0xC0) << c.type << " " << c.menu;
+    });
+    term().key(Key::Esc);
+    runMenuBar();
+  }
+  frame::state.archiveType = 5;  // ZOO: Extract offers its two items
+  openMenu(0);
+  term().then([] {
+    EXPECT_EQ(text(1, 2, 1, 21), " Check Overwrite ... ");
+    EXPECT_EQ(text(1, 3, 1, 21), " Overwrite ...       ");
+  });
+  term().key(Key::Esc);
+  runMenuBar();
+}
+
+TEST_F(MenuBarTest, SidewaysAltAndF10) {
+  openMenu(8);
+  term().key(Key::Right);
+  runMenuBar();
+  EXPECT_EQ(frame::state.currentWindow, 0);
+  term().key(Key::Left);
+  runMenuBar();
+  EXPECT_EQ(frame::state.currentWindow, 8);
+  term().key(Key::F10);
+  runMenuBar();
+  EXPECT_EQ(frame::state.lastKey, host::scan::kF10);
+  openMenu(3);
+  host::Event alt;
+  alt.type = host::EventType::AltAlone;
+  term().push(alt);
+  runMenuBar();
+  EXPECT_EQ(frame::state.currentWindow, kDir);
+  // Clicks: another title switches menus, the open one's title closes it.
+  openMenu(2);
+  term().click(0, 40);
+  runMenuBar();
+  EXPECT_EQ(frame::state.currentWindow, 5);
+  term().click(0, 39);
+  runMenuBar();
+  EXPECT_EQ(frame::state.currentWindow, kDir);
+}
+
+TEST_F(MenuBarTest, ArchiveMenusNeedAnArchive) {
+  for (int m : {0, 5}) {
+    openMenu(m);
+    term().key(Key::Enter);
+    term().then([] { EXPECT_EQ(text(1, 19, 7 + (66 - 19) / 2, 19), "No archive selected"); });
+    term().key(Key::Esc);  // dismisses the message
+    runMenuBar();
+    EXPECT_EQ(frame::state.currentWindow, kDir);
+  }
+}
+
+TEST_F(MenuBarTest, SortItemsMoveTheMarkAndSortTheFocusedPanel) {
+  openMenu(7);
+  term().key(Key::Down);
+  term().key(Key::Down);
+  term().click(4, 50);  // a click on the highlighted item chooses it
+  runMenuBar();
+  EXPECT_EQ(lists::sortOrder, lists::kByLength);
+  EXPECT_EQ(lists::directoryList.entries[0].name, "b.txt");
+  EXPECT_EQ(lists::directoryList.entries[2].name, "a.txt");
+  EXPECT_EQ(lists::itemLabel(7, 2)[19], '\xFB');
+  EXPECT_EQ(lists::itemLabel(7, 0)[19], ' ');
+  openMenu(7);
+  term().then([] { EXPECT_EQ(text(1, 4, 48 + 19, 1), "\xFB"); });
+  term().key(Key::Esc);
+  runMenuBar();
+}
+
+}  // namespace
+}  // namespace shell

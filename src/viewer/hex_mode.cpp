@@ -1,0 +1,239 @@
+#include "viewer/hex_mode.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "host/api/bios_keys.h"
+#include "viewer/text_blocks.h"
+#include "viewer/viewer_screen.h"
+#include "viewer/viewer_search.h"
+#include "viewer/viewer_settings.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+constexpr int kFirstPair = 11, kLastPair = 56;
+
+int lastByteColumn(const Viewer& v) { return 3 * v.lastByteIndex + kFirstPair; }
+
+bool onLastRowOfFile(const Viewer& v) {
+  return v.hexBlock == v.lastHexBlock && v.hexCursorRow + v.hexTop == v.hexRowCount;
+}
+
+std::uint8_t blankAttribute() { return static_cast<std::uint8_t>(colours.textBackground * 16); }
+
+int rebuild(Viewer& v) { return buildHexBlock(v, v.hexBlock); }
+
+}  // namespace
+
+void formatHexRow(char* row, std::int64_t offset, const std::uint8_t* bytes, int count, bool wide, bool filter) {
+  std::memset(row, ' ', kRowTextLength);
+  const int digits = wide ? 7 : 5;  // then the offset's last digit, always 0
+  for (int d = 0; d < digits; ++d) row[d] = kDigits[(offset >> (4 * (digits - d))) & 15];
+  row[digits] = '0';
+  for (int j = 0; j < count; ++j) {
+    const std::uint8_t b = bytes[j];
+    row[8 + 3 * j] = kDigits[b >> 4];
+    row[9 + 3 * j] = kDigits[b & 15];
+    row[57 + j] = filter && (b < 32 || b == 127) ? '.' : static_cast<char>(b);
+  }
+}
+
+std::int64_t lastHexBlockOf(std::int64_t size) {
+  const std::int64_t blockBytes = kHexBlockRows * 16;
+  if (size < blockBytes) return 0;
+  return (size - blockBytes) / (kHexStepRows * 16) + 1;
+}
+
+bool rowMarked(const Viewer& v, std::int64_t fileRow) {
+  return v.hexMarkTop.line <= fileRow && fileRow <= v.hexMarkBottom.line;
+}
+
+int buildHexBlock(Viewer& v, std::int64_t k) {
+  const int key = currentKey();
+  if (frame::state.mousePresent) frame::state.mouseButtons = key >= host::scan::kHome && key <= host::scan::kPgDn ? 0 : 1;
+  showReading();
+  v.furthestHexBlock = std::max(v.furthestHexBlock, k);
+  const std::int64_t offset = hexBlockOffset(k);
+  const std::int64_t blockBytes = kHexBlockRows * 16;
+  const std::int64_t want = std::clamp(v.fileSize - offset, std::int64_t{0}, blockBytes);
+  v.builtHexBlock = -1;
+  if (readExactly(v.fd, v.hexRaw.data(), offset, want) != 0) return -1;
+  v.hexRowCount = kHexBlockRows;
+  if (want < blockBytes) {
+    v.lastHexBlock = k;
+    v.lastByteIndex = static_cast<int>((v.fileSize - 1) & 15);
+    v.hexRowCount = (v.fileSize + 15) / 16 - kHexStepRows * k;
+  }
+  if (key == host::scan::kEnd && k != v.lastHexBlock) return 0;
+  v.builtHexBlock = k;
+  for (std::int64_t r = 0; r < v.hexRowCount; ++r) {
+    const std::int64_t start = r * 16;
+    const int count = static_cast<int>(std::min<std::int64_t>(16, want - start));
+    formatHexRow(rowText(v, r), offset + start, v.hexRaw.data() + start, count, v.wideOffsets, v.hexFilter);
+  }
+  return 0;
+}
+
+void drawHexRow(Viewer& v, int screenIndex, std::int64_t rowIndex) {
+  const bool marked = rowMarked(v, kHexStepRows * v.hexBlock + v.hexTop + screenIndex);
+  frame::putText(kPage, std::string_view(rowText(v, rowIndex), kRowTextLength), screenIndex + 1, 3, kRowTextLength,
+                 marked ? colours.findBackground : colours.textBackground,
+                 marked ? colours.findForeground : colours.textForeground);
+}
+
+void drawHexPage(Viewer& v) {
+  const int shown = shownRows(v);
+  for (int s = 0; s < shown; ++s) drawHexRow(v, s, v.hexTop + s);
+  drawFoundRow(v);
+}
+
+int hexRight(Viewer& v) {
+  if (v.altPending || v.hexRowCount == 0) return 0;
+  if (onLastRowOfFile(v) && v.hexCursorColumn >= lastByteColumn(v)) return 0;
+  if (v.hexCursorColumn < kLastPair) {
+    v.hexCursorColumn += 3;
+  } else if (v.hexCursorRow < shownRows(v)) {
+    ++v.hexCursorRow;
+    v.hexCursorColumn = kFirstPair;
+  } else {
+    return kHandOver;
+  }
+  return 0;
+}
+
+int hexLeft(Viewer& v) {
+  if (v.altPending) return 0;
+  if (v.hexCursorColumn > kFirstPair) {
+    v.hexCursorColumn -= 3;
+  } else if (v.hexCursorRow > 1) {
+    --v.hexCursorRow;
+    v.hexCursorColumn = kLastPair;
+  } else {
+    return kHandOver;
+  }
+  return 0;
+}
+
+int hexDown(Viewer& v) {
+  if (v.altPending) return 0;
+  if (v.hexCursorRow < shownRows(v)) {
+    ++v.hexCursorRow;
+  } else {
+    if (v.hexTop >= lastHexPage(v)) {
+      if (v.hexBlock == v.lastHexBlock) return 0;
+      v.hexTop = 0;
+      ++v.hexBlock;
+      if (rebuild(v) != 0) return -1;
+    }
+    ++v.hexTop;
+    frame::scrollWindowUp(kPage, 1, 0, 22, 79, 1, blankAttribute());
+    drawHexRow(v, kPageLines - 1, v.hexTop + kPageLines - 1);
+  }
+  if (currentKey() == host::scan::kRight)
+    v.hexCursorColumn = kFirstPair;
+  else if (onLastRowOfFile(v) && v.hexCursorColumn > lastByteColumn(v))
+    v.hexCursorColumn = lastByteColumn(v);
+  return 0;
+}
+
+int hexUp(Viewer& v) {
+  if (v.altPending) return 0;
+  if (v.hexCursorRow > 1) {
+    --v.hexCursorRow;
+    return 0;
+  }
+  if (v.hexTop == 0) {
+    if (v.hexBlock == 0) return 0;
+    --v.hexBlock;
+    if (rebuild(v) != 0) return -1;
+    v.hexTop = lastHexPage(v);
+  }
+  --v.hexTop;
+  frame::scrollWindowDown(kPage, 1, 0, 22, 79, 1, blankAttribute());
+  drawHexRow(v, 0, v.hexTop);
+  if (currentKey() == host::scan::kLeft) v.hexCursorColumn = kLastPair;
+  return 0;
+}
+
+int hexPageDown(Viewer& v) {
+  if (v.altPending) return 0;
+  if (v.hexBlock == v.lastHexBlock && v.hexTop >= std::max<std::int64_t>(v.hexRowCount - 2 * kPageLines, 0))
+    return kHandOver;
+  if (v.hexTop >= v.hexRowCount - 2 * kPageLines) {
+    v.hexTop = v.hexTop + kPageLines - v.hexRowCount;
+    ++v.hexBlock;
+    if (rebuild(v) != 0) return -1;
+  }
+  v.hexTop = std::max<std::int64_t>(std::min(v.hexTop + kPageLines, v.hexRowCount - kPageLines), 0);
+  drawHexPage(v);
+  if (onLastRowOfFile(v) && v.hexCursorColumn > lastByteColumn(v)) v.hexCursorColumn = lastByteColumn(v);
+  return 0;
+}
+
+int hexPageUp(Viewer& v) {
+  if (v.altPending) return 0;
+  if (v.hexBlock == 0 && v.hexTop < kPageLines) return kHandOver;
+  if (v.hexTop < kPageLines) {
+    --v.hexBlock;
+    if (rebuild(v) != 0) return -1;
+    v.hexTop += v.hexRowCount - kPageLines;
+  }
+  v.hexTop -= kPageLines;
+  drawHexPage(v);
+  return 0;
+}
+
+int hexHome(Viewer& v) {
+  if (v.altPending) return 0;
+  v.hexCursorRow = 1;
+  v.hexCursorColumn = kFirstPair;
+  if (v.hexBlock == 0 && v.hexTop == 0) return 0;
+  if (v.hexBlock != 0) {
+    v.hexBlock = 0;
+    if (rebuild(v) != 0) return -1;
+  }
+  v.hexTop = 0;
+  drawHexPage(v);
+  return 0;
+}
+
+int hexEnd(Viewer& v) {
+  if (v.altPending || v.fileSize == 0) return 0;
+  if (!(v.hexBlock == v.lastHexBlock && v.hexTop >= lastHexPage(v))) {
+    // Hex blocks have computed offsets: the last one is reached with one read.
+    const std::int64_t last = v.lastHexBlock >= 0 ? v.lastHexBlock : lastHexBlockOf(v.fileSize);
+    if (last != v.hexBlock || v.lastHexBlock < 0) {
+      v.hexBlock = last;
+      if (rebuild(v) != 0) return -1;
+    }
+    v.hexTop = lastHexPage(v);
+    drawHexPage(v);
+  }
+  v.hexCursorRow = std::max(shownRows(v), 1);
+  v.hexCursorColumn = lastByteColumn(v);
+  return 0;
+}
+
+int hexMode(Viewer& v) {
+  if (v.altPending || v.viewMode == 0 || v.fd < 0) return 0;
+  v.viewMode = 0;
+  frame::setCursorMode(0);
+  if (redrawViewer(v) != 0) return -1;
+  frame::setCursorMode(2);
+  return 0;
+}
+
+int toggleHexFilter(Viewer& v) {
+  if (!v.altPending || v.viewMode != 0) return 0;
+  v.hexFilter = !v.hexFilter;
+  if (rebuild(v) != 0) return -1;
+  drawHexPage(v);
+  return 0;
+}
+
+}  // namespace viewer

@@ -1,0 +1,315 @@
+#include "viewer/text_blocks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "frame/errors.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "host/api/bios_keys.h"
+#include "viewer/viewer_search.h"
+#include "viewer/viewer_settings.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr std::uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13;
+
+}  // namespace
+
+std::int64_t measureLine(const std::uint8_t* p, std::int64_t available) {
+  const std::int64_t avail = std::min(available, kMaxLineBytes);
+  int col = 0;
+  std::int64_t i = 0;
+  for (;;) {
+    if (i >= avail) return avail - 1;
+    const std::uint8_t b = p[i];
+    if (col >= 79 && b != kBackspace && b != kReturn) return i;
+    switch (b) {
+      case kLineFeed:
+        return i;
+      case kBackspace:
+        col += col == 0 ? 1 : -1;
+        ++i;
+        break;
+      case kTab:
+        if (col >= 72) return i;
+        col = (col / 8 + 1) * 8;
+        ++i;
+        break;
+      case kReturn:
+        if (i + 1 < avail && p[i + 1] == kFormFeed) {
+          i += 2;
+          ++col;
+          if (col >= 79) return std::min(i, avail - 1);
+          break;
+        }
+        if (i + 1 < avail && p[i + 1] == kLineFeed) return i + 1;
+        return i;
+      default:
+        ++col;
+        ++i;
+        break;
+    }
+  }
+}
+
+int expandLine(const std::uint8_t* source, std::int64_t limit, char* target, bool blankNul) {
+  constexpr int kRoom = 81;
+  int col = 0;
+  bool output = false;
+  auto put = [&](char c) {
+    if (col < kRoom) target[col] = c;
+    ++col;
+    output = true;
+  };
+  for (std::int64_t n = 0; n < limit && col < kRoom; ++n) {
+    const std::uint8_t b = source[n];
+    if (b == kReturn) {
+      if (n + 1 < limit && source[n + 1] == kFormFeed) continue;
+      break;
+    }
+    if (b == kLineFeed) break;
+    if (b == kTab) {
+      do put(' ');
+      while (col % 8 != 0 && col < kRoom);
+    } else if (b == kBackspace) {
+      if (col > 0)
+        --col;
+      else
+        put(static_cast<char>(b));
+    } else if (b == 0) {
+      put(blankNul ? ' ' : '\0');
+    } else {
+      put(static_cast<char>(b));
+    }
+  }
+  if (!output && blankNul) put(' ');
+  return std::min(col, kRoom);
+}
+
+const std::uint8_t* nextControl(const std::uint8_t* p, const std::uint8_t* end) {
+#if defined(__SSE2__)
+  const __m128i limit = _mm_set1_epi8(13);
+  while (end - p >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // x <= 13 (unsigned) exactly where min(x, 13) == x.
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, limit), x));
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && *p > 13) ++p;
+  return p;
+}
+
+void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts) {
+  starts.clear();
+  starts.push_back(0);
+  const std::uint8_t* const end = data + available;
+  std::int64_t cur = 0;  // start of the display line being built
+  auto emit = [&](std::int64_t next) {
+    cur = next;
+    starts.push_back(static_cast<std::uint32_t>(next));
+  };
+  // Ordinary bytes from `cur` to `upTo` fill display lines of 80 columns.
+  auto fullLinesBefore = [&](std::int64_t upTo) {
+    while (upTo - cur >= 80) emit(cur + 80);
+  };
+  std::int64_t scan = 0;
+  while (cur < available) {
+    const std::uint8_t* q = nextControl(data + scan, end);
+    const std::int64_t at = q - data;
+    if (q == end) {
+      fullLinesBefore(available);
+      if (cur < available) emit(available);
+      break;
+    }
+    const std::uint8_t b = *q;
+    if (b == kLineFeed) {
+      fullLinesBefore(at);
+      emit(at + 1);
+      scan = cur;
+    } else if (b == kReturn && at + 1 < available && data[at + 1] == kLineFeed) {
+      fullLinesBefore(at);
+      emit(at + 2);
+      scan = cur;
+    } else if (b == kBackspace || b == kTab || b == kReturn) {
+      // The shaping bytes need the exact column rule.
+      fullLinesBefore(at);
+      emit(cur + measureLine(data + cur, available - cur) + 1);
+      scan = cur;
+    } else {
+      scan = at + 1;  // an ordinary control character
+    }
+  }
+}
+
+bool lineMarked(const Viewer& v, std::int64_t fileLine) {
+  return v.markTop.line <= fileLine && fileLine <= v.markBottom.line;
+}
+
+void showReading() {
+  const int key = currentKey();
+  if (key == host::scan::kN || key == host::scan::kP || key == host::scan::kL) return;
+  const int background = colours.frameBackground + (key == host::scan::kEnd ? 8 : 0);
+  frame::putText(kPage, "Reading", 23, 15, 7, background, colours.frameForeground);
+  frame::present();
+}
+
+int reportRead(int errorNumber) {
+  frame::showSystemError(errorNumber);
+  return -1;
+}
+
+int readExactly(int fd, std::uint8_t* into, std::int64_t offset, std::int64_t want) {
+  std::int64_t got = 0;
+  while (got < want) {
+    const ssize_t n = pread(fd, into + got, static_cast<std::size_t>(want - got), offset + got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return reportRead(errno);
+    }
+    if (n == 0) return reportRead(EIO);
+    got += n;
+  }
+  return 0;
+}
+
+namespace {
+
+template <typename T>
+void growTo(std::vector<T>& table, std::int64_t size, T fill) {
+  if (static_cast<std::int64_t>(table.size()) < size) table.resize(static_cast<std::size_t>(size), fill);
+}
+
+}  // namespace
+
+int openViewedFile(Viewer& v, const std::string& path) {
+  v.altPending = false;
+  v.hexFilter = false;
+  v.markTop = v.markBottom = v.hexMarkTop = v.hexMarkBottom = Mark{};
+  v.cursorRow = 1;
+  v.cursorColumn = 0;
+  v.topLine = v.currentBlock = v.furthestBlock = 0;
+  v.lastBlock = -1;
+  v.loadedBlock = -1;
+  v.foundLine = v.foundBlock = -1;
+  v.foundNow = false;
+  v.hexBlock = v.furthestHexBlock = 0;
+  v.lastHexBlock = -1;
+  v.hexTop = 0;
+  v.hexRowCount = 0;
+  v.hexCursorRow = 1;
+  v.hexCursorColumn = 11;
+  v.foundRow = v.foundHexBlock = -1;
+  v.hexFoundNow = false;
+  v.blockOffset.assign(1, 0);
+  v.blockFirstLine.assign(1, 0);
+  v.blockLineCount.assign(1, 0);
+
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    frame::showSystemError(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    frame::showSystemError(e);
+    return -1;
+  }
+  // Only regular files have a size to page through; a directory or a
+  // device is refused like a file that cannot be read.
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    frame::showSystemError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    return -1;
+  }
+  v.fd = fd;
+  v.fileSize = st.st_size;
+  v.wideOffsets = v.fileSize >= kWideOffsetSize;
+  return 0;
+}
+
+int loadBlock(Viewer& v, std::int64_t k) {
+  const int key = currentKey();
+  if (frame::state.mousePresent) frame::state.mouseButtons = key >= host::scan::kHome && key <= host::scan::kPgDn ? 0 : 1;
+  showReading();
+  v.furthestBlock = std::max(v.furthestBlock, k);
+  growTo(v.blockLineCount, k + 1, std::int64_t{0});
+  const std::int64_t offset = v.blockOffset[static_cast<std::size_t>(k)];
+  const std::int64_t want = std::min(kBlockBytes, v.fileSize - offset);
+  v.loadedBlock = -1;
+  if (want < 0) return reportRead(EIO);
+  if (readExactly(v.fd, v.data.data(), offset, want) != 0) return -1;
+  const bool final = offset + want >= v.fileSize;
+  if (final) {
+    // The last line ends at the file's end when drawn and printed.
+    v.data[static_cast<std::size_t>(want)] = kLineFeed;
+    indexLines(v.data.data(), want + 1, v.lineStart);
+  } else {
+    indexLines(v.data.data(), want, v.lineStart);
+    // The line that touches the end of the data may be cut; the next block reads it whole.
+    v.lineStart.pop_back();
+  }
+  v.lineCount = static_cast<std::int64_t>(v.lineStart.size()) - 1;
+  if (final && v.lastBlock == -1) v.lastBlock = k;
+  v.blockLineCount[static_cast<std::size_t>(k)] = v.lineCount;
+  v.loadedBlock = k;
+  return 0;
+}
+
+void writeNextEntries(Viewer& v, std::int64_t k) {
+  growTo(v.blockOffset, k + 2, std::int64_t{0});
+  growTo(v.blockFirstLine, k + 2, std::int64_t{0});
+  const auto at = static_cast<std::size_t>(k);
+  v.blockFirstLine[at + 1] = v.blockFirstLine[at] + v.lineCount - kPageLines;
+  v.blockOffset[at + 1] = v.blockOffset[at] + v.lineStart[static_cast<std::size_t>(v.lineCount - kPageLines)];
+}
+
+int advanceBlock(Viewer& v) {
+  writeNextEntries(v, v.currentBlock);
+  ++v.currentBlock;
+  return loadBlock(v, v.currentBlock);
+}
+
+int ensureCurrentBlock(Viewer& v) {
+  if (v.loadedBlock == v.currentBlock) return 0;
+  return loadBlock(v, v.currentBlock);
+}
+
+void drawTextLine(Viewer& v, const char* text, int screenIndex) {
+  const std::int64_t fileLine = v.blockFirstLine[static_cast<std::size_t>(v.currentBlock)] + v.topLine + screenIndex;
+  const bool marked = lineMarked(v, fileLine);
+  frame::putText(kPage, std::string_view(text, static_cast<std::size_t>(v.rowWidth[static_cast<std::size_t>(screenIndex)])),
+                 screenIndex + 1, 0, v.rowWidth[static_cast<std::size_t>(screenIndex)],
+                 marked ? colours.findBackground : colours.textBackground,
+                 marked ? colours.findForeground : colours.textForeground);
+}
+
+void drawTextPage(Viewer& v) {
+  frame::fillArea(kPage, 1, 0, 22, 79, colours.textBackground, colours.textForeground);
+  char buffer[82];
+  const int shown = shownLines(v);
+  for (int s = 0; s < shown; ++s) {
+    const std::int64_t line = v.topLine + s;
+    v.rowWidth[static_cast<std::size_t>(s)] = expandLine(lineData(v, line), lineBytes(v, line), buffer, true);
+    drawTextLine(v, buffer, s);
+  }
+  for (int s = shown; s < kPageLines; ++s) v.rowWidth[static_cast<std::size_t>(s)] = 0;
+  drawFoundLine(v);
+}
+
+}  // namespace viewer

@@ -1,0 +1,77 @@
+#pragma once
+// Text mode: display lines, blocks with their line index, and the movement keys.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "viewer/viewer_state.h"
+
+namespace viewer {
+
+// Index, relative to p, of the last byte of the display line that starts at
+// p. A display line ends at a line feed, a CR LF pair, a lone CR, a tab met
+// in column 72 or later, or after 80 columns. Pre-condition: available > 0;
+// the line never reaches past p[available - 1] nor past kMaxLineBytes bytes.
+std::int64_t measureLine(const std::uint8_t* p, std::int64_t available);
+
+// Writes the characters of a display line of `limit` bytes into target
+// (room for 81) and returns the width. With blankNul, NUL shows as a blank
+// and an empty line as one blank.
+int expandLine(const std::uint8_t* source, std::int64_t limit, char* target, bool blankNul);
+
+// Builds the display-line index of `data[0, available)`: starts[i] is the
+// offset of line i, and a last entry one past the end. The fast path skips
+// runs of ordinary bytes without looking at each one.
+void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts);
+
+// Offset of the first byte in [p, end) below 14 (the control bytes that can
+// end or shape a display line live there), or end.
+const std::uint8_t* nextControl(const std::uint8_t* p, const std::uint8_t* end);
+
+// Resets the position state of a view and opens the file. 0 or -1 (reported).
+int openViewedFile(Viewer& v, const std::string& path);
+// Reads block k into the data area and builds its index; currentBlock is not changed.
+int loadBlock(Viewer& v, std::int64_t k);
+// Writes the table entries of block k + 1 from block k, which is loaded.
+void writeNextEntries(Viewer& v, std::int64_t k);
+// Makes block currentBlock + 1 current and loads it.
+int advanceBlock(Viewer& v);
+// Loads currentBlock unless its bytes are already in the data area.
+int ensureCurrentBlock(Viewer& v);
+
+// Bytes of line i of the loaded block.
+inline std::int64_t lineBytes(const Viewer& v, std::int64_t i) {
+  return static_cast<std::int64_t>(v.lineStart[static_cast<std::size_t>(i + 1)]) -
+         v.lineStart[static_cast<std::size_t>(i)];
+}
+inline const std::uint8_t* lineData(const Viewer& v, std::int64_t i) {
+  return v.data.data() + v.lineStart[static_cast<std::size_t>(i)];
+}
+// The last page of the loaded block.
+inline std::int64_t lastTextPage(const Viewer& v) { return v.lineCount > kPageLines ? v.lineCount - kPageLines : 0; }
+inline int shownLines(const Viewer& v) { return static_cast<int>(v.lineCount < kPageLines ? v.lineCount : kPageLines); }
+
+void drawTextPage(Viewer& v);
+void drawTextLine(Viewer& v, const char* text, int screenIndex);
+bool lineMarked(const Viewer& v, std::int64_t fileLine);
+
+// The movement keys and T; 0, -1 or kHandOver.
+int textRight(Viewer& v);
+int textLeft(Viewer& v);
+int textDown(Viewer& v);
+int textUp(Viewer& v);
+int textPageDown(Viewer& v);
+int textPageUp(Viewer& v);
+int textHome(Viewer& v);
+int textEnd(Viewer& v);
+int textMode(Viewer& v);
+
+// "Reading" on row 23 while a block loads (not for N, P and L; blinking for End).
+void showReading();
+// Reports a read or seek error of the viewed file. Returns -1.
+int reportRead(int errorNumber);
+// Reads exactly `want` bytes at `offset`; a shorter answer means the file
+// shrank under the view and is reported like a read error. 0 or -1.
+int readExactly(int fd, std::uint8_t* into, std::int64_t offset, std::int64_t want);
+
+}  // namespace viewer

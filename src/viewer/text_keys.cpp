@@ -1,0 +1,176 @@
+// The movement keys of text mode.
+#include <algorithm>
+
+#include "frame/screen.h"
+#include "host/api/bios_keys.h"
+#include "viewer/text_blocks.h"
+#include "viewer/viewer_screen.h"
+#include "viewer/viewer_settings.h"
+
+namespace viewer {
+
+namespace {
+
+int widthOfRow(const Viewer& v, int row) { return v.rowWidth[static_cast<std::size_t>(row - 1)]; }
+int lastColumnOf(const Viewer& v, int row) { return std::max(widthOfRow(v, row) - 1, 0); }
+
+void clampColumn(Viewer& v) { v.cursorColumn = std::min(v.cursorColumn, lastColumnOf(v, v.cursorRow)); }
+
+std::uint8_t blankAttribute() { return static_cast<std::uint8_t>(colours.textBackground * 16); }
+
+// Expands line `line` of the block onto screen index s and draws it.
+void drawLineAt(Viewer& v, std::int64_t line, int s) {
+  char buffer[82];
+  v.rowWidth[static_cast<std::size_t>(s)] = expandLine(lineData(v, line), lineBytes(v, line), buffer, true);
+  drawTextLine(v, buffer, s);
+}
+
+}  // namespace
+
+int textRight(Viewer& v) {
+  if (v.altPending) return 0;
+  if (v.cursorColumn < widthOfRow(v, v.cursorRow) - 1) {
+    ++v.cursorColumn;
+  } else if (v.cursorRow < shownLines(v)) {
+    ++v.cursorRow;
+    v.cursorColumn = 0;
+  } else {
+    return kHandOver;
+  }
+  return 0;
+}
+
+int textLeft(Viewer& v) {
+  if (v.altPending) return 0;
+  if (v.cursorColumn > 0) {
+    --v.cursorColumn;
+  } else if (v.cursorRow > 1) {
+    --v.cursorRow;
+    v.cursorColumn = lastColumnOf(v, v.cursorRow);
+  } else {
+    return kHandOver;
+  }
+  return 0;
+}
+
+int textDown(Viewer& v) {
+  if (v.altPending) return 0;
+  if (v.cursorRow < shownLines(v)) {
+    ++v.cursorRow;
+  } else {
+    if (v.topLine >= lastTextPage(v)) {
+      if (v.currentBlock == v.lastBlock) return 0;
+      if (advanceBlock(v) != 0) return -1;
+      v.topLine = 0;
+    }
+    ++v.topLine;
+    frame::scrollWindowUp(kPage, 1, 0, 22, 79, 1, blankAttribute());
+    std::copy(v.rowWidth.begin() + 1, v.rowWidth.end(), v.rowWidth.begin());
+    drawLineAt(v, v.topLine + kPageLines - 1, kPageLines - 1);
+  }
+  if (currentKey() == host::scan::kRight)
+    v.cursorColumn = 0;
+  else
+    clampColumn(v);
+  return 0;
+}
+
+int textUp(Viewer& v) {
+  if (v.altPending) return 0;
+  if (v.cursorRow > 1) {
+    --v.cursorRow;
+    clampColumn(v);
+    return 0;
+  }
+  if (v.topLine == 0) {
+    if (v.currentBlock == 0) return 0;
+    --v.currentBlock;
+    if (loadBlock(v, v.currentBlock) != 0) return -1;
+    v.topLine = lastTextPage(v);
+  }
+  --v.topLine;
+  frame::scrollWindowDown(kPage, 1, 0, 22, 79, 1, blankAttribute());
+  std::copy_backward(v.rowWidth.begin(), v.rowWidth.end() - 1, v.rowWidth.end());
+  drawLineAt(v, v.topLine, 0);
+  if (currentKey() == host::scan::kLeft || v.cursorColumn > lastColumnOf(v, 1)) v.cursorColumn = lastColumnOf(v, 1);
+  return 0;
+}
+
+int textPageDown(Viewer& v) {
+  if (v.altPending) return 0;
+  if (v.currentBlock == v.lastBlock && v.topLine >= std::max<std::int64_t>(v.lineCount - 2 * kPageLines, 0))
+    return kHandOver;
+  if (v.topLine >= v.lineCount - 2 * kPageLines) {
+    v.topLine = v.topLine + kPageLines - v.lineCount;
+    if (advanceBlock(v) != 0) return -1;
+  }
+  v.topLine = std::max<std::int64_t>(std::min(v.topLine + kPageLines, v.lineCount - kPageLines), 0);
+  drawTextPage(v);
+  v.cursorRow = std::min(v.cursorRow, std::max(shownLines(v), 1));
+  clampColumn(v);
+  return 0;
+}
+
+int textPageUp(Viewer& v) {
+  if (v.altPending) return 0;
+  if (v.currentBlock == 0 && v.topLine < kPageLines) return kHandOver;
+  if (v.topLine < kPageLines) {
+    --v.currentBlock;
+    if (loadBlock(v, v.currentBlock) != 0) return -1;
+    v.topLine += v.lineCount - kPageLines;
+  }
+  v.topLine -= kPageLines;
+  drawTextPage(v);
+  clampColumn(v);
+  return 0;
+}
+
+int textHome(Viewer& v) {
+  if (v.altPending) return 0;
+  v.cursorRow = 1;
+  v.cursorColumn = 0;
+  if (v.currentBlock == 0 && v.topLine == 0) return 0;
+  if (v.currentBlock != 0) {
+    v.currentBlock = 0;
+    if (loadBlock(v, 0) != 0) return -1;
+  }
+  v.topLine = 0;
+  drawTextPage(v);
+  return 0;
+}
+
+int textEnd(Viewer& v) {
+  if (v.altPending) return 0;
+  if (!(v.currentBlock == v.lastBlock && v.topLine >= lastTextPage(v))) {
+    if (v.lastBlock >= 0) {
+      if (v.lastBlock != v.currentBlock) {
+        v.currentBlock = v.lastBlock;
+        if (loadBlock(v, v.currentBlock) != 0) return -1;
+      }
+    } else {
+      // The furthest block read so far is the nearest start.
+      if (v.currentBlock != v.furthestBlock) {
+        v.currentBlock = v.furthestBlock;
+        if (loadBlock(v, v.currentBlock) != 0) return -1;
+      }
+      while (v.currentBlock != v.lastBlock)
+        if (advanceBlock(v) != 0) return -1;
+    }
+    v.topLine = lastTextPage(v);
+    drawTextPage(v);
+  }
+  v.cursorRow = std::max(shownLines(v), 1);
+  v.cursorColumn = lastColumnOf(v, v.cursorRow);
+  return 0;
+}
+
+int textMode(Viewer& v) {
+  if (v.altPending || v.viewMode == 1 || v.fd < 0) return 0;
+  v.viewMode = 1;
+  frame::setCursorMode(0);
+  if (redrawViewer(v) != 0) return -1;
+  frame::setCursorMode(2);
+  return 0;
+}
+
+}  // namespace viewer

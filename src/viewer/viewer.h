@@ -1,0 +1,29 @@
+#pragma once
+// The file viewer: the entry points the rest of the program calls.
+#include <string>
+#include <string_view>
+
+namespace viewer {
+
+// Shows the file at `path` full-screen on page 0 until X or Esc. `title`
+// (UTF-8) is shown on row 0; a title containing "Contents of" (an archive
+// listing) refuses the editor. With `editable` false, E shows
+// "Option unavailable" (an archived copy that no tool could put back).
+// Pre-condition: the caller has set drawPage to 0 and shows page 0; it shows
+// page 1 again afterwards. Returns 1 when the file was handed to the editor
+// during the view (the caller reloads what may have changed), otherwise 0.
+int viewFile(std::string_view title, const std::string& path, bool editable = true);
+
+// V on the Directory panel: `path` is the highlighted file's full path
+// (empty when the panel is empty: "No directory file highlighted" is shown).
+// Clears page 0, views the file with its path as title, and leaves page 1
+// shown and drawn on again. Returns the result of viewFile, or 0.
+int viewDirectoryFile(const std::string& path);
+
+// Start-up: takes the viewer's colours and editor name from the values built
+// into the program file, then from the settings file
+// ($XDG_CONFIG_HOME/quelby/settings, else ~/.config/quelby/settings) when
+// one exists. Call once before the first view.
+void loadSavedSettings();
+
+}  // namespace viewer

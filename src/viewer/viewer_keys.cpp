@@ -1,0 +1,252 @@
+// viewFile: entry, the key loop with its dispatch table, the clicks, the exit.
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+#include "frame/errors.h"
+#include "frame/input.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "frame/text.h"
+#include "host/api/bios_keys.h"
+#include "viewer/block_print.h"
+#include "viewer/goto_editor.h"
+#include "viewer/hex_mode.h"
+#include "viewer/text_blocks.h"
+#include "viewer/viewer.h"
+#include "viewer/viewer_screen.h"
+#include "viewer/viewer_search.h"
+#include "viewer/viewer_settings.h"
+
+namespace viewer {
+
+SearchMemory search;
+
+int currentKey() { return frame::state.lastKey; }
+
+namespace {
+
+namespace scan = host::scan;
+
+constexpr host::Rgb6 kViewerGreen{0, 42, 0};
+constexpr host::Rgb6 kShellGrey{21, 21, 21};
+
+bool isMovement(int key) {
+  switch (key) {
+    case scan::kHome: case scan::kUp: case scan::kPgUp: case scan::kLeft:
+    case scan::kRight: case scan::kEnd: case scan::kDown: case scan::kPgDn:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int move(Viewer& v, int key) {
+  const bool hex = v.viewMode == 0;
+  if (!hex && ensureCurrentBlock(v) != 0) return -1;
+  switch (key) {
+    case scan::kHome: return hex ? hexHome(v) : textHome(v);
+    case scan::kUp: return hex ? hexUp(v) : textUp(v);
+    case scan::kPgUp: return hex ? hexPageUp(v) : textPageUp(v);
+    case scan::kLeft: return hex ? hexLeft(v) : textLeft(v);
+    case scan::kRight: return hex ? hexRight(v) : textRight(v);
+    case scan::kEnd: return hex ? hexEnd(v) : textEnd(v);
+    case scan::kDown: return hex ? hexDown(v) : textDown(v);
+    case scan::kPgDn: return hex ? hexPageDown(v) : textPageDown(v);
+    default: return 0;
+  }
+}
+
+// The neighbour a movement key hands its work to.
+int neighbour(int key) {
+  switch (key) {
+    case scan::kPgUp: return scan::kHome;
+    case scan::kPgDn: return scan::kEnd;
+    case scan::kLeft: return scan::kUp;
+    case scan::kRight: return scan::kDown;
+    default: return 0;
+  }
+}
+
+// Runs the command of `key` (a scan code); 0, or -1 when the view must end.
+int dispatch(Viewer& v, int key) {
+  const bool alt = v.altPending;
+  if (isMovement(key)) {
+    int result = move(v, key);
+    for (int next = key; result == kHandOver && neighbour(next) != 0;) {
+      next = neighbour(next);
+      result = move(v, next);
+    }
+    return result < 0 ? -1 : 0;
+  }
+  switch (key) {
+    case scan::kE: return alt ? setEditorName(v) : editViewedFile(v);
+    case scan::kT:
+      if (alt) return markBlockTop(v);
+      return textMode(v);
+    case scan::kU: return alt ? unmarkBlock(v) : 0;
+    case scan::kP: return alt ? printBlock(v) : searchPrevious(v);
+    case scan::kS:
+      if (askSearch(v) == 0) return 0;
+      return searchNext(v);
+    case scan::kF: return alt ? toggleHexFilter(v) : 0;
+    case scan::kH: return alt ? 0 : hexMode(v);
+    case scan::kL: return alt ? 0 : goToLine(v);
+    case scan::kC: return alt ? saveColours(v) : 0;
+    case scan::kB: return alt ? markBlockBottom(v) : 0;
+    case scan::kN: return alt ? 0 : searchNext(v);
+    case scan::kF1: return alt ? 0 : showHelp(v);
+    case scan::kF2: case scan::kF3: case scan::kF4: case scan::kF5: case scan::kF6: case scan::kF7:
+      return cycleColour(v);
+    default:
+      return 0;
+  }
+}
+
+int keyOfTitleClick(int column) {
+  if (column == 28) return scan::kUp;
+  if (column == 31) return scan::kDown;
+  if (column == 34) return scan::kRight;
+  if (column == 37) return scan::kLeft;
+  if (column >= 40 && column <= 43) return scan::kPgUp;
+  if (column >= 46 && column <= 49) return scan::kPgDn;
+  if (column >= 52 && column <= 55) return scan::kHome;
+  if (column >= 58 && column <= 60) return scan::kEnd;
+  if (column >= 63 && column <= 68) return scan::kX;
+  if (column >= 71 && column <= 77) return scan::kF1;
+  return 0;
+}
+
+// Row 24: the columns of each command in text mode; hex mode shifts them.
+struct CommandButton {
+  int textFrom, textTo, hexFrom, hexTo, key;
+  bool alt;
+};
+constexpr CommandButton kButtons[] = {
+    {11, 11, 8, 8, 0, false},  // H in text mode, T in hex mode
+    {14, 14, 11, 11, scan::kE, false},
+    {19, 19, 16, 16, scan::kS, false},
+    {22, 26, 19, 23, scan::kS, true},
+    {29, 29, 26, 26, scan::kN, false},
+    {32, 32, 29, 29, scan::kP, false},
+    {37, 41, 34, 38, scan::kT, true},
+    {44, 48, 41, 45, scan::kB, true},
+    {51, 55, 48, 52, scan::kP, true},
+    {58, 62, 55, 59, scan::kU, true},
+    {-1, -1, 62, 66, scan::kF, true},
+    {67, 67, 71, 71, scan::kL, false},
+};
+
+void translateClick(Viewer& v) {
+  const int row = frame::state.mouseRow;
+  const int column = frame::state.mouseColumn;
+  frame::state.lastKey = 0;
+  const bool hex = v.viewMode == 0;
+  if (row == 23) {
+    frame::state.lastKey = keyOfTitleClick(column);
+  } else if (row == 24) {
+    for (const CommandButton& b : kButtons) {
+      const int from = hex ? b.hexFrom : b.textFrom;
+      const int to = hex ? b.hexTo : b.textTo;
+      if (column < from || column > to) continue;
+      frame::state.lastKey = b.key != 0 ? b.key : hex ? scan::kT : scan::kH;
+      if (b.alt) v.altPending = true;
+      break;
+    }
+  } else if (row >= 1 && row <= 22) {
+    if (!hex) {
+      if (row <= shownLines(v) && column < v.rowWidth[static_cast<std::size_t>(row - 1)]) {
+        v.cursorRow = row;
+        v.cursorColumn = column;
+      }
+    } else if (row <= shownRows(v) && column >= 11 && column <= 57) {
+      v.hexCursorRow = row;
+      v.hexCursorColumn = 3 * ((column - 1) / 3) + 2;
+      const bool lastRow = v.hexBlock == v.lastHexBlock && v.hexCursorRow + v.hexTop == v.hexRowCount;
+      if (lastRow) v.hexCursorColumn = std::min(v.hexCursorColumn, 3 * v.lastByteIndex + 11);
+    }
+  }
+}
+
+void allocate(Viewer& v) {
+  try {
+    v.data.assign(static_cast<std::size_t>(kBlockBytes + 1), 0);
+    v.lineStart.reserve(4096);
+    v.rowTexts.assign(static_cast<std::size_t>(kHexBlockRows * kRowTextLength), ' ');
+    v.hexRaw.assign(static_cast<std::size_t>(kHexBlockRows * 16), 0);
+  } catch (const std::bad_alloc&) {
+    frame::fatalError("Allocation error");
+  }
+}
+
+}  // namespace
+
+void releaseWorkingMemory(Viewer& v) {
+  std::vector<std::uint8_t>().swap(v.data);
+  std::vector<std::uint32_t>().swap(v.lineStart);
+  std::vector<char>().swap(v.rowTexts);
+  std::vector<std::uint8_t>().swap(v.hexRaw);
+}
+
+void allocateWorkingMemory(Viewer& v) { allocate(v); }
+
+int closeViewedFile(Viewer& v) {
+  if (v.fd < 0) return 0;
+  const int fd = v.fd;
+  v.fd = -1;
+  if (::close(fd) != 0) {
+    frame::showSystemError(errno);
+    return -1;
+  }
+  return 0;
+}
+
+int viewFile(std::string_view title, const std::string& path, bool editable) {
+  Viewer v;
+  v.title = frame::utf8ToCp437(title);
+  v.listing = title.find("Contents of") != std::string_view::npos;
+  v.editable = editable;
+  v.path = path;
+  frame::state.lastKey = scan::kT;
+  allocate(v);
+  frame::setPaletteEntry(2, kViewerGreen);
+  frame::setViewerClockColours(colours.frameBackground, colours.frameForeground);
+
+  // The descriptor must not outlive the view, whichever way it ends.
+  struct Closer {
+    Viewer& v;
+    ~Closer() {
+      if (v.fd >= 0) ::close(v.fd);
+    }
+  } closer{v};
+
+  if (openViewedFile(v, path) == 0) {
+    for (;;) {
+      if (dispatch(v, currentKey()) != 0) break;
+      drawTitleLine();
+      drawStatusLine(v);
+      v.altPending = false;
+      frame::showMouse();
+      frame::getEvent();
+      if (frame::state.lastKey == host::kAltEvent) {
+        v.altPending = true;
+        frame::getEvent();
+      }
+      if (frame::input.altChord) v.altPending = true;
+      if (frame::state.mouseButtons == 1)
+        translateClick(v);
+      else
+        frame::state.lastKey = host::scanOf(static_cast<std::uint16_t>(frame::state.lastKey));
+      frame::hideMouse();
+      if (currentKey() == scan::kX || currentKey() == scan::kEsc) break;
+    }
+  }
+  closeViewedFile(v);
+  releaseWorkingMemory(v);
+  frame::setCursorMode(0);
+  frame::setPaletteEntry(2, kShellGrey);
+  return v.editorRan;
+}
+
+}  // namespace viewer

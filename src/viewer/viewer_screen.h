@@ -1,0 +1,40 @@
+#pragma once
+// The viewer's frame, status line and the messages of row 23.
+#include <string>
+#include <string_view>
+
+#include "viewer/viewer_state.h"
+
+namespace viewer {
+
+// The title as row 0 shows it: at most 42 characters, a longer one cut to
+// its first 3 characters, "..", and its tail from a "/" among its last 37
+// characters (".." and the last 40 characters when there is none).
+std::string shortTitle(std::string_view title);
+
+// Fills the frame, writes the title and the command line of the mode,
+// reloads (unless the key is F1..F7) and draws the page. 0 or -1.
+int redrawViewer(Viewer& v);
+void drawTitleLine();
+void drawCommandLine(const Viewer& v);
+void drawStatusLine(const Viewer& v);
+
+// Waits for the next event (a key or a click) without letting it act.
+void waitNextEvent();
+// Clears row 23 from `clearFrom`, writes `text` at column 1 and the blinking
+// "* Press any key *" at `pressColumn`, then waits for the next event.
+void pressAnyKey(std::string_view text, int clearFrom, int clearTo, int pressColumn);
+// Row 23 input: `label` at column 1, the line editor at column 12 from an
+// empty field. False when cancelled or left empty; `text` is code page 437.
+bool askOnRow23(std::string_view label, int maxLength, std::string& text, bool clearWholeRow);
+
+// The working memory and the viewed file, for the editor hand-off.
+void allocateWorkingMemory(Viewer& v);
+void releaseWorkingMemory(Viewer& v);
+// Closes the viewed file; a failure is reported. 0 or -1.
+int closeViewedFile(Viewer& v);
+
+// Reports a failed printer: sets deviceError and shows "Device error : ".
+void reportDeviceError(int errorNumber);
+
+}  // namespace viewer

@@ -1,0 +1,404 @@
+#include "viewer/viewer_search.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "host/api/bios_keys.h"
+#include "viewer/hex_mode.h"
+#include "viewer/text_blocks.h"
+#include "viewer/viewer_screen.h"
+#include "viewer/viewer_settings.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr std::uint8_t kBackspace = 8;
+// Lines searched backwards per forward pass.
+constexpr std::int64_t kBackwardChunk = 256;
+
+bool isLower(std::uint8_t c) { return c >= 'a' && c <= 'z'; }
+bool isUpper(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }
+
+bool sameByte(std::uint8_t a, std::uint8_t b, bool caseSensitive) {
+  return caseSensitive ? a == b : foldCase(a) == foldCase(b);
+}
+
+bool sameBytes(const std::uint8_t* a, std::string_view b, bool caseSensitive) {
+  if (caseSensitive) return std::memcmp(a, b.data(), b.size()) == 0;
+  for (std::size_t i = 0; i < b.size(); ++i)
+    if (foldCase(a[i]) != foldCase(static_cast<std::uint8_t>(b[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string_view firstWordOf(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  const std::size_t end = text.find(' ', start);
+  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+bool quickCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view word, bool caseSensitive) {
+  const auto length = static_cast<std::int64_t>(word.size());
+  if (length == 0) return true;
+  const auto first = static_cast<std::uint8_t>(word[0]);
+  for (std::int64_t p = 0; p <= bytes - length; ++p) {
+    if (!sameByte(line[p], first, caseSensitive)) continue;
+    std::int64_t q = p + 1;
+    std::int64_t k = 1;
+    while (k < length) {
+      if (q < bytes && line[q] == kBackspace) {
+        q += 2;  // an overstruck character: compare the byte that replaces it
+        continue;
+      }
+      if (q >= bytes || !sameByte(line[q], static_cast<std::uint8_t>(word[static_cast<std::size_t>(k)]), caseSensitive))
+        break;
+      ++k;
+      ++q;
+    }
+    if (k == length) return true;
+  }
+  return false;
+}
+
+int fullCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view text, bool caseSensitive) {
+  char expanded[82];
+  const int width = expandLine(line, bytes, expanded, false);
+  const int length = static_cast<int>(text.size());
+  for (int pos = 0; pos + length <= width; ++pos)
+    if (sameBytes(reinterpret_cast<const std::uint8_t*>(expanded) + pos, text, caseSensitive)) return pos;
+  return -1;
+}
+
+const std::uint8_t* findBytes(const std::uint8_t* p, const std::uint8_t* end, std::string_view needle,
+                              bool caseSensitive) {
+  const auto n = static_cast<std::ptrdiff_t>(needle.size());
+  if (n == 0) return p;
+  if (end - p < n) return nullptr;
+  const auto first = static_cast<std::uint8_t>(needle.front());
+  const auto last = static_cast<std::uint8_t>(needle.back());
+  // Without case a letter matches where the byte with bit 5 set is its lower case.
+  const bool foldFirst = !caseSensitive && (isLower(first) || isUpper(first));
+  const bool foldLast = !caseSensitive && (isLower(last) || isUpper(last));
+  const std::uint8_t wantFirst = foldFirst ? static_cast<std::uint8_t>(first | 0x20) : first;
+  const std::uint8_t wantLast = foldLast ? static_cast<std::uint8_t>(last | 0x20) : last;
+  const std::string_view middle = needle.substr(1, needle.size() > 2 ? needle.size() - 2 : 0);
+  auto verify = [&](const std::uint8_t* at) { return middle.empty() || sameBytes(at + 1, middle, caseSensitive); };
+  const std::uint8_t* const lastStart = end - n;  // the last position a match can start
+  const std::uint8_t* at = p;
+#if defined(__SSE2__)
+  const __m128i vFirst = _mm_set1_epi8(static_cast<char>(wantFirst));
+  const __m128i vLast = _mm_set1_epi8(static_cast<char>(wantLast));
+  const __m128i fold = _mm_set1_epi8(0x20);
+  const __m128i none = _mm_setzero_si128();
+  const __m128i maskFirst = foldFirst ? fold : none;
+  const __m128i maskLast = foldLast ? fold : none;
+  while (lastStart - at >= 15) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n - 1));
+    const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, maskFirst), vFirst),
+                                      _mm_cmpeq_epi8(_mm_or_si128(b, maskLast), vLast));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    while (mask != 0) {
+      const std::uint8_t* candidate = at + __builtin_ctz(mask);
+      if (verify(candidate)) return candidate;
+      mask &= mask - 1;
+    }
+    at += 16;
+  }
+#endif
+  for (; at <= lastStart; ++at) {
+    const std::uint8_t f = foldFirst ? static_cast<std::uint8_t>(*at | 0x20) : *at;
+    const std::uint8_t l = foldLast ? static_cast<std::uint8_t>(at[n - 1] | 0x20) : at[n - 1];
+    if (f == wantFirst && l == wantLast && verify(at)) return at;
+  }
+  return nullptr;
+}
+
+namespace {
+
+struct LineMatch {
+  std::int64_t line = -1;
+  int column = -1;
+};
+
+int matchLine(const Viewer& v, std::int64_t i) {
+  const std::uint8_t* bytes = lineData(v, i);
+  const std::int64_t count = lineBytes(v, i);
+  if (!quickCheck(bytes, count, search.firstWord, search.caseSensitive)) return -1;
+  return fullCheck(bytes, count, search.searchText, search.caseSensitive);
+}
+
+// The first (or, with `wantLast`, the last) matching line of [from, to].
+// Lines without the first word are skipped by a scan over the raw bytes;
+// ranges holding backspaces take the exact line-by-line check.
+LineMatch scanLines(const Viewer& v, std::int64_t from, std::int64_t to, bool wantLast) {
+  LineMatch found;
+  const std::uint8_t* base = v.data.data();
+  const std::int64_t startByte = v.lineStart[static_cast<std::size_t>(from)];
+  const std::int64_t endByte = v.lineStart[static_cast<std::size_t>(to + 1)];
+  const std::string_view word = search.firstWord;
+  const bool overstrike = std::memchr(base + startByte, kBackspace, static_cast<std::size_t>(endByte - startByte));
+  if (word.empty() || overstrike) {
+    for (std::int64_t i = from; i <= to; ++i) {
+      const int column = matchLine(v, i);
+      if (column < 0) continue;
+      found = {i, column};
+      if (!wantLast) break;
+    }
+    return found;
+  }
+  const auto lineBegin = v.lineStart.begin();
+  std::int64_t pos = startByte;
+  while (pos < endByte) {
+    const std::uint8_t* hit = findBytes(base + pos, base + endByte, word, search.caseSensitive);
+    if (hit == nullptr) break;
+    const std::int64_t at = hit - base;
+    const auto next = std::upper_bound(lineBegin + from, lineBegin + to + 2, static_cast<std::uint32_t>(at));
+    const std::int64_t line = (next - lineBegin) - 1;
+    const std::int64_t lineEnd = v.lineStart[static_cast<std::size_t>(line + 1)];
+    if (at + static_cast<std::int64_t>(word.size()) > lineEnd) {
+      pos = at + 1;  // the word runs over the line's end
+      continue;
+    }
+    const int column = fullCheck(lineData(v, line), lineBytes(v, line), search.searchText, search.caseSensitive);
+    if (column >= 0) {
+      found = {line, column};
+      if (!wantLast) break;
+    }
+    pos = lineEnd;
+  }
+  return found;
+}
+
+void showSearching() {
+  frame::fillArea(kPage, 23, 11, 23, 79, colours.frameBackground, colours.frameForeground);
+  frame::putText(kPage, "Searching ", 23, 1, colours.frameBackground + 8, colours.frameForeground);
+  frame::putText(kPage, search.searchText, 23, 12, colours.frameBackground, colours.frameForeground);
+  frame::present();
+}
+
+void reportNotFound() { pressAnyKey("Not found ", 11, 79, 16); }
+
+int showTextFind(Viewer& v) {
+  v.currentBlock = v.foundBlock;
+  v.topLine = std::max<std::int64_t>(std::min(v.foundLine - 11, v.lineCount - kPageLines), 0);
+  frame::fillArea(kPage, 1, 0, 22, 79, colours.textBackground, colours.textForeground);
+  drawTextPage(v);
+  v.foundNow = false;
+  return 0;
+}
+
+int reportText(Viewer& v) {
+  if (ensureCurrentBlock(v) != 0) return -1;
+  reportNotFound();
+  v.foundLine = v.topLine + v.cursorRow - 1;
+  v.foundBlock = v.currentBlock;
+  return 0;
+}
+
+// Sets foundLine and foundBlock where N (+1) or P (-1) starts.
+void textStart(Viewer& v, int direction) {
+  const std::int64_t cursorLine = v.topLine + v.cursorRow - 1;
+  const bool onFind = cursorLine == v.foundLine && v.currentBlock == v.foundBlock;
+  v.foundLine = onFind ? cursorLine + direction : cursorLine;
+  v.foundBlock = v.currentBlock;
+}
+
+int textNext(Viewer& v) {
+  if (ensureCurrentBlock(v) != 0) return -1;
+  textStart(v, +1);
+  v.foundNow = false;
+  auto endOf = [&] { return v.foundBlock == v.lastBlock ? v.lineCount - 1 : v.lineCount - 1 - 11; };
+  if (v.foundLine <= endOf()) searchLines(v, v.foundLine, endOf(), +1);
+  bool first = true;
+  while (!v.foundNow && v.foundBlock != v.lastBlock) {
+    if (first) showSearching();
+    first = false;
+    writeNextEntries(v, v.foundBlock);
+    ++v.foundBlock;
+    if (loadBlock(v, v.foundBlock) != 0) return -1;
+    if (11 <= endOf()) searchLines(v, 11, endOf(), +1);
+  }
+  return v.foundNow ? showTextFind(v) : reportText(v);
+}
+
+int textPrevious(Viewer& v) {
+  if (ensureCurrentBlock(v) != 0) return -1;
+  textStart(v, -1);
+  v.foundNow = false;
+  auto endOf = [&] { return std::min<std::int64_t>(v.foundBlock == 0 ? 0 : 11, v.lineCount - 1); };
+  if (v.foundLine >= endOf()) searchLines(v, std::min(v.foundLine, v.lineCount - 1), endOf(), -1);
+  bool first = true;
+  while (!v.foundNow && v.foundBlock != 0) {
+    if (first) showSearching();
+    first = false;
+    --v.foundBlock;
+    if (loadBlock(v, v.foundBlock) != 0) return -1;
+    if (v.lineCount - 1 - 11 >= endOf()) searchLines(v, v.lineCount - 1 - 11, endOf(), -1);
+  }
+  return v.foundNow ? showTextFind(v) : reportText(v);
+}
+
+// Hex mode.
+
+int ensureBuilt(Viewer& v) { return v.builtHexBlock == v.hexBlock ? 0 : buildHexBlock(v, v.hexBlock); }
+
+int showHexFind(Viewer& v) {
+  v.hexBlock = v.foundHexBlock;
+  v.hexTop = std::max<std::int64_t>(std::min(v.foundRow - 11, v.hexRowCount - kPageLines), 0);
+  drawHexPage(v);
+  v.hexFoundNow = false;
+  return 0;
+}
+
+int reportHex(Viewer& v) {
+  if (ensureBuilt(v) != 0) return -1;
+  reportNotFound();
+  v.foundRow = v.hexTop + v.hexCursorRow - 1;
+  v.foundHexBlock = v.hexBlock;
+  return 0;
+}
+
+void hexStart(Viewer& v, int direction) {
+  v.hexFoundNow = false;
+  const std::int64_t cursorRow = v.hexTop + v.hexCursorRow - 1;
+  const bool onFind = cursorRow == v.foundRow && v.hexBlock == v.foundHexBlock;
+  v.foundRow = onFind ? cursorRow + direction : cursorRow;
+  v.foundHexBlock = v.hexBlock;
+}
+
+int hexNext(Viewer& v) {
+  if (ensureBuilt(v) != 0) return -1;
+  hexStart(v, +1);
+  auto endOf = [&] { return v.foundHexBlock == v.lastHexBlock ? v.hexRowCount - 1 : v.hexRowCount - 1 - 11; };
+  if (v.foundRow <= endOf()) findInRows(v, v.foundRow, endOf(), +1);
+  bool first = true;
+  while (!v.hexFoundNow && v.foundHexBlock != v.lastHexBlock) {
+    if (first) showSearching();
+    first = false;
+    ++v.foundHexBlock;
+    if (buildHexBlock(v, v.foundHexBlock) != 0) return -1;
+    if (11 <= endOf()) findInRows(v, 11, endOf(), +1);
+  }
+  return v.hexFoundNow ? showHexFind(v) : reportHex(v);
+}
+
+int hexPrevious(Viewer& v) {
+  if (ensureBuilt(v) != 0) return -1;
+  hexStart(v, -1);
+  auto endOf = [&] { return std::min<std::int64_t>(v.foundHexBlock == 0 ? 0 : 11, v.hexRowCount - 1); };
+  if (v.foundRow >= endOf() && v.hexRowCount > 0) findInRows(v, std::min(v.foundRow, v.hexRowCount - 1), endOf(), -1);
+  bool first = true;
+  while (!v.hexFoundNow && v.foundHexBlock != 0) {
+    if (first) showSearching();
+    first = false;
+    --v.foundHexBlock;
+    if (buildHexBlock(v, v.foundHexBlock) != 0) return -1;
+    if (v.hexRowCount - 1 - 11 >= endOf()) findInRows(v, v.hexRowCount - 1 - 11, endOf(), -1);
+  }
+  return v.hexFoundNow ? showHexFind(v) : reportHex(v);
+}
+
+}  // namespace
+
+int searchLines(Viewer& v, std::int64_t from, std::int64_t to, int direction) {
+  LineMatch found;
+  if (direction > 0) {
+    found = scanLines(v, from, to, false);
+  } else {
+    for (std::int64_t high = from; high >= to && found.line < 0; high -= kBackwardChunk)
+      found = scanLines(v, std::max(to, high - kBackwardChunk + 1), high, true);
+  }
+  v.foundNow = found.line >= 0;
+  v.foundLine = v.foundNow ? found.line : to;
+  if (v.foundNow) v.matchColumn = found.column;
+  return 0;
+}
+
+int findInRowText(const char* row, std::string_view text, bool caseSensitive) {
+  const int length = static_cast<int>(text.size());
+  for (int pos = 0; pos + length <= kRowTextLength; ++pos)
+    if (sameBytes(reinterpret_cast<const std::uint8_t*>(row) + pos, text, caseSensitive)) return pos;
+  return -1;
+}
+
+int findInRows(Viewer& v, std::int64_t from, std::int64_t to, int direction) {
+  v.hexFoundNow = false;
+  for (std::int64_t r = from; direction > 0 ? r <= to : r >= to; r += direction) {
+    const int column = findInRowText(rowText(v, r), search.searchText, search.caseSensitive);
+    if (column < 0) continue;
+    v.foundRow = r;
+    v.hexMatchColumn = column + 3;
+    v.hexFoundNow = true;
+    return 0;
+  }
+  return 0;
+}
+
+int askSearch(Viewer& v) {
+  const bool caseSensitive = v.altPending;
+  v.altPending = false;
+  frame::fillArea(kPage, 23, 11, 23, 79, colours.frameBackground, colours.frameForeground);
+  std::string text;
+  if (!askOnRow23("Search for", kSearchMax, text, false)) return 0;
+  search.caseSensitive = caseSensitive;
+  search.searchText = text.substr(0, kSearchMax);
+  search.firstWord = std::string(firstWordOf(search.searchText));
+  frame::state.lastKey = host::scan::kN;
+  if (v.viewMode == 0)
+    v.foundRow = -1;
+  else
+    v.foundLine = -1;
+  return 1;
+}
+
+int searchNext(Viewer& v) {
+  if (v.altPending || search.searchText.empty()) return 0;
+  return v.viewMode == 0 ? hexNext(v) : textNext(v);
+}
+
+int searchPrevious(Viewer& v) {
+  if (search.searchText.empty()) return 0;
+  return v.viewMode == 0 ? hexPrevious(v) : textPrevious(v);
+}
+
+void drawFoundLine(Viewer& v) {
+  if (!v.foundNow || v.foundBlock != v.currentBlock) return;
+  const std::int64_t s = v.foundLine - v.topLine;
+  if (s < 0 || s >= shownLines(v)) return;
+  v.cursorRow = static_cast<int>(s) + 1;
+  char buffer[82];
+  const int width = expandLine(lineData(v, v.foundLine), lineBytes(v, v.foundLine), buffer, true);
+  const int row = static_cast<int>(s) + 1;
+  frame::putText(kPage, std::string_view(buffer, static_cast<std::size_t>(width)), row, 0, width,
+                 colours.findBackground, colours.findForeground);
+  const int length = std::min(static_cast<int>(search.searchText.size()), std::max(width - v.matchColumn, 0));
+  frame::putText(kPage, std::string_view(buffer + v.matchColumn, static_cast<std::size_t>(length)), row,
+                 v.matchColumn, length, colours.textBackground, colours.textForeground);
+}
+
+void drawFoundRow(Viewer& v) {
+  if (!v.hexFoundNow || v.foundHexBlock != v.hexBlock) return;
+  const std::int64_t s = v.foundRow - v.hexTop;
+  if (s < 0 || s >= shownRows(v)) return;
+  v.hexCursorRow = static_cast<int>(s) + 1;
+  const char* text = rowText(v, v.foundRow);
+  const int row = static_cast<int>(s) + 1;
+  frame::putText(kPage, std::string_view(text, kRowTextLength), row, 3, kRowTextLength, colours.findBackground,
+                 colours.findForeground);
+  const int at = v.hexMatchColumn - 3;
+  const int length = std::min(static_cast<int>(search.searchText.size()), std::max(kRowTextLength - at, 0));
+  frame::putText(kPage, std::string_view(text + at, static_cast<std::size_t>(length)), row, v.hexMatchColumn, length,
+                 colours.textBackground, colours.textForeground);
+}
+
+}  // namespace viewer

@@ -1,0 +1,43 @@
+#pragma once
+// Search in both modes: the quick check on raw bytes, the full check on the
+// line as shown, and the walk from block to block.
+#include <cstdint>
+#include <string_view>
+
+#include "viewer/viewer_state.h"
+
+namespace viewer {
+
+constexpr int kSearchMax = 27;
+
+// The first word of a search string: leading blanks skipped, cut before the next blank.
+std::string_view firstWordOf(std::string_view text);
+// Folds "a".."z" to upper case, nothing else (the case rule of the search).
+inline std::uint8_t foldCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
+
+// Quick check on the raw bytes of one line: `word` occurs, where a backspace
+// among the compared bytes is skipped with the byte after it (overstrike).
+bool quickCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view word, bool caseSensitive);
+// Full check: the column of `text` in the expanded line (tabs, overstrike;
+// NUL kept), or -1.
+int fullCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view text, bool caseSensitive);
+
+// Finds `needle` in [p, end) comparing "a".."z" without case when asked;
+// a table-free SIMD scan on its first and last bytes. nullptr when absent.
+const std::uint8_t* findBytes(const std::uint8_t* p, const std::uint8_t* end, std::string_view needle, bool caseSensitive);
+
+int askSearch(Viewer& v);
+int searchNext(Viewer& v);
+int searchPrevious(Viewer& v);
+// Text mode over lines [from, to] of the loaded block, direction +1 or -1.
+int searchLines(Viewer& v, std::int64_t from, std::int64_t to, int direction);
+// Hex mode over row texts [from, to] of the built block.
+int findInRows(Viewer& v, std::int64_t from, std::int64_t to, int direction);
+// Column of `text` in a 73-character row text, or -1.
+int findInRowText(const char* row, std::string_view text, bool caseSensitive);
+
+// Draws the pending find over the page (text and hex mode).
+void drawFoundLine(Viewer& v);
+void drawFoundRow(Viewer& v);
+
+}  // namespace viewer

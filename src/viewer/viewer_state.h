@@ -1,0 +1,103 @@
+#pragma once
+// The state of one view, shared by the viewer's modules.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+// Text blocks: the bytes of the current block are at most kBlockBytes; the
+// data buffer has one byte more for the line feed stored after the file's end.
+constexpr std::int64_t kBlockBytes = 1 << 20;
+// A display line is cut after this many bytes (reachable only through long
+// runs of backspaces, which move the column back and forth without end).
+constexpr std::int64_t kMaxLineBytes = 4096;
+// Consecutive blocks share this many display lines (one screen page).
+constexpr int kPageLines = 22;
+// Hex blocks: block k starts at row kHexStepRows * k and holds up to
+// kHexStepRows + kPageLines rows of 16 bytes.
+constexpr std::int64_t kHexStepRows = 4096;
+constexpr std::int64_t kHexBlockRows = kHexStepRows + kPageLines;
+constexpr int kRowTextLength = 73;
+// Offsets of files this large show eight hex digits instead of six.
+constexpr std::int64_t kWideOffsetSize = std::int64_t{16} << 20;
+
+// Value of a movement key that gives its work to the neighbour key.
+constexpr int kHandOver = 1;
+
+constexpr int kPage = 0;  // the viewer draws on page 0
+
+struct Mark {
+  std::int64_t block = -1;
+  std::int64_t index = -1;
+  std::int64_t line = -1;  // line (row) number in the file, 0-based
+};
+
+struct Viewer {
+  std::string title;  // code page 437, as shown
+  bool listing = false;
+  bool editable = true;
+  std::string path;
+
+  int viewMode = -1;  // 1 text, 0 hex, -1 none yet
+  bool altPending = false;
+  int editorRan = 0;
+  int fd = -1;
+  std::int64_t fileSize = 0;
+
+  // Text mode.
+  std::vector<std::uint8_t> data;         // kBlockBytes + 1
+  std::vector<std::uint32_t> lineStart;   // lineCount + 1 entries
+  std::vector<std::int64_t> blockOffset;  // per block, grown as needed
+  std::vector<std::int64_t> blockFirstLine;
+  std::vector<std::int64_t> blockLineCount;  // 0 while the block was never loaded
+  std::int64_t currentBlock = 0;
+  std::int64_t furthestBlock = 0;
+  std::int64_t lastBlock = -1;
+  std::int64_t loadedBlock = -1;  // the block whose bytes are in `data`
+  std::int64_t lineCount = 0;
+  std::int64_t topLine = 0;
+  int cursorRow = 1;
+  int cursorColumn = 0;
+  std::array<int, kPageLines> rowWidth{};
+
+  // Hex mode.
+  std::vector<char> rowTexts;       // kHexBlockRows * kRowTextLength
+  std::vector<std::uint8_t> hexRaw; // kHexBlockRows * 16
+  std::int64_t hexBlock = 0;
+  std::int64_t builtHexBlock = -1;  // the block whose rows are formatted
+  std::int64_t furthestHexBlock = 0;
+  std::int64_t lastHexBlock = -1;
+  std::int64_t hexRowCount = 0;
+  std::int64_t hexTop = 0;
+  int hexCursorRow = 1;
+  int hexCursorColumn = 11;
+  int lastByteIndex = 0;
+  bool hexFilter = false;
+  bool wideOffsets = false;
+
+  // Search.
+  std::int64_t foundLine = -1, foundBlock = -1;
+  bool foundNow = false;
+  int matchColumn = 0;
+  std::int64_t foundRow = -1, foundHexBlock = -1;
+  bool hexFoundNow = false;
+  int hexMatchColumn = 0;
+
+  // Marks.
+  Mark markTop, markBottom, hexMarkTop, hexMarkBottom;
+};
+
+// The search string and its case flag outlive a view.
+struct SearchMemory {
+  std::string searchText;  // code page 437, at most 27 characters
+  std::string firstWord;
+  bool caseSensitive = false;
+};
+extern SearchMemory search;
+
+// The key being handled: ShellState::lastKey reduced to its scan code.
+int currentKey();
+
+}  // namespace viewer

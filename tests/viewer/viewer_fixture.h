@@ -1,0 +1,90 @@
+#pragma once
+// Shared helpers of the viewer tests: a temporary folder with real files and
+// a fake session that views them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "frame/shell_state.h"
+#include "host/api/events.h"
+#include "support/screen_reader.h"
+#include "viewer/viewer.h"
+#include "viewer/viewer_settings.h"
+
+namespace viewer_test {
+
+namespace fs = std::filesystem;
+
+inline std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A fresh session, a private temporary folder, and the viewer's settings
+// back at their built-in values.
+class ViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quelby-viewer-XXXXXX";
+    dir = mkdtemp(pattern);
+    frame::state.drawPage = 0;
+    frame::state.currentDir = dir.string();
+    viewer::colours = viewer::ViewerColours{};
+    viewer::editorName = {'e', 'd', 'i', 't', ' ', ' ', ' ', ' '};
+    viewer::saveSeams = viewer::SaveSeams{};
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, ec);
+    fs::remove_all(dir, ec);
+  }
+
+  fs::path file(const std::string& name, const std::string& bytes) {
+    const fs::path p = dir / name;
+    writeFile(p, bytes);
+    return p;
+  }
+
+  host::fake::FakeTerminal& term() { return session.term(); }
+  void key(host::Key k, std::uint8_t mods = 0) { term().key(k, mods); }
+  void letter(char c, std::uint8_t mods = 0) { term().push(host::charEvent(static_cast<char32_t>(c), mods)); }
+  void alt(char c) { letter(c, host::mod::kAlt); }
+  void typeLine(const std::string& s) {
+    term().typeUtf8(s);
+    key(host::Key::Enter);
+  }
+  // Runs the view of `p` to its end; the script must end with X or Esc.
+  int view(const fs::path& p, const std::string& title = "") {
+    return viewer::viewFile(title.empty() ? p.string() : title, p.string());
+  }
+  void check(std::function<void()> f) { term().then(std::move(f)); }
+
+  std::string text(int row, int column, int count) { return testing_support::text(0, row, column, count); }
+  std::string row(int r) { return testing_support::row(0, r); }
+  int attrAt(int r, int c) { return testing_support::attrAt(0, r, c); }
+  std::string status() { return text(0, 6, 10); }
+
+  testing_support::FakeSession session;
+  fs::path dir;
+};
+
+// Text of `count` lines "line N" padded to `width` characters (without the LF).
+inline std::string numberedLines(int count, int width = 0) {
+  std::string out;
+  for (int i = 1; i <= count; ++i) {
+    std::string line = "line " + std::to_string(i);
+    if (static_cast<int>(line.size()) < width) line.append(static_cast<std::size_t>(width) - line.size(), '.');
+    out += line + "\n";
+  }
+  return out;
+}
+
+}  // namespace viewer_test

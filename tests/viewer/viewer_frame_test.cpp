@@ -1,0 +1,82 @@
+#include "viewer_fixture.h"
+
+#include "frame/screen.h"
+#include "viewer/viewer_screen.h"
+
+namespace viewer_test {
+
+namespace {
+
+constexpr int kFrame = 3 * 16 + 0;
+constexpr int kText = 1 * 16 + 7;
+
+TEST_F(ViewerTest, FrameOfTextModeShowsTitleKeysAndStatus) {
+  const fs::path p = file("a.txt", "hello\nworld\n");
+  check([&] {
+    EXPECT_EQ(text(0, 1, 4), "Line");
+    EXPECT_EQ(text(0, 17, 1), "\x07");
+    EXPECT_EQ(text(0, 62, 1), "\x07");
+    EXPECT_EQ(text(23, 0, 11), " QUELBY 2.9");
+    EXPECT_EQ(text(23, 27, 12), "<\x18><\x19><\x1a><\x1b>");
+    EXPECT_EQ(text(23, 39, 41), "<PgUp><PgDn><Home><End><X=Exit><F1=Help> ");
+    EXPECT_EQ(row(24), "          [H][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ");
+    EXPECT_EQ(attrAt(24, 11), 0 * 16 + 3);
+    EXPECT_EQ(attrAt(0, 1), kFrame);
+    EXPECT_EQ(text(1, 0, 5), "hello");
+    EXPECT_EQ(attrAt(1, 0), kText);
+    EXPECT_EQ(text(2, 0, 5), "world");
+    EXPECT_EQ(status(), "      1, 1");
+    EXPECT_EQ(frame::screen.palette[2], (host::Rgb6{0, 42, 0}));
+  });
+  letter('x');
+  EXPECT_EQ(view(p), 0);
+  EXPECT_EQ(frame::screen.palette[2], (host::Rgb6{21, 21, 21}));
+}
+
+TEST_F(ViewerTest, TitlesAreCentredAndShortened) {
+  struct Case {
+    std::string title;
+    std::string shown;
+  } cases[] = {
+      {"abcdefghij", "abcdefghij"},
+      {std::string(42, 'a'), std::string(42, 'a')},
+      {"/home/user/" + std::string(20, 'b') + "/" + std::string(11, 'c'),
+       "/ho../" + std::string(20, 'b') + "/" + std::string(11, 'c')},
+      {std::string(50, 'z'), ".." + std::string(40, 'z')},
+  };
+  EXPECT_EQ(cases[2].title.size(), 43u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(viewer::shortTitle(c.title), c.shown);
+  }
+  const fs::path p = file("b.txt", "x");
+  check([&] { EXPECT_EQ(text(0, 35, 10), "abcdefghij"); });
+  letter('x');
+  view(p, "abcdefghij");
+}
+
+TEST_F(ViewerTest, EscAltXAndAClickOnExitEndTheView) {
+  const fs::path p = file("c.txt", "c");
+  key(host::Key::Esc);
+  view(p);
+  alt('x');
+  view(p);
+  term().click(23, 30);  // a gap between two buttons: nothing
+  term().click(23, 65);
+  check([] { ADD_FAILURE() << "the view should have ended"; });
+  view(p);
+}
+
+TEST_F(ViewerTest, MissingFileAndDirectoryAreReportedAndEndTheView) {
+  for (const fs::path& p : {dir / "missing", dir}) {
+    std::string seen;
+    check([&] { seen = testing_support::dump(0); });
+    key(host::Key::Enter);  // the message box's key; nothing more is read
+    EXPECT_EQ(viewer::viewFile("t", p.string()), 0);
+    EXPECT_TRUE(term().scriptDone());
+    EXPECT_NE(seen.find("Error : "), std::string::npos) << seen;
+  }
+}
+
+}  // namespace
+}  // namespace viewer_test

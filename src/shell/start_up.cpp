@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/archive_panel.h"
 #include "frame/dialogs.h"
 #include "frame/errors.h"
 #include "frame/input.h"
@@ -157,8 +158,7 @@ int runProgram(int argc, char** argv, host::HostFactory makeHost) {
 
   frame::setUpPanelStorage();
   lists::loadDirectoryPanel(true);
-  // First load of the Archive panel with no archive: the catalogue's
-  // loadArchivePanel("", archiveType) goes here once it exists.
+  catalogue::loadArchivePanel(std::string(), frame::state.archiveType, false);
 
   drawBanner();
   frame::showPage(0);

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "catalogue/catalogue_reader.h"
+#include "catalogue/local_clock.h"
 #include "frame/dialogs.h"
 #include "frame/errors.h"
 #include "frame/shell_state.h"
@@ -67,13 +68,13 @@ void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t 
   }
 }
 
-lists::PanelEntry archiveEntry(const Member& member) {
+lists::PanelEntry archiveEntry(const Member& member, LocalClock& clock) {
   lists::PanelEntry e;
   e.name = member.name;
   e.memberPath = member.storedName;
   e.length = member.packedSize;
-  e.mtime = member.unixTime ? *member.unixTime : lists::epochFromDos(member.dosDate, member.dosTime);
-  const MemberTime t = memberTime(member);
+  e.mtime = clock.epochOf(member);
+  const MemberTime t = clock.timeOf(member);
   lists::DateTime when;
   when.year = t.year;
   when.month = t.month;
@@ -92,9 +93,10 @@ int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector
   if (read.type < 0) return -1;
   frame::state.archiveType = read.type;
   const std::vector<Member>& members = read.catalogue.members;
+  LocalClock clock;
   for (std::size_t i = 0; i < members.size(); ++i) {
     ensureArchiveCapacity(entries, i);
-    entries.push_back(archiveEntry(members[i]));
+    entries.push_back(archiveEntry(members[i], clock));
   }
   return static_cast<int>(entries.size());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/byte_source.h"
+#include "catalogue/local_clock.h"
 #include "catalogue/member.h"
 #include "lists/panel_line.h"
 
@@ -35,7 +36,7 @@ void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t 
 
 // The panel entry of a member: its display name cut to the line's fields,
 // its packed size as the length and its modification time.
-lists::PanelEntry archiveEntry(const Member& member);
+lists::PanelEntry archiveEntry(const Member& member, LocalClock& clock);
 
 // A name names a self-extracting program when its extension is "exe" (any case).
 bool isSelfExtractingName(std::string_view name);

@@ -1,0 +1,79 @@
+#include "catalogue/local_clock.h"
+
+#include <ctime>
+
+namespace catalogue {
+
+namespace {
+
+constexpr std::int64_t kBucket = 900;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+
+// Days since 1970-01-01 to a civil date (H. Hinnant's algorithm).
+void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const std::int64_t era = floorDiv(z, 146097);
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+}
+
+}  // namespace
+
+MemberTime LocalClock::toLocal(std::int64_t epochSeconds) {
+  const std::int64_t bucket = floorDiv(epochSeconds, kBucket);
+  auto it = offsets_.find(bucket);
+  if (it == offsets_.end()) {
+    const std::time_t at = static_cast<std::time_t>(bucket * kBucket);
+    std::tm tm{};
+    const std::int64_t offset = localtime_r(&at, &tm) != nullptr ? tm.tm_gmtoff : 0;
+    it = offsets_.emplace(bucket, offset).first;
+  }
+  const std::int64_t local = epochSeconds + it->second;
+  const std::int64_t days = floorDiv(local, 86400);
+  const std::int64_t secs = local - days * 86400;
+  MemberTime t;
+  civilFromDays(days, t.year, t.month, t.day);
+  t.hour = static_cast<int>(secs / 3600);
+  t.minute = static_cast<int>(secs / 60 % 60);
+  t.second = static_cast<int>(secs % 60);
+  return t;
+}
+
+std::int64_t LocalClock::fromLocal(const MemberTime& t) {
+  const std::int64_t key = ((static_cast<std::int64_t>(t.year) * 16 + t.month) * 32 + t.day) * 32 + t.hour;
+  auto it = hourStarts_.find(key);
+  if (it == hourStarts_.end()) {
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_isdst = -1;
+    it = hourStarts_.emplace(key, static_cast<std::int64_t>(std::mktime(&tm))).first;
+  }
+  return it->second + t.minute * 60 + t.second;
+}
+
+MemberTime LocalClock::timeOf(const Member& m) {
+  if (m.unixTime) return toLocal(*m.unixTime);
+  Member dos;
+  dos.dosDate = m.dosDate;
+  dos.dosTime = m.dosTime;
+  return memberTime(dos);
+}
+
+std::int64_t LocalClock::epochOf(const Member& m) {
+  if (m.unixTime) return *m.unixTime;
+  Member dos;
+  dos.dosDate = m.dosDate;
+  dos.dosTime = m.dosTime;
+  return fromLocal(memberTime(dos));
+}
+
+}  // namespace catalogue

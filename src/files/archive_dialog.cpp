@@ -1,0 +1,216 @@
+#include "files/archive_dialog.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <string>
+
+#include "catalogue/archive_panel.h"
+#include "files/dialog_lists.h"
+#include "files/dialog_paths.h"
+#include "frame/dialogs.h"
+#include "frame/errors.h"
+#include "frame/shell_state.h"
+#include "host/api/bios_keys.h"
+#include "lists/directory_panel.h"
+#include "lists/list_browser.h"
+#include "lists/window_positions.h"
+
+namespace files {
+
+namespace {
+
+namespace scan = host::scan;
+namespace win = frame::window;
+
+constexpr int kFields = 3;  // 0 directory list, 1 archive list, 2 Input button
+
+enum class Outcome { Continue, Close };
+
+class ArchiveDialog {
+ public:
+  void run() {
+    frame::ShellState& st = frame::state;
+    st.currentWindow = win::kDirectoryList;
+    if (st.archiveName.empty()) archiveDir = st.currentDir;
+    // The archive's directory may have gone since it was chosen.
+    working_ = lists::nearestExistingDirectory(archiveDir);
+    if (fillLists() != 0) {
+      frame::showSystemError(errno, true);
+      return;
+    }
+    drawSelectionFrame();
+    if (archives_.count() > 0) {
+      st.dialogField = 1;
+      drawWithoutBar(win::kDirectoryList);
+    } else {
+      st.dialogField = 0;
+    }
+    visit_ = st.dialogField;
+    for (;;) {
+      drawWorkingPath(working_);
+      drawButtons(0);
+      st.lastKey = 0;
+      if (afterBrowse(browseField()) == Outcome::Close) return;
+    }
+  }
+
+ private:
+  int fillLists() {
+    if (fillDirectoryList(directories_, working_) != 0) return -1;
+    return fillArchiveList(archives_, working_);
+  }
+
+  void browseDirectories() {
+    frame::state.currentWindow = win::kDirectoryList;
+    lists::browseList(directories_.source(), 9, 20, 6, kDirectoryRecordWidth, 0, 7, 7, 0);
+  }
+  void browseArchives() {
+    frame::state.currentWindow = win::kArchiveList;
+    lists::browseList(archives_.source(), 9, 20, 26, kArchiveRecordWidth, 0, 7, 7, 0);
+  }
+
+  // One list drawn as the browser draws a list that is not being browsed.
+  void drawWithoutBar(int window) {
+    frame::ShellState& st = frame::state;
+    const int field = st.dialogField;
+    st.dialogField = window == win::kDirectoryList ? 1 : 0;
+    if (window == win::kDirectoryList) {
+      browseDirectories();
+    } else {
+      browseArchives();
+    }
+    st.dialogField = field;
+    st.currentWindow = win::kDirectoryList;
+  }
+
+  // Browses field `visit_` with dialogField showing it, and gives back the
+  // key. A key leaves dialogField at the field the moves count from; a click
+  // may have chosen another (the browser's click translation sets it).
+  int browseField() {
+    frame::ShellState& st = frame::state;
+    const int base = st.dialogField;
+    st.dialogField = visit_;
+    switch (visit_) {
+      case 0:
+        drawStatusText("Select directory");
+        drawWithoutBar(win::kArchiveList);
+        browseDirectories();
+        break;
+      case 1:
+        drawStatusText("Select archive");
+        drawWithoutBar(win::kDirectoryList);
+        browseArchives();
+        break;
+      default: {
+        drawStatusText("Input archive");
+        drawWithoutBar(win::kDirectoryList);
+        drawWithoutBar(win::kArchiveList);
+        const std::size_t w = static_cast<std::size_t>(win::kInputButton);
+        lists::windowCount[w] = 1;
+        lists::windowTop[w] = 0;
+        lists::windowCursor[w] = 1;
+        st.currentWindow = win::kInputButton;
+        lists::browseList([](int) { return kInputButtonText; }, 9, 9, 44, 13, 3, 0, 0, 3);
+        break;
+      }
+    }
+    st.currentWindow = win::kDirectoryList;
+    if (st.mouseButtons != 1) st.dialogField = base;
+    return st.lastKey;
+  }
+
+  Outcome afterBrowse(int key) {
+    frame::ShellState& st = frame::state;
+    switch (key) {
+      case scan::kEsc:
+        return Outcome::Close;
+      case scan::kLeft:
+        return moveTo((st.dialogField + kFields - 1) % kFields);
+      case scan::kRight:
+        return moveTo((st.dialogField + 1) % kFields);
+      case scan::kEnter:
+        if (visit_ == 0) return enterRecord();
+        if (visit_ == 1) return chooseArchive();
+        return inputArchive();
+      default:
+        // F10, Alt and the option letters: on to the next field, the moves
+        // still counting from the field before.
+        if (key == scan::kD || key == scan::kR || key == scan::kP || key == scan::kA) drawOptionLine();
+        if (visit_ == kFields - 1) return Outcome::Close;
+        ++visit_;
+        return Outcome::Continue;
+    }
+  }
+
+  Outcome moveTo(int field) {
+    frame::state.dialogField = field;
+    visit_ = field;
+    return Outcome::Continue;
+  }
+
+  Outcome enterRecord() {
+    if (directories_.count() == 0) return Outcome::Continue;
+    const int index = std::clamp(lists::highlightedIndex(win::kDirectoryList), 0, directories_.count() - 1);
+    const DialogEntry& e = directories_.entries[static_cast<std::size_t>(index)];
+    working_ = e.parent ? parentOf(working_) : joinPath(working_, e.name);
+    if (fillLists() != 0) {
+      frame::showSystemError(errno, true);
+      return Outcome::Close;
+    }
+    return Outcome::Continue;
+  }
+
+  Outcome chooseArchive() {
+    if (archives_.count() == 0) return Outcome::Continue;
+    const int index = std::clamp(lists::highlightedIndex(win::kArchiveList), 0, archives_.count() - 1);
+    const std::string path = joinPath(working_, archives_.entries[static_cast<std::size_t>(index)].name);
+    return tryArchive(path, working_);
+  }
+
+  Outcome inputArchive() {
+    drawButtons(8);
+    drawStatusText("Input archive");
+    std::string text = joinPath(working_, "");
+    frame::editLine(text, 6, 6, -1, 0, 15, false);
+    if (frame::state.lastKey == scan::kEsc) return Outcome::Continue;
+    const std::string path = resolveTypedPath(text, working_, homeDirectory());
+    return tryArchive(path, parentOf(path));
+  }
+
+  // Checks `path`, has the Archive panel load it and makes it current; when
+  // the loader refuses it the archive that was current is loaded again.
+  Outcome tryArchive(const std::string& path, const std::string& directory) {
+    frame::ShellState& st = frame::state;
+    const int type = checkArchiveName(path);
+    if (type < 0) return Outcome::Close;
+    const std::string previousName = st.archiveName;
+    const int previousType = st.archiveType;
+    if (catalogue::loadArchivePanel(path, type, true) == 0) {
+      st.archiveName = path;
+      archiveDir = directory;
+    } else {
+      catalogue::loadArchivePanel(previousName, previousType, false);
+    }
+    return Outcome::Close;
+  }
+
+  DialogList directories_;
+  DialogList archives_;
+  std::string working_;
+  int visit_ = 0;  // the field being visited; dialogField is the one moves count from
+};
+
+}  // namespace
+
+void archiveDialog() {
+  try {
+    ArchiveDialog dialog;
+    dialog.run();
+  } catch (const std::bad_alloc&) {
+    frame::fatalError("Allocation error");
+  }
+  frame::state.currentWindow = frame::state.focusedPanel;
+}
+
+}  // namespace files

@@ -292,3 +292,41 @@ TEST(Input, WaitAnyKeyOrClickWaitsForHeldButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Input, WhichClicksRepeat) {
+  struct Case {
+    int key;
+    int drawPage;
+    bool repeats;
+  };
+  const Case cases[] = {
+      {host::scan::kUp, 1, true},    {host::scan::kDown, 0, true},  {host::scan::kPgUp, 1, true},
+      {host::scan::kPgDn, 0, true},  {host::scan::kT, 1, true},     {host::scan::kU, 1, true},
+      {host::scan::kT, 0, false},    {host::scan::kLeft, 0, true},  {host::scan::kRight, 0, true},
+      {host::scan::kLeft, 1, false}, {host::scan::kEnter, 1, false}, {0, 1, false},
+  };
+  for (const Case& c : cases) {
+    FakeSession s;
+    state.drawPage = c.drawPage;
+    state.currentWindow = c.drawPage == 0 ? frame::window::kListMenu : frame::window::kArchivePanel;
+    s.term().press(7, 7);
+    s.term().pause(1000);
+    s.term().release(7, 7);
+    s.term().pause(100);
+    s.term().key(Key::Esc);
+    frame::getEvent();
+    state.lastKey = c.key;
+    frame::getEvent();
+    if (c.repeats) {
+      EXPECT_EQ(state.mouseButtons, 1) << c.key << " on page " << c.drawPage;
+      EXPECT_EQ(s.host.fakeClock().now, 250) << c.key;
+    } else {
+      EXPECT_EQ(state.lastKey, host::scan::kEsc * 256 + 27) << c.key << " on page " << c.drawPage;
+      EXPECT_EQ(s.host.fakeClock().now, 1100) << c.key;
+    }
+  }
+}
+
+}  // namespace

@@ -82,7 +82,10 @@ lists::PanelEntry archiveEntry(const Member& member, LocalClock& clock) {
   when.hour = t.hour;
   when.minute = t.minute;
   when.second = t.second;
-  e.line = lists::formatPanelLine(lists::shownName(member.name), e.length, when);
+  // Printable ASCII shows as itself; anything else goes through the screen's mapping.
+  bool plain = true;
+  for (char c : member.name) plain = plain && c >= 0x20 && c < 0x7F;
+  e.line = lists::formatPanelLine(plain ? member.name : lists::shownName(member.name), e.length, when);
   return e;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/main_loop.h"
 
+#include "catalogue/archive_panel.h"
+#include "files/directory_dialog.h"
 #include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
@@ -23,9 +25,12 @@ void browsePanel(int panel, int foreground) {
   lists::browseList(lists::panelList(panel), 5, 21, panel == kDirectory ? 1 : 41, 38, 1, foreground, 4, 15);
 }
 
-// After a command that may have changed files: the Directory panel reloaded
-// keeping its tags. The Archive panel's reload joins here with the catalogue.
-void reloadPanels() { lists::loadDirectoryPanel(false); }
+// After a command that may have changed files: both panels reloaded,
+// keeping their tags.
+void reloadPanels() {
+  lists::loadDirectoryPanel(false);
+  catalogue::loadArchivePanel(frame::state.archiveName, frame::state.archiveType, false);
+}
 
 }  // namespace
 
@@ -56,8 +61,15 @@ bool runMainLoopPass() {
       break;
     case host::scan::kF10:
       return false;
+    case host::scan::kEnter:
+      if (st.currentWindow == kDirectory) {
+        files::directoryDialog();
+        st.currentWindow = kDirectory;
+      }
+      // The archive selection dialog joins here for the Archive panel.
+      break;
     default:
-      // Enter (the selection dialogs) and V (the viewer) act here once they exist.
+      // V (the viewer) acts here once it exists.
       break;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "shell/main_screen.h"
 
+#include "files/archive_dialog.h"
 #include "frame/dialogs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
@@ -30,10 +31,6 @@ void drawCounterLine(int panel, int column, int foreground) {
   const lists::FileList& list = lists::panelList(panel);
   frame::putText(kPage, counterLineText(count, list.lengthTotal, list.tagCount), 22, column, 7, foreground);
 }
-
-// The option line is drawn by the archive selection dialog's code; the main
-// screen clears its row.
-void clearOptionLine() { frame::fillArea(kPage, 1, 0, 1, 79, 1, 7); }
 
 }  // namespace
 
@@ -69,7 +66,7 @@ void drawMainScreen() {
   const int rightForeground = leftFocused ? 8 : 0;
 
   frame::putText(kPage, menuBarText(), 0, 0, 3, 0);
-  clearOptionLine();
+  files::drawOptionLine();
   drawKeyHelpLine();
   frame::fillArea(kPage, 3, 1, 3, 78, 7, 8);
   frame::fillArea(kPage, 5, 1, 21, 38, 1, 7);

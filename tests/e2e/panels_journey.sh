@@ -34,7 +34,6 @@ fail() {
   echo "panels journey: $*" >&2
   echo "---- screen ----" >&2
   tm capture-pane -p -t journey >&2 2>/dev/null || true
-  cat "$work"/ubsan* "$work"/asan* >&2 2>/dev/null || true
   exit 1
 }
 screen() { tm capture-pane -p -t journey; }
@@ -65,8 +64,10 @@ keys() {
   done
 }
 
-tm new-session -d -s journey -x 80 -y 25 -c "$work" "exec env TERM=xterm-256color UBSAN_OPTIONS=print_stacktrace=1:log_path=${work}/ubsan ASAN_OPTIONS=log_path=${work}/asan '$bin'"
-tm set-option -t journey remain-on-exit on >/dev/null
+# The pane's shell writes the program's exit status into the work folder's
+# "status" file, which the end of the journey waits for.
+tm new-session -d -s journey -x 80 -y 25 -c "$work" \
+  "env TERM=xterm-256color '$bin'; echo \$? >'$work/status'; sleep 30"
 
 wait_for "Compression - Decompression Shell"
 keys Enter
@@ -138,11 +139,11 @@ wait_for "<Alt=Menu>"
 # Quit.
 keys F10
 n=0
-while [ "$(tm display-message -p -t journey '#{pane_dead}' 2>/dev/null || echo 1)" != 1 ]; do
+while [ ! -s "$work/status" ]; do
   n=$((n + 1))
   [ $n -le 100 ] || fail "F10 did not end the program"
   sleep 0.1
 done
-status=$(tm display-message -p -t journey '#{pane_dead_status}')
+status=$(cat "$work/status")
 [ "$status" = 0 ] || fail "exit status $status"
 echo "panels journey: passed"

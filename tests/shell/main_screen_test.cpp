@@ -95,7 +95,8 @@ TEST_F(MainScreenTest, DirectoryFocusedCellForCell) {
   drawAll(kDir);
   std::vector<std::string> expected(25);
   expected[0] = menuBarText();
-  expected[1] = std::string(80, ' ');
+  expected[1] = row(1, 1);  // the option line: its own tests
+  EXPECT_EQ(expected[1].substr(0, 16), " [D]irectory:off");
   expected[2] = boxRow('\xDA', '\xC4', '\xBF') + boxRow('\xDA', '\xC4', '\xBF');
   expected[2].replace(14, 11, " Directory ");
   expected[2].replace(55, 9, " Archive ");

@@ -191,7 +191,10 @@ void editLine(std::string& buffer, int row, int column, int maxLength, int backg
 
   setCursorMode(0);
   input.pasteAllowed = pasteBefore;
-  if (!pasteBefore) input.pending.clear();
+  if (!pasteBefore) {
+    input.pending.clear();
+    input.pendingAt = 0;
+  }
   if (changed) buffer = unicodeToUtf8(text);
 }
 

@@ -185,6 +185,7 @@ void waitAnyKeyOrClick() {
   }
   terminal().flushInput();
   input.pending.clear();
+  input.pendingAt = 0;
   for (;;) {
     present();
     auto e = nextEvent(-1);
@@ -243,10 +244,16 @@ void getEvent() {
   }
 
   for (;;) {
-    if (!input.pasteAllowed) input.pending.clear();
+    if (!input.pasteAllowed || input.pendingAt >= input.pending.size()) {
+      input.pending.clear();
+      input.pendingAt = 0;
+    }
     if (!input.pending.empty()) {
-      const char32_t c = input.pending.front();
-      input.pending.erase(0, 1);
+      const char32_t c = input.pending[input.pendingAt++];
+      if (input.pendingAt == input.pending.size()) {
+        input.pending.clear();
+        input.pendingAt = 0;
+      }
       input.character = c;
       state.lastKey = host::biosWord(host::Key::Char, c, 0);
       return;

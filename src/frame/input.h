@@ -33,6 +33,7 @@ struct InputExtras {
   bool altChord = false;  // the key came with Alt held (viewer chords)
   bool pasteAllowed = false;  // set by a line editor while it waits
   std::u32string pending;     // pasted characters not yet delivered
+  std::size_t pendingAt = 0;  // the next of them
 
   // Mouse and event state behind getEvent.
   bool leftHeld = false;    // from a left press to its release or a focus loss

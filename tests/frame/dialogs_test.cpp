@@ -295,3 +295,17 @@ TEST(Dialogs, EditLineMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Dialogs, ALargePasteIsTakenUpToMaxLength) {
+  EditRun r;
+  host::Event paste;
+  paste.type = host::EventType::Paste;
+  paste.text = std::string(30000, 'p');
+  r.term().push(paste);
+  r.term().key(Key::Enter);
+  EXPECT_EQ(r.run("", 20000).size(), 20000u);
+}
+
+}  // namespace

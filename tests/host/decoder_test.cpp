@@ -90,7 +90,12 @@ const std::vector<Row> kRows = {
     {"old xterm", "\x1bO5C", {key(Key::Right, C)}},
     {"rxvt", "\x1bOd", {key(Key::Left, C)}},
     {"rxvt", "\x1bOa", {key(Key::Up, C)}},
-    {"rxvt", "\x1b[c", {}},  // unknown final: dropped, never a key
+    {"rxvt", "\x1b[c", {key(Key::Right, S)}},
+    {"rxvt", "\x1b[a", {key(Key::Up, S)}},
+    {"unknown final", "\x1b[1;2x", {}},
+    {"modifyOtherKeys", "\x1b[27;5;9~", {key(Key::Tab, C)}},
+    {"modifyOtherKeys", "\x1b[27;3;97~", {chr('a', A)}},
+    {"modifyOtherKeys", "\x1b[27;5;99~", {of(EventType::Interrupt)}},
     {"rxvt alt", "\x1b\x1b[A", {key(Key::Up, A)}},
     // Home and End in every dialect.
     {"xterm", "\x1b[H", {key(Key::Home)}},

@@ -353,7 +353,14 @@ void Decoder::dispatchCsi(char prefix, std::string_view intermediates, char fina
   const std::uint8_t m = modifiersOf(modifierValue);
   auto cursorKey = [&](Key k) { emitKey(keyEvent(k, m), eventType); };
   switch (final) {
-    case '~': csiTilde(param(p, 0, 0), modifierValue, eventType, false, false); return;
+    case '~':
+      if (param(p, 0, 0) == 27 && p.size() >= 3) {
+        // xterm's modifyOtherKeys form (also tmux's extended keys): CSI 27 ; m ; code ~
+        kittyKey({{param(p, 2, 0)}, {modifierValue}});
+        return;
+      }
+      csiTilde(param(p, 0, 0), modifierValue, eventType, false, false);
+      return;
     case '$': csiTilde(param(p, 0, 0), 1, 1, true, false); return;
     case '^': csiTilde(param(p, 0, 0), 1, 1, false, true); return;
     case '@': csiTilde(param(p, 0, 0), 1, 1, true, true); return;
@@ -375,6 +382,11 @@ void Decoder::dispatchCsi(char prefix, std::string_view intermediates, char fina
         ++replies_.count;
       }
       return;
+    // rxvt: Shift with the cursor keys.
+    case 'a': if (p.empty()) emitKey(keyEvent(Key::Up, mod::kShift)); return;
+    case 'b': if (p.empty()) emitKey(keyEvent(Key::Down, mod::kShift)); return;
+    case 'c': if (p.empty()) emitKey(keyEvent(Key::Right, mod::kShift)); return;
+    case 'd': if (p.empty()) emitKey(keyEvent(Key::Left, mod::kShift)); return;
     case 'Z': emitKey(keyEvent(Key::Tab, static_cast<std::uint8_t>(m | mod::kShift))); return;
     case 'u': kittyKey(p); return;
     case 'I':

@@ -1,0 +1,337 @@
+#include "files/archive_dialog.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "catalogue/archive_panel.h"
+#include "dialog_fixture.h"
+#include "lists/panel_line.h"
+#include "lists/window_positions.h"
+#include "support/catalogue_fixtures.h"
+
+namespace files {
+namespace {
+
+using host::Key;
+using testing_support::attrAt;
+using testing_support::text;
+
+constexpr int kArcPanel = frame::window::kArchivePanel;
+
+class ArchiveDialogTest : public files_test::DialogTest {
+ protected:
+  ArchiveDialogTest() {
+    frame::state.focusedPanel = frame::state.currentWindow = kArcPanel;
+    frame::state.archiveName.clear();
+    catalogue::loadArchivePanel("", 0, false);
+  }
+  void run() {
+    EXPECT_NO_THROW(archiveDialog());
+    EXPECT_TRUE(term().scriptDone());
+    EXPECT_EQ(frame::state.currentWindow, kArcPanel);
+  }
+  // A ZIP archive made by zip in `dir` holding `members` (small files,
+  // removed again once they are stored).
+  static void zipOf(const std::string& dir, const std::string& archive, const std::vector<std::string>& members) {
+    std::string names;
+    for (const std::string& m : members) {
+      testing_support::writeFile(dir + "/" + m, "data of " + m);
+      names += " " + quoted(m);
+    }
+    ASSERT_EQ(testing_support::runIn(dir, "zip -q " + quoted(archive) + names + " && rm -f" + names), 0);
+  }
+  static std::string quoted(const std::string& s) { return "'" + s + "'"; }
+  static std::vector<std::string> memberNames() {
+    std::vector<std::string> out;
+    for (const lists::PanelEntry& e : lists::archiveList.entries) out.push_back(e.name);
+    return out;
+  }
+  void expectField(int field) {
+    term().then([field] {
+      static const char* const status[] = {"Select directory", "Select archive", "Input archive"};
+      EXPECT_EQ(trimmed(18, 44, 24), status[field]) << field;
+      EXPECT_EQ(attrAt(1, 9, 44), field == 2 ? 0x03 : 0x30) << field;
+    });
+  }
+};
+
+TEST_F(ArchiveDialogTest, FrameAndTextsCellForCellWithoutArchives) {
+  folder.folder("sub");
+  folder.file("tool.exe");
+  folder.file("notes.txt");
+  term().then([this] {
+    EXPECT_EQ(text(1, 5, 5, 70), "\xDA" + std::string(68, '\xC4') + "\xBF");
+    EXPECT_EQ(text(1, 7, 5, 70), "\xC3" + std::string(68, '\xC4') + "\xB4");
+    EXPECT_EQ(text(1, 21, 5, 70), "\xC0" + std::string(68, '\xC4') + "\xD9");
+    EXPECT_EQ(trimmed(6, 7, 66), folder.path());
+    EXPECT_EQ(text(1, 8, 7, 15), "Drives / Dirs :");
+    EXPECT_EQ(text(1, 8, 26, 11), "File List :");
+    EXPECT_EQ(attrAt(1, 8, 26), 0x30);
+    EXPECT_EQ(text(1, 9, 44, 13), "[ Input ... ]");
+    EXPECT_EQ(attrAt(1, 9, 44), 0x30);
+    EXPECT_EQ(text(1, 13, 44, 28), "Archive types in file list :");
+    EXPECT_EQ(text(1, 14, 44, 29), "zip lzh arc pak sdn zoo arj  ");
+    EXPECT_EQ(text(1, 18, 42, 26), "  Select directory        ");
+    EXPECT_EQ(attrAt(1, 18, 42), 0x30);
+    EXPECT_EQ(text(1, 20, 44, 27), "<Esc=Cancel> <Enter=Accept>");
+    EXPECT_EQ(testing_support::row(1, 24),
+              "      Select or input an archive - for new or self extract files use input      ");
+    EXPECT_EQ(attrAt(1, 24, 0), 0x30);
+    // Field 0: the directory list has the bar; the empty archive list shows
+    // one blank record without one, and its scroll bar in column 40.
+    EXPECT_EQ(text(1, 9, 6, 17), " \x18<..>           ");
+    EXPECT_EQ(attrAt(1, 9, 6), 0x70);
+    EXPECT_EQ(text(1, 10, 6, 17), " \x19<sub>          ");
+    EXPECT_EQ(text(1, 9, 26, 14), std::string(14, ' '));
+    EXPECT_EQ(attrAt(1, 9, 26), 0x07);
+    EXPECT_EQ(text(1, 9, 40, 1), "\x18");
+    EXPECT_EQ(text(1, 20, 40, 1), "\x19");
+    EXPECT_EQ(attrAt(1, 15, 40), 0x2F);
+  });
+  term().key(Key::Esc);
+  run();
+  EXPECT_EQ(archiveDir, folder.path());
+  EXPECT_TRUE(frame::state.archiveName.empty());
+}
+
+TEST_F(ArchiveDialogTest, TypesLineAndListFollowTheEnabledTypes) {
+  for (int type : {2, 3, 4}) lists::archiverTable.rows[static_cast<std::size_t>(type)].extension.clear();
+  folder.file("x.arc");
+  folder.file("y.pak");
+  folder.file("z.SDN");
+  folder.file("a.zoo");
+  term().then([] {
+    EXPECT_EQ(text(1, 14, 44, 20), "zip lzh zoo arj     ");
+    EXPECT_EQ(text(1, 9, 26, 14), " a.zoo        ");
+    EXPECT_EQ(text(1, 10, 26, 14), std::string(14, ' '));
+  });
+  expectField(1);
+  term().key(Key::Esc);
+  run();
+}
+
+TEST_F(ArchiveDialogTest, PicksARealZipAndReopensOnIt) {
+  folder.folder("sub");
+  zipOf(folder.path(), "first.zip", {"a.txt"});
+  zipOf(folder.path(), "Pack.ZIP", {"one.txt", "two.txt"});
+  zipOf(folder.path(), "third.zip", {"c.txt"});
+  frame::state.optPassword = -1;
+  term().then([] {
+    // Opened in field 1: the bar on the first archive, none in the directory list.
+    EXPECT_EQ(text(1, 9, 26, 14), " first.zip    ");
+    EXPECT_EQ(attrAt(1, 9, 26), 0x70);
+    EXPECT_EQ(text(1, 10, 26, 14), " Pack.ZIP     ");
+    EXPECT_EQ(attrAt(1, 9, 6), 0x07);
+  });
+  expectField(1);
+  keys({Key::Down, Key::Enter});
+  run();
+  EXPECT_EQ(frame::state.archiveName, folder.at("Pack.ZIP"));
+  EXPECT_EQ(archiveDir, folder.path());
+  EXPECT_EQ(frame::state.archiveType, 0);
+  EXPECT_EQ(memberNames(), (std::vector<std::string>{"one.txt", "two.txt"}));
+  EXPECT_EQ(lists::windowCount[kArcPanel], 2);
+  drawOptionLine();
+  EXPECT_EQ(text(1, 1, 35, 14), "[P]assword:off");
+  EXPECT_EQ(text(1, 1, 51, 18), std::string(18, ' '));
+
+  // With currentDir elsewhere the dialog opens in the archive's directory, on it.
+  frame::state.currentDir = folder.at("sub");
+  term().then([this] {
+    EXPECT_EQ(trimmed(6, 7, 66), folder.path());
+    EXPECT_EQ(attrAt(1, 10, 26), 0x70);
+    EXPECT_EQ(attrAt(1, 9, 26), 0x07);
+  });
+  term().key(Key::Esc);
+  run();
+  EXPECT_EQ(frame::state.archiveName, folder.at("Pack.ZIP"));
+}
+
+TEST_F(ArchiveDialogTest, OptionLineForZipLzhAndZoo) {
+  using testing_support::FixtureEntry;
+  zipOf(folder.path(), "a.zip", {"z.txt"});
+  testing_support::writeFile(folder.at("b.lzh"), testing_support::makeLzh({FixtureEntry("l.txt", "", "lzh data")}, 1));
+  testing_support::writeFile(folder.at("c.zoo"), testing_support::makeZoo({FixtureEntry("o.txt", "", "zoo data")}));
+  struct Case {
+    int down;  // Down presses to the archive in the list a.zip, b.lzh, c.zoo
+    int type;
+    const char* member;
+    bool password;
+  };
+  const Case cases[] = {{0, 0, "z.txt", true}, {1, 1, "l.txt", false}, {2, 5, "o.txt", false}, {0, 0, "z.txt", true}};
+  frame::state.optDirectory = 1;
+  for (const Case& c : cases) {
+    frame::state.archiveName.clear();
+    for (int i = 0; i < c.down; ++i) term().key(Key::Down);
+    term().key(Key::Enter);
+    run();
+    EXPECT_EQ(frame::state.archiveType, c.type);
+    EXPECT_EQ(memberNames(), std::vector<std::string>{c.member});
+    drawOptionLine();
+    std::string expected = " [D]irectory:ON   [R]ecursion:off  ";
+    if (c.password) expected += "[P]assword:off";
+    expected.resize(80, ' ');
+    EXPECT_EQ(testing_support::row(1, 1), expected) << c.type;
+    EXPECT_EQ(attrAt(1, 1, 1), 0x1F);
+    EXPECT_EQ(attrAt(1, 1, 18), 0x17);
+  }
+}
+
+TEST_F(ArchiveDialogTest, InputOfNewArchivesAndSelfExtractors) {
+  folder.folder("home");
+  ::setenv("HOME", folder.at("home").c_str(), 1);
+  testing_support::writeFile(folder.at("one.txt"), "1");
+  ASSERT_EQ(testing_support::runIn(folder.path(), "zip -q inner.zip one.txt"), 0);
+  testing_support::writeFile(folder.at("tool.exe"),
+                             testing_support::makeStub(5000) + testing_support::readFile(folder.at("inner.zip")));
+  ::unlink(folder.at("inner.zip").c_str());
+  struct Case {
+    std::string typed;  // replaces the working path and its "/"
+    std::string name;   // archiveName afterwards
+    int type;
+    int members;  // -1: the new-archive text
+  };
+  const std::vector<Case> cases = {
+      {"new archive.zip", folder.at("new archive.zip"), 0, -1},
+      {"~/mine.LZH", folder.at("home/mine.LZH"), 1, -1},
+      {folder.at("home/../tool.exe"), folder.at("tool.exe"), 0, 1},
+  };
+  for (const Case& c : cases) {
+    keys({Key::Right, Key::Right});  // the list is empty: from field 0 to the button
+    expectField(2);
+    term().key(Key::Enter);
+    term().then([this] {
+      EXPECT_EQ(trimmed(6, 7, 66), folder.path() + "/");  // the working path and "/" to type after
+      EXPECT_EQ(attrAt(1, 9, 44), 0x38);
+    });
+    backspaces(folder.path().size() + 1);
+    term().typeUtf8(c.typed);
+    term().key(Key::Enter);
+    run();
+    EXPECT_EQ(frame::state.archiveName, c.name) << c.typed;
+    EXPECT_EQ(archiveDir, c.name.substr(0, c.name.rfind('/'))) << c.typed;
+    EXPECT_EQ(frame::state.archiveType, c.type) << c.typed;
+    if (c.members < 0) {
+      EXPECT_EQ(lists::windowCount[kArcPanel], 0);
+      EXPECT_EQ(lists::archiveList.lineAt(0).view(), lists::kArchiveNewText.substr(0, lists::kLineWidth));
+    } else {
+      EXPECT_EQ(lists::windowCount[kArcPanel], c.members);
+    }
+    // No archive selected: the next case opens in currentDir again.
+    frame::state.archiveName.clear();
+  }
+}
+
+TEST_F(ArchiveDialogTest, RefusedNamesKeepThePreviousArchive) {
+  zipOf(folder.path(), "good.zip", {"kept.txt"});
+  testing_support::writeFile(folder.at("fake.zip"), "this is no archive at all");
+  folder.folder("folder.zip");
+  // Select good.zip first.
+  keys({Key::Down, Key::Enter});  // fake.zip [good.zip]
+  run();
+  ASSERT_EQ(frame::state.archiveName, folder.at("good.zip"));
+  struct Case {
+    std::string typed;  // after the working path and "/"
+    const char* message;
+  };
+  const std::vector<Case> cases = {{"archive", "Invalid entry"},
+                                   {"a.txt", "Invalid extension"},
+                                   {"folder.zip", "Invalid entry"},
+                                   {"", "Invalid entry"},
+                                   {"fake.zip", "File is unrecognized"},
+                                   {"missing.exe", "SFX file does not exist"}};
+  for (const Case& c : cases) {
+    keys({Key::Right, Key::Enter});  // opened on the archive list: Right to the button
+    term().typeUtf8(c.typed);
+    term().key(Key::Enter);
+    term().then([&c] { EXPECT_EQ(messageText(), c.message) << c.typed; });
+    term().key(Key::Enter);
+    run();
+    EXPECT_EQ(frame::state.archiveName, folder.at("good.zip")) << c.typed;
+    EXPECT_EQ(archiveDir, folder.path()) << c.typed;
+    EXPECT_EQ(frame::state.archiveType, 0) << c.typed;
+    EXPECT_EQ(memberNames(), std::vector<std::string>{"kept.txt"}) << c.typed;
+  }
+  // The unreadable candidate picked from the list: the same.
+  keys({Key::Up, Key::Enter});
+  term().then([] { EXPECT_EQ(messageText(), "File is unrecognized"); });
+  term().key(Key::Enter);
+  run();
+  EXPECT_EQ(frame::state.archiveName, folder.at("good.zip"));
+  EXPECT_EQ(memberNames(), std::vector<std::string>{"kept.txt"});
+}
+
+TEST_F(ArchiveDialogTest, FieldMovesAndWalkingTheDirectories) {
+  folder.folder("deeper");
+  zipOf(folder.at("deeper"), "inside.zip", {"x.txt"});
+  struct Step {
+    Key key;
+    int field;
+  };
+  expectField(0);
+  for (const Step s : {Step{Key::Right, 1}, Step{Key::Right, 2}, Step{Key::Right, 0}, Step{Key::Left, 2},
+                       Step{Key::Left, 1}, Step{Key::Enter, 1}, Step{Key::Left, 0}}) {
+    term().key(s.key);
+    expectField(s.field);
+  }
+  keys({Key::Down, Key::Enter});  // into "deeper": both lists filled again
+  term().then([this] {
+    EXPECT_EQ(trimmed(6, 7, 66), folder.at("deeper"));
+    EXPECT_EQ(text(1, 9, 26, 14), " inside.zip   ");
+    EXPECT_EQ(text(1, 9, 6, 17), " \x18<..>           ");
+  });
+  expectField(0);
+  keys({Key::Right, Key::Enter});
+  run();
+  EXPECT_EQ(frame::state.archiveName, folder.at("deeper/inside.zip"));
+  EXPECT_EQ(archiveDir, folder.at("deeper"));
+  EXPECT_EQ(frame::state.currentDir, folder.path());  // the current directory is not moved
+}
+
+TEST_F(ArchiveDialogTest, EscAndOtherKeys) {
+  zipOf(folder.path(), "a.zip", {"m.txt"});
+  const std::vector<std::vector<Key>> routes = {
+      {Key::Esc}, {Key::Left, Key::Esc}, {Key::Right, Key::Esc}, {Key::Right, Key::Enter, Key::Esc, Key::Esc}};
+  for (const auto& route : routes) {
+    for (Key k : route) term().key(k);
+    run();
+    EXPECT_TRUE(frame::state.archiveName.empty());
+    EXPECT_EQ(lists::archiveList.lineAt(0).view(), lists::kNoArchiveText.substr(0, lists::kLineWidth));
+  }
+  // An option letter goes on to the next field; from the last one it closes.
+  term().type(U"p");
+  expectField(2);
+  term().then([] { EXPECT_EQ(frame::state.optPassword, 1); });
+  term().type(U"d");
+  run();
+  EXPECT_EQ(frame::state.optDirectory, 1);
+  EXPECT_TRUE(frame::state.archiveName.empty());
+}
+
+TEST_F(ArchiveDialogTest, AVanishedArchiveDirectoryOpensAtItsNearestParent) {
+  frame::state.archiveName = folder.at("gone/x.zip");
+  archiveDir = folder.at("gone");
+  term().then([this] { EXPECT_EQ(trimmed(6, 7, 66), folder.path()); });
+  term().key(Key::Esc);
+  run();
+}
+
+TEST_F(ArchiveDialogTest, ClicksReachTheFields) {
+  zipOf(folder.path(), "a.zip", {"m.txt"});
+  zipOf(folder.path(), "b.zip", {"n.txt"});
+  term().click(9, 50);  // the Input button from the archive list: field 2
+  expectField(2);
+  term().click(10, 30);  // the second archive: field 1 with the bar on it
+  expectField(1);
+  term().then([] { EXPECT_EQ(attrAt(1, 10, 26), 0x70); });
+  term().press(10, 30);  // the bar's row: Enter (the release is never read)
+  run();
+  EXPECT_EQ(frame::state.archiveName, folder.at("b.zip"));
+}
+
+}  // namespace
+}  // namespace files

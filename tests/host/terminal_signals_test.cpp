@@ -1,0 +1,156 @@
+// Signals and the terminal, in a child process on a pseudo-terminal: a
+// resize repaints at once, SIGTERM becomes a Terminate event, and a fatal
+// signal leaves the terminal as it was found.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "host/ansi/capabilities.h"
+#include "host/posix/signals.h"
+#include "host/posix/terminal.h"
+#include "host/posix/tty.h"
+
+namespace {
+
+class SteadyClock final : public host::Clock {
+ public:
+  std::int64_t nowMs() noexcept override {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  }
+  std::tm localTime() noexcept override { return {}; }
+};
+
+void setSize(int fd, int rows, int columns) {
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(columns);
+  ::ioctl(fd, TIOCSWINSZ, &ws);
+}
+
+class SignalledTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    slaveName = ::ptsname(master);
+    observer = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(observer, 0);
+  }
+  void TearDown() override {
+    if (child > 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
+    ::close(observer);
+    ::close(master);
+  }
+
+  // Runs `body` in a child on the pseudo-terminal, with the signal
+  // handlers installed and the terminal host started.
+  template <typename Body>
+  void runChild(Body body) {
+    child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      host::posix::Tty tty;
+      if (!tty.adopt(::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC))) ::_exit(90);
+      if (!host::posix::installSignalHandlers()) ::_exit(91);
+      host::ansi::Capabilities caps;
+      caps.canResize = false;
+      SteadyClock clock;
+      host::posix::PosixTerminal terminal(tty, caps, clock);
+      if (!terminal.start()) ::_exit(92);
+      ::_exit(body(terminal));
+    }
+  }
+
+  // Reads what the child sent until `part` shows (at most ten seconds).
+  bool readUntil(const std::string& part) {
+    char buffer[65536];
+    for (int i = 0; i < 100 && output.find(part) == std::string::npos; ++i) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      output.append(buffer, static_cast<std::size_t>(n));
+    }
+    return output.find(part) != std::string::npos;
+  }
+
+  int waitStatus() {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    child = -1;
+    return status;
+  }
+
+  int master = -1;
+  int observer = -1;  // the slave, held open to read its mode
+  std::string slaveName;
+  pid_t child = -1;
+  std::string output;
+};
+
+TEST_F(SignalledTerminal, ResizeRepaintsAndSigtermTerminates) {
+  setSize(master, 24, 80);
+  runChild([](host::posix::PosixTerminal& terminal) {
+    host::Page page{};
+    page[0] = {'P', 0x1F};
+    host::Frame frame;
+    frame.page = &page;
+    terminal.present(frame);
+    for (;;) {
+      const auto e = terminal.waitEvent(-1);
+      if (e && e->type == host::EventType::Terminate) return 0;
+    }
+  });
+  ASSERT_TRUE(readUntil("80 x 24"));
+  EXPECT_EQ(output.find("P"), std::string::npos);
+  setSize(master, 25, 80);
+  ::kill(child, SIGWINCH);
+  ASSERT_TRUE(readUntil("P"));
+  ::kill(child, SIGTERM);
+  const int status = waitStatus();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(SignalledTerminal, FatalSignalRestoresTheTerminal) {
+  setSize(master, 25, 80);
+  termios before{};
+  ASSERT_EQ(::tcgetattr(observer, &before), 0);
+  runChild([](host::posix::PosixTerminal&) {
+    ::raise(SIGSEGV);
+    return 1;
+  });
+  ASSERT_TRUE(readUntil("\x1b[?1049l"));
+  const int status = waitStatus();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  // Everything turned on was turned off.
+  const std::size_t entered = output.find("\x1b[?1049h");
+  ASSERT_NE(entered, std::string::npos);
+  for (const char* off : {"\x1b[<u", "\x1b[?1004l", "\x1b[?2004l", "\x1b[?1006l", "\x1b[?1002l", "\x1b[?1000l",
+                          "\x1b[?25h", "\x1b[?1049l"}) {
+    EXPECT_GT(output.find(off, entered), entered) << off + 1;
+  }
+  termios after{};
+  ASSERT_EQ(::tcgetattr(observer, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+}
+
+}  // namespace

@@ -68,10 +68,8 @@ void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t 
   }
 }
 
-lists::PanelEntry archiveEntry(const Member& member, LocalClock& clock) {
+lists::PanelEntry archiveEntry(Member&& member, LocalClock& clock) {
   lists::PanelEntry e;
-  e.name = member.name;
-  e.memberPath = member.storedName;
   e.length = member.packedSize;
   e.mtime = clock.epochOf(member);
   const MemberTime t = clock.timeOf(member);
@@ -86,6 +84,8 @@ lists::PanelEntry archiveEntry(const Member& member, LocalClock& clock) {
   bool plain = true;
   for (char c : member.name) plain = plain && c >= 0x20 && c < 0x7F;
   e.line = lists::formatPanelLine(plain ? member.name : lists::shownName(member.name), e.length, when);
+  e.name = std::move(member.name);
+  e.memberPath = std::move(member.storedName);
   return e;
 }
 
@@ -95,11 +95,11 @@ int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector
       readCatalogueFrom(source, type, selfExtracting, [](int errorNumber) { frame::showSystemError(errorNumber); });
   if (read.type < 0) return -1;
   frame::state.archiveType = read.type;
-  const std::vector<Member>& members = read.catalogue.members;
+  std::vector<Member>& members = read.catalogue.members;
   LocalClock clock;
   for (std::size_t i = 0; i < members.size(); ++i) {
     ensureArchiveCapacity(entries, i);
-    entries.push_back(archiveEntry(members[i], clock));
+    entries.push_back(archiveEntry(std::move(members[i]), clock));
   }
   return static_cast<int>(entries.size());
 }

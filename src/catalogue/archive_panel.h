@@ -34,9 +34,9 @@ int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector
 // the fatal "Allocation error".
 void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t index);
 
-// The panel entry of a member: its display name cut to the line's fields,
-// its packed size as the length and its modification time.
-lists::PanelEntry archiveEntry(const Member& member, LocalClock& clock);
+// The panel entry of a member (whose names it takes): its display name cut
+// to the line's fields, its packed size as the length and its modification time.
+lists::PanelEntry archiveEntry(Member&& member, LocalClock& clock);
 
 // A name names a self-extracting program when its extension is "exe" (any case).
 bool isSelfExtractingName(std::string_view name);

@@ -19,6 +19,7 @@ struct Member {
   std::optional<std::int64_t> unixTime;  // set where the archive holds a Unix time; it wins over the DOS words
   std::string method;            // the format's own method name ("deflate", "-lh5-", "crushed", ...)
   bool isDirectory = false;
+  bool isSymlink = false;  // a symbolic link stored as a member (ZIP from a Unix host)
   bool encrypted = false;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue/name_text.h"
+#include "catalogue/sfx_scan.h"
 
 namespace catalogue {
 
@@ -175,7 +176,10 @@ Catalogue readZip(ByteSource& source) {
     mem.encrypted = (flags & 1) != 0;
     mem.storedName.assign(reinterpret_cast<const char*>(b.data() + kCentralHeaderSize), n);
 
-    // Extra fields: ZIP64 sizes (0x0001) and the Unix modification time (0x5455).
+    // Extra fields: ZIP64 sizes (0x0001), the Unix modification time
+    // (0x5455) and Info-ZIP's UTF-8 path (0x7075, valid while its CRC-32
+    // matches the stored name).
+    std::string unicodePath;
     std::size_t x = kCentralHeaderSize + n;
     const std::size_t xEnd = x + m;
     while (x + 4 <= xEnd) {
@@ -191,16 +195,24 @@ Catalogue readZip(ByteSource& source) {
         if (le32(b, 20) == 0xFFFFFFFFu && q + 8 <= data + len) mem.packedSize = le64(b, q);
       } else if (id == 0x5455 && len >= 5 && (b[data] & 1) != 0) {
         mem.unixTime = static_cast<std::int32_t>(le32(b, data + 1));
+      } else if (id == 0x7075 && len >= 5 && b[data] == 1 &&
+                 le32(b, data + 1) == crc32(b.subspan(kCentralHeaderSize, n))) {
+        unicodePath.assign(reinterpret_cast<const char*>(b.data() + data + 5), len - 5);
       }
       x = data + len;
     }
 
     const bool dosHost = host == 0 || host == 6 || host == 11 || host == 14;
+    constexpr std::uint32_t kFileTypeMask = 0170000, kSymlinkType = 0120000;
+    mem.isSymlink = host == 3 && ((le32(b, 38) >> 16) & kFileTypeMask) == kSymlinkType;
     const NameCharset charset =
         (flags & 0x0800) != 0 ? NameCharset::kUtf8 : dosHost ? NameCharset::kCp437 : NameCharset::kUnixOrigin;
     mem.isDirectory = (n > 0 && (mem.storedName.back() == '/' || (dosHost && mem.storedName.back() == '\\'))) ||
                       (dosHost && (b[38] & 0x10) != 0);
-    setDisplayPath(mem, displayText(mem.storedName, charset, dosHost));
+    if (!unicodePath.empty() && isValidUtf8(unicodePath))
+      setDisplayPath(mem, unicodePath);
+    else
+      setDisplayPath(mem, displayText(mem.storedName, charset, dosHost));
     result.members.push_back(std::move(mem));
     p += kCentralHeaderSize + n + m + k;
   }

@@ -1,6 +1,8 @@
 // The ZIP reader against archives written by zip, and patched copies of them.
 #include "catalogue/zip_reader.h"
 
+#include "catalogue/sfx_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,6 +42,83 @@ std::map<std::string, std::pair<std::uint64_t, std::string>> zipinfo(const std::
     rows[name] = {size, when};
   }
   return rows;
+}
+
+// A ZIP of central directory headers and the end record only (the reader
+// never looks at local headers): for counts and extra fields that zip does
+// not write.
+struct CentralEntry {
+  std::string name;
+  std::uint8_t host = 3;
+  std::uint32_t externalAttributes = 0;
+  std::string extra;
+};
+std::string centralOnlyZip(const std::vector<CentralEntry>& entries) {
+  std::string cd;
+  for (const CentralEntry& e : entries) {
+    cd += "PK\x01\x02";
+    cd.push_back(30);
+    cd.push_back(static_cast<char>(e.host));
+    putLe16(cd, 20);
+    putLe16(cd, 0);  // flags
+    putLe16(cd, 0);  // stored
+    putLe16(cd, dosTime(12, 0, 0));
+    putLe16(cd, dosDate(2000, 1, 1));
+    putLe32(cd, 0);
+    putLe32(cd, 1);
+    putLe32(cd, 1);
+    putLe16(cd, static_cast<std::uint16_t>(e.name.size()));
+    putLe16(cd, static_cast<std::uint16_t>(e.extra.size()));
+    putLe16(cd, 0);
+    putLe16(cd, 0);
+    putLe16(cd, 0);
+    putLe32(cd, e.externalAttributes);
+    putLe32(cd, 0);
+    cd += e.name + e.extra;
+  }
+  std::string out = cd + "PK\x05\x06";
+  putLe16(out, 0);
+  putLe16(out, 0);
+  putLe16(out, static_cast<std::uint16_t>(entries.size()));
+  putLe16(out, static_cast<std::uint16_t>(entries.size()));
+  putLe32(out, static_cast<std::uint32_t>(cd.size()));
+  putLe32(out, 0);
+  putLe16(out, 0);
+  return out;
+}
+
+std::uint32_t crcOf(std::string_view s) {
+  return catalogue::crc32(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
+}
+
+TEST(ZipWritten, CountsAboveThe16BitSignedRangeAndExtraFields) {
+  std::vector<CentralEntry> many(40000);
+  for (std::size_t i = 0; i < many.size(); ++i) many[i].name = "n" + std::to_string(i);
+  auto c = readBytes(centralOnlyZip(many));
+  ASSERT_EQ(c.status, ReadStatus::kOk);
+  EXPECT_EQ(c.members.size(), 40000u);
+
+  std::string upath;  // Info-ZIP Unicode Path: version 1, CRC-32 of the stored name, UTF-8 name
+  upath.push_back(1);
+  putLe32(upath, crcOf("\x82t\x82.txt"));
+  upath += "\xc3\xbc.txt";
+  std::string field = "up";
+  field[0] = 0x75;
+  field[1] = 0x70;
+  putLe16(field, static_cast<std::uint16_t>(upath.size()));
+  field += upath;
+  std::string stale = field;
+  stale[5] ^= 1;  // the CRC no longer matches: the field is ignored
+  c = readBytes(centralOnlyZip({{"\x82t\x82.txt", 0, 0, field},
+                                {"\x82t\x82.txt", 0, 0, stale},
+                                {"link", 3, 0120777u << 16, ""},
+                                {"file", 3, 0100644u << 16, ""}}));
+  ASSERT_EQ(c.members.size(), 4u);
+  EXPECT_EQ(c.members[0].path, "\xc3\xbc.txt");
+  EXPECT_EQ(c.members[0].storedName, "\x82t\x82.txt");
+  EXPECT_EQ(c.members[1].path, "\xc3\xa9t\xc3\xa9.txt");  // code page 437: 0x82 is e acute
+  EXPECT_TRUE(c.members[2].isSymlink);
+  EXPECT_FALSE(c.members[3].isSymlink);
 }
 
 class ZipReader : public ::testing::Test {

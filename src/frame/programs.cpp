@@ -81,6 +81,11 @@ void pauseAfterCommand() {
   backToFullScreen();
 }
 
+void writeOutputText(std::string_view cp437, int row, int column, int background, int foreground) {
+  putText(0, cp437, row, column, background, foreground);
+  if (screen.outside) hostRef().terminal().writeOutside(row, column, cp437, attr(background, foreground));
+}
+
 void openDosShell() {
   setCursorMode(1);
   leaveFullScreen(blankPage());

@@ -11,8 +11,13 @@ namespace frame {
 // could not start or answered 126/127.
 int runCommand(const std::string& commandLine, const std::string& directory);
 // After a command: "Press any key to continue" on row 24 of the terminal's
-// screen, the key read whole, then the full-screen mode back.
+// screen, the key read whole, then the full-screen mode back. Without a
+// command run before it, the same text on page 0 and a wait for a key or click.
 void pauseAfterCommand();
+// Writes `cp437` on the output page (page 0) at (row, column); while a
+// command's output is on the terminal's own screen, there too, so that the
+// next command's output follows it (echoed command lines, progress lines).
+void writeOutputText(std::string_view cp437, int row, int column, int background, int foreground);
 // F9: the user's shell until it exits, then the screen rebuilt. Reloading the
 // panels afterwards is the caller's.
 void openDosShell();

@@ -57,6 +57,17 @@ TEST(Programs, WithoutAPauseTheNextPresentTakesTheFullScreenBack) {
   EXPECT_TRUE(s.term().fullScreen);
 }
 
+TEST(Programs, OutputTextReachesTheOwnScreenBetweenCommands) {
+  FakeSession s;
+  frame::writeOutputText("copy a b", 0, 0, 0, 7);
+  EXPECT_EQ(s.term().outsidePage[0].character, ' ');  // still full screen: the page only
+  EXPECT_EQ(frame::runCommand("cp a b", "/tmp"), 0);
+  EXPECT_EQ(s.term().outsidePage[0].character, 'c');  // shown with the page when leaving
+  frame::writeOutputText("copy c d", 1, 0, 0, 7);
+  EXPECT_EQ(s.term().outsidePage[80].character, 'c');
+  EXPECT_EQ(testing_support::text(0, 1, 0, 8), "copy c d");
+}
+
 TEST(Programs, FailedStartsShowTheErrorOnTheFullScreen) {
   struct Case {
     host::RunResult result;

@@ -12,7 +12,13 @@ command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 0; }
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/quelby-e2e-XXXXXX")
 SOCKET="quelby-e2e-$$"
 FAILED=0
-trap 'tmux -L "$SOCKET" kill-server 2>/dev/null; rm -rf -- "$ROOT"' EXIT
+SOCKETS=""
+cleanup() {
+  local s
+  for s in $SOCKETS; do tmux -L "$s" kill-server >/dev/null 2>&1; done
+  rm -rf -- "$ROOT"
+}
+trap cleanup EXIT
 
 tmx() { tmux -L "$SOCKET" "$@"; }
 
@@ -36,8 +42,10 @@ EOF
 }
 
 start() {  # start rows
-  tmx kill-server >/dev/null 2>&1
-  tmx -f /dev/null new-session -d -x 80 -y "$1" "$J/run.sh" || return 1
+  # A server of its own for each journey: no journey waits for another's to go.
+  SOCKET="quelby-e2e-$$-$JOURNEY"
+  SOCKETS="$SOCKETS $SOCKET"
+  tmx -f /dev/null new-session -d -x 80 -y "$1" "$J/run.sh" || { fail "tmux did not start"; return 1; }
   tmx set-option -g status off >/dev/null 2>&1
   tmx resize-window -x 80 -y "$1" >/dev/null 2>&1
 }
@@ -193,6 +201,7 @@ for JOURNEY in ${*:-$ALL}; do
   before=$FAILED
   FAILED=0
   "journey_$JOURNEY"
+  tmx kill-server >/dev/null 2>&1
   [ "$FAILED" = 0 ] && echo "ok   [$JOURNEY]"
   [ "$before" = 1 ] && FAILED=1
 done

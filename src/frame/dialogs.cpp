@@ -92,6 +92,7 @@ void editLine(std::string& buffer, int row, int column, int maxLength, int backg
   int position = std::min(length(), kWindow);
   bool insert = false;
   const bool pasteBefore = input.pasteAllowed;
+  const bool keepBefore = input.keepTypeAhead;
   input.pasteAllowed = true;
   state.lastKey = 0;
   setCursorMode(1);
@@ -109,6 +110,9 @@ void editLine(std::string& buffer, int row, int column, int maxLength, int backg
     showMouse();
     getEvent();
     hideMouse();
+    // What was typed before the field opened is dropped; keys typed into it
+    // arrive in bursts on a terminal and all belong to the text.
+    input.keepTypeAhead = true;
 
     int key = 0;
     char32_t typed = 0;
@@ -191,6 +195,7 @@ void editLine(std::string& buffer, int row, int column, int maxLength, int backg
 
   setCursorMode(0);
   input.pasteAllowed = pasteBefore;
+  input.keepTypeAhead = keepBefore;
   if (!pasteBefore) {
     input.pending.clear();
     input.pendingAt = 0;

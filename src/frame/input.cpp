@@ -214,7 +214,7 @@ void getEvent() {
     state.clickRepeatStarted = 1;
   }
 
-  terminal().flushInput();
+  if (!input.keepTypeAhead) terminal().flushInput();
 
   // While Alt stays held (where it can be polled) one press gives one event;
   // a key pressed meanwhile is kept and delivered as the chord it is.

@@ -32,6 +32,9 @@ struct InputExtras {
   char32_t character = 0;
   bool altChord = false;  // the key came with Alt held (viewer chords)
   bool pasteAllowed = false;  // set by a line editor while it waits
+  // Set by a line editor after its first key: keys typed quickly arrive
+  // together and are the user's text, not type-ahead to drop.
+  bool keepTypeAhead = false;
   std::u32string pending;     // pasted characters not yet delivered
   std::size_t pendingAt = 0;  // the next of them
 

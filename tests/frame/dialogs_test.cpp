@@ -309,3 +309,20 @@ TEST(Dialogs, ALargePasteIsTakenUpToMaxLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Dialogs, KeysTypedTogetherAllReachTheField) {
+  EditRun r;
+  auto& clock = r.session.host.fakeClock();
+  clock.now = 1;
+  r.term().type(U"x");  // typed before the field opened: dropped
+  r.term().pause(1);
+  r.term().then([&clock] { clock.now = 5; });  // the rest arrives in one burst, read late
+  r.term().type(U"ab\u00E9");
+  r.term().key(Key::Enter);
+  EXPECT_EQ(r.run(""), "ab\xC3\xA9");
+  EXPECT_FALSE(frame::input.keepTypeAhead);
+}
+
+}  // namespace

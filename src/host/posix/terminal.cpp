@@ -157,6 +157,7 @@ void PosixTerminal::present(const Frame& frame) noexcept {
   lastFrame_.page = &lastPage_;
   haveFrame_ = true;
   if (!fullScreen_) enterFullScreen();
+  handleSignals();  // a resize that came while the program was busy is drawn at its new size
   redraw();
 }
 

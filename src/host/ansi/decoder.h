@@ -48,7 +48,7 @@ class Decoder {
   void clear() noexcept;
   const Replies& replies() const noexcept { return replies_; }
 
-  static constexpr int kEscTimeoutMs = 40;
+  static constexpr int kEscTimeoutMs = 50;
   static constexpr int kPasteTimeoutMs = 1000;
 
  private:

@@ -1,7 +1,5 @@
 #include "viewer/goto_editor.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -79,10 +77,7 @@ int goToHexRow(Viewer& v, std::int64_t n) {
   return 0;
 }
 
-bool runnable(const std::string& program) {
-  if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
-  return frame::findProgram(program).has_value();
-}
+bool runnable(const std::string& program) { return frame::findProgram(program).has_value(); }
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -39,6 +41,20 @@ constexpr const char* kStatusTexts[5] = {"Select directory", "Change to selected
                                          "Input a directory to create", "Input a directory to remove"};
 
 enum class Outcome { Continue, Close };
+
+std::string physicalPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+// True when removing `target` would take away `inner` or a directory above
+// it, whether the two are named through the same links or not.
+bool removalTakes(const std::string& target, const std::string& inner) {
+  if (inner.empty()) return false;
+  if (pathContains(target, inner)) return true;
+  const std::string realTarget = physicalPath(target), realInner = physicalPath(inner);
+  return !realTarget.empty() && !realInner.empty() && pathContains(realTarget, realInner);
+}
 
 class DirectoryDialog {
  public:
@@ -182,8 +198,7 @@ class DirectoryDialog {
         return refill();
       default:
         if (!editPath("Input directory to remove  ", path)) return Outcome::Continue;
-        if (pathContains(path, frame::state.currentDir) ||
-            (!archiveDir.empty() && pathContains(path, archiveDir))) {
+        if (removalTakes(path, frame::state.currentDir) || removalTakes(path, archiveDir)) {
           frame::showMessage(kCannotRemoveCurrent);
           return Outcome::Close;
         }

@@ -38,6 +38,7 @@ TEST_F(DialogListsTest, DirectoryListHoldsParentAndSubdirectoriesInNameOrder) {
   folder.folder(".hidden");
   folder.folder("a very long directory name");
   folder.folder("gamma");
+  folder.folder("jos\xC3\xA9");  // UTF-8 on disk, code page 437 on the screen
   folder.link("gamma", "link to gamma");
   folder.link("nowhere", "dangling");
   folder.file("file.txt");
@@ -51,12 +52,13 @@ TEST_F(DialogListsTest, DirectoryListHoldsParentAndSubdirectoriesInNameOrder) {
                                " \x19<Alpha>        ",
                                " \x19<beta>         ",
                                " \x19<gamma>        ",
+                               " \x19<jos\x82>         ",
                                " \x19<link to gamma>",  // exactly 13 columns: not cut
                            }));
   EXPECT_EQ(names(list), (std::vector<std::string>{"..", ".hidden", "a very long directory name", "Alpha", "beta",
-                                                    "gamma", "link to gamma"}));
+                                                    "gamma", "jos\xC3\xA9", "link to gamma"}));
   EXPECT_TRUE(list.entries[0].parent);
-  EXPECT_EQ(lists::windowCount[kDirWindow], 7);
+  EXPECT_EQ(lists::windowCount[kDirWindow], 8);
   EXPECT_EQ(lists::windowTop[kDirWindow], 0);
   EXPECT_EQ(lists::windowCursor[kDirWindow], 1);
 }

@@ -275,7 +275,17 @@ TEST_F(DirectoryDialogTest, RmdirRefusesTheCurrentAndArchiveDirectoriesAndTheirP
   struct Case {
     std::string target;  // typed after backspacing the working path
   };
-  const std::vector<Case> cases = {{folder.at("a/b")}, {folder.at("a")}, {folder.path()}, {folder.at("arc")}};
+  folder.link("a", "link to a");
+  const std::vector<Case> cases = {{folder.at("a/b")}, {folder.at("a")}, {folder.path()}, {folder.at("arc")},
+                                   {folder.at("arc/deeper")}};
+  // The same directory reached through a link is refused as well.
+  frame::state.currentDir = folder.at("link to a/b");
+  keys({Key::Left, Key::Enter});
+  backspaces(frame::state.currentDir.size());
+  term().typeUtf8(folder.at("a/b"));
+  keys({Key::Enter, Key::Enter});
+  run();
+  EXPECT_TRUE(isDirectory(folder.at("a/b")));
   for (const Case& c : cases) {
     frame::state.currentDir = folder.at("a/b");
     archiveDir = folder.at("arc/deeper");

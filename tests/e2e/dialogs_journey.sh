@@ -114,7 +114,7 @@ keys Enter
 type_text "fresh archive.zip"
 keys Enter
 wait_for "Archive is new and not yet created"
-wait_line 3 "$work/fresh archive.zip"
+wait_line 3 "fresh archive.zip"
 [ ! -e "$work/fresh archive.zip" ] || fail "a new archive must not be created by selecting it"
 
 # The Directory panel: make "made dir" with Mkdir (field 3).

@@ -225,7 +225,8 @@ void tagKey(BrowseState& s, int key) {
   }
   s.drawBarEntry(false);
   downMove(s);
-  const std::string number = " " + std::to_string(s.panel->tagCount);
+  std::string number(1, ' ');
+  number += std::to_string(s.panel->tagCount);
   frame::putText(kPage, number, s.lastRow + 1, s.column + 38 - static_cast<int>(number.size()), 7, 0);
 }
 

@@ -4,6 +4,7 @@
 // entries of the new list that match, in time linear in the two lists.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "lists/panel_line.h"
@@ -20,8 +21,38 @@ class TagMemory {
   bool empty() const { return keys_.empty(); }
 
  private:
-  static std::string keyOf(const PanelEntry& e);
-  std::unordered_set<std::string> keys_;
+  struct Key {
+    std::string name, memberPath;
+    std::uint64_t length;
+    std::int64_t mtime;
+  };
+  struct View {
+    std::string_view name, memberPath;
+    std::uint64_t length;
+    std::int64_t mtime;
+  };
+  static View viewOf(const Key& k) { return {k.name, k.memberPath, k.length, k.mtime}; }
+  static View viewOf(const View& v) { return v; }
+  struct Hash {
+    using is_transparent = void;
+    template <typename K>
+    std::size_t operator()(const K& k) const {
+      const View v = viewOf(k);
+      std::size_t h = std::hash<std::string_view>{}(v.name);
+      h = h * 31 + std::hash<std::string_view>{}(v.memberPath);
+      h = h * 31 + std::hash<std::uint64_t>{}(v.length);
+      return h * 31 + std::hash<std::int64_t>{}(v.mtime);
+    }
+  };
+  struct Equal {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      const View x = viewOf(a), y = viewOf(b);
+      return x.length == y.length && x.mtime == y.mtime && x.name == y.name && x.memberPath == y.memberPath;
+    }
+  };
+  std::unordered_set<Key, Hash, Equal> keys_;
 };
 
 }  // namespace lists

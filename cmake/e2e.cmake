@@ -1,9 +1,14 @@
-# End-to-end journeys on a real terminal (tmux), run by ctest when tmux is installed.
-# Included from the root CMakeLists.txt after the quelby target and enable_testing().
+# End-to-end journeys on a real terminal (tmux), run by ctest when tmux is installed:
+# every tests/e2e/*_journey.sh and *_journeys.sh, given the built binary.
 if(QUELBY_TESTS AND TARGET quelby)
   find_program(QUELBY_TMUX tmux)
   if(QUELBY_TMUX)
-    add_test(NAME e2e_frame COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/frame_journeys.sh $<TARGET_FILE:quelby>)
-    set_tests_properties(e2e_frame PROPERTIES TIMEOUT 300)
+    file(GLOB journeys CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*_journey.sh
+         ${CMAKE_SOURCE_DIR}/tests/e2e/*_journeys.sh)
+    foreach(script ${journeys})
+      get_filename_component(name ${script} NAME_WE)
+      add_test(NAME e2e_${name} COMMAND ${script} $<TARGET_FILE:quelby>)
+      set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 300)
+    endforeach()
   endif()
 endif()

@@ -221,7 +221,73 @@ const std::vector<Row> kRows = {
     {"several", "ab\x1b[Ac", {chr('a'), chr('b'), key(Key::Up), chr('c')}},
 };
 
+// The same bytes arriving one read at a time give the same events.
+TEST_P(DecoderTable, DecodesByteAtATime) {
+  const Row& row = GetParam();
+  Decoder d;
+  std::vector<Event> out;
+  for (char b : row.bytes) {
+    d.feed(std::string_view(&b, 1));
+    while (auto e = d.next()) out.push_back(*e);
+  }
+  if (d.pendingTimeoutMs() >= 0) {
+    d.expire();
+    while (auto e = d.next()) out.push_back(*e);
+  }
+  EXPECT_EQ(out, row.expected) << row.terminal;
+  EXPECT_EQ(d.pendingTimeoutMs(), -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, DecoderTable, ::testing::ValuesIn(kRows));
+
+TEST(Decoder, NoiseNeverBecomesKeys) {
+  // Pseudo-random bytes of the kinds sequences are made of: whatever comes
+  // out is a valid event, and the decoder ends idle after the wait.
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const std::string alphabet = "\x1b[O;:?<>$~^@0123456789ABCDHFPQRSZumMIOtc\x03\x7f\xc3\xa9\xff";
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    const int n = 1 + static_cast<int>(next() % 24);
+    for (int i = 0; i < n; ++i) bytes += alphabet[next() % alphabet.size()];
+    Decoder d;
+    d.feed(bytes);
+    std::vector<Event> out;
+    while (auto e = d.next()) out.push_back(*e);
+    d.expire();
+    while (auto e = d.next()) out.push_back(*e);
+    EXPECT_EQ(d.pendingTimeoutMs(), -1);
+    for (const Event& e : out) {
+      if (e.type == EventType::Key && e.key == Key::Char) {
+        EXPECT_GE(e.character, 0x20u);
+        EXPECT_NE(e.character, 0x7Fu);
+      }
+      if (e.type == EventType::Key) {
+        EXPECT_NE(e.key, Key::None);
+      }
+    }
+  }
+}
+
+TEST(Decoder, LargePasteInManyReads) {
+  Decoder d;
+  d.feed("\x1b[200~");
+  const std::string chunk(4096, 'x');
+  for (int i = 0; i < 256; ++i) {
+    d.feed(chunk);
+    EXPECT_FALSE(d.next());
+  }
+  d.feed("\x1b[2");
+  EXPECT_FALSE(d.next());
+  d.feed("01~");
+  const auto e = d.next();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->type, EventType::Paste);
+  EXPECT_EQ(e->text.size(), 256u * 4096u);
+}
 
 TEST(Decoder, WaitsForTheRestOfASequence) {
   Decoder d;

@@ -1,5 +1,7 @@
 #include "host/ansi/decoder.h"
 
+#include <algorithm>
+
 #include "host/ansi/utf8.h"
 
 namespace host::ansi {
@@ -64,6 +66,8 @@ void Decoder::clear() noexcept {
   pos_ = 0;
   ready_.clear();
   pasting_ = false;
+  pasteScan_ = 0;
+  discarding_ = false;
   altArmed_ = false;
 }
 
@@ -97,6 +101,13 @@ std::optional<Event> Decoder::next() {
       if (!takePaste()) return std::nullopt;
       continue;
     }
+    if (discarding_) {
+      while (pos_ < buffer_.size() && buffer_[pos_] >= 0x20 && buffer_[pos_] <= 0x3F) ++pos_;
+      if (pos_ >= buffer_.size()) return std::nullopt;
+      if (buffer_[pos_] >= 0x40 && buffer_[pos_] <= 0x7E) ++pos_;  // its final byte
+      discarding_ = false;
+      continue;
+    }
     if (pos_ >= buffer_.size()) {
       buffer_.clear();
       pos_ = 0;
@@ -109,8 +120,13 @@ std::optional<Event> Decoder::next() {
 }
 
 bool Decoder::takePaste() {
-  const std::size_t end = buffer_.find(kPasteEnd, pos_);
-  if (end == std::string::npos) return false;
+  const std::size_t end = buffer_.find(kPasteEnd, std::max(pos_, pasteScan_));
+  if (end == std::string::npos) {
+    // The end marker may be cut: look again from where a cut one could start.
+    pasteScan_ = buffer_.size() >= kPasteEnd.size() ? buffer_.size() - kPasteEnd.size() + 1 : 0;
+    return false;
+  }
+  pasteScan_ = 0;
   Event e = typed(EventType::Paste);
   e.text = sanitizePaste(std::string_view(buffer_).substr(pos_, end - pos_));
   pos_ = end + kPasteEnd.size();
@@ -125,6 +141,7 @@ void Decoder::expire() {
     Event e = typed(EventType::Paste);
     e.text = sanitizePaste(std::string_view(buffer_).substr(pos_));
     pasting_ = false;
+    pasteScan_ = 0;
     emit(std::move(e));
   } else {
     const std::string_view rest = std::string_view(buffer_).substr(pos_);
@@ -293,17 +310,13 @@ Decoder::Step Decoder::parseCsi(std::string_view s, std::size_t start, std::size
     }
     ++i;
   }
-  if (i >= s.size()) {
-    if (i - start > kMaxSequence) {
-      used = i;
-      return Step::Consumed;
-    }
-    return Step::NeedMore;
-  }
   if (i - start > kMaxSequence) {
-    used = i + 1;
+    // Noise, not a sequence: dropped up to its final byte, however it arrives.
+    used = i;
+    discarding_ = true;
     return Step::Consumed;
   }
+  if (i >= s.size()) return Step::NeedMore;
   const char final = s[i];
   if (!rxvtDollar && (final < 0x40 || final > 0x7E)) {
     used = i;  // broken by a control byte: drop what came before it

@@ -74,6 +74,8 @@ class Decoder {
   std::size_t pos_ = 0;
   std::deque<Event> ready_;
   bool pasting_ = false;
+  std::size_t pasteScan_ = 0;   // where the search for the paste's end goes on
+  bool discarding_ = false;     // inside an over-long sequence, up to its final byte
   std::uint8_t prefixAlt_ = 0;  // set while parsing the rest of ESC-prefixed input
   bool altArmed_ = false;       // kitty: Alt went down and nothing else yet
   int lastX10Button_ = 0;

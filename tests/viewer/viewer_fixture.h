@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "frame/shell_state.h"
@@ -20,7 +21,9 @@ namespace fs = std::filesystem;
 
 inline std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
 }
 
 inline void writeFile(const fs::path& p, const std::string& bytes) {

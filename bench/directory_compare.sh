@@ -2,7 +2,7 @@
 # Loading and sorting a folder of 100 000 files, beside `ls -l` on the same
 # folder, in one hyperfine run. Usage: bench/directory_compare.sh [BUILD_DIR] [COUNT]
 set -eu
-build=${1:-build/bench}
+build=${1:-build/bench/bench}
 count=${2:-100000}
 bin="$build/directory_bench"
 [ -x "$bin" ] || { echo "build $bin first (see bench/README.md)" >&2; exit 1; }

@@ -1,0 +1,117 @@
+#include "shell/main_loop.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "frame/shell_state.h"
+#include "host/api/bios_keys.h"
+#include "lists/archiver_table.h"
+#include "lists/directory_panel.h"
+#include "lists/panel_line.h"
+#include "lists/sort_orders.h"
+#include "lists/window_positions.h"
+#include "support/screen_reader.h"
+
+namespace shell {
+namespace {
+
+using host::Key;
+using testing_support::attrAt;
+using testing_support::text;
+constexpr int kDir = 16, kArc = 17;
+
+class MainLoopTest : public ::testing::Test {
+ protected:
+  MainLoopTest() {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "main-loop-XXXXXX").string();
+    folder = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+    for (const char* name : {"one.txt", "two.txt", "three.txt"}) file(name);
+    lists::resetWindowPositions();
+    lists::resetArchiverTable();
+    lists::sortOrder = lists::kByName;
+    frame::state.currentDir = folder;
+    frame::state.drawPage = 1;
+    lists::loadDirectoryPanel(true);
+    lists::archiveList.clear(lists::kNoArchiveText);
+    frame::state.currentWindow = frame::state.focusedPanel = kArc;
+    term().keepTypeAhead = true;
+  }
+  ~MainLoopTest() override {
+    std::filesystem::remove_all(folder);
+    lists::directoryList.clear(lists::kNoFilesText);
+  }
+  void file(const std::string& name) const { ::close(::open((folder + "/" + name).c_str(), O_CREAT | O_WRONLY, 0644)); }
+  host::fake::FakeTerminal& term() { return session.term(); }
+
+  testing_support::FakeSession session;
+  std::string folder;
+};
+
+TEST_F(MainLoopTest, StartsOnTheArchivePanelAndSwitchesFocus) {
+  term().then([] {
+    EXPECT_EQ(attrAt(1, 2, 55), 0x07);  // the Archive title focused
+    EXPECT_EQ(text(1, 5, 41, 38), std::string(lists::kNoArchiveText.substr(0, 38)));
+    EXPECT_EQ(attrAt(1, 5, 41), 0x4F);
+    EXPECT_EQ(attrAt(1, 5, 1), 0x17);   // the Directory panel without a bar
+    EXPECT_EQ(text(1, 22, 1, 7), "3 Files");
+  });
+  term().key(Key::Left);
+  EXPECT_TRUE(runMainLoopPass());
+  EXPECT_EQ(frame::state.focusedPanel, kDir);
+  EXPECT_EQ(frame::state.currentWindow, kDir);
+  term().then([this] {
+    EXPECT_EQ(attrAt(1, 2, 14), 0x07);  // now the Directory title
+    EXPECT_EQ(attrAt(1, 5, 1), 0x4F);
+    EXPECT_EQ(text(1, 4, 6, 6), "[0001]");
+    EXPECT_EQ(text(1, 23, 1, 8 + static_cast<int>(folder.size()) + 8), "Path => " + folder + "/one.txt");
+  });
+  term().key(Key::F10);
+  EXPECT_FALSE(runMainLoopPass());
+}
+
+TEST_F(MainLoopTest, EscOpensTheMenuBarAndF10EndsFromAMenu) {
+  term().key(Key::Esc);
+  EXPECT_TRUE(runMainLoopPass());
+  EXPECT_EQ(frame::state.currentWindow, 0);
+  term().then([] { EXPECT_EQ(attrAt(1, 0, 1), 0x03); });
+  term().key(Key::Right);
+  EXPECT_TRUE(runMainLoopPass());  // Extract closes, Add is next
+  EXPECT_EQ(frame::state.currentWindow, 1);
+  term().key(Key::F10);
+  EXPECT_FALSE(runMainLoopPass());
+}
+
+TEST_F(MainLoopTest, SortFromTheMenuKeepsTheOrderOnReload) {
+  frame::state.currentWindow = frame::state.focusedPanel = kDir;
+  term().key(Key::Esc);
+  EXPECT_TRUE(runMainLoopPass());
+  term().key(Key::Left);
+  EXPECT_TRUE(runMainLoopPass());
+  term().key(Key::Left);
+  EXPECT_TRUE(runMainLoopPass());
+  ASSERT_EQ(frame::state.currentWindow, 7);
+  term().key(Key::Down);  // By Extension
+  term().key(Key::Enter);
+  EXPECT_TRUE(runMainLoopPass());
+  EXPECT_EQ(frame::state.currentWindow, kDir);
+  EXPECT_EQ(lists::sortOrder, lists::kByExtension);
+  file("alpha.c");
+  // F9: the shell runs (recorded by the fake host), then both panels reload.
+  term().key(Key::F9);
+  EXPECT_TRUE(runMainLoopPass());
+  EXPECT_EQ(session.host.procs().shells.size(), 1u);
+  ASSERT_EQ(lists::directoryList.count(), 4);
+  EXPECT_EQ(lists::directoryList.entries[0].name, "alpha.c");
+  EXPECT_EQ(lists::directoryList.entries[1].name, "one.txt");
+  EXPECT_EQ(std::string(lists::itemLabel(7, 1)).substr(19, 1), "\xFB");
+}
+
+}  // namespace
+}  // namespace shell

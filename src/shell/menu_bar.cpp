@@ -27,13 +27,16 @@ void runMenuBar() {
   lists::windowTop[w] = 0;
   const int count = lists::itemCount(st.archiveType, m);
   lists::windowCount[w] = count;
+  if (count < 1) {  // no menu is ever empty; a type out of range closes it
+    st.currentWindow = st.focusedPanel;
+    return;
+  }
   frame::putText(1, title, 0, titleColumn, 0, 3);
   lists::drawMenuDescription(m, 0);
 
   const int top = 1, bottom = count + 2, left = titleColumn - 1, width = 23;
   std::vector<host::Cell> saved(static_cast<std::size_t>((bottom - top + 2) * (width + 1)));
-  const int savedPage = st.drawPage;
-  st.drawPage = 1;
+  st.drawPage = 1;  // menus draw over the shell's page
   frame::saveBoxArea(saved.data(), top, bottom, left, width);
   frame::drawBox(top, bottom, left, width, 3, 0, frame::kPlainBox);
 
@@ -59,7 +62,6 @@ void runMenuBar() {
   frame::restoreBoxArea(saved.data(), top, bottom, left, width);
   frame::putText(1, title, 0, titleColumn, 3, 0);
   drawKeyHelpLine();
-  st.drawPage = savedPage == 0 ? 1 : savedPage;
 }
 
 }  // namespace shell

@@ -21,7 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# f01 is the biggest file and f36 the smallest: the name and length orders differ.
+# f01 is the biggest .dat file and f36 the smallest: the name and length orders differ.
 i=1
 while [ $i -le 36 ]; do
   name=$(printf 'f%02d.dat' $i)
@@ -29,6 +29,10 @@ while [ $i -le 36 ]; do
   i=$((i + 1))
 done
 mkdir "$work/subdir"
+# Two names no terminal should take literally: an escape sequence and a line feed.
+head -c 5000 /dev/zero >"$work/$(printf 'zz-esc-\033[2J')"
+head -c 5000 /dev/zero >"$work/zz-nl-
+x"
 
 fail() {
   echo "panels journey: $*" >&2
@@ -72,7 +76,7 @@ tm new-session -d -s journey -x 80 -y 25 -c "$work" \
 wait_for "Compression - Decompression Shell"
 keys Enter
 wait_for "No archive selected"
-wait_for "36 Files"
+wait_for "38 Files"
 
 # The Archive panel has the focus at start; Left moves it to the Directory panel.
 keys Left
@@ -82,8 +86,12 @@ keys Down Down
 wait_for "Path => $work/f03.dat"
 wait_line 4 "[0003]"
 keys End
-wait_for "Path => $work/f36.dat"
-wait_line 4 "[0036]"
+wait_line 4 "[0038]"
+# The odd names show cut and with "?" for their control characters, and
+# leave every frame line in place.
+[ "$(screen | sed -n '6,22p' | grep -c '^│.*│$')" -eq 17 ] || fail "a name broke the panel layout"
+wait_line 20 "zz-esc-~ "
+wait_line 21 "zz-nl-?x "
 keys Home
 wait_line 4 "[0001]"
 
@@ -108,8 +116,8 @@ wait_for "<Alt=Menu>"
 wait_line 5 "f36"
 wait_line 22 "Tagged    3"
 keys End
-wait_for "Path => $work/f01.dat"
-[ "$(screen | sed -n '20,22p' | grep -c 'dat.*√')" -eq 3 ] || fail "the tags should stay on f03, f02, f01"
+wait_line 4 "[0038]"
+[ "$(screen | sed -n '18,20p' | grep -c 'dat.*√')" -eq 3 ] || fail "the tags should stay on f03, f02, f01"
 keys Home
 wait_line 4 "[0001]"
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace host::fake {
 
@@ -127,6 +128,12 @@ RunResult FakeProcesses::run(const std::string& commandLine, const std::string& 
 RunResult FakeProcesses::runShell(const std::string& directory) noexcept {
   shells.push_back(directory);
   return {true, 0, 0};
+}
+
+FakeHost::~FakeHost() {
+  if (guarded.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(guarded, ignored);
 }
 
 bool FakePrinter::print(std::string_view bytes, int& errorNumber) noexcept {

@@ -112,6 +112,8 @@ class FakePrinter final : public Printer {
 class FakeHost final : public Host {
  public:
   FakeHost() : terminal_(clock_) {}
+  // The guarded private folder goes with the host, as with a real one.
+  ~FakeHost() override;
   Terminal& terminal() noexcept override { return terminal_; }
   Clock& clock() noexcept override { return clock_; }
   Processes& processes() noexcept override { return processes_; }

@@ -91,7 +91,17 @@ std::optional<Event> FakeTerminal::waitEvent(int timeoutMs) {
 
 void FakeTerminal::flushInput() noexcept {
   if (keepTypeAhead) return;
-  while (!script_.empty() && script_.front().event && script_.front().due < clock_.now) script_.pop_front();
+  // As on a real terminal: typed keys, presses and pastes already waiting are
+  // dropped; releases, focus changes and the shut-down requests are kept.
+  std::deque<Entry> kept;
+  while (!script_.empty() && script_.front().event && script_.front().due < clock_.now) {
+    const EventType t = script_.front().event->type;
+    const bool typeAhead = t == EventType::Key || t == EventType::AltAlone || t == EventType::MousePress ||
+                           t == EventType::MouseMove || t == EventType::Paste;
+    if (!typeAhead) kept.push_back(std::move(script_.front()));
+    script_.pop_front();
+  }
+  script_.insert(script_.begin(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
 }
 
 void FakeTerminal::leaveFullScreen(const Page& outside) noexcept {

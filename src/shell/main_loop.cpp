@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include "catalogue/archive_panel.h"
+#include "files/archive_dialog.h"
 #include "files/directory_dialog.h"
 #include "frame/programs.h"
 #include "frame/screen.h"
@@ -65,8 +66,10 @@ bool runMainLoopPass() {
       if (st.currentWindow == kDirectory) {
         files::directoryDialog();
         st.currentWindow = kDirectory;
+      } else {
+        files::archiveDialog();
+        st.currentWindow = kArchive;
       }
-      // The archive selection dialog joins here for the Archive panel.
       break;
     default:
       // V (the viewer) acts here once it exists.

@@ -1,5 +1,8 @@
 #include "shell/main_loop.h"
 
+#include <algorithm>
+#include <string>
+
 #include "catalogue/archive_panel.h"
 #include "files/archive_dialog.h"
 #include "files/directory_dialog.h"
@@ -10,8 +13,10 @@
 #include "lists/directory_panel.h"
 #include "lists/list_browser.h"
 #include "lists/panel_line.h"
+#include "lists/window_positions.h"
 #include "shell/main_screen.h"
 #include "shell/menu_bar.h"
+#include "viewer/viewer.h"
 
 namespace shell {
 
@@ -31,6 +36,29 @@ void browsePanel(int panel, int foreground) {
 void reloadPanels() {
   lists::loadDirectoryPanel(false);
   catalogue::loadArchivePanel(frame::state.archiveName, frame::state.archiveType, false);
+}
+
+// V: the highlighted file of the focused panel in the viewer; when the
+// editor ran meanwhile, both panels are reloaded.
+void viewHighlighted() {
+  frame::ShellState& st = frame::state;
+  st.currentWindow = frame::window::kListMenu;  // the viewer's window number
+  int changed = 0;
+  if (st.focusedPanel == kDirectory) {
+    const lists::FileList& list = lists::directoryList;
+    std::string path;
+    if (list.count() > 0) {
+      const int index = std::clamp(lists::highlightedIndex(kDirectory), 0, list.count() - 1);
+      path = st.currentDir == "/" ? "/" : st.currentDir + "/";
+      path += list.entries[static_cast<std::size_t>(index)].name;
+    }
+    changed = viewer::viewDirectoryFile(path);
+  }
+  // Viewing an archived file joins here with the archive commands.
+  if (changed != 0) reloadPanels();
+  st.drawPage = 1;
+  frame::showPage(1);
+  st.currentWindow = st.focusedPanel;
 }
 
 }  // namespace
@@ -71,8 +99,10 @@ bool runMainLoopPass() {
         st.currentWindow = kArchive;
       }
       break;
+    case host::scan::kV:
+      viewHighlighted();
+      break;
     default:
-      // V (the viewer) acts here once it exists.
       break;
   }
   return true;

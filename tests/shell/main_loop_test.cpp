@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
 #include "lists/archiver_table.h"
@@ -111,6 +113,29 @@ TEST_F(MainLoopTest, SortFromTheMenuKeepsTheOrderOnReload) {
   EXPECT_EQ(lists::directoryList.entries[0].name, "alpha.c");
   EXPECT_EQ(lists::directoryList.entries[1].name, "one.txt");
   EXPECT_EQ(std::string(lists::itemLabel(7, 1)).substr(19, 1), "\xFB");
+}
+
+TEST_F(MainLoopTest, VViewsTheHighlightedFile) {
+  frame::state.currentWindow = frame::state.focusedPanel = kDir;
+  {
+    FILE* f = std::fopen((folder + "/one.txt").c_str(), "w");
+    std::fputs("hello from one\n", f);
+    std::fclose(f);
+  }
+  lists::loadDirectoryPanel(true);
+  term().key(Key::Down);  // three.txt
+  term().key(Key::Up);    // back on one.txt
+  term().push(host::charEvent(U'v'));
+  term().then([this] {
+    EXPECT_EQ(frame::screen.shownPage, 0);
+    EXPECT_NE(testing_support::row(0, 0).find(folder + "/one.txt"), std::string::npos) << testing_support::dump(0);
+    EXPECT_NE(testing_support::dump(0).find("hello from one"), std::string::npos);
+  });
+  term().key(Key::Esc);
+  EXPECT_TRUE(runMainLoopPass());
+  EXPECT_EQ(frame::screen.shownPage, 1);
+  EXPECT_EQ(frame::state.currentWindow, kDir);
+  EXPECT_EQ(frame::state.drawPage, 1);
 }
 
 }  // namespace

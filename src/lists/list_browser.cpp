@@ -128,7 +128,11 @@ void drawPathLine(int panel) {
       if (dir != "/") text += '/';
       text += shownName(e.name);
     } else {
-      text += shortenPath(shownMemberPath(e.memberPath.empty() ? e.name : e.memberPath), 70, 67);
+      const std::string member = shownMemberPath(e.memberPath.empty() ? e.name : e.memberPath);
+      std::string shown = shortenPath(member, 70, 67);
+      // A tail from exactly length - 67 would end in column 80: one "/" later keeps it on the row.
+      if (text.size() + shown.size() > 79) shown = shortenPath(member, 71, 66);
+      text += shown;
     }
   }
   if (text.size() > 79) text.resize(79);  // the row ends at column 79

@@ -8,6 +8,7 @@
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
 #include "lists/archiver_table.h"
+#include "lists/sort_orders.h"
 #include "lists/window_positions.h"
 #include "support/screen_reader.h"
 #include "temp_folder.h"
@@ -303,6 +304,103 @@ TEST_F(ListBrowserTest, PanelClicks) {
     EXPECT_EQ(frame::state.currentWindow, c.window) << c.row << "," << c.column;
   }
   EXPECT_TRUE(directoryList.entries[0].tagged());
+}
+
+TEST_F(ListBrowserTest, PathLineShortensAndNeverWraps) {
+  struct PathCase {
+    std::string dir, name, shown;  // shown: the path line from column 1
+  };
+  const std::string deep = "/home/user/" + std::string(30, 'd') + "/projects/2026/reports";
+  const PathCase cases[] = {
+      {"/", "root.txt", "Path => /root.txt"},
+      {"/data", "a b.txt", "Path => /data/a b.txt"},
+      {deep, "x.txt", "Path => /ho../" + std::string(30, 'd') + "/projects/2026/reports/x.txt"},
+      {"/" + std::string(70, 'n'), "y", "Path => .." + std::string(56, 'n') + "/y"},
+      {"/data", std::string(100, 'z'), "Path => /data/" + std::string(65, 'z')},
+  };
+  for (const PathCase& c : cases) {
+    frame::state.currentDir = c.dir;
+    directoryList.clear(kNoFilesText);
+    PanelEntry e;
+    e.name = c.name;
+    e.line = formatPanelLine(shownName(e.name), 0, 0);
+    directoryList.entries.push_back(e);
+    windowCount[kDir] = 1;
+    const std::string below = testing_support::row(1, 24);
+    drawPathLine(kDir);
+    std::string expected = " " + c.shown;
+    expected.resize(80, ' ');
+    EXPECT_EQ(testing_support::row(1, 23), expected) << c.dir;
+    EXPECT_EQ(testing_support::row(1, 24), below);  // a long path never wraps onto row 24
+  }
+}
+
+TEST_F(ListBrowserTest, ArchivePathLineFollowsItsLineThroughSorts) {
+  frame::state.focusedPanel = frame::state.currentWindow = kArc;
+  archiveList.clear(kNoArchiveText);
+  const std::pair<const char*, std::uint64_t> members[] = {
+      {"docs/zeta.txt", 1}, {"src/alpha.c", 300}, {"a/very/" "long/path/that/goes/on/and/on/for/a/while/to/pass/seventy/columns/mid.h", 20}};
+  for (const auto& [path, length] : members) {
+    PanelEntry e;
+    e.memberPath = path;
+    e.name = std::string(path).substr(std::string(path).rfind('/') + 1);
+    e.length = length;
+    e.line = formatPanelLine(e.name, e.length, 0);
+    archiveList.entries.push_back(e);
+  }
+  windowCount[kArc] = 3;
+  sortOrder = kByLength;
+  sortPanel(kArc);
+  term().key(Key::Down);
+  term().key(Key::Enter);
+  browseList(archiveList, 5, 21, 41, 38, 1, 15, 4, 15);
+  EXPECT_EQ(text(1, 6, 41, 5), "mid  ");
+  EXPECT_EQ(text(1, 23, 1, 80 - 1).substr(0, 8 + 5), "Path => a/v..");
+  EXPECT_NE(testing_support::row(1, 23).find("/mid.h"), std::string::npos);
+  sortOrder = kByName;
+  sortPanel(kArc);
+  windowCursor[kArc] = 3;
+  term().key(Key::Enter);
+  browseList(archiveList, 5, 21, 41, 38, 1, 15, 4, 15);
+  EXPECT_EQ(text(1, 23, 1, 21), "Path => docs/zeta.txt");
+}
+
+TEST_F(ListBrowserTest, DialogClicks) {
+  const RecordSource names = [](int) { return std::string_view("entry                 "); };
+  struct DialogCase {
+    int focused, window, field, row, column;
+    int lastKey, fieldAfter;
+  };
+  const DialogCase cases[] = {
+      {kDir, 10, 0, 12, 2, host::scan::kEsc, 0},          // left of the dialog
+      {kDir, 10, 0, 20, 30, host::scan::kEsc, 0},         // <Esc=Cancel>
+      {kDir, 10, 0, 20, 45, host::scan::kEnter, 0},       // <Enter=Accept>
+      {kArc, 9, 1, 20, 60, host::scan::kEnter, 1},
+      {kDir, 10, 0, 11, 30, host::scan::kRight, 1},       // the second button: field 2
+      {kDir, 13, 2, 11, 30, host::scan::kEnter, 2},       // the current button again
+      {kDir, 12, 1, 12, 10, host::scan::kRight, 4},       // the directory list: field 0
+      {kArc, 9, 1, 9, 50, host::scan::kRight, 1},         // the input button
+      {kArc, 11, 2, 9, 50, host::scan::kEnter, 2},
+      {kDir, 10, 0, 3, 30, host::scan::kEsc, 0},          // above the dialog's rows
+  };
+  for (const DialogCase& c : cases) {
+    frame::state.focusedPanel = c.focused;
+    frame::state.currentWindow = c.window;
+    frame::state.dialogField = c.field;
+    windowCount[static_cast<std::size_t>(c.window)] = 5;
+    windowCount[9] = windowCount[10] = 5;
+    windowTop[static_cast<std::size_t>(c.window)] = 0;
+    windowCursor[static_cast<std::size_t>(c.window)] = 1;
+    term().click(c.row, c.column);
+    const bool lists = c.window == 9 || c.window == 10;
+    if (lists) {
+      browseList(names, 9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14, 0, 7, 7, 0);
+    } else {
+      browseList(names, 9 + 2 * (c.window - 12), 9 + 2 * (c.window - 12), 28, 11, 3, 0, 0, 7);
+    }
+    EXPECT_EQ(frame::state.lastKey, c.lastKey) << c.window << " " << c.row << "," << c.column;
+    EXPECT_EQ(frame::state.dialogField, c.fieldAfter) << c.window << " " << c.row << "," << c.column;
+  }
 }
 
 }  // namespace

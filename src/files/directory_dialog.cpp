@@ -198,7 +198,10 @@ class DirectoryDialog {
         return refill();
       default:
         if (!editPath("Input directory to remove  ", path)) return Outcome::Continue;
-        if (removalTakes(path, frame::state.currentDir) || removalTakes(path, archiveDir)) {
+        // archiveDir counts while an archive is selected; without one the
+        // archive dialog starts from currentDir again.
+        if (removalTakes(path, frame::state.currentDir) ||
+            (!frame::state.archiveName.empty() && removalTakes(path, archiveDir))) {
           frame::showMessage(kCannotRemoveCurrent);
           return Outcome::Close;
         }

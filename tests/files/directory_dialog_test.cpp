@@ -289,6 +289,7 @@ TEST_F(DirectoryDialogTest, RmdirRefusesTheCurrentAndArchiveDirectoriesAndTheirP
   for (const Case& c : cases) {
     frame::state.currentDir = folder.at("a/b");
     archiveDir = folder.at("arc/deeper");
+    frame::state.archiveName = folder.at("arc/deeper/x.zip");
     keys({Key::Left, Key::Enter});
     backspaces(folder.at("a/b").size());
     term().type(std::u32string(c.target.begin(), c.target.end()));
@@ -298,6 +299,16 @@ TEST_F(DirectoryDialogTest, RmdirRefusesTheCurrentAndArchiveDirectoriesAndTheirP
     run();
     EXPECT_TRUE(isDirectory(c.target)) << c.target;
   }
+  // With no archive selected the archive directory left from before is free to go.
+  frame::state.currentDir = folder.at("a/b");
+  frame::state.archiveName.clear();
+  archiveDir = folder.at("arc/deeper");
+  keys({Key::Left, Key::Enter});
+  backspaces(frame::state.currentDir.size());
+  term().typeUtf8(folder.at("arc/deeper"));
+  keys({Key::Enter, Key::Esc});
+  run();
+  EXPECT_FALSE(isDirectory(folder.at("arc/deeper")));
 }
 
 TEST_F(DirectoryDialogTest, FailuresAreShownAndCloseTheDialog) {

@@ -61,7 +61,7 @@ bool isArcHeader(ByteSource& source, std::uint64_t offset) {
   return nv && nv->size() == 1 && (*nv)[0] == kMarker;
 }
 
-Catalogue readArc(ByteSource& source, bool selfExtracting) {
+Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   Catalogue result;
   std::uint64_t p = 0;
   if (selfExtracting) {
@@ -133,6 +133,12 @@ Catalogue readArc(ByteSource& source, bool selfExtracting) {
     q += length;
   }
   result.status = ReadStatus::kOk;
+  result.count = result.members.size();
+  // Path records refer back to earlier members: the sink gets them only now.
+  if (sink != nullptr) {
+    for (Member& m : result.members) sink->put(std::move(m));
+    result.members.clear();
+  }
   return result;
 }
 

@@ -11,7 +11,7 @@ namespace catalogue {
 // the first valid header a scan finds. Directory paths come from PAK's
 // type-2 extension records. An archive holding only the end-of-archive
 // header is empty.
-Catalogue readArc(ByteSource& source, bool selfExtracting);
+Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink = nullptr);
 
 // True when a valid member header starts at `offset`: marker, method,
 // name, and a next header (or the end of the file) right after its data.

@@ -89,18 +89,38 @@ lists::PanelEntry archiveEntry(Member&& member, LocalClock& clock) {
   return e;
 }
 
+namespace {
+
+// Panel entries made as the catalogue streams by.
+class EntrySink : public MemberSink {
+ public:
+  explicit EntrySink(std::vector<lists::PanelEntry>& entries) : entries_(entries) {}
+  void put(Member&& member) override {
+    ensureArchiveCapacity(entries_, entries_.size());
+    entries_.push_back(archiveEntry(std::move(member), clock_));
+  }
+  void drop() override { entries_.clear(); }
+  void expect(std::size_t count) override {
+    if (count > 0) ensureArchiveCapacity(entries_, count - 1);
+  }
+
+ private:
+  std::vector<lists::PanelEntry>& entries_;
+  LocalClock clock_;
+};
+
+}  // namespace
+
 int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector<lists::PanelEntry>& entries) {
   entries.clear();
-  TypedCatalogue read =
-      readCatalogueFrom(source, type, selfExtracting, [](int errorNumber) { frame::showSystemError(errorNumber); });
-  if (read.type < 0) return -1;
-  frame::state.archiveType = read.type;
-  std::vector<Member>& members = read.catalogue.members;
-  LocalClock clock;
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    ensureArchiveCapacity(entries, i);
-    entries.push_back(archiveEntry(std::move(members[i]), clock));
+  EntrySink sink(entries);
+  TypedCatalogue read = readCatalogueFrom(
+      source, type, selfExtracting, [](int errorNumber) { frame::showSystemError(errorNumber); }, &sink);
+  if (read.type < 0) {
+    entries.clear();
+    return -1;
   }
+  frame::state.archiveType = read.type;
   return static_cast<int>(entries.size());
 }
 

@@ -66,7 +66,7 @@ bool isArjMainHeader(ByteSource& source, std::uint64_t offset) {
   return (*h)[10] == kMainHeaderType && crc32(h->subspan(4, b)) == le32(*h, 4 + b);
 }
 
-Catalogue readArj(ByteSource& source, bool selfExtracting) {
+Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   Catalogue result;
   std::uint64_t p = 0;
   if (selfExtracting) {
@@ -101,7 +101,7 @@ Catalogue readArj(ByteSource& source, bool selfExtracting) {
     if (!v) return ioError(source);
     if (v->size() < 4) break;  // no end-of-archive header: the walk ends at the end of the file
     if ((*v)[0] != kId0 || (*v)[1] != kId1) {
-      result.members.clear();
+      dropMembers(result);
       return result;
     }
     const std::size_t b = le16(*v, 2);
@@ -129,7 +129,7 @@ Catalogue readArj(ByteSource& source, bool selfExtracting) {
     const bool dos = dosLikeHost(host);
     setDisplayPath(mem, displayText(mem.storedName, dos ? NameCharset::kCp437 : NameCharset::kUnixOrigin, dos));
     const std::uint64_t packed = mem.packedSize;
-    result.members.push_back(std::move(mem));
+    putMember(result, sink, std::move(mem));
 
     auto next = afterHeader(source, p, b, ioFailed);
     if (ioFailed) return ioError(source);

@@ -10,7 +10,7 @@ namespace catalogue {
 // 14848 plus the signed byte at offset 2 (the DOS stub's rule), else from
 // the first main header with a valid CRC that a scan finds. An archive with
 // no members is empty. Members written on a Unix host carry a Unix time.
-Catalogue readArj(ByteSource& source, bool selfExtracting);
+Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink = nullptr);
 
 // True when a main header with a valid CRC-32 starts at `offset`.
 bool isArjMainHeader(ByteSource& source, std::uint64_t offset);

@@ -173,7 +173,7 @@ bool isLzhHeader(ByteSource& source, std::uint64_t offset) {
   return false;
 }
 
-Catalogue readLzh(ByteSource& source, bool selfExtracting) {
+Catalogue readLzh(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   Catalogue result;
   std::uint64_t p = 0;
   if (selfExtracting) {
@@ -207,16 +207,16 @@ Catalogue readLzh(ByteSource& source, bool selfExtracting) {
       if (ioFailed) {
         result.status = ReadStatus::kIoError;
         result.errorNumber = source.error();
-        result.members.clear();
+        dropMembers(result);
         return result;
       }
       break;
     }
-    result.members.push_back(std::move(mem));
+    putMember(result, sink, std::move(mem));
     if (next <= p) break;
     p = next;
   }
-  if (!result.members.empty()) result.status = ReadStatus::kOk;
+  if (result.count > 0) result.status = ReadStatus::kOk;
   return result;
 }
 

@@ -9,7 +9,7 @@ namespace catalogue {
 // self-extracting program, from the offset its DOS stub records at 268, else
 // from the first valid header found by a scan. An LZH file without members
 // is not recognised (its first header fails the method test).
-Catalogue readLzh(ByteSource& source, bool selfExtracting);
+Catalogue readLzh(ByteSource& source, bool selfExtracting, MemberSink* sink = nullptr);
 
 // True when a valid member header starts at `offset`.
 bool isLzhHeader(ByteSource& source, std::uint64_t offset);

@@ -1,6 +1,7 @@
 #pragma once
 // The neutral record every catalogue reader produces, one per archive member,
 // in catalogue order. Nothing here knows about panels or the screen.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,10 +30,24 @@ enum class ReadStatus {
   kIoError,    // a read failed: errorNumber holds the errno
 };
 
+// Where a reader puts the members it reads, in catalogue order, when the
+// caller does not want them collected: a panel builds its lines as the
+// catalogue streams by. A reader that fails after putting members reports
+// it by its status; readCatalogueFrom then calls drop().
+class MemberSink {
+ public:
+  virtual ~MemberSink() = default;
+  virtual void put(Member&& member) = 0;
+  virtual void drop() = 0;  // forget the members put so far
+  // About this many members will follow (a hint, as a ZIP's end record gives it).
+  virtual void expect(std::size_t count) { (void)count; }
+};
+
 struct Catalogue {
   ReadStatus status = ReadStatus::kNotFormat;
   int errorNumber = 0;
-  std::vector<Member> members;
+  std::size_t count = 0;        // members read
+  std::vector<Member> members;  // the members, unless a sink took them
 };
 
 // A member's modification time, broken down in local time.

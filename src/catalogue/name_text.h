@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "catalogue/member.h"
 
@@ -25,6 +26,20 @@ inline std::uint64_t le64(Bytes b, std::size_t at) noexcept {
 }
 
 bool isValidUtf8(std::string_view s) noexcept;
+
+// Hands a member to the sink, or keeps it in the catalogue without one.
+inline void putMember(Catalogue& c, MemberSink* sink, Member&& m) {
+  ++c.count;
+  if (sink != nullptr)
+    sink->put(std::move(m));
+  else
+    c.members.push_back(std::move(m));
+}
+// The file is not of the format after all: no member counts.
+inline void dropMembers(Catalogue& c) {
+  c.members.clear();
+  c.count = 0;
+}
 
 // How a stored name's bytes are shown.
 enum class NameCharset {

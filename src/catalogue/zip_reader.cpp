@@ -99,7 +99,7 @@ bool readEndRecord(ByteSource& source, const std::vector<std::uint8_t>& tail, st
 
 }  // namespace
 
-Catalogue readZip(ByteSource& source) {
+Catalogue readZip(ByteSource& source, MemberSink* sink) {
   Catalogue result;
   const std::uint64_t fileSize = source.size();
   if (fileSize < kEndRecordSize) return result;
@@ -151,8 +151,12 @@ Catalogue readZip(ByteSource& source) {
     }
   }
 
-  result.members.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(dir.count, dir.size / kCentralHeaderSize)));
-  source.setReadAhead(static_cast<std::size_t>(std::min<std::uint64_t>(dir.size + 4096, 8u << 20)));
+  const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(dir.count, dir.size / kCentralHeaderSize));
+  if (sink == nullptr)
+    result.members.reserve(expected);
+  else
+    sink->expect(expected);
+  source.setReadAhead(static_cast<std::size_t>(std::min<std::uint64_t>(dir.size + 4096, 1u << 20)));
   std::uint64_t p = start;
   const std::uint64_t end = std::max(dir.end, start);
   while (p + kCentralHeaderSize <= end) {
@@ -213,15 +217,14 @@ Catalogue readZip(ByteSource& source) {
       setDisplayPath(mem, unicodePath);
     else
       setDisplayPath(mem, displayText(mem.storedName, charset, dosHost));
-    result.members.push_back(std::move(mem));
+    putMember(result, sink, std::move(mem));
     p += kCentralHeaderSize + n + m + k;
   }
   // Fewer headers than the end record announces: the directory is damaged
   // or the record is not the real one. (A 16-bit count may have wrapped; a
   // longer directory is read whole.)
-  const std::uint64_t walked = result.members.size();
-  if (walked < dir.count) {
-    result.members.clear();
+  if (result.count < dir.count) {
+    dropMembers(result);
     return result;
   }
   result.status = ReadStatus::kOk;

@@ -9,6 +9,6 @@ namespace catalogue {
 // Reads the central directory of a ZIP archive, or of a program with a ZIP
 // archive appended (the end record is found from the end of the file, and
 // offsets written before the program was prepended are corrected).
-Catalogue readZip(ByteSource& source);
+Catalogue readZip(ByteSource& source, MemberSink* sink = nullptr);
 
 }  // namespace catalogue

@@ -32,7 +32,7 @@ Catalogue ioError(const ByteSource& source) {
 
 }  // namespace
 
-Catalogue readZoo(ByteSource& source, bool selfExtracting) {
+Catalogue readZoo(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   Catalogue result;
   if (selfExtracting) return result;
   auto head = source.view(0, 28);
@@ -79,12 +79,12 @@ Catalogue readZoo(ByteSource& source, bool selfExtracting) {
       if (!dir.empty() && dir.back() != '/') dir.push_back('/');
       mem.storedName = dir + name;
       setDisplayPath(mem, displayText(mem.storedName, charset, true));
-      result.members.push_back(std::move(mem));
+      putMember(result, sink, std::move(mem));
     }
     if (next == 0) break;
     p = next;
   }
-  if (!result.members.empty()) result.status = ReadStatus::kOk;
+  if (result.count > 0) result.status = ReadStatus::kOk;
   return result;
 }
 

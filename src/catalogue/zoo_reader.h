@@ -9,6 +9,6 @@ namespace catalogue {
 // passed over; a chain that loops or points outside the file ends the walk.
 // A ZOO file without listed members, and any self-extracting program, is
 // not recognised.
-Catalogue readZoo(ByteSource& source, bool selfExtracting);
+Catalogue readZoo(ByteSource& source, bool selfExtracting, MemberSink* sink = nullptr);
 
 }  // namespace catalogue

@@ -365,6 +365,28 @@ TEST_F(ListBrowserTest, ArchivePathLineFollowsItsLineThroughSorts) {
   EXPECT_EQ(text(1, 23, 1, 21), "Path => docs/zeta.txt");
 }
 
+TEST_F(ListBrowserTest, PositionIndicatorDigits) {
+  struct IndicatorCase {
+    int count, top, bar, panel;
+    std::string shown;  // columns 5-11 (Directory) or 45-51 (Archive)
+  };
+  const IndicatorCase cases[] = {
+      {20, 0, 12, kDir, " [0012]"}, {20000, 12340, 5, kDir, " 12345]"},  // five digits overwrite the "["
+      {200000, 123440, 6, kArc, "123446]"}, {9999, 9982, 17, kArc, " [9999]"}};
+  for (const IndicatorCase& c : cases) {
+    frame::state.currentWindow = c.panel;
+    frame::state.currentDir = "/";
+    windowCount[static_cast<std::size_t>(c.panel)] = c.count;
+    windowTop[static_cast<std::size_t>(c.panel)] = c.top;
+    windowCursor[static_cast<std::size_t>(c.panel)] = c.bar;
+    frame::putText(1, "\xB3Name           Length", 4, c.panel == kDir ? 0 : 40, 7, 0);
+    drawPositionIndicator(c.panel);
+    const int from = c.panel == kDir ? 5 : 45;
+    EXPECT_EQ(text(1, 4, from, 7), c.shown) << c.count;
+    EXPECT_EQ(attrAt(1, 4, from + 5), 7 * 16 + 0);
+  }
+}
+
 TEST_F(ListBrowserTest, DialogClicks) {
   const RecordSource names = [](int) { return std::string_view("entry                 "); };
   struct DialogCase {

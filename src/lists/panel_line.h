@@ -60,9 +60,11 @@ struct FileList {
   std::uint64_t lengthTotal = 0;
 
   int count() const { return static_cast<int>(entries.size()); }
-  // The record the browser shows at `index` (the placeholder for an empty list).
+  // The record the browser shows at `index`: the placeholder for an empty
+  // list (and for an index past the end, which a stale count could ask for).
   const PanelLine& lineAt(int index) const {
-    return entries.empty() ? placeholder : entries[static_cast<std::size_t>(index)].line;
+    return index >= 0 && static_cast<std::size_t>(index) < entries.size() ? entries[static_cast<std::size_t>(index)].line
+                                                                           : placeholder;
   }
   // Empties the list and shows `status` in its first slot.
   void clear(std::string_view status);

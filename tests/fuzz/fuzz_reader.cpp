@@ -14,6 +14,16 @@
 
 namespace {
 
+// Counts what a reader streams; drop() forgets.
+struct CountingSink : catalogue::MemberSink {
+  std::size_t held = 0;
+  void put(catalogue::Member&& m) override {
+    if (m.name.size() > m.path.size()) std::abort();
+    ++held;
+  }
+  void drop() override { held = 0; }
+};
+
 void check(const catalogue::Catalogue& c) {
   for (const catalogue::Member& m : c.members) {
     // The display name is the last part of the display path.
@@ -40,7 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(catalogue::readArj(source, false));
   check(catalogue::readArj(source, true));
 #elif defined(QUELBY_FUZZ_READER_sfx)
-  check(catalogue::readCatalogueFrom(source, catalogue::archive_type::kExe, true, nullptr).catalogue);
+  const auto collected = catalogue::readCatalogueFrom(source, catalogue::archive_type::kExe, true, nullptr);
+  check(collected.catalogue);
+  // Streaming gives the same members as collecting.
+  CountingSink sink;
+  const auto streamed = catalogue::readCatalogueFrom(source, catalogue::archive_type::kExe, true, nullptr, &sink);
+  if (streamed.type != collected.type || sink.held != collected.catalogue.members.size()) std::abort();
 #endif
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -91,72 +92,89 @@ TEST_F(MainScreenTest, CounterLine) {
   EXPECT_EQ(counterLineText(100000, 5000000000ull, 54321), "100000 Files 4882812K      Tagged54321");
 }
 
-TEST_F(MainScreenTest, DirectoryFocusedCellForCell) {
-  drawAll(kDir);
-  std::vector<std::string> expected(25);
-  expected[0] = menuBarText();
-  expected[1] = row(1, 1);  // the option line: its own tests
-  EXPECT_EQ(expected[1].substr(0, 16), " [D]irectory:off");
-  expected[2] = boxRow('\xDA', '\xC4', '\xBF') + boxRow('\xDA', '\xC4', '\xBF');
-  expected[2].replace(14, 11, " Directory ");
-  expected[2].replace(55, 9, " Archive ");
-  std::string header(38, ' ');
-  header.replace(1 + (38 - 15) / 2 - 1, 15, "/home/user/work");
-  expected[3] = "\xB3" + header + "\xB3\xB3" + std::string(38, ' ') + "\xB3";
-  std::string heads = std::string(kColumnHeads);
-  std::string headsWithIndicator = heads;
-  headsWithIndicator.replace(5, 6, "[0001]");
-  expected[4] = "\xB3" + headsWithIndicator + "\xB3\xB3" + heads + "\xB3";
-  for (int r = 5; r <= 21; ++r) {
-    const int i = r - 5;
-    std::string left = i < 5 ? std::string(lists::directoryList.entries[static_cast<std::size_t>(i)].line.view())
-                             : std::string(38, ' ');
-    std::string right = i == 0 ? std::string(lists::kNoArchiveText.substr(0, 38)) : std::string(38, ' ');
-    char scroll = r == 5 ? '\x18' : r == 21 ? '\x19' : r == 6 ? '\x09' : '\xB0';
-    expected[static_cast<std::size_t>(r)] = "\xB3" + left + scroll + "\xB3" + right + "\xB3";
+// The page the main loop's drawing must leave: characters and attributes of
+// every cell but the option line (row 1, its own tests) and the clock.
+struct ExpectedPage {
+  std::vector<std::string> rows = std::vector<std::string>(25, std::string(80, ' '));
+  std::vector<std::vector<int>> attrs = std::vector<std::vector<int>>(25, std::vector<int>(80, 0));
+  void put(int r, int c, const std::string& t, int a) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c) + i] = t[i];
+      attrs[static_cast<std::size_t>(r)][static_cast<std::size_t>(c) + i] = a;
+    }
   }
-  expected[22] = "\xC0" + counterLineText(5, 12000000, 2) + "\xD9" + boxRow('\xC0', '\xC4', '\xD9');
-  expected[23] = " Path => /home/user/work/file0.txt" + std::string(46, ' ');
-  expected[24] = std::string(kKeyHelpText);
-  for (int r = 0; r < 25; ++r) {
-    std::string got = row(1, r);
-    if (r == 0) got.replace(64, 15, expected[0].substr(64, 15));  // the clock
-    EXPECT_EQ(got, expected[static_cast<std::size_t>(r)]) << "row " << r << "\n" << testing_support::dump(1);
+};
+
+ExpectedPage expectedPage(int focused, const std::string& dir, const std::string& archive, const std::string& pathLine) {
+  ExpectedPage e;
+  const bool left = focused == kDir;
+  const int fgLeft = left ? 0 : 8, fgRight = left ? 8 : 0;
+  e.put(0, 0, menuBarText(), 0x30);
+  for (int side = 0; side < 2; ++side) {
+    const int c0 = side * 40, fg = side == 0 ? fgLeft : fgRight, frame = 0x70 + fg;
+    const bool isFocused = (side == 0) == left;
+    e.put(2, c0, boxRow('\xDA', '\xC4', '\xBF'), frame);
+    for (int r = 3; r <= 21; ++r) {
+      e.put(r, c0, "\xB3", frame);
+      e.put(r, c0 + 39, "\xB3", frame);
+    }
+    e.put(22, c0, boxRow('\xC0', '\xC4', '\xD9'), frame);
+    e.put(3, c0 + 1, std::string(38, ' '), 0x78);
+    const std::string& header = side == 0 ? dir : archive;
+    e.put(3, c0 + 1 + (38 - static_cast<int>(header.size())) / 2, header, frame);
+    e.put(4, c0 + 1, std::string(kColumnHeads), frame);
+    const lists::FileList& list = lists::panelList(side == 0 ? kDir : kArc);
+    const int normal = isFocused ? 0x1F : 0x17;
+    for (int r = 5; r <= 21; ++r) {
+      const int i = r - 5;
+      if (i < std::max(list.count(), 1)) {
+        e.put(r, c0 + 1, std::string(list.lineAt(i).view()), i == 0 && isFocused ? 0x4F : normal);
+      } else {
+        e.put(r, c0 + 1, std::string(38, ' '), 0x17);
+      }
+    }
+    if (isFocused) {
+      for (int r = 5; r <= 21; ++r) e.put(r, c0 + 39, r == 5 ? "\x18" : r == 21 ? "\x19" : r == 6 ? "\x09" : "\xB0", 0x2F);
+      if (list.count() > 0) e.put(4, c0 + 6, "[0001]", 0x70);
+    }
+    if (list.count() > 0) e.put(22, c0 + 1, counterLineText(list.count(), list.lengthTotal, list.tagCount), frame);
   }
-  // Colours: focused frame, header, heads and counters black on grey; the other dark grey.
-  struct AttrCase {
-    int row, column, attribute;
-  };
-  const AttrCase attrs[] = {
-      {0, 0, 0x30},  {1, 0, 0x17},  {2, 0, 0x70},  {2, 14, 0x07}, {2, 40, 0x78}, {2, 55, 0x78}, {3, 20, 0x70},
-      {3, 60, 0x78}, {4, 1, 0x70},  {4, 6, 0x70},  {4, 41, 0x78}, {5, 1, 0x4F},  {6, 1, 0x1F},  {5, 41, 0x17},
-      {5, 39, 0x2F}, {12, 39, 0x2F}, {12, 79, 0x78}, {22, 1, 0x70}, {22, 41, 0x78}, {23, 5, 0x17}, {24, 5, 0x30},
-      {10, 1, 0x17}};
-  for (const AttrCase& a : attrs) EXPECT_EQ(attrAt(1, a.row, a.column), a.attribute) << a.row << "," << a.column;
+  e.put(2, 14, " Directory ", left ? 0x07 : 0x78);
+  e.put(2, 55, " Archive ", left ? 0x78 : 0x07);
+  std::string path = pathLine;
+  path.resize(80, ' ');
+  e.put(23, 0, path, 0x17);
+  e.put(24, 0, std::string(kKeyHelpText), 0x30);
+  return e;
 }
 
-TEST_F(MainScreenTest, ArchiveFocusedSwapsTheColours) {
+void expectPage(const ExpectedPage& e) {
+  for (int r = 0; r < 25; ++r) {
+    if (r == 1) continue;
+    std::string got = row(1, r);
+    if (r == 0) got.replace(64, 15, e.rows[0].substr(64, 15));  // the clock
+    EXPECT_EQ(got, e.rows[static_cast<std::size_t>(r)]) << "row " << r << "\n" << testing_support::dump(1);
+    for (int c = 0; c < 80; ++c) {
+      if (r == 0 && c >= 64) continue;
+      EXPECT_EQ(attrAt(1, r, c), e.attrs[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) << r << "," << c;
+    }
+  }
+}
+
+TEST_F(MainScreenTest, DirectoryFocusedCellForCell) {
+  drawAll(kDir);
+  EXPECT_EQ(row(1, 1).substr(0, 16), " [D]irectory:off");
+  expectPage(expectedPage(kDir, "/home/user/work", "", " Path => /home/user/work/file0.txt"));
+  EXPECT_EQ(text(1, 22, 1, 38), "5 Files      12000000      Tagged    2");
+}
+
+TEST_F(MainScreenTest, ArchiveFocusedCellForCell) {
   frame::state.archiveName = "/home/user/archives/backup.zip";
   drawAll(kArc);
-  EXPECT_EQ(attrAt(1, 2, 0), 0x78);
-  EXPECT_EQ(attrAt(1, 2, 14), 0x78);
-  EXPECT_EQ(attrAt(1, 2, 55), 0x07);
-  EXPECT_EQ(attrAt(1, 2, 40), 0x70);
-  EXPECT_EQ(attrAt(1, 4, 1), 0x78);
-  EXPECT_EQ(attrAt(1, 4, 41), 0x70);
-  EXPECT_EQ(attrAt(1, 22, 1), 0x78);
-  // The unfocused Directory panel: no bar, no scroll bar, no position indicator.
-  EXPECT_EQ(attrAt(1, 5, 1), 0x17);
-  EXPECT_EQ(text(1, 5, 39, 1), "\xB3");
-  EXPECT_EQ(text(1, 4, 1, 38), std::string(kColumnHeads));
-  // The empty Archive panel: its status under the bar, no counter line, no indicator.
-  EXPECT_EQ(text(1, 5, 41, 38), std::string(lists::kNoArchiveText.substr(0, 38)));
-  EXPECT_EQ(attrAt(1, 5, 41), 0x4F);
-  EXPECT_EQ(text(1, 22, 41, 38), std::string(38, '\xC4'));
-  EXPECT_EQ(text(1, 4, 46, 6), std::string(kColumnHeads.substr(5, 6)));
-  const std::string name = "/home/user/archives/backup.zip";
-  EXPECT_EQ(text(1, 3, 41 + (38 - static_cast<int>(name.size())) / 2, static_cast<int>(name.size())), name);
-  EXPECT_EQ(row(1, 23), " Path => " + std::string(71, ' '));
+  // The unfocused Directory panel shows no bar, scroll bar or position
+  // indicator; the empty Archive panel its status under the bar, no counter
+  // line and no indicator.
+  expectPage(expectedPage(kArc, "/home/user/work", "/home/user/archives/backup.zip", " Path => "));
 }
 
 TEST_F(MainScreenTest, LongHeadersAreShortened) {

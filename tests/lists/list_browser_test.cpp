@@ -306,6 +306,38 @@ TEST_F(ListBrowserTest, PanelClicks) {
   EXPECT_TRUE(directoryList.entries[0].tagged());
 }
 
+TEST_F(ListBrowserTest, HeldClicksRepeatAndBarClicksToggleTags) {
+  fill(40);
+  term().keepTypeAhead = false;
+  // Held on the down arrow: one Down at once, then repeats while it stays down.
+  term().press(21, 39);
+  term().pause(400);
+  term().release(21, 39);
+  term().pause(10);
+  term().then([] { EXPECT_GE(windowCursor[kDir], 5); });
+  // A click on another entry selects it; a click on the bar's entry tags it
+  // and moves down; back up, a click untags it.
+  term().click(5, 3);
+  term().pause(10);
+  term().key(Key::Home);
+  term().pause(10);
+  term().click(5, 3);
+  term().pause(10);
+  term().then([] {
+    EXPECT_TRUE(directoryList.entries[0].tagged());
+    EXPECT_EQ(windowCursor[kDir], 2);
+  });
+  term().key(Key::Up);
+  term().pause(10);
+  term().click(5, 3);
+  term().pause(10);
+  term().key(Key::Enter);
+  windowCursor[kDir] = 1;
+  browseDirectory();
+  EXPECT_FALSE(directoryList.entries[0].tagged());
+  EXPECT_EQ(directoryList.tagCount, 0);
+}
+
 TEST_F(ListBrowserTest, PathLineShortensAndNeverWraps) {
   struct PathCase {
     std::string dir, name, shown;  // shown: the path line from column 1

@@ -8,7 +8,8 @@ tools/install-deps.sh test
 jobs=$(nproc)
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQUELBY_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$jobs"
-(cd build/test && ctest --output-on-failure -j"$jobs")
+# The bounded fuzzing runs first, so that ctest's summary closes the output.
 if [ -f tests/fuzz/CMakeLists.txt ]; then
   tests/fuzz/run.sh
 fi
+(cd build/test && ctest --output-on-failure -j"$jobs")

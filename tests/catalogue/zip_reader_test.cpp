@@ -137,28 +137,33 @@ class ZipReader : public ::testing::Test {
 
 TEST_F(ZipReader, MatchesZipinfoNamesSizesAndDates) {
   makeTree();
-  ASSERT_EQ(runIn(dir.path(), "zip -q -r a.zip src old.txt new.txt 'jos\xc3\xa9.txt'"), 0);
-  auto c = readPath(dir.file("a.zip"), catalogue::archive_type::kZip, false);
-  ASSERT_EQ(c.catalogue.status, ReadStatus::kOk);
-  const auto expected = zipinfo(dir.path(), "a.zip");
-  ASSERT_EQ(c.catalogue.members.size(), expected.size());
-  for (const Member& m : c.catalogue.members) {
-    ASSERT_TRUE(expected.count(m.storedName)) << m.storedName;
-    EXPECT_EQ(m.size, expected.at(m.storedName).first) << m.storedName;
-    EXPECT_EQ(stamp(m), expected.at(m.storedName).second) << m.storedName;
+  // zip's default keeps a Unix time beside the DOS one; -X leaves only the
+  // DOS time, which zip rounds up to even seconds.
+  for (const char* switches : {"", "-X"}) {
+    std::filesystem::remove(dir.file("a.zip"));
+    ASSERT_EQ(runIn(dir.path(), std::string("zip -q -r ") + switches + " a.zip src old.txt new.txt 'jos\xc3\xa9.txt'"), 0);
+    auto c = readPath(dir.file("a.zip"), catalogue::archive_type::kZip, false);
+    ASSERT_EQ(c.catalogue.status, ReadStatus::kOk);
+    const auto expected = zipinfo(dir.path(), "a.zip");
+    ASSERT_EQ(c.catalogue.members.size(), expected.size());
+    for (const Member& m : c.catalogue.members) {
+      ASSERT_TRUE(expected.count(m.storedName)) << m.storedName;
+      EXPECT_EQ(m.size, expected.at(m.storedName).first) << m.storedName;
+      EXPECT_EQ(stamp(m), expected.at(m.storedName).second) << m.storedName << " " << switches;
+    }
+    std::map<std::string, const Member*> byPath;
+    for (const Member& m : c.catalogue.members) byPath[m.path] = &m;
+    ASSERT_TRUE(byPath.count("src/util/Main.Txt"));
+    EXPECT_EQ(byPath["src/util/Main.Txt"]->name, "Main.Txt");
+    EXPECT_TRUE(byPath["src/util/"]->isDirectory);
+    EXPECT_EQ(byPath["src/util/"]->name, "util");
+    EXPECT_EQ(byPath["jos\xc3\xa9.txt"]->name, "jos\xc3\xa9.txt");  // Unix host, valid UTF-8
+    // With the Unix time, 1999-12-31 23:59:59 stays in 1999; the DOS time alone says 2000.
+    EXPECT_EQ(stamp(*byPath["old.txt"]), *switches == 0 ? "19991231.235959" : "20000101.000000");
+    EXPECT_EQ(stamp(*byPath["new.txt"]), "20000101.000000");
+    EXPECT_EQ(byPath["old.txt"]->method, "deflated");
+    EXPECT_LT(byPath["old.txt"]->packedSize, 1000u);
   }
-  std::map<std::string, const Member*> byPath;
-  for (const Member& m : c.catalogue.members) byPath[m.path] = &m;
-  ASSERT_TRUE(byPath.count("src/util/Main.Txt"));
-  EXPECT_EQ(byPath["src/util/Main.Txt"]->name, "Main.Txt");
-  EXPECT_TRUE(byPath["src/util/"]->isDirectory);
-  EXPECT_EQ(byPath["src/util/"]->name, "util");
-  EXPECT_EQ(byPath["jos\xc3\xa9.txt"]->name, "jos\xc3\xa9.txt");  // Unix host, valid UTF-8
-  // The Unix time wins over zip's rounded-up DOS time (2000-01-01 00:00:00).
-  EXPECT_EQ(stamp(*byPath["old.txt"]), "19991231.235959");
-  EXPECT_EQ(stamp(*byPath["new.txt"]), "20000101.000000");
-  EXPECT_EQ(byPath["old.txt"]->method, "deflated");
-  EXPECT_LT(byPath["old.txt"]->packedSize, 1000u);
 }
 
 TEST_F(ZipReader, EndRecordBehindTheLargestComment) {

@@ -98,25 +98,33 @@ int expandLine(const std::uint8_t* source, std::int64_t limit, char* target, boo
   return std::min(col, kRoom);
 }
 
-const std::uint8_t* nextControl(const std::uint8_t* p, const std::uint8_t* end) {
+namespace {
+
+// Bit i is set where p[i] <= 13, for the n (<= 64) bytes at p.
+std::uint64_t controlMask(const std::uint8_t* p, std::int64_t n) {
 #if defined(__SSE2__)
-  const __m128i limit = _mm_set1_epi8(13);
-  while (end - p >= 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // x <= 13 (unsigned) exactly where min(x, 13) == x.
-    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, limit), x));
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
+  if (n == 64) {
+    const __m128i limit = _mm_set1_epi8(13);
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, limit), x)));
+      mask |= static_cast<std::uint64_t>(bits) << (16 * k);
+    }
+    return mask;
   }
 #endif
-  while (p < end && *p > 13) ++p;
-  return p;
+  std::uint64_t mask = 0;
+  for (std::int64_t i = 0; i < n; ++i)
+    if (p[i] <= 13) mask |= std::uint64_t{1} << i;
+  return mask;
 }
+
+}  // namespace
 
 void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts) {
   starts.clear();
   starts.push_back(0);
-  const std::uint8_t* const end = data + available;
   std::int64_t cur = 0;  // start of the display line being built
   auto emit = [&](std::int64_t next) {
     cur = next;
@@ -126,33 +134,33 @@ void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<st
   auto fullLinesBefore = [&](std::int64_t upTo) {
     while (upTo - cur >= 80) emit(cur + 80);
   };
-  std::int64_t scan = 0;
-  while (cur < available) {
-    const std::uint8_t* q = nextControl(data + scan, end);
-    const std::int64_t at = q - data;
-    if (q == end) {
-      fullLinesBefore(available);
-      if (cur < available) emit(available);
-      break;
+  // Only the control bytes are looked at, 64 bytes at a time; the runs of
+  // ordinary bytes between them are measured by subtraction.
+  std::int64_t base = 0;
+  while (base < available) {
+    const std::int64_t n = std::min<std::int64_t>(64, available - base);
+    std::uint64_t mask = controlMask(data + base, n);
+    while (mask != 0) {
+      const std::int64_t at = base + __builtin_ctzll(mask);
+      mask &= mask - 1;
+      if (at < cur) continue;  // already part of a line
+      const std::uint8_t b = data[at];
+      if (b == kLineFeed) {
+        fullLinesBefore(at);
+        emit(at + 1);
+      } else if (b == kReturn && at + 1 < available && data[at + 1] == kLineFeed) {
+        fullLinesBefore(at);
+        emit(at + 2);
+      } else if (b == kBackspace || b == kTab || b == kReturn) {
+        // The shaping bytes need the exact column rule.
+        fullLinesBefore(at);
+        emit(cur + measureLine(data + cur, available - cur) + 1);
+      }
     }
-    const std::uint8_t b = *q;
-    if (b == kLineFeed) {
-      fullLinesBefore(at);
-      emit(at + 1);
-      scan = cur;
-    } else if (b == kReturn && at + 1 < available && data[at + 1] == kLineFeed) {
-      fullLinesBefore(at);
-      emit(at + 2);
-      scan = cur;
-    } else if (b == kBackspace || b == kTab || b == kReturn) {
-      // The shaping bytes need the exact column rule.
-      fullLinesBefore(at);
-      emit(cur + measureLine(data + cur, available - cur) + 1);
-      scan = cur;
-    } else {
-      scan = at + 1;  // an ordinary control character
-    }
+    base = std::max(base + n, cur);
   }
+  fullLinesBefore(available);
+  if (cur < available) emit(available);
 }
 
 bool lineMarked(const Viewer& v, std::int64_t fileLine) {

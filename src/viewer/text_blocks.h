@@ -24,10 +24,6 @@ int expandLine(const std::uint8_t* source, std::int64_t limit, char* target, boo
 // runs of ordinary bytes without looking at each one.
 void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts);
 
-// Offset of the first byte in [p, end) below 14 (the control bytes that can
-// end or shape a display line live there), or end.
-const std::uint8_t* nextControl(const std::uint8_t* p, const std::uint8_t* end);
-
 // Resets the position state of a view and opens the file. 0 or -1 (reported).
 int openViewedFile(Viewer& v, const std::string& path);
 // Reads block k into the data area and builds its index; currentBlock is not changed.

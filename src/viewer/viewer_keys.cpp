@@ -172,6 +172,7 @@ void translateClick(Viewer& v) {
 void allocate(Viewer& v) {
   try {
     v.data.assign(static_cast<std::size_t>(kBlockBytes + 1), 0);
+    v.scanBuffer.assign(static_cast<std::size_t>(kBlockBytes), 0);
     v.lineStart.reserve(4096);
     v.rowTexts.assign(static_cast<std::size_t>(kHexBlockRows * kRowTextLength), ' ');
     v.hexRaw.assign(static_cast<std::size_t>(kHexBlockRows * 16), 0);
@@ -184,6 +185,7 @@ void allocate(Viewer& v) {
 
 void releaseWorkingMemory(Viewer& v) {
   std::vector<std::uint8_t>().swap(v.data);
+  std::vector<std::uint8_t>().swap(v.scanBuffer);
   std::vector<std::uint32_t>().swap(v.lineStart);
   std::vector<char>().swap(v.rowTexts);
   std::vector<std::uint8_t>().swap(v.hexRaw);

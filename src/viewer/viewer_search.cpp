@@ -1,11 +1,8 @@
 #include "viewer/viewer_search.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "frame/screen.h"
 #include "frame/shell_state.h"
@@ -22,9 +19,6 @@ namespace {
 constexpr std::uint8_t kBackspace = 8;
 // Lines searched backwards per forward pass.
 constexpr std::int64_t kBackwardChunk = 256;
-
-bool isLower(std::uint8_t c) { return c >= 'a' && c <= 'z'; }
-bool isUpper(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }
 
 bool sameByte(std::uint8_t a, std::uint8_t b, bool caseSensitive) {
   return caseSensitive ? a == b : foldCase(a) == foldCase(b);
@@ -78,51 +72,6 @@ int fullCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view tex
   return -1;
 }
 
-const std::uint8_t* findBytes(const std::uint8_t* p, const std::uint8_t* end, std::string_view needle,
-                              bool caseSensitive) {
-  const auto n = static_cast<std::ptrdiff_t>(needle.size());
-  if (n == 0) return p;
-  if (end - p < n) return nullptr;
-  const auto first = static_cast<std::uint8_t>(needle.front());
-  const auto last = static_cast<std::uint8_t>(needle.back());
-  // Without case a letter matches where the byte with bit 5 set is its lower case.
-  const bool foldFirst = !caseSensitive && (isLower(first) || isUpper(first));
-  const bool foldLast = !caseSensitive && (isLower(last) || isUpper(last));
-  const std::uint8_t wantFirst = foldFirst ? static_cast<std::uint8_t>(first | 0x20) : first;
-  const std::uint8_t wantLast = foldLast ? static_cast<std::uint8_t>(last | 0x20) : last;
-  const std::string_view middle = needle.substr(1, needle.size() > 2 ? needle.size() - 2 : 0);
-  auto verify = [&](const std::uint8_t* at) { return middle.empty() || sameBytes(at + 1, middle, caseSensitive); };
-  const std::uint8_t* const lastStart = end - n;  // the last position a match can start
-  const std::uint8_t* at = p;
-#if defined(__SSE2__)
-  const __m128i vFirst = _mm_set1_epi8(static_cast<char>(wantFirst));
-  const __m128i vLast = _mm_set1_epi8(static_cast<char>(wantLast));
-  const __m128i fold = _mm_set1_epi8(0x20);
-  const __m128i none = _mm_setzero_si128();
-  const __m128i maskFirst = foldFirst ? fold : none;
-  const __m128i maskLast = foldLast ? fold : none;
-  while (lastStart - at >= 15) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n - 1));
-    const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, maskFirst), vFirst),
-                                      _mm_cmpeq_epi8(_mm_or_si128(b, maskLast), vLast));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    while (mask != 0) {
-      const std::uint8_t* candidate = at + __builtin_ctz(mask);
-      if (verify(candidate)) return candidate;
-      mask &= mask - 1;
-    }
-    at += 16;
-  }
-#endif
-  for (; at <= lastStart; ++at) {
-    const std::uint8_t f = foldFirst ? static_cast<std::uint8_t>(*at | 0x20) : *at;
-    const std::uint8_t l = foldLast ? static_cast<std::uint8_t>(at[n - 1] | 0x20) : at[n - 1];
-    if (f == wantFirst && l == wantLast && verify(at)) return at;
-  }
-  return nullptr;
-}
-
 namespace {
 
 struct LineMatch {
@@ -138,16 +87,18 @@ int matchLine(const Viewer& v, std::int64_t i) {
 }
 
 // The first (or, with `wantLast`, the last) matching line of [from, to].
-// Lines without the first word are skipped by a scan over the raw bytes;
-// ranges holding backspaces take the exact line-by-line check.
+// Lines are picked out by a scan over the raw bytes: where no byte of the
+// range shapes its lines, a line shows exactly its bytes and the search text
+// itself is looked for; with tabs or carriage returns, the first word (the
+// quick check) is; ranges holding backspaces take the line-by-line checks.
 LineMatch scanLines(const Viewer& v, std::int64_t from, std::int64_t to, bool wantLast) {
   LineMatch found;
   const std::uint8_t* base = v.data.data();
   const std::int64_t startByte = v.lineStart[static_cast<std::size_t>(from)];
   const std::int64_t endByte = v.lineStart[static_cast<std::size_t>(to + 1)];
-  const std::string_view word = search.firstWord;
-  const bool overstrike = std::memchr(base + startByte, kBackspace, static_cast<std::size_t>(endByte - startByte));
-  if (word.empty() || overstrike) {
+  const int shaping = shapingIn(base + startByte, static_cast<std::size_t>(endByte - startByte));
+  const std::string_view needle = shaping == 0 ? std::string_view(search.searchText) : search.firstWord;
+  if (needle.empty() || shaping == 2) {
     for (std::int64_t i = from; i <= to; ++i) {
       const int column = matchLine(v, i);
       if (column < 0) continue;
@@ -159,17 +110,19 @@ LineMatch scanLines(const Viewer& v, std::int64_t from, std::int64_t to, bool wa
   const auto lineBegin = v.lineStart.begin();
   std::int64_t pos = startByte;
   while (pos < endByte) {
-    const std::uint8_t* hit = findBytes(base + pos, base + endByte, word, search.caseSensitive);
+    const std::uint8_t* hit = findBytes(base + pos, base + endByte, needle, search.caseSensitive);
     if (hit == nullptr) break;
     const std::int64_t at = hit - base;
     const auto next = std::upper_bound(lineBegin + from, lineBegin + to + 2, static_cast<std::uint32_t>(at));
     const std::int64_t line = (next - lineBegin) - 1;
     const std::int64_t lineEnd = v.lineStart[static_cast<std::size_t>(line + 1)];
-    if (at + static_cast<std::int64_t>(word.size()) > lineEnd) {
-      pos = at + 1;  // the word runs over the line's end
+    if (at + static_cast<std::int64_t>(needle.size()) > lineEnd) {
+      pos = at + 1;  // it runs over the line's end
       continue;
     }
-    const int column = fullCheck(lineData(v, line), lineBytes(v, line), search.searchText, search.caseSensitive);
+    const int column = shaping == 0 ? static_cast<int>(at - v.lineStart[static_cast<std::size_t>(line)])
+                                    : fullCheck(lineData(v, line), lineBytes(v, line), search.searchText,
+                                                search.caseSensitive);
     if (column >= 0) {
       found = {line, column};
       if (!wantLast) break;
@@ -213,12 +166,33 @@ void textStart(Viewer& v, int direction) {
   v.foundBlock = v.currentBlock;
 }
 
+// Whether the file's bytes [from, to) can hold a find at all; a search that
+// cannot succeed ends without walking the blocks. 0 no, 1 maybe, -1 error.
+int mayMatch(Viewer& v, std::int64_t from, std::int64_t to) {
+  if (search.firstWord.empty()) return 1;
+  const int r = mayMatchInFile(v.fd, std::max<std::int64_t>(from, 0), std::min(to, v.fileSize), search.searchText,
+                               search.firstWord, search.caseSensitive, v.scanBuffer);
+  if (r < 0) return reportRead(errno);
+  return r;
+}
+
+std::int64_t fileOffsetOfLine(const Viewer& v, std::int64_t line) {
+  const std::int64_t clamped = std::clamp<std::int64_t>(line, 0, v.lineCount);
+  return v.blockOffset[static_cast<std::size_t>(v.loadedBlock)] + v.lineStart[static_cast<std::size_t>(clamped)];
+}
+
 int textNext(Viewer& v) {
   if (ensureCurrentBlock(v) != 0) return -1;
   textStart(v, +1);
   v.foundNow = false;
   auto endOf = [&] { return v.foundBlock == v.lastBlock ? v.lineCount - 1 : v.lineCount - 1 - 11; };
+  const std::int64_t startByte = fileOffsetOfLine(v, v.foundLine);
   if (v.foundLine <= endOf()) searchLines(v, v.foundLine, endOf(), +1);
+  if (!v.foundNow && v.foundBlock != v.lastBlock) {
+    const int may = mayMatch(v, startByte, v.fileSize);
+    if (may < 0) return -1;
+    if (may == 0) return reportText(v);
+  }
   bool first = true;
   while (!v.foundNow && v.foundBlock != v.lastBlock) {
     if (first) showSearching();
@@ -236,7 +210,13 @@ int textPrevious(Viewer& v) {
   textStart(v, -1);
   v.foundNow = false;
   auto endOf = [&] { return std::min<std::int64_t>(v.foundBlock == 0 ? 0 : 11, v.lineCount - 1); };
+  const std::int64_t endByte = fileOffsetOfLine(v, v.foundLine + 1);
   if (v.foundLine >= endOf()) searchLines(v, std::min(v.foundLine, v.lineCount - 1), endOf(), -1);
+  if (!v.foundNow && v.foundBlock != 0) {
+    const int may = mayMatch(v, 0, endByte);
+    if (may < 0) return -1;
+    if (may == 0) return reportText(v);
+  }
   bool first = true;
   while (!v.foundNow && v.foundBlock != 0) {
     if (first) showSearching();

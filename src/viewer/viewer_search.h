@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "viewer/byte_scan.h"
 #include "viewer/viewer_state.h"
 
 namespace viewer {
@@ -12,8 +13,6 @@ constexpr int kSearchMax = 27;
 
 // The first word of a search string: leading blanks skipped, cut before the next blank.
 std::string_view firstWordOf(std::string_view text);
-// Folds "a".."z" to upper case, nothing else (the case rule of the search).
-inline std::uint8_t foldCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
 
 // Quick check on the raw bytes of one line: `word` occurs, where a backspace
 // among the compared bytes is skipped with the byte after it (overstrike).
@@ -22,9 +21,6 @@ bool quickCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view w
 // NUL kept), or -1.
 int fullCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view text, bool caseSensitive);
 
-// Finds `needle` in [p, end) comparing "a".."z" without case when asked;
-// a table-free SIMD scan on its first and last bytes. nullptr when absent.
-const std::uint8_t* findBytes(const std::uint8_t* p, const std::uint8_t* end, std::string_view needle, bool caseSensitive);
 
 int askSearch(Viewer& v);
 int searchNext(Viewer& v);

@@ -48,6 +48,7 @@ struct Viewer {
 
   // Text mode.
   std::vector<std::uint8_t> data;         // kBlockBytes + 1
+  std::vector<std::uint8_t> scanBuffer;   // kBlockBytes: the search's look ahead
   std::vector<std::uint32_t> lineStart;   // lineCount + 1 entries
   std::vector<std::int64_t> blockOffset;  // per block, grown as needed
   std::vector<std::int64_t> blockFirstLine;

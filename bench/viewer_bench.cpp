@@ -1,0 +1,109 @@
+// The viewer on large text files. Driven through the fake host, so that
+// only the viewer's own work is timed:
+//   viewer_bench --end FILE            one view: End, then X
+//   viewer_bench --search FILE TEXT    one view: S TEXT (ignoring case), then X
+//   viewer_bench --search-case FILE TEXT   the same with Alt S (case-sensitive)
+// Each prints the last line number or the search's outcome and the peak
+// resident memory (VmHWM) to standard error.
+//   viewer_bench [google benchmark flags]   in-process: the line index and the byte scan
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "frame/input.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "host/fake/fake_host.h"
+#include "viewer/text_blocks.h"
+#include "viewer/viewer.h"
+#include "viewer/viewer_search.h"
+
+namespace {
+
+std::string peakMemory() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return line.substr(6);
+  return "?";
+}
+
+std::string screenText(int row, int column, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += static_cast<char>(frame::cellAt(0, row, column + i).character);
+  return out;
+}
+
+int runOnce(const std::string& mode, const std::string& path, const std::string& text) {
+  host::fake::FakeHost fake;
+  frame::attachHost(fake);
+  frame::loadPalette(frame::kShellPalette);
+  frame::state.drawPage = 0;
+  frame::state.currentDir = "/";
+  host::fake::FakeTerminal& term = fake.term();
+  std::string outcome;
+  if (mode == "--end") {
+    term.key(host::Key::End);
+    term.then([&] { outcome = "line" + screenText(0, 5, 11); });
+  } else {
+    term.push(host::charEvent(U's', mode == "--search-case" ? host::mod::kAlt : 0));
+    term.typeUtf8(text);
+    term.key(host::Key::Enter);
+    term.then([&] { outcome = screenText(23, 1, 10) + "|" + screenText(0, 5, 11); });
+    term.key(host::Key::Enter);
+  }
+  term.push(host::charEvent(U'x'));
+  viewer::viewFile(path, path);
+  std::fprintf(stderr, "%s  VmHWM%s\n", outcome.c_str(), peakMemory().c_str());
+  return 0;
+}
+
+std::string sampleText(std::size_t size) {
+  static const char* words[] = {"alpha", "beta", "gamma", "delta", "file", "viewer", "line", "text",
+                                "block", "search", "a", "of", "the", "and", "Linux", "terminal"};
+  std::mt19937 random(1);
+  std::string out;
+  while (out.size() < size) {
+    const int n = 3 + static_cast<int>(random() % 12);
+    for (int i = 0; i < n; ++i) {
+      out += words[random() % 16];
+      out += i + 1 < n ? ' ' : '\n';
+    }
+  }
+  return out;
+}
+
+void indexLines(benchmark::State& st) {
+  const std::string data = sampleText(1 << 20);
+  std::vector<std::uint32_t> starts;
+  for (auto _ : st) {
+    viewer::indexLines(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::int64_t>(data.size()), starts);
+    benchmark::DoNotOptimize(starts.data());
+  }
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) * static_cast<std::int64_t>(data.size()));
+}
+BENCHMARK(indexLines);
+
+void findBytes(benchmark::State& st) {
+  const std::string data = sampleText(1 << 20);
+  const bool caseSensitive = st.range(0) != 0;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(data.data());
+  for (auto _ : st) benchmark::DoNotOptimize(viewer::findBytes(p, p + data.size(), "zebra", caseSensitive));
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) * static_cast<std::int64_t>(data.size()));
+}
+BENCHMARK(findBytes)->Arg(1)->Arg(0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strncmp(argv[1], "--", 2) == 0 && std::strcmp(argv[1], "--benchmark_filter") != 0 &&
+      std::strncmp(argv[1], "--benchmark", 11) != 0)
+    return runOnce(argv[1], argv[2], argc >= 4 ? argv[3] : "");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The viewer on a generated 1 GB text file (made at bench time in
+# build/bench/viewer-data, never committed), side by side in one hyperfine
+# run with the tools that do the same scan:
+#   End                               beside  wc -l
+#   failing search, case-sensitive    beside  grep -c -F
+#   failing search, ignoring case     beside  grep -c -i
+# then the viewer's peak memory for each, and the in-process numbers.
+#   bench/viewer_compare.sh [SIZE_MB]   (default 1024)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build/bench
+data="$build/viewer-data"
+size_mb=${1:-1024}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUELBY_TESTS=OFF -DQUELBY_BENCH=ON >/dev/null
+[ -n "${QUELBY_VIEWER_BENCH:-}" ] || cmake --build "$build" -j"$(nproc)" --target viewer_bench >/dev/null
+bench=${QUELBY_VIEWER_BENCH:-$build/bench/viewer_bench}
+
+mkdir -p "$data"
+file="$data/text-${size_mb}m.txt"
+if [ ! -f "$file" ]; then
+  # Lines of 3 to 14 words (about 50 bytes); one MiB of it repeated.
+  python3 - "$data/chunk.txt" <<'PY'
+import random, sys
+random.seed(1)
+words = "alpha beta gamma delta file viewer line text block search a of the and Linux terminal".split()
+out, size = [], 0
+while size < (1 << 20):
+    line = " ".join(random.choice(words) for _ in range(random.randint(3, 14)))
+    out.append(line); size += len(line) + 1
+open(sys.argv[1], "w").write("\n".join(out) + "\n")
+PY
+  : > "$file.part"
+  for _ in $(seq "$size_mb"); do cat "$data/chunk.txt"; done >> "$file.part"
+  mv "$file.part" "$file"
+fi
+needle='zebra quartz'
+echo "== $(du -h "$file" | cut -f1) text file, $(wc -l < "$file") lines; locale ${LC_ALL:-${LANG:-C}}"
+cat "$file" > /dev/null  # warm the page cache
+
+hyperfine -N --warmup 1 --runs "${RUNS:-5}" \
+  -n 'viewer End' "$bench --end $file" \
+  -n 'wc -l' "wc -l $file" \
+  -n 'viewer Alt S (case)' "$bench --search-case $file '$needle'" \
+  -n 'grep -c -F' "grep -c -F '$needle' $file" \
+  -n 'viewer S (no case)' "$bench --search $file '$needle'" \
+  -n 'grep -c -i' "grep -c -i '$needle' $file"
+
+echo "== what each view saw, and its peak memory"
+"$bench" --end "$file"
+"$bench" --search-case "$file" "$needle"
+"$bench" --search "$file" "$needle"
+small="$data/text-64m.txt"
+[ -f "$small" ] || head -c $((64 << 20)) "$file" > "$small"
+echo "-- the same on a 64 MB file (memory must not grow with the file):"
+"$bench" --end "$small"
+
+echo "== in process"
+"$bench" --benchmark_min_time=0.2

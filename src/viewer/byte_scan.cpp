@@ -1,0 +1,165 @@
+#include "viewer/byte_scan.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace viewer {
+
+namespace {
+
+bool isLetter(std::uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n, bool caseSensitive) {
+  if (caseSensitive) return std::memcmp(a, b, n) == 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (foldCase(a[i]) != foldCase(b[i])) return false;
+  return true;
+}
+
+// How common a byte is in ordinary text, roughly (higher is more common):
+// the blank and lower-case letters by English frequency first, then
+// upper case, digits and punctuation, then control and high bytes.
+int commonness(std::uint8_t c) {
+  static constexpr char kLetters[] = "etaoinshrdlcumwfgypbvkjxqz";  // most to least frequent
+  if (c == ' ') return 100;
+  if (c >= 'a' && c <= 'z') return 90 - static_cast<int>(std::strchr(kLetters, c) - kLetters) * 2;
+  if (c >= 'A' && c <= 'Z') return 40 - static_cast<int>(std::strchr(kLetters, c + 32) - kLetters);
+  if (c >= '0' && c <= '9') return 30;
+  if (c == '\n' || c == '\t' || c == '.' || c == ',' || c == '-' || c == '_') return 35;
+  if (c >= 0x21 && c < 0x7F) return 20;
+  return 5;
+}
+
+// The first/last-byte filter, 16 candidate positions per step.
+const std::uint8_t* filterScan(const std::uint8_t* at, const std::uint8_t* end, const std::uint8_t* needle,
+                               std::ptrdiff_t n, bool caseSensitive) {
+  const std::uint8_t first = needle[0];
+  const std::uint8_t last = needle[n - 1];
+  const bool foldFirst = !caseSensitive && isLetter(first);
+  const bool foldLast = !caseSensitive && isLetter(last);
+  // Without case a letter matches where the byte with bit 5 set is its lower case.
+  const std::uint8_t wantFirst = foldFirst ? static_cast<std::uint8_t>(first | 0x20) : first;
+  const std::uint8_t wantLast = foldLast ? static_cast<std::uint8_t>(last | 0x20) : last;
+  auto verify = [&](const std::uint8_t* c) {
+    return n <= 2 || sameBytes(c + 1, needle + 1, static_cast<std::size_t>(n - 2), caseSensitive);
+  };
+  const std::uint8_t* const lastStart = end - n;
+#if defined(__SSE2__)
+  const __m128i vFirst = _mm_set1_epi8(static_cast<char>(wantFirst));
+  const __m128i vLast = _mm_set1_epi8(static_cast<char>(wantLast));
+  const __m128i maskFirst = _mm_set1_epi8(foldFirst ? 0x20 : 0);
+  const __m128i maskLast = _mm_set1_epi8(foldLast ? 0x20 : 0);
+  while (lastStart - at >= 15) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n - 1));
+    const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, maskFirst), vFirst),
+                                      _mm_cmpeq_epi8(_mm_or_si128(b, maskLast), vLast));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    while (mask != 0) {
+      const std::uint8_t* candidate = at + __builtin_ctz(mask);
+      if (verify(candidate)) return candidate;
+      mask &= mask - 1;
+    }
+    at += 16;
+  }
+#endif
+  for (; at <= lastStart; ++at) {
+    const std::uint8_t f = foldFirst ? static_cast<std::uint8_t>(*at | 0x20) : *at;
+    const std::uint8_t l = foldLast ? static_cast<std::uint8_t>(at[n - 1] | 0x20) : at[n - 1];
+    if (f == wantFirst && l == wantLast && verify(at)) return at;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const std::uint8_t* findBytes(const std::uint8_t* p, const std::uint8_t* end, std::string_view needleText,
+                              bool caseSensitive) {
+  const auto n = static_cast<std::ptrdiff_t>(needleText.size());
+  if (n == 0) return p;
+  if (end - p < n) return nullptr;
+  const auto* needle = reinterpret_cast<const std::uint8_t*>(needleText.data());
+  std::ptrdiff_t rare = 0;
+  for (std::ptrdiff_t i = 1; i < n; ++i)
+    if (commonness(needle[i]) < commonness(needle[rare])) rare = i;
+  const std::uint8_t byte = needle[rare];
+  const bool twoCases = !caseSensitive && isLetter(byte);
+  const std::uint8_t one = twoCases ? static_cast<std::uint8_t>(byte | 0x20) : byte;
+  const std::uint8_t other = twoCases ? static_cast<std::uint8_t>(byte & ~0x20) : byte;
+  // Occurrences of the rare byte at positions [rare, end - n + rare].
+  const std::uint8_t* const scanEnd = end - n + rare + 1;
+  const std::uint8_t* at = p + rare;
+  const std::uint8_t* nextOne = nullptr;
+  const std::uint8_t* nextOther = nullptr;
+  bool oneDone = false, otherDone = !twoCases;
+  std::ptrdiff_t hits = 0;
+  while (at < scanEnd) {
+    if (!oneDone && nextOne < at) {
+      nextOne = static_cast<const std::uint8_t*>(std::memchr(at, one, static_cast<std::size_t>(scanEnd - at)));
+      oneDone = nextOne == nullptr;
+    }
+    if (!otherDone && nextOther < at) {
+      nextOther = static_cast<const std::uint8_t*>(std::memchr(at, other, static_cast<std::size_t>(scanEnd - at)));
+      otherDone = nextOther == nullptr;
+    }
+    const std::uint8_t* hit = oneDone ? nullptr : nextOne;
+    if (!otherDone && (hit == nullptr || nextOther < hit)) hit = nextOther;
+    if (hit == nullptr) return nullptr;
+    const std::uint8_t* start = hit - rare;
+    if (sameBytes(start, needle, static_cast<std::size_t>(n), caseSensitive)) return start;
+    at = hit + 1;
+    // Where the rare byte is common after all, the filter is the faster way.
+    if (++hits > 64 && (at - p) < hits * 48) return filterScan(start + 1, end, needle, n, caseSensitive);
+  }
+  return nullptr;
+}
+
+int shapingIn(const std::uint8_t* p, std::size_t n) {
+  if (std::memchr(p, '\b', n) != nullptr) return 2;
+  if (std::memchr(p, '\t', n) != nullptr || std::memchr(p, '\r', n) != nullptr) return 1;
+  return 0;
+}
+
+int mayMatchInFile(int fd, std::int64_t from, std::int64_t to, std::string_view text, std::string_view word,
+                   bool caseSensitive, std::vector<std::uint8_t>& buffer) {
+  const auto keep = static_cast<std::int64_t>(text.empty() ? 0 : text.size() - 1);
+  const auto room = static_cast<std::int64_t>(buffer.size());
+  std::int64_t pos = from;
+  std::int64_t carried = 0;  // the last bytes of the previous piece, for a text across pieces
+  while (pos < to) {
+    const std::int64_t want = std::min(room - carried, to - pos);
+    std::int64_t got = 0;
+    while (got < want) {
+      const ssize_t n = pread(fd, buffer.data() + carried + got, static_cast<std::size_t>(want - got), pos + got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return -1;
+      if (n == 0) {
+        errno = EIO;  // the file shrank
+        return -1;
+      }
+      got += n;
+    }
+    const std::uint8_t* begin = buffer.data();
+    const std::uint8_t* end = begin + carried + got;
+    // Cheapest tests first: without the first word only a backspace can help.
+    const auto size = static_cast<std::size_t>(end - begin);
+    if (std::memchr(begin, '\b', size) != nullptr) return 1;
+    if (findBytes(begin, end, word, caseSensitive) != nullptr) {
+      if (word.size() == text.size() || findBytes(begin, end, text, caseSensitive) != nullptr) return 1;
+      if (shapingIn(begin, size) != 0) return 1;
+    }
+    pos += got;
+    carried = std::min<std::int64_t>(keep, end - begin);
+    std::memmove(buffer.data(), end - carried, static_cast<std::size_t>(carried));
+  }
+  return 0;
+}
+
+}  // namespace viewer

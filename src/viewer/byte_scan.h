@@ -1,0 +1,30 @@
+#pragma once
+// Fast scans over raw bytes for the search.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace viewer {
+
+// Folds "a".."z" to upper case, nothing else (the case rule of the search).
+inline std::uint8_t foldCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
+
+// Finds `needle` in [p, end), comparing "a".."z" without case when asked.
+// It jumps with memchr between occurrences of the needle's rarest byte (in
+// both cases), and where those come thick it filters 16 positions at a time
+// on the needle's first and last bytes. nullptr when absent.
+const std::uint8_t* findBytes(const std::uint8_t* p, const std::uint8_t* end, std::string_view needle, bool caseSensitive);
+
+// The bytes that make a line look other than its raw bytes: 0 none,
+// 1 tabs or carriage returns (a find needs the first word literally),
+// 2 backspaces (overstrike: no literal test applies).
+int shapingIn(const std::uint8_t* p, std::size_t n);
+
+// Whether the file's bytes [from, to) can hold a line that the search finds:
+// the search text occurs literally, or, where tabs or carriage returns are
+// around, its first word does, or there is a backspace. Reads in pieces of
+// `buffer`'s size. 0 no, 1 maybe, -1 a read error (errno set).
+int mayMatchInFile(int fd, std::int64_t from, std::int64_t to, std::string_view text, std::string_view word,
+                   bool caseSensitive, std::vector<std::uint8_t>& buffer);
+
+}  // namespace viewer

@@ -70,7 +70,10 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     } else {
       if (source.error() != 0) return ioError(source);
       static constexpr std::uint8_t kSig[] = {kMarker};
-      ScanResult scan = scanForSignature(source, kSig, 0, [&](std::uint64_t at) { return isArcHeader(source, at); });
+      // 0x1A is a common byte in programs, and its check is cheap: no limit.
+      constexpr int kMaxRejects = static_cast<int>(kSfxScanLimit);
+      ScanResult scan = scanForSignature(
+          source, kSig, 0, [&](std::uint64_t at) { return isArcHeader(source, at); }, kMaxRejects);
       if (scan.ioFailed) return ioError(source);
       if (!scan.offset) return result;
       p = *scan.offset;

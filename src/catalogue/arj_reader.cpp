@@ -63,7 +63,10 @@ bool isArjMainHeader(ByteSource& source, std::uint64_t offset) {
   if (b < 30 || b > kMaxHeader) return false;
   auto h = source.view(offset, 4 + b + 4);
   if (!h || h->size() < 4 + b + 4) return false;
-  return (*h)[10] == kMainHeaderType && crc32(h->subspan(4, b)) == le32(*h, 4 + b);
+  // Cheap tests first: a main header of a first-header size that fits; then its CRC.
+  const std::size_t firstSize = (*h)[4];
+  if ((*h)[10] != kMainHeaderType || firstSize < 30 || firstSize > b) return false;
+  return crc32(h->subspan(4, b)) == le32(*h, 4 + b);
 }
 
 Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
@@ -78,7 +81,9 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
       p = static_cast<std::uint64_t>(stub);
     } else {
       static constexpr std::uint8_t kSig[] = {kId0, kId1};
-      ScanResult scan = scanForSignature(source, kSig, 0, [&](std::uint64_t at) { return isArjMainHeader(source, at); });
+      constexpr int kMaxRejects = 4096;  // each costs a CRC of up to 2.6 KB
+      ScanResult scan = scanForSignature(
+          source, kSig, 0, [&](std::uint64_t at) { return isArjMainHeader(source, at); }, kMaxRejects);
       if (scan.ioFailed) return ioError(source);
       if (!scan.offset) return result;
       p = *scan.offset;

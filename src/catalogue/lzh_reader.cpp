@@ -188,7 +188,9 @@ Catalogue readLzh(ByteSource& source, bool selfExtracting, MemberSink* sink) {
       p = static_cast<std::uint64_t>(stubOffset);
     } else {
       static constexpr std::uint8_t kSig[] = {'-', 'l'};
-      ScanResult scan = scanForSignature(source, kSig, 2, [&](std::uint64_t at) { return isLzhHeader(source, at - 2); });
+      constexpr int kMaxRejects = 65536;  // each costs a checksum of at most 257 bytes
+      ScanResult scan = scanForSignature(
+          source, kSig, 2, [&](std::uint64_t at) { return isLzhHeader(source, at - 2); }, kMaxRejects);
       if (scan.ioFailed) {
         result.status = ReadStatus::kIoError;
         result.errorNumber = source.error();

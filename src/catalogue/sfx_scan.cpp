@@ -8,13 +8,14 @@
 namespace catalogue {
 
 ScanResult scanForSignature(ByteSource& source, std::span<const std::uint8_t> signature, std::uint64_t from,
-                            const std::function<bool(std::uint64_t)>& confirm) {
+                            const std::function<bool(std::uint64_t)>& confirm, int maxRejects) {
   ScanResult result;
   const std::uint64_t limit = std::min(source.size(), kSfxScanLimit);
   if (signature.empty() || from >= limit) return result;
   constexpr std::size_t kChunk = 64 * 1024;
   std::vector<std::uint8_t> chunk;
   std::uint64_t pos = from;
+  int rejects = 0;
   while (pos + signature.size() <= limit) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, limit - pos));
     auto v = source.view(pos, want);
@@ -35,6 +36,7 @@ ScanResult scanForSignature(ByteSource& source, std::span<const std::uint8_t> si
         result.ioFailed = true;
         return result;
       }
+      if (++rejects >= maxRejects) return result;
     }
     pos += last + 1;
   }

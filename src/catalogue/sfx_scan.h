@@ -21,9 +21,11 @@ struct ScanResult {
 
 // Offsets of `signature` in [from, min(size, kSfxScanLimit)) in increasing
 // order, each passed to `confirm` (which may read from `source`); the first
-// it accepts is the result.
+// it accepts is the result. The scan gives up after `maxRejects` refused
+// hits, so that a file made of fake signatures cannot keep a costly check
+// busy (a program stub holds a few chance hits of a rare signature).
 ScanResult scanForSignature(ByteSource& source, std::span<const std::uint8_t> signature, std::uint64_t from,
-                            const std::function<bool(std::uint64_t)>& confirm);
+                            const std::function<bool(std::uint64_t)>& confirm, int maxRejects);
 
 // CRC-32 of the ZIP and ARJ formats (reflected polynomial 0xEDB88320).
 std::uint32_t crc32(std::span<const std::uint8_t> bytes) noexcept;

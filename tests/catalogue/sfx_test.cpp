@@ -68,6 +68,19 @@ TEST_F(SelfExtractor, EveryKindIsFound) {
   }
 }
 
+TEST_F(SelfExtractor, FakeSignaturesEndTheScan) {
+  // Signatures that pass every test but the CRC, all through the scanned range.
+  std::string fake("\x60\xEA\x28\x0A\x1E\x0B\x01\x00\x00\x00\x02\x00", 12);
+  fake.resize(52, 'x');
+  std::string bytes;
+  while (bytes.size() < (5u << 20)) bytes += fake;
+  for (int type : {type::kArj, type::kExe}) {
+    auto c = readPath(put("fake.exe", bytes), type, true);
+    EXPECT_EQ(c.type, -1);
+    EXPECT_EQ(c.catalogue.status, ReadStatus::kNotFormat);
+  }
+}
+
 TEST_F(SelfExtractor, NotFound) {
   for (const std::string& path : {put("zoo.exe", makeStub(6000) + zoo), put("plain.exe", readFile("/bin/true")),
                                   put("empty.exe", "")}) {

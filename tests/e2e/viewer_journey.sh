@@ -1,0 +1,133 @@
+#!/bin/sh
+# The viewer journey: from the Directory panel, view a real text file, switch
+# to hex and back, search, go to a line, mark three lines and print them to
+# a stand-in lpr that keeps what it reads, then leave the viewer and quit.
+# Usage: tests/e2e/viewer_journey.sh PATH/TO/quelby
+# Runs its own tmux server (-L, no configuration) and removes everything it
+# made; every wait is bounded. Exit status 0 when the journey passed.
+set -eu
+
+bin=${1:?usage: viewer_journey.sh PATH/TO/quelby}
+case $bin in /*) ;; *) bin=$(pwd)/$bin ;; esac
+[ -x "$bin" ] || { echo "not executable: $bin" >&2; exit 1; }
+command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
+
+sock="quelby-viewer-$$"
+work=$(mktemp -d "${TMPDIR:-/tmp}/quelby-journey-XXXXXX")
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -rf -- "$work"
+}
+trap cleanup EXIT INT TERM
+
+# 120 numbered lines, one tab among them, the word "needle" on line 57 only.
+i=1
+while [ $i -le 120 ]; do
+  if [ $i -eq 57 ]; then
+    printf 'line %03d holds the needle\n' $i
+  elif [ $i -eq 21 ]; then
+    printf 'line %03d\twith a tab\n' $i
+  else
+    printf 'line %03d of the journey\n' $i
+  fi
+  i=$((i + 1))
+done >"$work/notes.txt"
+# The stand-in printer keeps every byte it is sent.
+mkdir "$work/bin"
+cat >"$work/bin/lpr" <<'SH'
+#!/bin/sh
+cat >>"$(dirname "$0")/../printed"
+SH
+chmod +x "$work/bin/lpr"
+
+fail() {
+  echo "viewer journey: $*" >&2
+  echo "---- screen ----" >&2
+  tm capture-pane -p -t journey >&2 2>/dev/null || true
+  exit 1
+}
+screen() { tm capture-pane -p -t journey; }
+wait_for() {
+  n=0
+  while ! screen | grep -F -q -- "$1"; do
+    n=$((n + 1))
+    [ $n -le 100 ] || fail "never showed: $1"
+    sleep 0.1
+  done
+}
+wait_line() {
+  n=0
+  while ! screen | sed -n "$(($1 + 1))p" | grep -F -q -- "$2"; do
+    n=$((n + 1))
+    [ $n -le 100 ] || fail "line $1 never showed: $2"
+    sleep 0.1
+  done
+}
+keys() {
+  for k in "$@"; do
+    tm send-keys -t journey "$k"
+    sleep 0.25
+  done
+}
+
+tm new-session -d -s journey -x 80 -y 25 -c "$work" \
+  "env TERM=xterm-256color PATH='$work/bin:$PATH' '$bin'; echo \$? >'$work/status'; sleep 30"
+
+wait_for "Compression - Decompression Shell"
+keys Enter
+wait_for "<Alt=Menu>"
+keys Left
+wait_for "Path => $work/notes.txt"
+
+# V views the highlighted file: text mode at the first line.
+keys v
+wait_line 0 "Line       1, 1"
+wait_line 0 "$work/notes.txt"
+wait_line 1 "line 001 of the journey"
+wait_line 24 "[H][E]  [S][Alt S][N][P]"
+# Hex mode and back.
+keys h
+wait_line 1 "000000  6C 69 6E 65 20 30 30 31"
+wait_line 0 "Line       0, 0"
+keys t
+wait_line 1 "line 001 of the journey"
+
+# Search, ignoring case: the find comes to the middle of the page.
+keys s N e e d l e Enter
+wait_line 0 "Line      57, 1"
+wait_line 12 "line 057 holds the needle"
+# Go to line 20 and mark it and the two lines after it (the tab line among them).
+keys l 2 0 Enter
+wait_line 0 "Line      20, 1"
+wait_line 1 "line 020 of the journey"
+keys M-t Down Down M-b
+wait_line 0 "Line      22, 1"
+keys M-p
+n=0
+while [ "$(wc -c <"$work/printed" 2>/dev/null || echo 0)" -lt 1 ]; do
+  n=$((n + 1))
+  [ $n -le 100 ] || fail "nothing reached the printer"
+  sleep 0.1
+done
+sleep 0.5
+sed -n '20,22p' "$work/notes.txt" >"$work/expected"
+cmp -s "$work/printed" "$work/expected" || {
+  od -c "$work/printed" | head >&2
+  fail "the printer did not get the marked lines byte for byte"
+}
+
+# X leaves the viewer; the panels come back; F10 quits.
+keys x
+wait_for "<Alt=Menu>"
+wait_for "Path => $work/notes.txt"
+keys F10
+n=0
+while [ ! -s "$work/status" ]; do
+  n=$((n + 1))
+  [ $n -le 100 ] || fail "F10 did not end the program"
+  sleep 0.1
+done
+status=$(cat "$work/status")
+[ "$status" = 0 ] || fail "exit status $status"
+echo "viewer journey: passed"

@@ -6,10 +6,13 @@
 #   failing search, case-sensitive    beside  grep -c -F
 #   failing search, ignoring case     beside  grep -c -i
 # then the viewer's peak memory for each, and the in-process numbers.
+# (grep exits 1 when it counts nothing; hyperfine is told to accept that.)
 #   bench/viewer_compare.sh [SIZE_MB]   (default 1024)
+# QUELBY_BENCH_BUILD names the build folder (default build/bench),
+# QUELBY_VIEWER_BENCH a built viewer_bench, RUNS the runs per command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build/bench
+build=${QUELBY_BENCH_BUILD:-build/bench}
 data="$build/viewer-data"
 size_mb=${1:-1024}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUELBY_TESTS=OFF -DQUELBY_BENCH=ON >/dev/null
@@ -38,7 +41,7 @@ needle='zebra quartz'
 echo "== $(du -h "$file" | cut -f1) text file, $(wc -l < "$file") lines; locale ${LC_ALL:-${LANG:-C}}"
 cat "$file" > /dev/null  # warm the page cache
 
-hyperfine -N --warmup 1 --runs "${RUNS:-5}" \
+hyperfine -N -i --warmup 1 --runs "${RUNS:-5}" \
   -n 'viewer End' "$bench --end $file" \
   -n 'wc -l' "wc -l $file" \
   -n 'viewer Alt S (case)' "$bench --search-case $file '$needle'" \

@@ -14,6 +14,7 @@
 #include "support/screen_reader.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_settings.h"
+#include "viewer/viewer_state.h"
 
 namespace viewer_test {
 
@@ -43,6 +44,7 @@ class ViewerTest : public ::testing::Test {
     viewer::colours = viewer::ViewerColours{};
     viewer::editorName = {'e', 'd', 'i', 't', ' ', ' ', ' ', ' '};
     viewer::saveSeams = viewer::SaveSeams{};
+    viewer::search = viewer::SearchMemory{};
   }
   void TearDown() override {
     std::error_code ec;

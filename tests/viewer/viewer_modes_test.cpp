@@ -80,6 +80,12 @@ TEST_F(ViewerTest, HexModeRowsStatusAndFilter) {
   });
   key(host::Key::Right);
   check([&] { EXPECT_EQ(status(), "      0, 1"); });
+  term().click(1, 37);  // the blank after pair 8: the pair to its right
+  check([&] { EXPECT_EQ(status(), "      0, 9"); });
+  term().click(2, 50);  // beyond the file's last byte on its last row
+  check([&] { EXPECT_EQ(status(), "      1, 3"); });
+  term().click(3, 20);  // a row that shows nothing
+  check([&] { EXPECT_EQ(status(), "      1, 3"); });
   key(host::Key::End);
   key(host::Key::Right);  // the file's last byte: Right stops
   check([&] { EXPECT_EQ(status(), "      1, 3"); });

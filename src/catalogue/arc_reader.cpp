@@ -1,6 +1,8 @@
 #include "catalogue/arc_reader.h"
 
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "catalogue/name_text.h"
 #include "catalogue/sfx_scan.h"
@@ -40,26 +42,45 @@ Catalogue ioError(const ByteSource& source) {
 
 }  // namespace
 
-bool isArcHeader(ByteSource& source, std::uint64_t offset) {
-  auto v = source.view(offset, 29);
-  if (!v || v->size() < 25 || (*v)[0] != kMarker) return false;
-  const std::uint8_t method = (*v)[1];
-  if (method == 0 || method > 11) return false;
-  const std::size_t hl = headerLength(method);
-  if (v->size() < hl) return false;
-  std::size_t n = 0;
-  while (n < kNameField && (*v)[2 + n] != 0) {
-    const std::uint8_t c = (*v)[2 + n];
-    if (c < 0x20 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?') return false;
-    ++n;
+namespace {
+
+// Walks the chain from `offset`. Positions of chains that failed are kept in
+// `bad`, so that a scan reaching one again stops at once: every walk of a
+// scan together stays linear in the file's size.
+bool chainFrom(ByteSource& source, std::uint64_t offset, std::unordered_set<std::uint64_t>* bad) {
+  std::vector<std::uint64_t> walked;
+  auto fail = [&] {
+    if (bad != nullptr) bad->insert(walked.begin(), walked.end());
+    return false;
+  };
+  std::uint64_t p = offset;
+  for (;;) {
+    if (bad != nullptr && bad->count(p) != 0) return fail();
+    walked.push_back(p);
+    auto v = source.view(p, 29);
+    if (!v || v->size() < 2 || (*v)[0] != kMarker) return fail();
+    const std::uint8_t method = (*v)[1];
+    if (method == 0) return p != offset ? true : fail();  // the end of a chain of at least one member
+    if (method > 11) return fail();
+    const std::size_t hl = headerLength(method);
+    if (v->size() < hl) return fail();
+    std::size_t n = 0;
+    while (n < kNameField && (*v)[2 + n] != 0) {
+      const std::uint8_t c = (*v)[2 + n];
+      if (c < 0x20 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?') return fail();
+      ++n;
+    }
+    if (n == 0 || n == kNameField) return fail();
+    const std::uint64_t next = p + hl + le32(*v, 15);
+    if (next > source.size()) return fail();
+    if (next == source.size()) return true;
+    p = next;
   }
-  if (n == 0 || n == kNameField) return false;
-  const std::uint64_t next = offset + hl + le32(*v, 15);
-  if (next > source.size()) return false;
-  if (next == source.size()) return true;
-  auto nv = source.view(next, 1);
-  return nv && nv->size() == 1 && (*nv)[0] == kMarker;
 }
+
+}  // namespace
+
+bool isArcHeader(ByteSource& source, std::uint64_t offset) { return chainFrom(source, offset, nullptr); }
 
 Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   Catalogue result;
@@ -72,8 +93,9 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
       static constexpr std::uint8_t kSig[] = {kMarker};
       // 0x1A is a common byte in programs, and its check is cheap: no limit.
       constexpr int kMaxRejects = static_cast<int>(kSfxScanLimit);
+      std::unordered_set<std::uint64_t> bad;
       ScanResult scan = scanForSignature(
-          source, kSig, 0, [&](std::uint64_t at) { return isArcHeader(source, at); }, kMaxRejects);
+          source, kSig, 0, [&](std::uint64_t at) { return chainFrom(source, at, &bad); }, kMaxRejects);
       if (scan.ioFailed) return ioError(source);
       if (!scan.offset) return result;
       p = *scan.offset;

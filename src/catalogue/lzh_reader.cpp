@@ -159,6 +159,7 @@ bool isLzhHeader(ByteSource& source, std::uint64_t offset) {
     const std::size_t h = (*v)[0];
     auto hv = source.view(offset, h + 2);
     if (!hv || hv->size() < h + 2 || h < 20) return false;
+    if (offset + h + 2 + le32(*hv, 7) > source.size()) return false;  // data past the end
     // Levels 0 and 1 carry an additive checksum of the header's bytes.
     std::uint8_t sum = 0;
     for (std::size_t i = 2; i < h + 2; ++i) sum = static_cast<std::uint8_t>(sum + (*hv)[i]);

@@ -79,6 +79,13 @@ TEST_F(SelfExtractor, FakeSignaturesEndTheScan) {
     EXPECT_EQ(c.type, -1);
     EXPECT_EQ(c.catalogue.status, ReadStatus::kNotFormat);
   }
+  // A long chain of ARC headers that breaks just before the end: each of its
+  // markers starts a scan candidate, and none may walk the chain again.
+  std::string chain;
+  while (chain.size() < (4u << 20) - 64) chain += makeArc({{"A.TXT", "", "", 0, 0, 2}}).substr(0, 29);
+  chain += "broken";
+  auto c = readPath(put("chain.exe", makeStub(100) + chain), type::kSdn, true);
+  EXPECT_EQ(c.type, -1);
 }
 
 TEST_F(SelfExtractor, NotFound) {

@@ -139,11 +139,15 @@ void patch(std::string& bytes, std::size_t recordAt, SavedPart part, const std::
 
 // The safe replace of the program file. 0, or -1 with errno set.
 int replaceInProgram(SavedPart part, const std::array<char, kRecordBytes>& record) {
-  const std::string& path = frame::state.programPath;
-  if (path.empty()) {
+  if (frame::state.programPath.empty()) {
     errno = ENOENT;
     return -1;
   }
+  // A link to the program is kept a link: the file it names is replaced.
+  char* resolved = realpath(frame::state.programPath.c_str(), nullptr);
+  if (resolved == nullptr) return -1;
+  const std::string path(resolved);
+  std::free(resolved);
   struct stat program {};
   struct stat running {};
   if (stat(path.c_str(), &program) != 0) return -1;

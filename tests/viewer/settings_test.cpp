@@ -110,6 +110,17 @@ TEST_F(SettingsTest, SavedIntoTheRunningProgramFileAndReadAtTheNextStart) {
   EXPECT_EQ(restart(), "Vim     |3 7 3 0 7 2");
 }
 
+TEST_F(SettingsTest, ALinkToTheProgramFileStaysALink) {
+  viewer::saveSeams.runningProgram = program.string();
+  const fs::path link = dir / "link";
+  fs::create_symlink(program, link);
+  frame::state.programPath = link.string();
+  changeAndSave("ed", 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_NE(readFile(program), original);
+  EXPECT_EQ(restart(), "ed      |3 7 3 0 7 2");
+}
+
 TEST_F(SettingsTest, AProgramFileThatIsNotTheRunningOneIsLeftAloneForTheSettingsFile) {
   std::string seen;
   changeAndSave("nano", 1, [&] { seen = testing_support::dump(0); });

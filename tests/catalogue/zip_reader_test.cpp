@@ -246,6 +246,17 @@ TEST_F(ZipReader, NameCharsets) {
   }
 }
 
+TEST_F(ZipReader, OtherWritersMarkUtf8Names) {
+  writeFile(dir.file("caf\xc3\xa9.txt"), "x");
+  ASSERT_EQ(runIn(dir.path(), "7zz a -bd -bso0 7z.zip 'caf\xc3\xa9.txt' && bsdtar -a -cf bsd.zip 'caf\xc3\xa9.txt'"), 0);
+  for (const char* name : {"7z.zip", "bsd.zip"}) {
+    auto c = readPath(dir.file(name), catalogue::archive_type::kZip, false);
+    ASSERT_EQ(c.catalogue.members.size(), 1u) << name;
+    EXPECT_EQ(c.catalogue.members[0].name, "caf\xc3\xa9.txt") << name;
+    EXPECT_EQ(c.catalogue.members[0].size, 1u) << name;
+  }
+}
+
 TEST_F(ZipReader, SeventyThousandMembersWithZip64EndRecords) {
   std::filesystem::create_directories(dir.file("m"));
   std::ofstream list(dir.file("names"));

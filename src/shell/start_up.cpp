@@ -21,6 +21,7 @@
 #include "lists/archiver_table.h"
 #include "lists/directory_panel.h"
 #include "shell/main_loop.h"
+#include "viewer/viewer.h"
 
 namespace shell {
 
@@ -146,6 +147,7 @@ int runProgram(int argc, char** argv, host::HostFactory makeHost) {
   if (const char* path = std::getenv("PATH")) ::setenv("PATH", frame::cleanPath(path).c_str(), 1);
   lists::detectArchivers();
   frame::state.programPath = ownProgramPath(argc > 0 ? argv[0] : nullptr);
+  viewer::loadSavedSettings();
 
   const std::string folder = makePrivateFolder();
   if (folder.empty()) {

@@ -234,7 +234,11 @@ void tagKey(BrowseState& s, int key) {
   frame::putText(kPage, number, s.lastRow + 1, s.column + 38 - static_cast<int>(number.size()), 7, 0);
 }
 
-void toggle(int& option) { option = option == 0 ? 1 : 0; }
+// A switch the archive type does not offer (-1) stays hidden: its key must
+// not bring it back as "off" and then "ON" for a type that cannot use it.
+void toggle(int& option) {
+  if (option != -1) option = option == 0 ? 1 : 0;
+}
 
 // True when the key makes the browser return.
 bool act(BrowseState& s, int key) {

@@ -124,8 +124,11 @@ void goToField(int f) {
   key(scan::kRight);
 }
 
+// Puts window w's bar on list row `row` when an entry is shown there (the
+// list may be scrolled).
 void setBar(int w, int row) {
-  if (row >= 1 && row <= windowCount[static_cast<std::size_t>(w)]) windowCursor[static_cast<std::size_t>(w)] = row;
+  const auto i = static_cast<std::size_t>(w);
+  if (row >= 1 && windowTop[i] + row <= windowCount[i]) windowCursor[i] = row;
 }
 
 void dialogListClick(BrowseState& s, int row, int column) {

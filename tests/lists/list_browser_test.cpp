@@ -135,13 +135,17 @@ TEST_F(ListBrowserTest, ScrollBarThumbRows) {
   fill(100);
   struct ThumbCase {
     std::vector<Key> keys;
-    int row;
+    int row;  // thumb row: 6 + k
   };
+  // k = 0 on the first entry, H - 3 = 14 on the last, else
+  // ((top + bar) * 15 - 7) / 100.
   const ThumbCase cases[] = {
-      {{}, 6},                        // first entry: first track row
-      {{Key::End}, 20},               // last entry: last track row
-      {{Key::Down}, 6},               // ((2*15 - 7) / 100) = 0
-      {{Key::PageDown, Key::PageDown}, 8},  // entry 34: (34*15 - 7)/100 = 5 -> row 5+1+5? see below
+      {{}, 6},
+      {{Key::End}, 20},
+      {{Key::Down}, 6},                       // (2 * 15 - 7) / 100 = 0
+      {{Key::PageDown, Key::PageDown}, 11},   // entry 34: (34 * 15 - 7) / 100 = 5
+      {{Key::End, Key::Up}, 20},              // entry 99: (99 * 15 - 7) / 100 = 14
+      {{Key::PageDown, Key::PageDown, Key::PageDown, Key::PageDown}, 16},  // entry 68: 1013 / 100 = 10
   };
   for (const ThumbCase& c : cases) {
     windowTop[kDir] = 0;
@@ -149,20 +153,18 @@ TEST_F(ListBrowserTest, ScrollBarThumbRows) {
     for (Key k : c.keys) term().key(k);
     term().key(Key::Enter);
     browseDirectory();
-    const int n = 100, h = 17;
-    const int expectedRow = 6 + thumbOffset(windowTop[kDir], windowCursor[kDir], n, h);
-    if (c.keys.size() < 2) {
-      EXPECT_EQ(expectedRow, c.row);
-    }
     for (int r = 6; r <= 20; ++r)
-      EXPECT_EQ(static_cast<std::uint8_t>(text(1, r, 39, 1)[0]), r == expectedRow ? 0x09 : 0xB0) << r;
+      EXPECT_EQ(static_cast<std::uint8_t>(text(1, r, 39, 1)[0]), r == c.row ? 0x09 : 0xB0) << c.keys.size() << " row " << r;
     EXPECT_EQ(text(1, 5, 39, 1), "\x18");
     EXPECT_EQ(text(1, 21, 39, 1), "\x19");
     EXPECT_EQ(attrAt(1, 12, 39), 2 * 16 + 15);
+    EXPECT_EQ(attrAt(1, c.row, 39), 2 * 16 + 15);
   }
   EXPECT_EQ(thumbOffset(0, 1, 100, 17), 0);
   EXPECT_EQ(thumbOffset(83, 17, 100, 17), 14);
-  EXPECT_EQ(thumbOffset(17, 17, 100, 17), (34 * 15 - 7) / 100);
+  EXPECT_EQ(thumbOffset(0, 1, 1, 17), 0);    // a single entry is the first
+  EXPECT_EQ(thumbOffset(0, 2, 2, 17), 14);   // and the last of two is the last
+  EXPECT_EQ(thumbOffset(0, 3, 12, 12), (3 * 10 - 5) / 12);  // a dialog list of 12 rows
 }
 
 TEST_F(ListBrowserTest, EmptyPanelShowsPlaceholderAndIgnoresTags) {
@@ -234,6 +236,37 @@ TEST_F(ListBrowserTest, ReturnKeysAndSwitches) {
   EXPECT_EQ(frame::state.optDirectory, 0);
 }
 
+TEST_F(ListBrowserTest, SwitchesToggleInEveryWindowButUnavailableOnesStayHidden) {
+  struct SwitchCase {
+    int window;
+    char letter;
+    int before;
+    int after;
+  };
+  const SwitchCase cases[] = {
+      {kDir, 'p', 0, 1}, {kDir, 'p', 1, 0}, {kDir, 'p', -1, -1}, {kDir, 'a', -1, -1},
+      {3, 'a', 0, 1},    {10, 'p', 1, 0},   {12, 'a', -1, -1},   {7, 'p', -1, -1},
+  };
+  fill(3);
+  const RecordSource names = [](int) { return std::string_view("record               "); };
+  for (const SwitchCase& c : cases) {
+    int& option = c.letter == 'p' ? frame::state.optPassword : frame::state.optAuthenticity;
+    option = c.before;
+    frame::state.currentWindow = c.window;
+    frame::state.dialogField = c.window == 10 ? 0 : 1;
+    windowCount[static_cast<std::size_t>(c.window)] = c.window == kDir ? 3 : 1;
+    letter(c.letter);
+    if (c.window == kDir) {
+      browseDirectory();
+    } else {
+      browseList(names, 9, 9, 27, 13, 3, 0, 0, 3);
+    }
+    EXPECT_EQ(frame::state.lastKey, c.letter == 'p' ? host::scan::kP : host::scan::kA) << c.window;
+    EXPECT_EQ(option, c.after) << c.window << " " << c.letter << " from " << c.before;
+  }
+  frame::state.optPassword = frame::state.optAuthenticity = 0;
+}
+
 TEST_F(ListBrowserTest, MenusWrapAndMoveSideways) {
   const RecordSource labels = [](int i) { return itemLabel(7, i); };
   frame::state.currentWindow = 7;
@@ -273,18 +306,27 @@ TEST_F(ListBrowserTest, PanelClicks) {
   fill(30);
   struct ClickCase {
     int row, column;
-    int lastKey, bar, window;
+    int lastKey;  // the key the click gave when it made the browser return, else 0
+    int top, bar, window;
   };
   const ClickCase cases[] = {
-      {9, 5, 0, 5, kDir},                              // select row 5
-      {5, 5, host::scan::kT, 2, kDir},                 // on the bar: tags, bar moves down
-      {5, 39, host::scan::kUp, 1, kDir},               // up arrow of the scroll bar
-      {21, 39, host::scan::kDown, 2, kDir},            // down arrow
-      {10, 50, host::scan::kRight, 1, kArc},           // the other panel
-      {0, 12, host::kAltEvent, 1, 1},                  // the Add title
-      {24, 25, host::kAltEvent, 1, 0},                 // <Alt=Menu>
-      {2, 15, host::scan::kEnter, 1, kDir},            // the panel title
-      {24, 72, host::scan::kF10, 1, kDir},             // <F10=Quit>
+      {9, 5, 0, 0, 5, kDir},                              // select row 5
+      {5, 5, 0, 0, 2, kDir},                              // on the bar: tags, bar moves down
+      {5, 39, 0, 0, 1, kDir},                             // up arrow of the scroll bar
+      {21, 39, 0, 0, 2, kDir},                            // down arrow
+      {20, 39, 0, 0, 17, kDir},                           // below the thumb: PgDn
+      {6, 39, 0, 0, 1, kDir},                             // row 6: PgUp, nothing to move
+      {10, 50, host::scan::kRight, 0, 1, kArc},           // the other panel
+      {0, 12, host::kAltEvent, 0, 1, 1},                  // the Add title
+      {24, 25, host::kAltEvent, 0, 1, 0},                 // <Alt=Menu>
+      {2, 15, host::scan::kEnter, 0, 1, kDir},            // the panel title
+      {24, 72, host::scan::kF10, 0, 1, kDir},             // <F10=Quit>
+      {24, 45, 0, 0, 2, kDir},                            // <T=Tag>: tags and moves down
+      {1, 19, host::scan::kR, 0, 1, kDir},                // the option line's letters
+      {1, 20, 0, 0, 1, kDir},                             // beside a letter: nothing
+      // Frame lines, the header rows and the path line do nothing.
+      {2, 5, 0, 0, 1, kDir}, {3, 10, 0, 0, 1, kDir}, {4, 10, 0, 0, 1, kDir}, {22, 10, 0, 0, 1, kDir},
+      {23, 10, 0, 0, 1, kDir}, {12, 0, 0, 0, 1, kDir},
   };
   for (const ClickCase& c : cases) {
     frame::state.currentWindow = kDir;
@@ -292,18 +334,17 @@ TEST_F(ListBrowserTest, PanelClicks) {
     windowTop[kDir] = 0;
     windowCursor[kDir] = 1;
     term().click(c.row, c.column);
-    if (c.lastKey != host::scan::kEnter && c.lastKey != host::scan::kF10 && c.lastKey != host::scan::kRight &&
-        c.lastKey != host::kAltEvent)
-      term().key(Key::Enter);
+    if (c.lastKey == 0) term().key(Key::Enter);
     browseDirectory();
-    if (c.lastKey == host::scan::kEnter || c.lastKey == host::scan::kF10 || c.lastKey == host::scan::kRight ||
-        c.lastKey == host::kAltEvent) {
-      EXPECT_EQ(frame::state.lastKey, c.lastKey) << c.row << "," << c.column;
-    }
+    EXPECT_EQ(frame::state.lastKey, c.lastKey == 0 ? host::scan::kEnter : c.lastKey) << c.row << "," << c.column;
+    EXPECT_EQ(windowTop[kDir], c.top) << c.row << "," << c.column;
     EXPECT_EQ(windowCursor[kDir], c.bar) << c.row << "," << c.column;
     EXPECT_EQ(frame::state.currentWindow, c.window) << c.row << "," << c.column;
   }
   EXPECT_TRUE(directoryList.entries[0].tagged());
+  EXPECT_EQ(directoryList.tagCount, 1);  // <T=Tag> on a tagged entry adds no tag
+  EXPECT_EQ(frame::state.optRecursion, 1);
+  frame::state.optRecursion = 0;
 }
 
 TEST_F(ListBrowserTest, HeldClicksRepeatAndBarClicksToggleTags) {
@@ -454,6 +495,20 @@ TEST_F(ListBrowserTest, DialogClicks) {
     }
     EXPECT_EQ(frame::state.lastKey, c.lastKey) << c.window << " " << c.row << "," << c.column;
     EXPECT_EQ(frame::state.dialogField, c.fieldAfter) << c.window << " " << c.row << "," << c.column;
+  }
+  // A click on the other list moves its bar only onto a row that shows an
+  // entry of that list, scrolled or not.
+  frame::state.focusedPanel = kArc;
+  for (const auto& [row, expected] : {std::pair{10, 2}, std::pair{12, 1}}) {
+    frame::state.currentWindow = 9;
+    frame::state.dialogField = 1;
+    windowCount[10] = 5;
+    windowTop[10] = 2;
+    windowCursor[10] = 1;
+    term().click(row, 10);
+    browseList(names, 9, 20, 26, 14, 0, 7, 7, 0);
+    EXPECT_EQ(frame::state.lastKey, host::scan::kRight);
+    EXPECT_EQ(windowCursor[10], expected) << row;
   }
 }
 

@@ -182,19 +182,30 @@ TEST_F(MainScreenTest, LongHeadersAreShortened) {
     std::string path, shown;
   };
   const HeaderCase cases[] = {
-      {"/home/user/a-rather-long-folder/below/the-end", "/ho../a-rather-long-folder/below/the-end"},
+      // 45 characters: the tail from the first "/" at or after 45 - 33 = 12.
+      {"/home/user/a-rather-long-folder/below/the-end", "/ho../below/the-end"},
+      // 42 characters: from position 9 on.
+      {"/srv/projects/quarterly-reports/2026/final", "/sr../quarterly-reports/2026/final"},
+      // Exactly 38 characters: shown whole.
+      {"/home/user/" + std::string(27, 'p'), "/home/user/" + std::string(27, 'p')},
+      // No "/" in the tail: "..", and the end that fits.
       {"/srv/" + std::string(40, 'x'), ".." + std::string(36, 'x')},
-      {"/srv/projects/quarterly-reports/2026/final", "/sr../projects/quarterly-reports/2026/final"},
+      // UTF-8 shows through code page 437, one column a character.
+      {"/home/jos\xC3\xA9", "/home/jos\x82"},
   };
   for (const HeaderCase& c : cases) {
-    const std::string shown = lists::shortenPath(c.path, 38, 33);
-    EXPECT_LE(shown.size(), 38u) << c.path;
-    frame::state.currentDir = c.path;
-    frame::state.currentWindow = kDir;
-    drawMainScreen();
-    const int first = 1 + (38 - static_cast<int>(shown.size())) / 2;
-    EXPECT_EQ(text(1, 3, first, static_cast<int>(shown.size())), shown);
+    for (const int panel : {kDir, kArc}) {
+      frame::state.currentDir = panel == kDir ? c.path : "/";
+      frame::state.archiveName = panel == kArc ? c.path : "";
+      frame::state.currentWindow = kDir;
+      drawMainScreen();
+      const int first = (panel == kDir ? 1 : 41) + (38 - static_cast<int>(c.shown.size())) / 2;
+      std::string expected(38, ' ');
+      expected.replace(static_cast<std::size_t>(first - (panel == kDir ? 1 : 41)), c.shown.size(), c.shown);
+      EXPECT_EQ(text(1, 3, panel == kDir ? 1 : 41, 38), expected) << c.path;
+    }
   }
+  frame::state.archiveName.clear();
 }
 
 }  // namespace

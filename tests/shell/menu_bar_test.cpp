@@ -166,6 +166,47 @@ TEST_F(MenuBarTest, SidewaysAltAndF10) {
   EXPECT_EQ(frame::state.currentWindow, kDir);
 }
 
+TEST_F(MenuBarTest, ClicksInAnOpenMenu) {
+  // The File menu: items on rows 2..5, columns 54..74.
+  openMenu(8);
+  term().click(4, 60);  // the third item: highlighted, its description shown
+  term().then([] {
+    EXPECT_EQ(attrAt(1, 4, 54), 0x07);
+    EXPECT_EQ(attrAt(1, 2, 54), 0x30);
+    EXPECT_EQ(row(1, 24), std::string(29, ' ') + "Delete directory files" + std::string(29, ' '));
+  });
+  term().pause(10);
+  term().click(4, 60);  // again: chosen (the File commands do nothing yet)
+  runMenuBar();
+  EXPECT_EQ(frame::state.lastKey, host::scan::kEnter);
+  EXPECT_EQ(frame::state.chosenItem, 2);
+  EXPECT_EQ(frame::state.currentWindow, kDir);
+  struct CloseCase {
+    int row, column;
+  };
+  // Outside the items, the bar's row 0 outside the titles, the shadow: Esc.
+  for (const CloseCase c : {CloseCase{10, 60}, CloseCase{0, 0}, CloseCase{0, 65}, CloseCase{2, 53}, CloseCase{3, 76},
+                            CloseCase{1, 60}}) {
+    openMenu(8);
+    term().click(c.row, c.column);
+    runMenuBar();
+    EXPECT_EQ(frame::state.lastKey, host::scan::kEsc) << c.row << "," << c.column;
+    EXPECT_EQ(frame::state.currentWindow, kDir) << c.row << "," << c.column;
+  }
+  // An item row below a short menu's last item closes it: Delete has one item.
+  openMenu(3);
+  term().click(3, 25);
+  runMenuBar();
+  EXPECT_EQ(frame::state.lastKey, host::scan::kEsc);
+  // The title of each menu, clicked from another, opens it.
+  for (int m = 0; m < 9; ++m) {
+    openMenu(m == 0 ? 8 : 0);
+    term().click(0, lists::titleColumn(m) + 1);
+    runMenuBar();
+    EXPECT_EQ(frame::state.currentWindow, m);
+  }
+}
+
 TEST_F(MenuBarTest, ArchiveMenusNeedAnArchive) {
   for (int m : {0, 5}) {
     openMenu(m);

@@ -1,14 +1,12 @@
 #include "files/archive_dialog.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <new>
 #include <string>
 
 #include "catalogue/archive_panel.h"
+#include "files/dialog_fields.h"
 #include "files/dialog_lists.h"
 #include "files/dialog_paths.h"
-#include "frame/dialogs.h"
 #include "frame/errors.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
@@ -41,12 +39,11 @@ class ArchiveDialog {
     }
     drawSelectionFrame();
     if (archives_.count() > 0) {
-      st.dialogField = 1;
+      fields_.moveTo(1);
       drawWithoutBar(win::kDirectoryList);
     } else {
-      st.dialogField = 0;
+      fields_.moveTo(0);
     }
-    visit_ = st.dialogField;
     for (;;) {
       drawWorkingPath(working_);
       drawButtons(0);
@@ -84,76 +81,59 @@ class ArchiveDialog {
     st.currentWindow = win::kDirectoryList;
   }
 
-  // Browses field `visit_` with dialogField showing it, and gives back the
-  // key. A key leaves dialogField at the field the moves count from; a click
-  // may have chosen another (the browser's click translation sets it).
+  // Browses the visited field and gives back the key it ended with.
   int browseField() {
-    frame::ShellState& st = frame::state;
-    const int base = st.dialogField;
-    st.dialogField = visit_;
-    switch (visit_) {
-      case 0:
-        drawStatusText("Select directory");
-        drawWithoutBar(win::kArchiveList);
-        browseDirectories();
-        break;
-      case 1:
-        drawStatusText("Select archive");
-        drawWithoutBar(win::kDirectoryList);
-        browseArchives();
-        break;
-      default: {
-        drawStatusText("Input archive");
-        drawWithoutBar(win::kDirectoryList);
-        drawWithoutBar(win::kArchiveList);
-        const std::size_t w = static_cast<std::size_t>(win::kInputButton);
-        lists::windowCount[w] = 1;
-        lists::windowTop[w] = 0;
-        lists::windowCursor[w] = 1;
-        st.currentWindow = win::kInputButton;
-        lists::browseList([](int) { return kInputButtonText; }, 9, 9, 44, 13, 3, 0, 0, 3);
-        break;
+    const int key = fields_.browse([this] {
+      switch (fields_.visited()) {
+        case 0:
+          drawStatusText("Select directory");
+          drawWithoutBar(win::kArchiveList);
+          browseDirectories();
+          break;
+        case 1:
+          drawStatusText("Select archive");
+          drawWithoutBar(win::kDirectoryList);
+          browseArchives();
+          break;
+        default: {
+          drawStatusText("Input archive");
+          drawWithoutBar(win::kDirectoryList);
+          drawWithoutBar(win::kArchiveList);
+          const std::size_t w = static_cast<std::size_t>(win::kInputButton);
+          lists::windowCount[w] = 1;
+          lists::windowTop[w] = 0;
+          lists::windowCursor[w] = 1;
+          frame::state.currentWindow = win::kInputButton;
+          lists::browseList([](int) { return kInputButtonText; }, 9, 9, 44, 13, 3, 0, 0, 3);
+          break;
+        }
       }
-    }
-    st.currentWindow = win::kDirectoryList;
-    if (st.mouseButtons != 1) st.dialogField = base;
-    return st.lastKey;
+    });
+    frame::state.currentWindow = win::kDirectoryList;
+    return key;
   }
 
   Outcome afterBrowse(int key) {
-    frame::ShellState& st = frame::state;
     switch (key) {
       case scan::kEsc:
         return Outcome::Close;
       case scan::kLeft:
-        return moveTo((st.dialogField + kFields - 1) % kFields);
+        fields_.left();
+        return Outcome::Continue;
       case scan::kRight:
-        return moveTo((st.dialogField + 1) % kFields);
+        fields_.right();
+        return Outcome::Continue;
       case scan::kEnter:
-        if (visit_ == 0) return enterRecord();
-        if (visit_ == 1) return chooseArchive();
+        if (fields_.visited() == 0) return enterRecord();
+        if (fields_.visited() == 1) return chooseArchive();
         return inputArchive();
       default:
-        // F10, Alt and the option letters: on to the next field, the moves
-        // still counting from the field before.
-        if (key == scan::kD || key == scan::kR || key == scan::kP || key == scan::kA) drawOptionLine();
-        if (visit_ == kFields - 1) return Outcome::Close;
-        ++visit_;
-        return Outcome::Continue;
+        return fields_.goOn(key) ? Outcome::Continue : Outcome::Close;
     }
   }
 
-  Outcome moveTo(int field) {
-    frame::state.dialogField = field;
-    visit_ = field;
-    return Outcome::Continue;
-  }
-
   Outcome enterRecord() {
-    if (directories_.count() == 0) return Outcome::Continue;
-    const int index = std::clamp(lists::highlightedIndex(win::kDirectoryList), 0, directories_.count() - 1);
-    const DialogEntry& e = directories_.entries[static_cast<std::size_t>(index)];
-    working_ = e.parent ? parentOf(working_) : joinPath(working_, e.name);
+    if (!enterDirectoryRecord(directories_, working_)) return Outcome::Continue;
     if (fillLists() != 0) {
       frame::showSystemError(errno, true);
       return Outcome::Close;
@@ -169,12 +149,8 @@ class ArchiveDialog {
   }
 
   Outcome inputArchive() {
-    drawButtons(8);
-    drawStatusText("Input archive");
-    std::string text = joinPath(working_, "");
-    frame::editLine(text, 6, 6, -1, 0, 15, false);
-    if (frame::state.lastKey == scan::kEsc) return Outcome::Continue;
-    const std::string path = resolveTypedPath(text, working_, homeDirectory());
+    std::string path;
+    if (!editTypedPath("Input archive", joinPath(working_, ""), working_, path)) return Outcome::Continue;
     return tryArchive(path, parentOf(path));
   }
 
@@ -198,19 +174,16 @@ class ArchiveDialog {
   DialogList directories_;
   DialogList archives_;
   std::string working_;
-  int visit_ = 0;  // the field being visited; dialogField is the one moves count from
+  FieldWalk fields_{kFields - 1};
 };
 
 }  // namespace
 
 void archiveDialog() {
-  try {
+  runDialog([] {
     ArchiveDialog dialog;
     dialog.run();
-  } catch (const std::bad_alloc&) {
-    frame::fatalError("Allocation error");
-  }
-  frame::state.currentWindow = frame::state.focusedPanel;
+  });
 }
 
 }  // namespace files

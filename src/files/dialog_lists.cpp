@@ -75,6 +75,18 @@ bool hasArchiveExtension(std::string_view name) {
   return false;
 }
 
+// Empties `list` (one blank record of `width` shows) and resets the
+// positions of its window; gives back the window's index.
+std::size_t emptyList(DialogList& list, int window, int width) {
+  list.entries.clear();
+  list.placeholder.assign(static_cast<std::size_t>(width), ' ');
+  const auto w = static_cast<std::size_t>(window);
+  lists::windowCount[w] = 0;
+  lists::windowTop[w] = 0;
+  lists::windowCursor[w] = 1;
+  return w;
+}
+
 }  // namespace
 
 std::string fittedName(std::string_view rawName, std::size_t width) {
@@ -87,12 +99,7 @@ std::string fittedName(std::string_view rawName, std::size_t width) {
 }
 
 int fillDirectoryList(DialogList& list, const std::string& path) {
-  list.entries.clear();
-  list.placeholder.assign(kDirectoryRecordWidth, ' ');
-  const std::size_t w = static_cast<std::size_t>(frame::window::kDirectoryList);
-  lists::windowCount[w] = 0;
-  lists::windowTop[w] = 0;
-  lists::windowCursor[w] = 1;
+  const std::size_t w = emptyList(list, frame::window::kDirectoryList, kDirectoryRecordWidth);
 
   std::vector<std::string> names;
   if (readNames(path, S_IFDIR, names) != 0) return -1;
@@ -115,12 +122,7 @@ int fillDirectoryList(DialogList& list, const std::string& path) {
 }
 
 int fillArchiveList(DialogList& list, const std::string& path) {
-  list.entries.clear();
-  list.placeholder.assign(kArchiveRecordWidth, ' ');
-  const std::size_t w = static_cast<std::size_t>(frame::window::kArchiveList);
-  lists::windowCount[w] = 0;
-  lists::windowTop[w] = 0;
-  lists::windowCursor[w] = 1;
+  const std::size_t w = emptyList(list, frame::window::kArchiveList, kArchiveRecordWidth);
 
   std::vector<std::string> names;
   if (readNames(path, S_IFREG, names) != 0) return -1;

@@ -3,14 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include "files/archive_dialog.h"
+#include "files/dialog_fields.h"
 #include "files/dialog_lists.h"
 #include "files/dialog_paths.h"
 #include "frame/dialogs.h"
@@ -65,33 +64,19 @@ class DirectoryDialog {
     working_ = st.currentDir;
     if (fillDirectoryList(list_, working_) != 0) return frame::showSystemError(errno, true);
     drawSelectionFrame();
-    visit_ = 0;
     for (;;) {
       drawWorkingPath(working_);
       drawButtons(0);
       st.lastKey = 0;
-      const int key = visit_ == 0 ? browseDirectories() : browseButton(visit_);
+      const int key = fields_.visited() == 0 ? browseDirectories() : browseButton(fields_.visited());
       if (afterBrowse(key) == Outcome::Close) return;
     }
   }
 
  private:
-  // Browses field `visit_` with dialogField showing it, and gives back the
-  // key. A key leaves dialogField at the field the moves count from; a click
-  // may have chosen another (the browser's click translation sets it).
-  template <typename Browse>
-  int browseAs(Browse&& browse) {
-    frame::ShellState& st = frame::state;
-    const int base = st.dialogField;
-    st.dialogField = visit_;
-    browse();
-    if (st.mouseButtons != 1) st.dialogField = base;
-    return st.lastKey;
-  }
-
   int browseDirectories() {
     drawStatusText(kStatusTexts[0]);
-    return browseAs([this] {
+    return fields_.browse([this] {
       frame::state.currentWindow = win::kDirectoryList;
       lists::browseList(list_.source(), 9, 20, 6, kDirectoryRecordWidth, 0, 7, 7, 0);
     });
@@ -105,7 +90,7 @@ class DirectoryDialog {
     lists::windowTop[static_cast<std::size_t>(w)] = 0;
     lists::windowCursor[static_cast<std::size_t>(w)] = 1;
     const std::string_view text = b.text;
-    const int key = browseAs([&] {
+    const int key = fields_.browse([&] {
       frame::state.currentWindow = w;
       lists::browseList([text](int) { return text; }, b.row, b.row, 27, 13, 3, 0, 0, 3);
     });
@@ -114,43 +99,28 @@ class DirectoryDialog {
   }
 
   Outcome afterBrowse(int key) {
-    frame::ShellState& st = frame::state;
+    const int visited = fields_.visited();
     switch (key) {
       case scan::kEsc:
         return Outcome::Close;
       case scan::kLeft:
-        return moveTo((st.dialogField + kLastField) % (kLastField + 1));
-      case scan::kRight:
-        return moveTo((st.dialogField + 1) % (kLastField + 1));
-      case scan::kUp:
-        return moveTo(kButtonMoves[visit_].up);
-      case scan::kDown:
-        return moveTo(kButtonMoves[visit_].down);
-      case scan::kEnter:
-        return visit_ == 0 ? enterRecord() : pressButton(visit_);
-      default:
-        // F10, Alt and the option letters: on to the next field, the moves
-        // still counting from the field before.
-        if (key == scan::kD || key == scan::kR || key == scan::kP || key == scan::kA) drawOptionLine();
-        if (visit_ == kLastField) return Outcome::Close;
-        ++visit_;
+        fields_.left();
         return Outcome::Continue;
+      case scan::kRight:
+        fields_.right();
+        return Outcome::Continue;
+      case scan::kUp:
+        fields_.moveTo(kButtonMoves[visited].up);
+        return Outcome::Continue;
+      case scan::kDown:
+        fields_.moveTo(kButtonMoves[visited].down);
+        return Outcome::Continue;
+      case scan::kEnter:
+        if (visited != 0) return pressButton(visited);
+        return enterDirectoryRecord(list_, working_) ? refill() : Outcome::Continue;
+      default:
+        return fields_.goOn(key) ? Outcome::Continue : Outcome::Close;
     }
-  }
-
-  Outcome moveTo(int field) {
-    frame::state.dialogField = field;
-    visit_ = field;
-    return Outcome::Continue;
-  }
-
-  // Enter on the directory list: into the parent or a subdirectory.
-  Outcome enterRecord() {
-    if (list_.count() == 0) return Outcome::Continue;
-    const int index = std::clamp(lists::highlightedIndex(win::kDirectoryList), 0, list_.count() - 1);
-    const DialogEntry& e = list_.entries[static_cast<std::size_t>(index)];
-    working_ = e.parent ? parentOf(working_) : joinPath(working_, e.name);
-    return refill();
   }
 
   Outcome refill() {
@@ -163,15 +133,7 @@ class DirectoryDialog {
 
   // A copy of the working path edited on row 6 and resolved into `path`;
   // false when the user cancelled with Esc.
-  bool editPath(std::string_view status, std::string& path) {
-    drawButtons(8);
-    drawStatusText(status);
-    std::string text = working_;
-    frame::editLine(text, 6, 6, -1, 0, 15, false);
-    if (frame::state.lastKey == scan::kEsc) return false;
-    path = resolveTypedPath(text, working_, homeDirectory());
-    return true;
-  }
+  bool editPath(std::string_view status, std::string& path) { return editTypedPath(status, working_, working_, path); }
 
   Outcome changeTo(const std::string& path) {
     if (frame::changeDirectory(path) != 0) return Outcome::Close;
@@ -194,7 +156,7 @@ class DirectoryDialog {
           frame::showSystemError(errno, true);
           return Outcome::Close;
         }
-        moveTo(0);
+        fields_.moveTo(0);
         return refill();
       default:
         if (!editPath("Input directory to remove  ", path)) return Outcome::Continue;
@@ -210,26 +172,23 @@ class DirectoryDialog {
           return Outcome::Close;
         }
         if (path == working_) working_ = parentOf(working_);
-        moveTo(0);
+        fields_.moveTo(0);
         return refill();
     }
   }
 
   DialogList list_;
   std::string working_;
-  int visit_ = 0;  // the field being visited; dialogField is the one moves count from
+  FieldWalk fields_{kLastField};
 };
 
 }  // namespace
 
 void directoryDialog() {
-  try {
+  runDialog([] {
     DirectoryDialog dialog;
     dialog.run();
-  } catch (const std::bad_alloc&) {
-    frame::fatalError("Allocation error");
-  }
-  frame::state.currentWindow = frame::state.focusedPanel;
+  });
 }
 
 }  // namespace files

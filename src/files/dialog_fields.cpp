@@ -1,0 +1,51 @@
+#include "files/dialog_fields.h"
+
+#include <algorithm>
+#include <new>
+
+#include "files/archive_dialog.h"
+#include "files/dialog_paths.h"
+#include "frame/dialogs.h"
+#include "frame/errors.h"
+#include "host/api/bios_keys.h"
+#include "lists/window_positions.h"
+
+namespace files {
+
+bool FieldWalk::goOn(int key) {
+  namespace scan = host::scan;
+  if (key == scan::kD || key == scan::kR || key == scan::kP || key == scan::kA) drawOptionLine();
+  if (visit_ == last_) return false;
+  ++visit_;
+  return true;
+}
+
+bool enterDirectoryRecord(const DialogList& list, std::string& workingPath) {
+  if (list.count() == 0) return false;
+  const int index = std::clamp(lists::highlightedIndex(frame::window::kDirectoryList), 0, list.count() - 1);
+  const DialogEntry& e = list.entries[static_cast<std::size_t>(index)];
+  workingPath = e.parent ? parentOf(workingPath) : joinPath(workingPath, e.name);
+  return true;
+}
+
+bool editTypedPath(std::string_view status, std::string initial, const std::string& workingPath,
+                   std::string& resolved) {
+  drawButtons(8);
+  drawStatusText(status);
+  // No length limit: the editor keeps its window on row 6 and scrolls.
+  frame::editLine(initial, 6, 6, -1, 0, 15, false);
+  if (frame::state.lastKey == host::scan::kEsc) return false;
+  resolved = resolveTypedPath(initial, workingPath, homeDirectory());
+  return true;
+}
+
+void runDialog(void (*body)()) {
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    frame::fatalError("Allocation error");
+  }
+  frame::state.currentWindow = frame::state.focusedPanel;
+}
+
+}  // namespace files

@@ -1,0 +1,66 @@
+#pragma once
+// The field walk and the steps both selection dialogs take alike: which
+// field is browsed and which one Left and Right count from, Enter on the
+// directory list, a path typed over the working path, and the run that
+// turns a lack of memory into the fatal error.
+#include <string>
+#include <string_view>
+
+#include "files/dialog_lists.h"
+#include "frame/shell_state.h"
+
+namespace files {
+
+// Fields 0..last. Invariant: frame::state.dialogField is the field the
+// moves count from; visited() the field being browsed. They differ after a
+// key that only goes on to the next field (F10, Alt, D, R, P, A).
+class FieldWalk {
+ public:
+  explicit FieldWalk(int lastField) : last_(lastField) {}
+
+  int visited() const { return visit_; }
+  // Makes `field` current: browsed next and counted from.
+  void moveTo(int field) {
+    frame::state.dialogField = field;
+    visit_ = field;
+  }
+  void left() { moveTo((frame::state.dialogField + last_) % (last_ + 1)); }
+  void right() { moveTo((frame::state.dialogField + 1) % (last_ + 1)); }
+  // A key the dialog does not act on: an option letter's switch is shown
+  // on row 1 at once, and the walk goes on to the next field. False when
+  // the last field was visited (the dialog closes).
+  bool goOn(int key);
+
+  // Runs `browse` with dialogField showing the visited field and gives back
+  // the key it ended with. A click may have chosen the field to count from
+  // (the click translation sets dialogField); a key leaves it as it was.
+  template <typename Browse>
+  int browse(Browse&& body) {
+    frame::ShellState& st = frame::state;
+    const int base = st.dialogField;
+    st.dialogField = visit_;
+    body();
+    if (st.mouseButtons != 1) st.dialogField = base;
+    return st.lastKey;
+  }
+
+ private:
+  int last_;
+  int visit_ = 0;
+};
+
+// Enter on the directory list: the working path moves to the parent or into
+// the subdirectory under window 10's bar. False for an empty list.
+bool enterDirectoryRecord(const DialogList& list, std::string& workingPath);
+
+// The buttons greyed, `status` shown and `initial` edited on row 6; the
+// typed text resolved against the working path into `resolved`. False when
+// the user left the editor with Esc.
+bool editTypedPath(std::string_view status, std::string initial, const std::string& workingPath,
+                   std::string& resolved);
+
+// Runs a dialog: a lack of memory is the fatal "Allocation error"; the
+// focused panel is current again afterwards.
+void runDialog(void (*body)());
+
+}  // namespace files

@@ -12,12 +12,6 @@ namespace {
 
 using testing_support::FakeSession;
 
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 TEST(Errors, TextTable) {
   const std::pair<int, const char*> cases[] = {
       {0, "unknown"}, {1, "Invalid function number"}, {2, "File invalid or not found"},
@@ -59,19 +53,19 @@ TEST(Errors, SystemErrorBoxByErrno) {
     frame::state.drawPage = 1;
     s.term().key(host::Key::Enter);
     frame::showSystemError(c.errorNumber, c.forDirectory);
-    EXPECT_EQ(trimmed(testing_support::text(1, 19, 7, 66)), c.shown) << c.errorNumber;
+    EXPECT_EQ(testing_support::messageText(1), c.shown) << c.errorNumber;
   }
   FakeSession s;
   s.term().key(host::Key::Enter);
   errno = EEXIST;
   frame::showSystemError();
-  EXPECT_EQ(trimmed(testing_support::text(0, 19, 7, 66)), "Error : File exists");
+  EXPECT_EQ(testing_support::messageText(0), "Error : File exists");
 }
 
 TEST(Errors, FatalErrorWaitsThenEndsWithStatus1) {
   for (const char* text : {"Allocation error", "EMS mapping error", "Null pointer error"}) {
     FakeSession s;
-    s.term().then([text] { EXPECT_EQ(trimmed(testing_support::text(0, 19, 7, 66)), text); });
+    s.term().then([text] { EXPECT_EQ(testing_support::messageText(0), text); });
     s.term().key(host::Key::Enter);
     try {
       frame::fatalError(text);

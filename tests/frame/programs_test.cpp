@@ -19,12 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::FakeSession;
 
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 TEST(Programs, RunCommandRecordsLineAndDirectoryAndStaysOnTheOwnScreen) {
   FakeSession s;
   frame::state.drawPage = 0;
@@ -83,7 +77,7 @@ TEST(Programs, FailedStartsShowTheErrorOnTheFullScreen) {
     s.host.procs().result = c.result;
     s.term().then([&] {
       EXPECT_TRUE(s.term().fullScreen);
-      EXPECT_EQ(trimmed(testing_support::text(0, 19, 7, 66)), c.shown);
+      EXPECT_EQ(testing_support::messageText(0), c.shown);
     });
     s.term().key(host::Key::Enter);
     EXPECT_EQ(frame::runCommand("nosuchtool x", "/tmp"), -1);
@@ -166,7 +160,7 @@ TEST(Programs, ChangeDirectory) {
   EXPECT_EQ(std::filesystem::current_path(), "/");
   s.term().key(host::Key::Enter);
   EXPECT_EQ(frame::changeDirectory("/no/such/dir"), -1);
-  EXPECT_EQ(trimmed(testing_support::text(0, 19, 7, 66)), "Error : Directory invalid or not found");
+  EXPECT_EQ(testing_support::messageText(0), "Error : Directory invalid or not found");
   std::filesystem::current_path(cwd);
 }
 

@@ -17,34 +17,19 @@
 #include "host/ansi/capabilities.h"
 #include "host/posix/signals.h"
 #include "host/posix/terminal.h"
+#include "host/posix/clock.h"
 #include "host/posix/tty.h"
+#include "pty_pair.h"
 
 namespace {
 
-class SteadyClock final : public host::Clock {
- public:
-  std::int64_t nowMs() noexcept override {
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-  }
-  std::tm localTime() noexcept override { return {}; }
-};
-
-void setSize(int fd, int rows, int columns) {
-  winsize ws{};
-  ws.ws_row = static_cast<unsigned short>(rows);
-  ws.ws_col = static_cast<unsigned short>(columns);
-  ::ioctl(fd, TIOCSWINSZ, &ws);
-}
+using host_test::setPtySize;
 
 class SignalledTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    master = host_test::openPtyMaster();
     ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
     slaveName = ::ptsname(master);
     observer = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(observer, 0);
@@ -70,7 +55,7 @@ class SignalledTerminal : public ::testing::Test {
       if (!host::posix::installSignalHandlers()) ::_exit(91);
       host::ansi::Capabilities caps;
       caps.canResize = false;
-      SteadyClock clock;
+      host::posix::PosixClock clock;
       host::posix::PosixTerminal terminal(tty, caps, clock);
       if (!terminal.start()) ::_exit(92);
       ::_exit(body(terminal));
@@ -105,7 +90,7 @@ class SignalledTerminal : public ::testing::Test {
 };
 
 TEST_F(SignalledTerminal, ResizeRepaintsAndSigtermTerminates) {
-  setSize(master, 24, 80);
+  setPtySize(master, 24, 80);
   runChild([](host::posix::PosixTerminal& terminal) {
     host::Page page{};
     page[0] = {'P', 0x1F};
@@ -119,7 +104,7 @@ TEST_F(SignalledTerminal, ResizeRepaintsAndSigtermTerminates) {
   });
   ASSERT_TRUE(readUntil("80 x 24"));
   EXPECT_EQ(output.find("P"), std::string::npos);
-  setSize(master, 25, 80);
+  setPtySize(master, 25, 80);
   ::kill(child, SIGWINCH);
   ASSERT_TRUE(readUntil("P"));
   ::kill(child, SIGTERM);
@@ -129,7 +114,7 @@ TEST_F(SignalledTerminal, ResizeRepaintsAndSigtermTerminates) {
 }
 
 TEST_F(SignalledTerminal, FatalSignalRestoresTheTerminal) {
-  setSize(master, 25, 80);
+  setPtySize(master, 25, 80);
   termios before{};
   ASSERT_EQ(::tcgetattr(observer, &before), 0);
   runChild([](host::posix::PosixTerminal&) {

@@ -14,7 +14,9 @@
 #include <string>
 
 #include "host/ansi/capabilities.h"
+#include "host/posix/clock.h"
 #include "host/posix/tty.h"
+#include "pty_pair.h"
 
 namespace {
 
@@ -24,25 +26,13 @@ using host::Key;
 using host::posix::PosixTerminal;
 using host::posix::Tty;
 
-class SteadyClock final : public host::Clock {
- public:
-  std::int64_t nowMs() noexcept override {
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-  }
-  std::tm localTime() noexcept override { return {}; }
-};
-
 bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 class PtyTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    master = host_test::openPtyMaster();
     ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
     const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(slave, 0);
     resize(25, 80);
@@ -55,12 +45,7 @@ class PtyTerminal : public ::testing::Test {
     ::close(master);
   }
 
-  void resize(int rows, int columns) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(columns);
-    ::ioctl(master, TIOCSWINSZ, &ws);
-  }
+  void resize(int rows, int columns) { host_test::setPtySize(master, rows, columns); }
   void start() {
     terminal = std::make_unique<PosixTerminal>(tty, caps, clock);
     ASSERT_TRUE(terminal->start());
@@ -92,7 +77,7 @@ class PtyTerminal : public ::testing::Test {
 
   int master = -1;
   Tty tty;
-  SteadyClock clock;
+  host::posix::PosixClock clock;
   host::ansi::Capabilities caps;
   std::unique_ptr<PosixTerminal> terminal;
   host::Page page{};

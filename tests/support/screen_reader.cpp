@@ -2,6 +2,7 @@
 
 #include "frame/input.h"
 #include "host/api/cp437.h"
+#include "host/api/utf8.h"
 
 namespace testing_support {
 
@@ -18,21 +19,18 @@ int attrAt(int page, int row, int column) { return frame::cellAt(page, row, colu
 
 std::string row(int page, int r) { return text(page, r, 0, host::kColumns); }
 
+std::string messageText(int page) {
+  std::string s = text(page, 19, 7, 66);
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
 std::string dump(int page) {
   std::string out;
   for (int r = 0; r < host::kRows; ++r) {
     for (int c = 0; c < host::kColumns; ++c) {
-      const char32_t u = host::cp437ToUnicode(frame::cellAt(page, r, c).character);
-      if (u < 0x80) {
-        out.push_back(static_cast<char>(u));
-      } else if (u < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-      } else {
-        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-      }
+      host::appendUtf8(out, host::cp437ToUnicode(frame::cellAt(page, r, c).character));
     }
     out.push_back('\n');
   }

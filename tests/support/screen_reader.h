@@ -14,6 +14,8 @@ std::string text(int page, int row, int column, int count);
 int attrAt(int page, int row, int column);
 // A whole row of `page` as 80 characters.
 std::string row(int page, int r);
+// The text of the message box (row 19, columns 7-72) without the blanks around it.
+std::string messageText(int page);
 // The page as 25 lines of 80 characters with Unicode box drawing, for messages.
 std::string dump(int page);
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "host/ansi/utf8.h"
+#include "host/api/utf8.h"
 #include "host/api/cp437.h"
 
 namespace host::ansi {

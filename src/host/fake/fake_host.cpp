@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "host/api/utf8.h"
+
 namespace host::fake {
 
 std::tm FakeClock::localTime() noexcept {
@@ -22,34 +24,32 @@ void FakeTerminal::type(std::u32string_view text) {
 }
 
 void FakeTerminal::typeUtf8(std::string_view s) {
+  // As the terminal decoder reads typed bytes: invalid ones are dropped.
   std::u32string out;
   for (std::size_t i = 0; i < s.size();) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t c = n == 1 ? b : b & (0xFF >> (n + 1));
-    for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
-    out.push_back(c);
-    i += n;
+    char32_t c = 0;
+    std::size_t used = 1;
+    if (decodeUtf8(s.substr(i), c, used) == Utf8Result::Valid) out.push_back(c);
+    i += used;
   }
   type(out);
 }
 
-void FakeTerminal::press(int row, int column, int button) {
+namespace {
+Event mouseEvent(EventType type, int row, int column, int button) {
   Event e;
-  e.type = EventType::MousePress;
+  e.type = type;
   e.row = row;
   e.column = column;
   e.button = button;
-  push(e);
+  return e;
 }
+}  // namespace
+
+void FakeTerminal::press(int row, int column, int button) { push(mouseEvent(EventType::MousePress, row, column, button)); }
 
 void FakeTerminal::release(int row, int column, int button) {
-  Event e;
-  e.type = EventType::MouseRelease;
-  e.row = row;
-  e.column = column;
-  e.button = button;
-  push(e);
+  push(mouseEvent(EventType::MouseRelease, row, column, button));
 }
 
 void FakeTerminal::then(std::function<void()> check) { script_.push_back({cursor_, std::nullopt, std::move(check)}); }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "host/ansi/utf8.h"
+#include "host/api/utf8.h"
 #include "host/api/cp437.h"
 #include "host/posix/signals.h"
 
@@ -289,7 +289,7 @@ void PosixTerminal::leaveFullScreen(const Page& outside) noexcept {
         attribute = cell.attribute;
         out += attribute == 0x07 || !haveFrame_ ? std::string("\x1b[0m") : encoder_.sgrFor(cell.attribute, lastFrame_.palette);
       }
-      ansi::appendUtf8(out, cp437ToUnicode(cell.character));
+      appendUtf8(out, cp437ToUnicode(cell.character));
     }
     out += "\x1b[0m";
   }
@@ -302,7 +302,7 @@ void PosixTerminal::leaveFullScreen(const Page& outside) noexcept {
 void PosixTerminal::writeOutside(int row, int column, std::string_view cp437, std::uint8_t attribute) noexcept {
   std::string out = cup(row, column);
   out += attribute == 0x07 || !haveFrame_ ? std::string("\x1b[0m") : encoder_.sgrFor(attribute, lastFrame_.palette);
-  for (char c : cp437) ansi::appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  for (char c : cp437) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
   out += "\x1b[0m";
   if (!gone_ && !tty_.writeAll(out)) gone_ = true;
   if (!gone_) tty_.setRaw();  // the key that follows is read whole and not echoed

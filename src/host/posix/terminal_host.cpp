@@ -1,6 +1,5 @@
 #include "host/posix/terminal_host.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "host/ansi/capabilities.h"
+#include "host/posix/clock.h"
 #include "host/posix/guardian.h"
 #include "host/posix/processes.h"
 #include "host/posix/signals.h"
@@ -17,21 +17,6 @@
 
 namespace host::posix {
 namespace {
-
-class PosixClock final : public Clock {
- public:
-  std::int64_t nowMs() noexcept override {
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-  }
-  std::tm localTime() noexcept override {
-    const std::time_t now = std::time(nullptr);
-    std::tm out{};
-    ::localtime_r(&now, &out);
-    return out;
-  }
-};
 
 class PosixHost final : public Host {
  public:

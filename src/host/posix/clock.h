@@ -1,0 +1,13 @@
+#pragma once
+// The host's clock: a monotonic millisecond count and the local time.
+#include "host/api/host.h"
+
+namespace host::posix {
+
+class PosixClock final : public Clock {
+ public:
+  std::int64_t nowMs() noexcept override;
+  std::tm localTime() noexcept override;
+};
+
+}  // namespace host::posix

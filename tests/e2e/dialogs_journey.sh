@@ -4,24 +4,14 @@
 # new archive and see it announced as new; from the Directory panel make a
 # directory, change into it, go back to the parent and remove it.
 # Usage: tests/e2e/dialogs_journey.sh PATH/TO/quelby
-# Runs its own tmux server (-L, no configuration) and removes everything it
-# made; every wait is bounded. Exit status 0 when the journey passed.
+# Runs its own tmux server and removes everything it made; every wait is
+# bounded (journey_lib.sh). Exit status 0 when the journey passed.
 set -eu
 
-bin=${1:?usage: dialogs_journey.sh PATH/TO/quelby}
-case $bin in /*) ;; *) bin=$(pwd)/$bin ;; esac
-[ -x "$bin" ] || { echo "not executable: $bin" >&2; exit 1; }
-command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
+journey=dialogs
+. "$(dirname "$0")/journey_lib.sh"
+journey_setup "$@"
 command -v zip >/dev/null || { echo "zip is needed" >&2; exit 1; }
-
-sock="quelby-dialogs-$$"
-work=$(mktemp -d "${TMPDIR:-/tmp}/quelby-journey-XXXXXX")
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf -- "$work"
-}
-trap cleanup EXIT INT TERM
 
 # A real ZIP archive of two members, and one plain file beside it.
 printf 'first member\n' >"$work/alpha.txt"
@@ -29,64 +19,7 @@ printf 'second member\n' >"$work/beta.txt"
 (cd "$work" && zip -q pack.zip alpha.txt beta.txt && rm alpha.txt beta.txt)
 printf 'plain\n' >"$work/notes.txt"
 
-fail() {
-  echo "dialogs journey: $*" >&2
-  echo "---- screen ----" >&2
-  tm capture-pane -p -t journey >&2 2>/dev/null || true
-  exit 1
-}
-screen() { tm capture-pane -p -t journey; }
-# Waits up to 10 s for the screen to show the fixed text $1.
-wait_for() {
-  n=0
-  while ! screen | grep -F -q -- "$1"; do
-    n=$((n + 1))
-    [ $n -le 100 ] || fail "never showed: $1"
-    sleep 0.1
-  done
-}
-# Waits up to 10 s for the screen to stop showing the fixed text $1.
-wait_gone() {
-  n=0
-  while screen | grep -F -q -- "$1"; do
-    n=$((n + 1))
-    [ $n -le 100 ] || fail "still shows: $1"
-    sleep 0.1
-  done
-}
-# Waits up to 10 s for line $1 (0-based) of the screen to contain $2.
-wait_line() {
-  n=0
-  while ! screen | sed -n "$(($1 + 1))p" | grep -F -q -- "$2"; do
-    n=$((n + 1))
-    [ $n -le 100 ] || fail "line $1 never showed: $2"
-    sleep 0.1
-  done
-}
-# Keys one at a time, each after the screen has settled.
-keys() {
-  for k in "$@"; do
-    tm send-keys -t journey "$k"
-    sleep 0.25
-  done
-}
-# Text typed into a line editor, one character at a time.
-type_text() {
-  text=$1
-  while [ -n "$text" ]; do
-    rest=${text#?}
-    tm send-keys -t journey -l -- "${text%"$rest"}"
-    text=$rest
-    sleep 0.05
-  done
-  sleep 0.2
-}
-
-# The pane's shell writes the program's exit status into the "status" file
-# beside the work folder, which the end of the journey waits for.
-tm new-session -d -s journey -x 80 -y 25 -c "$work" \
-  "env TERM=xterm-256color '$bin'; echo \$? >'$work.status'; sleep 30"
-trap 'cleanup; rm -f -- "$work.status"' EXIT INT TERM
+start_program
 
 wait_for "Compression - Decompression Shell"
 keys Enter
@@ -165,14 +98,4 @@ wait_gone "<made dir>"
 keys Escape
 wait_gone "Change to a selected or input directory"
 
-# Quit.
-keys F10
-n=0
-while [ ! -s "$work.status" ]; do
-  n=$((n + 1))
-  [ $n -le 100 ] || fail "F10 did not end the program"
-  sleep 0.1
-done
-status=$(cat "$work.status")
-[ "$status" = 0 ] || fail "exit status $status"
-echo "dialogs journey: passed"
+quit_program

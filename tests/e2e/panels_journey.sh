@@ -3,23 +3,13 @@
 # Directory panel, tag three files, sort by length through the Sort menu,
 # walk every menu, and quit with F10.
 # Usage: tests/e2e/panels_journey.sh PATH/TO/quelby
-# Runs its own tmux server (-L, no configuration) and removes everything it
-# made; every wait is bounded. Exit status 0 when the journey passed.
+# Runs its own tmux server and removes everything it made; every wait is
+# bounded (journey_lib.sh). Exit status 0 when the journey passed.
 set -eu
 
-bin=${1:?usage: panels_journey.sh PATH/TO/quelby}
-case $bin in /*) ;; *) bin=$(pwd)/$bin ;; esac
-[ -x "$bin" ] || { echo "not executable: $bin" >&2; exit 1; }
-command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
-
-sock="quelby-panels-$$"
-work=$(mktemp -d "${TMPDIR:-/tmp}/quelby-journey-XXXXXX")
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf -- "$work"
-}
-trap cleanup EXIT INT TERM
+journey=panels
+. "$(dirname "$0")/journey_lib.sh"
+journey_setup "$@"
 
 # f01 is the biggest .dat file and f36 the smallest: the name and length orders differ.
 i=1
@@ -34,44 +24,7 @@ head -c 5000 /dev/zero >"$work/$(printf 'zz-esc-\033[2J')"
 head -c 5000 /dev/zero >"$work/zz-nl-
 x"
 
-fail() {
-  echo "panels journey: $*" >&2
-  echo "---- screen ----" >&2
-  tm capture-pane -p -t journey >&2 2>/dev/null || true
-  exit 1
-}
-screen() { tm capture-pane -p -t journey; }
-# Waits up to 10 s for the screen to show the fixed text $1.
-wait_for() {
-  n=0
-  while ! screen | grep -F -q -- "$1"; do
-    n=$((n + 1))
-    [ $n -le 100 ] || fail "never showed: $1"
-    sleep 0.1
-  done
-}
-# Waits up to 10 s for line $1 (0-based) of the screen to contain $2.
-wait_line() {
-  n=0
-  while ! screen | sed -n "$(($1 + 1))p" | grep -F -q -- "$2"; do
-    n=$((n + 1))
-    [ $n -le 100 ] || fail "line $1 never showed: $2"
-    sleep 0.1
-  done
-}
-# The program drops type-ahead, as the keyboard buffer was emptied before
-# each wait: keys go one at a time, each after the screen has settled.
-keys() {
-  for k in "$@"; do
-    tm send-keys -t journey "$k"
-    sleep 0.25
-  done
-}
-
-# The pane's shell writes the program's exit status into the work folder's
-# "status" file, which the end of the journey waits for.
-tm new-session -d -s journey -x 80 -y 25 -c "$work" \
-  "env TERM=xterm-256color '$bin'; echo \$? >'$work/status'; sleep 30"
+start_program
 
 wait_for "Compression - Decompression Shell"
 keys Enter
@@ -144,14 +97,4 @@ screen | grep -F "By Length" | grep -F -q '√' || fail "the check mark should b
 keys Escape
 wait_for "<Alt=Menu>"
 
-# Quit.
-keys F10
-n=0
-while [ ! -s "$work/status" ]; do
-  n=$((n + 1))
-  [ $n -le 100 ] || fail "F10 did not end the program"
-  sleep 0.1
-done
-status=$(cat "$work/status")
-[ "$status" = 0 ] || fail "exit status $status"
-echo "panels journey: passed"
+quit_program

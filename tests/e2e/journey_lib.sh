@@ -1,0 +1,106 @@
+# Shared by the tmux journeys of the panels and the dialogs: one journey's
+# own tmux server (-L, no configuration) and work folder, removed at the end;
+# bounded waits on the screen; keys sent one at a time.
+# A journey sets $journey (its name), sources this file and calls
+# journey_setup with its arguments; then $bin is the program and $work the
+# folder it runs in.
+
+journey_setup() {
+  bin=${1:?usage: ${journey}_journey.sh PATH/TO/quelby}
+  case $bin in /*) ;; *) bin=$(pwd)/$bin ;; esac
+  [ -x "$bin" ] || { echo "not executable: $bin" >&2; exit 1; }
+  command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
+  sock="quelby-$journey-$$"
+  work=$(mktemp -d "${TMPDIR:-/tmp}/quelby-journey-XXXXXX")
+  trap cleanup EXIT INT TERM
+}
+
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+
+# The exit status goes to "$work.status", beside the work folder, so that
+# the folder holds only what the journey made.
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -rf -- "$work" "$work.status"
+}
+
+fail() {
+  echo "$journey journey: $*" >&2
+  echo "---- screen ----" >&2
+  tm capture-pane -p -t journey >&2 2>/dev/null || true
+  exit 1
+}
+
+screen() { tm capture-pane -p -t journey; }
+
+# Waits up to 10 s for the screen to show the fixed text $1.
+wait_for() {
+  n=0
+  while ! screen | grep -F -q -- "$1"; do
+    n=$((n + 1))
+    [ $n -le 100 ] || fail "never showed: $1"
+    sleep 0.1
+  done
+}
+
+# Waits up to 10 s for the screen to stop showing the fixed text $1.
+wait_gone() {
+  n=0
+  while screen | grep -F -q -- "$1"; do
+    n=$((n + 1))
+    [ $n -le 100 ] || fail "still shows: $1"
+    sleep 0.1
+  done
+}
+
+# Waits up to 10 s for line $1 (0-based) of the screen to contain $2.
+wait_line() {
+  n=0
+  while ! screen | sed -n "$(($1 + 1))p" | grep -F -q -- "$2"; do
+    n=$((n + 1))
+    [ $n -le 100 ] || fail "line $1 never showed: $2"
+    sleep 0.1
+  done
+}
+
+# The program drops type-ahead, as the keyboard buffer was emptied before
+# each wait: keys go one at a time, each after the screen has settled.
+keys() {
+  for k in "$@"; do
+    tm send-keys -t journey "$k"
+    sleep 0.25
+  done
+}
+
+# Text typed into a line editor, one character at a time.
+type_text() {
+  text=$1
+  while [ -n "$text" ]; do
+    rest=${text#?}
+    tm send-keys -t journey -l -- "${text%"$rest"}"
+    text=$rest
+    sleep 0.05
+  done
+  sleep 0.2
+}
+
+# Starts the program in an 80 x 25 pane in $work; the pane's shell writes
+# its exit status into "$work.status".
+start_program() {
+  tm new-session -d -s journey -x 80 -y 25 -c "$work" \
+    "env TERM=xterm-256color '$bin'; echo \$? >'$work.status'; sleep 30"
+}
+
+# F10, then waits up to 10 s for the program to end with status 0.
+quit_program() {
+  keys F10
+  n=0
+  while [ ! -s "$work.status" ]; do
+    n=$((n + 1))
+    [ $n -le 100 ] || fail "F10 did not end the program"
+    sleep 0.1
+  done
+  status=$(cat "$work.status")
+  [ "$status" = 0 ] || fail "exit status $status"
+  echo "$journey journey: passed"
+}

@@ -1,6 +1,5 @@
 #include "frame/programs.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include "frame/input.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "host/api/search_path.h"
 
 namespace frame {
 
@@ -35,11 +35,6 @@ void backToFullScreen() {
   if (!screen.outside) return;
   hostRef().terminal().enterFullScreen();
   screen.outside = false;
-}
-
-bool isExecutableFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
@@ -107,39 +102,13 @@ std::optional<std::string> findProgram(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return std::nullopt;
   if (name.find('/') != std::string_view::npos) {
     const std::string path(name);
-    if (path.front() == '/' && isExecutableFile(path)) return path;
+    if (path.front() == '/' && host::isExecutableFile(path)) return path;
     return std::nullopt;
   }
-  const char* path = std::getenv("PATH");
-  const std::string clean = cleanPath(path ? path : "");
-  std::size_t start = 0;
-  while (start < clean.size()) {
-    std::size_t end = clean.find(':', start);
-    if (end == std::string::npos) end = clean.size();
-    std::string candidate = clean.substr(start, end - start);
-    if (candidate.back() != '/') candidate.push_back('/');
-    candidate.append(name);
-    if (isExecutableFile(candidate)) return candidate;
-    start = end + 1;
-  }
-  return std::nullopt;
+  return host::findOnPath(name);
 }
 
-std::string cleanPath(std::string_view path) {
-  std::string out;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(':', start);
-    if (end == std::string_view::npos) end = path.size();
-    const std::string_view entry = path.substr(start, end - start);
-    if (!entry.empty() && entry.front() == '/') {
-      if (!out.empty()) out.push_back(':');
-      out.append(entry);
-    }
-    start = end + 1;
-  }
-  return out;
-}
+std::string cleanPath(std::string_view path) { return host::cleanSearchPath(path); }
 
 std::string shellQuote(std::string_view s) {
   std::string out = "'";

@@ -125,7 +125,7 @@ TEST_F(Processes, ProgramInTheCurrentDirectoryIsNotFound) {
 }
 
 TEST(SearchPath, Cleaning) {
-  using host::posix::cleanSearchPath;
+  using host::cleanSearchPath;
   EXPECT_EQ(cleanSearchPath("/a:/b"), "/a:/b");
   EXPECT_EQ(cleanSearchPath(":/a::.:b:/c/:"), "/a:/c/");
   EXPECT_EQ(cleanSearchPath(""), "");

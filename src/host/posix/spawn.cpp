@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -33,45 +32,7 @@ void giveForeground(int ttyFd, pid_t group) {
   ::_exit(127);
 }
 
-bool isExecutable(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
 }  // namespace
-
-std::string cleanSearchPath(std::string_view path) {
-  std::string out;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(':', start);
-    if (end == std::string_view::npos) end = path.size();
-    const std::string_view entry = path.substr(start, end - start);
-    if (!entry.empty() && entry.front() == '/') {
-      if (!out.empty()) out += ':';
-      out += entry;
-    }
-    start = end + 1;
-  }
-  return out;
-}
-
-std::optional<std::string> findOnPath(std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-  const char* path = std::getenv("PATH");
-  const std::string clean = cleanSearchPath(path ? path : "");
-  std::size_t start = 0;
-  while (start < clean.size()) {
-    std::size_t end = clean.find(':', start);
-    if (end == std::string::npos) end = clean.size();
-    std::string candidate = clean.substr(start, end - start);
-    if (candidate.back() != '/') candidate += '/';
-    candidate += name;
-    if (isExecutable(candidate)) return candidate;
-    start = end + 1;
-  }
-  return std::nullopt;
-}
 
 std::vector<std::string> childEnvironment(const std::vector<std::string>& overrides) {
   std::vector<std::string> env;

@@ -10,14 +10,9 @@
 #include <vector>
 
 #include "host/api/host.h"
+#include "host/api/search_path.h"
 
 namespace host::posix {
-
-// PATH without empty, relative and "." entries.
-std::string cleanSearchPath(std::string_view path);
-
-// The absolute path of `name` along the cleaned PATH; nullopt when absent.
-std::optional<std::string> findOnPath(std::string_view name);
 
 // This process's environment with PATH cleaned and `overrides` ("NAME=value") applied.
 std::vector<std::string> childEnvironment(const std::vector<std::string>& overrides = {});

@@ -173,9 +173,12 @@ void updateClock() {
 }
 
 void waitAnyKeyOrClick() {
-  // Releases are waited for before the type-ahead goes, so that none of them
-  // is lost with it and the held state stays true. A key typed while a
-  // button is still down is a key pressed after the flush: it ends the wait.
+  // The type-ahead goes first (the flush keeps button releases, so the held
+  // state stays true). A key typed while a button is still down is a key
+  // pressed after the flush: it ends the wait.
+  terminal().flushInput();
+  input.pending.clear();
+  input.pendingAt = 0;
   while (state.mousePresent && (input.leftHeld || input.otherHeld)) {
     present();
     auto e = nextEvent(-1);
@@ -183,9 +186,6 @@ void waitAnyKeyOrClick() {
     track(*e);
     if (e->type == host::EventType::Key) return;
   }
-  terminal().flushInput();
-  input.pending.clear();
-  input.pendingAt = 0;
   for (;;) {
     present();
     auto e = nextEvent(-1);

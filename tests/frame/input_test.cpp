@@ -289,6 +289,21 @@ TEST(Input, WaitAnyKeyOrClickWaitsForHeldButtons) {
   frame::waitAnyKeyOrClick();
   EXPECT_EQ(s.host.fakeClock().now, 200);
   EXPECT_TRUE(frame::input.leftHeld);
+
+  // Keys typed before the wait began are type-ahead even while a button is
+  // still down: the release that was waiting survives the flush, the keys do not.
+  FakeSession t;
+  frame::input.leftHeld = true;
+  t.term().typeUtf8("xy");
+  t.term().pause(10);
+  t.term().release(1, 1);
+  t.term().pause(10);
+  t.host.fakeClock().now = 15;  // busy while the keys and the release came
+  t.term().pause(100);
+  t.term().press(3, 3);
+  frame::waitAnyKeyOrClick();
+  EXPECT_EQ(t.host.fakeClock().now, 120);
+  EXPECT_TRUE(t.term().scriptDone());
 }
 
 }  // namespace

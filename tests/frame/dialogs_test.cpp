@@ -224,6 +224,51 @@ TEST(Dialogs, EditLineScrollsALongText) {
   EXPECT_EQ(r.run(hundred), hundred.substr(0, 99));
 }
 
+TEST(Dialogs, EditLineBackspaceAndLeftInAScrolledField) {
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred.push_back(static_cast<char>('A' + i % 26));
+  EditRun r;
+  // At window position 1 of a field scrolled by 34, Backspace deletes the
+  // character before the cursor by scrolling: the cursor keeps its place.
+  for (int i = 0; i < 65; ++i) r.term().key(Key::Left);
+  r.term().then([&] { EXPECT_EQ(frame::screen.cursorColumn, 7 + 1); });
+  r.term().key(Key::Backspace);
+  r.term().then([&] {
+    EXPECT_EQ(text(1, 10, 7, 66), hundred.substr(33, 1) + hundred.substr(35, 65));
+    EXPECT_EQ(frame::screen.cursorColumn, 7 + 1);
+  });
+  // Left at window position 0 scrolls one place while the field is scrolled.
+  r.term().key(Key::Left);
+  r.term().key(Key::Left);
+  r.term().then([&] {
+    EXPECT_EQ(text(1, 10, 7, 66), hundred.substr(32, 2) + hundred.substr(35, 64));
+    EXPECT_EQ(frame::screen.cursorColumn, 7);
+  });
+  r.term().key(Key::Enter);
+  EXPECT_EQ(r.run(hundred), hundred.substr(0, 34) + hundred.substr(35));
+}
+
+TEST(Dialogs, MessageBoxWaitsThroughEventsThatAreNotKeys) {
+  FakeSession s;
+  state.drawPage = 1;
+  host::Event e;
+  for (host::EventType type : {host::EventType::FocusIn, host::EventType::FocusOut, host::EventType::Resize,
+                               host::EventType::MouseMove, host::EventType::AltAlone, host::EventType::Paste}) {
+    e.type = type;
+    e.text = type == host::EventType::Paste ? "x" : "";
+    s.term().push(e);
+  }
+  s.term().release(19, 30);
+  EXPECT_THROW(frame::showMessage("Error : Access denied"), host::fake::ScriptEnded);
+
+  FakeSession t;
+  state.drawPage = 1;
+  t.term().pause(10);
+  t.term().press(19, 30, 2);  // any button ends it, the right one too
+  frame::showMessage("Error : Access denied");
+  EXPECT_TRUE(t.term().scriptDone());
+}
+
 TEST(Dialogs, EditLinePasteAndMask) {
   EditRun r;
   host::Event paste;
@@ -261,11 +306,23 @@ TEST(Dialogs, EditLineMouse) {
       {"Cancel button", frame::window::kExtractMenu, 17, 12, 73, host::scan::kEsc},
       {"between the buttons", frame::window::kExtractMenu, 17, 12, 40, 0},
       {"no buttons in the dialog lists", frame::window::kDirectoryList, 16, 12, 6, 0},
-      {"dialog line Esc, left", frame::window::kDirectoryList, 16, 20, 30, host::scan::kEsc},
-      {"dialog line Enter, left", frame::window::kDirectoryList, 16, 20, 53, host::scan::kEnter},
-      {"dialog line Esc, right", frame::window::kDirectoryList, 17, 20, 44, host::scan::kEsc},
-      {"dialog line Enter, right", frame::window::kDirectoryList, 17, 20, 70, host::scan::kEnter},
+      // "<Esc=Cancel> <Enter=Accept>" at column 27 (directory dialog) or 44
+      // (archive dialog): each bracketed word is clickable, the blank between is not.
+      {"dialog line Esc, left, first column", frame::window::kDirectoryList, 16, 20, 27, host::scan::kEsc},
+      {"dialog line Esc, left, last column", frame::window::kDirectoryList, 16, 20, 38, host::scan::kEsc},
+      {"dialog line blank, left", frame::window::kDirectoryList, 16, 20, 39, 0},
+      {"dialog line Enter, left, first column", frame::window::kDirectoryList, 16, 20, 40, host::scan::kEnter},
+      {"dialog line Enter, left, last column", frame::window::kDirectoryList, 16, 20, 53, host::scan::kEnter},
+      {"dialog line after it, left", frame::window::kDirectoryList, 16, 20, 54, 0},
+      {"dialog line before it, left", frame::window::kDirectoryList, 16, 20, 26, 0},
+      {"dialog line Esc, right, first column", frame::window::kDirectoryList, 17, 20, 44, host::scan::kEsc},
+      {"dialog line Esc, right, last column", frame::window::kDirectoryList, 17, 20, 55, host::scan::kEsc},
+      {"dialog line blank, right", frame::window::kDirectoryList, 17, 20, 56, 0},
+      {"dialog line Enter, right, first column", frame::window::kDirectoryList, 17, 20, 57, host::scan::kEnter},
+      {"dialog line Enter, right, last column", frame::window::kDirectoryList, 17, 20, 70, host::scan::kEnter},
+      {"dialog line after it, right", frame::window::kDirectoryList, 17, 20, 71, 0},
       {"dialog line elsewhere", frame::window::kDirectoryList, 17, 20, 30, 0},
+      {"the dialog line only in the directory list", frame::window::kArchiveList, 16, 20, 30, 0},
   };
   for (const MouseCase& m : cases) {
     EditRun r;

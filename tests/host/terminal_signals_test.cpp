@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -113,29 +114,33 @@ TEST_F(SignalledTerminal, ResizeRepaintsAndSigtermTerminates) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(SignalledTerminal, FatalSignalRestoresTheTerminal) {
+TEST_F(SignalledTerminal, FatalSignalsRestoreTheTerminal) {
   setPtySize(master, 25, 80);
   termios before{};
   ASSERT_EQ(::tcgetattr(observer, &before), 0);
-  runChild([](host::posix::PosixTerminal&) {
-    ::raise(SIGSEGV);
-    return 1;
-  });
-  ASSERT_TRUE(readUntil("\x1b[?1049l"));
-  const int status = waitStatus();
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-  // Everything turned on was turned off.
-  const std::size_t entered = output.find("\x1b[?1049h");
-  ASSERT_NE(entered, std::string::npos);
-  for (const char* off : {"\x1b[<u", "\x1b[?1004l", "\x1b[?2004l", "\x1b[?1006l", "\x1b[?1002l", "\x1b[?1000l",
-                          "\x1b[?25h", "\x1b[?1049l"}) {
-    EXPECT_GT(output.find(off, entered), entered) << off + 1;
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGQUIT, SIGXCPU}) {
+    SCOPED_TRACE(::strsignal(sig));
+    output.clear();
+    runChild([sig](host::posix::PosixTerminal&) {
+      ::raise(sig);
+      return 1;
+    });
+    ASSERT_TRUE(readUntil("\x1b[?1049l"));
+    const int status = waitStatus();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), sig);
+    // Everything turned on was turned off.
+    const std::size_t entered = output.find("\x1b[?1049h");
+    ASSERT_NE(entered, std::string::npos);
+    for (const char* off : {"\x1b[<u", "\x1b[?1004l", "\x1b[?2004l", "\x1b[?1006l", "\x1b[?1002l", "\x1b[?1000l",
+                            "\x1b[?25h", "\x1b[?1049l"}) {
+      EXPECT_GT(output.find(off, entered), entered) << off + 1;
+    }
+    termios after{};
+    ASSERT_EQ(::tcgetattr(observer, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
   }
-  termios after{};
-  ASSERT_EQ(::tcgetattr(observer, &after), 0);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ std::atomic<bool> restoreModeSet{false};
 alignas(16) char alternateStack[64 * 1024];
 
 constexpr std::array<int, 4> kPiped = {SIGTERM, SIGHUP, SIGINT, SIGWINCH};
-constexpr std::array<int, 5> kFatal = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The signals whose default action ends the process with a core dump.
+constexpr std::array<int, 10> kFatal = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+                                        SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
 void onSignal(int sig) {
   const int savedErrno = errno;
@@ -108,7 +110,7 @@ void setFatalRestore(int ttyFd, std::string_view restore, const termios* mode) n
 void resetSignalsForChild() noexcept {
   for (int sig : kPiped) ::signal(sig, SIG_DFL);
   for (int sig : kFatal) ::signal(sig, SIG_DFL);
-  for (int sig : {SIGPIPE, SIGQUIT, SIGTTOU, SIGTTIN, SIGTSTP, SIGCHLD}) ::signal(sig, SIG_DFL);
+  for (int sig : {SIGPIPE, SIGTTOU, SIGTTIN, SIGTSTP, SIGCHLD}) ::signal(sig, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // Signals reach the program only through a self-pipe: the handlers write the
-// signal number and nothing else. Fatal signals (SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGABRT) first write a precomputed restore string to the terminal
+// signal number and nothing else. Fatal signals (those that dump core by
+// default: SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS,
+// SIGXCPU, SIGXFSZ) first write a precomputed restore string to the terminal
 // and put its saved mode back, then die with the default action.
 #include <termios.h>
 

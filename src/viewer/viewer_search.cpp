@@ -181,12 +181,21 @@ std::int64_t fileOffsetOfLine(const Viewer& v, std::int64_t line) {
   return v.blockOffset[static_cast<std::size_t>(v.loadedBlock)] + v.lineStart[static_cast<std::size_t>(clamped)];
 }
 
+std::int64_t firstLineOf(const Viewer& v, std::int64_t block) {
+  return v.blockFirstLine[static_cast<std::size_t>(block)];
+}
+
+// A search that starts in the shared lines at the end of a block (forward)
+// or at its start (backward) goes on in the neighbour block from the line
+// that follows (precedes) the start, never from the usual split line, which
+// would lie on the other side of the cursor.
 int textNext(Viewer& v) {
   if (ensureCurrentBlock(v) != 0) return -1;
   textStart(v, +1);
   v.foundNow = false;
   auto endOf = [&] { return v.foundBlock == v.lastBlock ? v.lineCount - 1 : v.lineCount - 1 - 11; };
   const std::int64_t startByte = fileOffsetOfLine(v, v.foundLine);
+  const std::int64_t startLine = firstLineOf(v, v.foundBlock) + v.foundLine;
   if (v.foundLine <= endOf()) searchLines(v, v.foundLine, endOf(), +1);
   if (!v.foundNow && v.foundBlock != v.lastBlock) {
     const int may = mayMatch(v, startByte, v.fileSize);
@@ -200,7 +209,8 @@ int textNext(Viewer& v) {
     writeNextEntries(v, v.foundBlock);
     ++v.foundBlock;
     if (loadBlock(v, v.foundBlock) != 0) return -1;
-    if (11 <= endOf()) searchLines(v, 11, endOf(), +1);
+    const std::int64_t from = std::max<std::int64_t>(11, startLine - firstLineOf(v, v.foundBlock));
+    if (from <= endOf()) searchLines(v, from, endOf(), +1);
   }
   return v.foundNow ? showTextFind(v) : reportText(v);
 }
@@ -211,6 +221,7 @@ int textPrevious(Viewer& v) {
   v.foundNow = false;
   auto endOf = [&] { return std::min<std::int64_t>(v.foundBlock == 0 ? 0 : 11, v.lineCount - 1); };
   const std::int64_t endByte = fileOffsetOfLine(v, v.foundLine + 1);
+  const std::int64_t startLine = firstLineOf(v, v.foundBlock) + v.foundLine;
   if (v.foundLine >= endOf()) searchLines(v, std::min(v.foundLine, v.lineCount - 1), endOf(), -1);
   if (!v.foundNow && v.foundBlock != 0) {
     const int may = mayMatch(v, 0, endByte);
@@ -223,7 +234,8 @@ int textPrevious(Viewer& v) {
     first = false;
     --v.foundBlock;
     if (loadBlock(v, v.foundBlock) != 0) return -1;
-    if (v.lineCount - 1 - 11 >= endOf()) searchLines(v, v.lineCount - 1 - 11, endOf(), -1);
+    const std::int64_t from = std::min(v.lineCount - 1 - 11, startLine - firstLineOf(v, v.foundBlock));
+    if (from >= endOf()) searchLines(v, from, endOf(), -1);
   }
   return v.foundNow ? showTextFind(v) : reportText(v);
 }
@@ -259,6 +271,7 @@ void hexStart(Viewer& v, int direction) {
 int hexNext(Viewer& v) {
   if (ensureBuilt(v) != 0) return -1;
   hexStart(v, +1);
+  const std::int64_t startRow = kHexStepRows * v.foundHexBlock + v.foundRow;
   auto endOf = [&] { return v.foundHexBlock == v.lastHexBlock ? v.hexRowCount - 1 : v.hexRowCount - 1 - 11; };
   if (v.foundRow <= endOf()) findInRows(v, v.foundRow, endOf(), +1);
   bool first = true;
@@ -267,7 +280,8 @@ int hexNext(Viewer& v) {
     first = false;
     ++v.foundHexBlock;
     if (buildHexBlock(v, v.foundHexBlock) != 0) return -1;
-    if (11 <= endOf()) findInRows(v, 11, endOf(), +1);
+    const std::int64_t from = std::max<std::int64_t>(11, startRow - kHexStepRows * v.foundHexBlock);
+    if (from <= endOf()) findInRows(v, from, endOf(), +1);
   }
   return v.hexFoundNow ? showHexFind(v) : reportHex(v);
 }
@@ -275,6 +289,7 @@ int hexNext(Viewer& v) {
 int hexPrevious(Viewer& v) {
   if (ensureBuilt(v) != 0) return -1;
   hexStart(v, -1);
+  const std::int64_t startRow = kHexStepRows * v.foundHexBlock + v.foundRow;
   auto endOf = [&] { return std::min<std::int64_t>(v.foundHexBlock == 0 ? 0 : 11, v.hexRowCount - 1); };
   if (v.foundRow >= endOf() && v.hexRowCount > 0) findInRows(v, std::min(v.foundRow, v.hexRowCount - 1), endOf(), -1);
   bool first = true;
@@ -283,7 +298,8 @@ int hexPrevious(Viewer& v) {
     first = false;
     --v.foundHexBlock;
     if (buildHexBlock(v, v.foundHexBlock) != 0) return -1;
-    if (v.hexRowCount - 1 - 11 >= endOf()) findInRows(v, v.hexRowCount - 1 - 11, endOf(), -1);
+    const std::int64_t from = std::min(v.hexRowCount - 1 - 11, startRow - kHexStepRows * v.foundHexBlock);
+    if (from >= endOf()) findInRows(v, from, endOf(), -1);
   }
   return v.hexFoundNow ? showHexFind(v) : reportHex(v);
 }

@@ -63,6 +63,53 @@ TEST_F(ViewerTest, SearchFindsTheLinesAroundTheSplitOfTheOverlap) {
   }
 }
 
+// A search from a cursor in the lines two blocks share goes on past the
+// cursor, never back to the split line on the other side of it.
+TEST_F(ViewerTest, SearchFromTheSharedLinesNeverGoesBehindTheCursor) {
+  // "needle here" on file lines 100, 52414, 52420 and 70000 (0-based); 52414
+  // and 52420 are block 1's lines 8 and 14 and lie in block 0's last lines.
+  std::string big = bigFile();
+  for (int line : {100, 52414, 52420, 70000})
+    big.replace(static_cast<std::size_t>(line) * 20, 11, "needle here");
+  big.replace(4110 * 16, 3, "MZ!");  // hex row 4110: block 0's row 4110, block 1's row 14
+  big.replace(9000 * 16, 3, "MZ!");
+  const fs::path p = file("big.txt", big);
+  // Block 0's last page with the cursor on line 52425, after two needles.
+  letter('l');
+  typeLine("52406");
+  for (int i = 0; i < 20; ++i) key(host::Key::Down);
+  check([&] { EXPECT_EQ(status(), statusFor(52426, 1)); });
+  letter('s');
+  typeLine("needle");
+  check([&] { EXPECT_EQ(status(), statusFor(70001, 1)); });
+  // Block 1 with the cursor on its line 3 (file line 52409), before two needles.
+  letter('l');
+  typeLine("52410");
+  letter('p');
+  check([&] { EXPECT_EQ(status(), statusFor(101, 1)); });
+  letter('n');
+  check([&] { EXPECT_EQ(status(), statusFor(52415, 1)); });
+  letter('p');  // on the find (block 1's line 8): the search starts on the line before it
+  check([&] { EXPECT_EQ(status(), statusFor(101, 1)); });
+  // Hex mode: block 0 ends with rows 4096..4117; the cursor on row 4115.
+  letter('h');
+  letter('l');
+  typeLine("4095");
+  for (int i = 0; i < 20; ++i) key(host::Key::Down);
+  check([&] { EXPECT_EQ(status(), statusFor(4115, 0)); });
+  alt('s');
+  typeLine("MZ!");
+  check([&] { EXPECT_EQ(status(), statusFor(9000, 0)); });
+  letter('l');
+  typeLine("4099");  // block 1's row 3
+  letter('p');
+  check([&] { EXPECT_EQ(text(23, 1, 10), "Not found "); });
+  letter('z');
+  letter('x');
+  view(p);
+  EXPECT_TRUE(term().scriptDone());
+}
+
 TEST_F(ViewerTest, PagingAndScrollingCrossTheBlockBoundary) {
   const fs::path p = file("big.txt", bigFile());
   letter('l');

@@ -95,6 +95,14 @@ std::string displayText(std::string_view raw, NameCharset charset, bool dosSepar
 }
 
 void setDisplayPath(Member& m, std::string path) {
+  // Most stored paths are clean already: no "//", no leading "./", no trailing '/'.
+  if (!path.empty() && path.back() != '/' && path.find("//") == std::string::npos &&
+      path.compare(0, 2, "./") != 0) {
+    const std::size_t slash = path.rfind('/');
+    m.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    m.path = std::move(path);
+    return;
+  }
   // Collapse runs of '/' and drop leading "./" components: they carry nothing.
   std::string clean;
   clean.reserve(path.size());

@@ -138,23 +138,32 @@ constexpr CommandButton kButtons[] = {
     {67, 67, 71, 71, scan::kL, false},
 };
 
+}  // namespace
+
+int keyOfClick(int row, int column, bool hex, bool& alt) {
+  alt = false;
+  if (row == 23) return keyOfTitleClick(column);
+  if (row != 24) return 0;
+  for (const CommandButton& b : kButtons) {
+    const int from = hex ? b.hexFrom : b.textFrom;
+    const int to = hex ? b.hexTo : b.textTo;
+    if (column < from || column > to) continue;
+    alt = b.alt;
+    return b.key != 0 ? b.key : hex ? scan::kT : scan::kH;
+  }
+  return 0;
+}
+
+namespace {
+
 void translateClick(Viewer& v) {
   const int row = frame::state.mouseRow;
   const int column = frame::state.mouseColumn;
-  frame::state.lastKey = 0;
   const bool hex = v.viewMode == 0;
-  if (row == 23) {
-    frame::state.lastKey = keyOfTitleClick(column);
-  } else if (row == 24) {
-    for (const CommandButton& b : kButtons) {
-      const int from = hex ? b.hexFrom : b.textFrom;
-      const int to = hex ? b.hexTo : b.textTo;
-      if (column < from || column > to) continue;
-      frame::state.lastKey = b.key != 0 ? b.key : hex ? scan::kT : scan::kH;
-      if (b.alt) v.altPending = true;
-      break;
-    }
-  } else if (row >= 1 && row <= 22) {
+  bool alt = false;
+  frame::state.lastKey = keyOfClick(row, column, hex, alt);
+  if (alt) v.altPending = true;
+  if (row >= 1 && row <= 22) {
     if (!hex) {
       if (row <= shownLines(v) && column < v.rowWidth[static_cast<std::size_t>(row - 1)]) {
         v.cursorRow = row;

@@ -18,6 +18,9 @@ int redrawViewer(Viewer& v);
 void drawTitleLine();
 void drawCommandLine(const Viewer& v);
 void drawStatusLine(const Viewer& v);
+// The key (a scan code) of a click on row 23 or 24, 0 for none; `alt` is set
+// for the Alt buttons of row 24. Rows 0 to 22 give no key.
+int keyOfClick(int row, int column, bool hex, bool& alt);
 
 // Waits for the next event (a key or a click) without letting it act.
 void waitNextEvent();

@@ -2,6 +2,7 @@
 
 #include "frame/screen.h"
 #include "viewer/viewer_screen.h"
+#include "host/api/bios_keys.h"
 
 namespace viewer_test {
 
@@ -75,6 +76,59 @@ TEST_F(ViewerTest, MissingFileAndDirectoryAreReportedAndEndTheView) {
     EXPECT_EQ(viewer::viewFile("t", p.string()), 0);
     EXPECT_TRUE(term().scriptDone());
     EXPECT_NE(seen.find("Error : "), std::string::npos) << seen;
+  }
+}
+
+}  // namespace
+}  // namespace viewer_test
+
+namespace viewer_test {
+namespace {
+
+// Every column of rows 23 and 24 in both modes: the buttons give their key
+// (with Alt where the button says so) and every other column gives none.
+TEST(ViewerClicks, EveryColumnOfTheBottomRows) {
+  namespace scan = host::scan;
+  struct Range {
+    int from, to, key;
+    bool alt;
+  };
+  const std::vector<Range> titleRow = {
+      {28, 28, scan::kUp, false},   {31, 31, scan::kDown, false}, {34, 34, scan::kRight, false},
+      {37, 37, scan::kLeft, false}, {40, 43, scan::kPgUp, false}, {46, 49, scan::kPgDn, false},
+      {52, 55, scan::kHome, false}, {58, 60, scan::kEnd, false},  {63, 68, scan::kX, false},
+      {71, 77, scan::kF1, false},
+  };
+  const std::vector<Range> textRow = {
+      {11, 11, scan::kH, false}, {14, 14, scan::kE, false}, {19, 19, scan::kS, false}, {22, 26, scan::kS, true},
+      {29, 29, scan::kN, false}, {32, 32, scan::kP, false}, {37, 41, scan::kT, true},  {44, 48, scan::kB, true},
+      {51, 55, scan::kP, true},  {58, 62, scan::kU, true},  {67, 67, scan::kL, false},
+  };
+  const std::vector<Range> hexRow = {
+      {8, 8, scan::kT, false},  {11, 11, scan::kE, false}, {16, 16, scan::kS, false}, {19, 23, scan::kS, true},
+      {26, 26, scan::kN, false}, {29, 29, scan::kP, false}, {34, 38, scan::kT, true},  {41, 45, scan::kB, true},
+      {48, 52, scan::kP, true},  {55, 59, scan::kU, true},  {62, 66, scan::kF, true},  {71, 71, scan::kL, false},
+  };
+  auto expected = [](const std::vector<Range>& ranges, int column, bool& alt) {
+    alt = false;
+    for (const Range& r : ranges)
+      if (column >= r.from && column <= r.to) {
+        alt = r.alt;
+        return r.key;
+      }
+    return 0;
+  };
+  for (const bool hex : {false, true}) {
+    for (int column = 0; column < 80; ++column) {
+      SCOPED_TRACE(std::string(hex ? "hex" : "text") + " column " + std::to_string(column));
+      bool alt = true;
+      bool wantAlt = false;
+      EXPECT_EQ(viewer::keyOfClick(23, column, hex, alt), expected(titleRow, column, wantAlt));
+      EXPECT_FALSE(alt);
+      EXPECT_EQ(viewer::keyOfClick(24, column, hex, alt), expected(hex ? hexRow : textRow, column, wantAlt));
+      EXPECT_EQ(alt, wantAlt);
+      for (int row : {0, 1, 22}) EXPECT_EQ(viewer::keyOfClick(row, column, hex, alt), 0);
+    }
   }
 }
 

@@ -131,6 +131,13 @@ void setBar(int w, int row) {
   if (row >= 1 && windowTop[i] + row <= windowCount[i]) windowCursor[i] = row;
 }
 
+// A click on a list that is not being browsed: its bar on the clicked row
+// (the lists start on row 9) and the focus to its field.
+void toList(int w, int row, int field) {
+  setBar(w, row - 8);
+  goToField(field);
+}
+
 void dialogListClick(BrowseState& s, int row, int column) {
   if (column == s.column + s.width) {
     scrollBarClick(s, row);
@@ -174,41 +181,26 @@ void dialogClick(BrowseState& s, int row, int column) {
         if (inList && inside(column, 6, 23)) return dialogListClick(s, row, column);
         if (inside(column, 28, 38) && buttonRow) return goToField(button);
       } else {
-        if (inside(column, 26, 40)) {
-          setBar(9, row - 8);
-          return goToField(1);
-        }
+        if (inside(column, 26, 40)) return toList(9, row, 1);
         if (inList && inside(column, 6, 23)) return dialogListClick(s, row, column);
         inputButtonClick(row, column);
       }
       return;
     case 9:
-      if (inside(column, 6, 23)) {
-        setBar(10, row - 8);
-        return goToField(0);
-      }
+      if (inside(column, 6, 23)) return toList(10, row, 0);
       if (inList && inside(column, 26, 40)) return dialogListClick(s, row, column);
       inputButtonClick(row, column);
       return;
     case 11:
-      if (inside(column, 6, 23)) {
-        setBar(10, row - 8);
-        return goToField(0);
-      }
-      if (inside(column, 26, 40)) {
-        setBar(9, row - 8);
-        return goToField(1);
-      }
+      if (inside(column, 6, 23)) return toList(10, row, 0);
+      if (inside(column, 26, 40)) return toList(9, row, 1);
       inputButtonClick(row, column);
       return;
     case 12:
     case 13:
     case 14:
     case 15:
-      if (inside(column, 6, 23)) {
-        setBar(10, row - 8);
-        return goToField(0);
-      }
+      if (inside(column, 6, 23)) return toList(10, row, 0);
       if (inside(column, 28, 38) && buttonRow) {
         if (frame::state.dialogField == button) return key(scan::kEnter);
         return goToField(button);

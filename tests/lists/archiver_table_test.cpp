@@ -66,6 +66,64 @@ TEST_F(ArchiverTableTest, TextsAsTheMenusShowThem) {
   EXPECT_EQ(extension(7), ".exe");
 }
 
+TEST_F(ArchiverTableTest, EveryTitleLabelAndDescription) {
+  struct MenuTexts {
+    const char* title;
+    std::array<std::pair<const char*, const char*>, 4> items;  // label, description; {"", ""} for none
+  };
+  const MenuTexts menus[kMenus] = {
+      {" Extract ",
+       {{{" Check Overwrite ... ", "Extract files from archive and check overwriting"},
+         {" Overwrite ...       ", "Extract files from archive and overwrite"},
+         {" Update ...          ", "Extract files from archive if new or more recent"},
+         {" Freshen ...         ", "Extract files from archive if more recent"}}}},
+      {" Add ",
+       {{{" Overwrite ...       ", "Add files to archive and overwrite"},
+         {" Update ...          ", "Add files to archive if new or more recent"},
+         {" Freshen ...         ", "Add files to archive if more recent"},
+         {"", ""}}}},
+      {" Move ",
+       {{{" Overwrite ...       ", "Move files to archive and overwrite"},
+         {" Update ...          ", "Move files to archive if new or more recent"},
+         {" Freshen ...         ", "Move files to archive if more recent"},
+         {"", ""}}}},
+      {" Delete ", {{{" Delete ...          ", "Delete files from archive"}, {"", ""}, {"", ""}, {"", ""}}}},
+      {" Remark ",
+       {{{" Archive             ", "Add or edit remark to archive"},
+         {" Archived files ...  ", "Add or edit remarks to archived files"},
+         {"", ""},
+         {"", ""}}}},
+      {" List ",
+       {{{" Archive             ", "List contents of archive"},
+         {" Archive w/remarks   ", "List contents of archive with remarks"},
+         {" Archive w/details   ", "List contents of archive with technical details"},
+         {"", ""}}}},
+      {" SFX ", {{{" Create SFX file ... ", "Create a self extract file from an archive file"}, {"", ""}, {"", ""}, {"", ""}}}},
+      {" Sort ",
+       {{{" By Name           \xFB ", "Set filter to name and sort activated window"},
+         {" By Extension        ", "Set filter to extension and sort activated window"},
+         {" By Length           ", "Set filter to size and sort activated window"},
+         {" By Date             ", "Set filter to date and sort activated window"}}}},
+      {" File ",
+       {{{" Copy Files ...      ", "Copy directory files"},
+         {" Move Files ...      ", "Move directory files"},
+         {" Delete Files ...    ", "Delete directory files"},
+         {" Search ...          ", "Search for files on current drive"}}}},
+  };
+  for (int m = 0; m < kMenus; ++m) {
+    EXPECT_EQ(menuTitle(m), menus[m].title);
+    for (int i = 0; i < kMenuItems; ++i) {
+      EXPECT_EQ(itemLabel(m, i), menus[m].items[static_cast<std::size_t>(i)].first) << m << " " << i;
+      EXPECT_EQ(itemDescription(m, i), menus[m].items[static_cast<std::size_t>(i)].second) << m << " " << i;
+    }
+  }
+  // Every type's extension and program name, and the eighth extension.
+  const char* extensions[] = {".zip", ".lzh", ".arc", ".pak", ".sdn", ".zoo", ".arj", ".exe"};
+  const char* programs[] = {"pkzip", "lha", "pak", "pak", "pak", "zoo", "arj"};
+  for (int t = 0; t <= kExeType; ++t) EXPECT_EQ(extension(t), extensions[t]) << t;
+  for (int t = 0; t < kArchiveTypes; ++t) EXPECT_EQ(programName(t), programs[t]) << t;
+}
+
 TEST_F(ArchiverTableTest, SortMarkAndListTexts) {
   setSortMark(2);
   EXPECT_EQ(itemLabel(7, 0), " By Name             ");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "frame/screen.h"
@@ -45,15 +46,39 @@ TEST(Screen, SaveAndRestoreBoxAreaClearsBit7) {
   EXPECT_EQ(frame::screen.pages[1][11], (host::Cell{' ', 0}));
 }
 
-TEST(Screen, ScrollingShowsThePage) {
-  FakeSession s;
-  frame::showPage(0);
-  frame::putText(1, "top", 5, 0, 1, 7);
-  frame::scrollWindowUp(1, 5, 0, 10, 79, 1, 0x17);
-  EXPECT_EQ(frame::screen.shownPage, 1);
-  EXPECT_EQ(text(1, 10, 0, 3), "   ");
-  frame::scrollWindowDown(1, 4, 0, 10, 79, 2, 0x17);
-  EXPECT_EQ(text(1, 4, 0, 3), "   ");
+TEST(Screen, ScrollsMoveTheWindowOnlyAndShowThePage) {
+  struct Case {
+    bool up;
+    int lines;
+    const char* rows;  // rows 4..11 afterwards at column 10: a letter per row, '.' for a blank
+  };
+  // Rows 4..11 start as "ABCDEFGH"; the window is rows 5..10, columns 10..20.
+  const Case cases[] = {
+      {true, 1, "ACDEFG.H"}, {true, 2, "ADEFG..H"}, {false, 1, "A.BCDEFH"}, {false, 2, "A..BCDEH"},
+      {true, 0, "A......H"},  // 0 lines clears the window, as the video BIOS does
+      {false, 6, "A......H"}, {true, 9, "A......H"},
+  };
+  for (const Case& c : cases) {
+    FakeSession s;
+    frame::showPage(0);
+    for (int r = 4; r <= 11; ++r) frame::putText(1, std::string(80, static_cast<char>('A' + r - 4)), r, 0, 1, 7);
+    if (c.up)
+      frame::scrollWindowUp(1, 5, 10, 10, 20, c.lines, 0x2F);
+    else
+      frame::scrollWindowDown(1, 5, 10, 10, 20, c.lines, 0x2F);
+    EXPECT_EQ(frame::screen.shownPage, 1);
+    std::string rows;
+    for (int r = 4; r <= 11; ++r) {
+      const std::string inside = text(1, r, 10, 11);
+      rows.push_back(inside == std::string(11, ' ') ? '.' : inside[0]);
+      EXPECT_EQ(inside, std::string(11, inside[0])) << "row " << r;
+      // Outside the window's columns nothing moves.
+      EXPECT_EQ(text(1, r, 9, 1), std::string(1, static_cast<char>('A' + r - 4)));
+      EXPECT_EQ(text(1, r, 21, 1), std::string(1, static_cast<char>('A' + r - 4)));
+      EXPECT_EQ(attrAt(1, r, 10), rows.back() == '.' ? 0x2F : 0x17) << "row " << r;
+    }
+    EXPECT_EQ(rows, c.rows) << (c.up ? "up " : "down ") << c.lines;
+  }
 }
 
 }  // namespace

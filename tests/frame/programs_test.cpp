@@ -31,11 +31,20 @@ TEST(Programs, RunCommandRecordsLineAndDirectoryAndStaysOnTheOwnScreen) {
   EXPECT_EQ(s.term().outsidePage[0].character, 'W');
   EXPECT_EQ(frame::screen.cursor, host::CursorShape::Hidden);
 
-  // The pause is written on the terminal's own screen; a key brings the full screen back.
-  s.term().key(host::Key::Char);
+  // The pause is written on the terminal's own screen; events that are not
+  // keys leave it waiting; a key brings the full screen back.
+  for (host::EventType t : {host::EventType::FocusIn, host::EventType::FocusOut, host::EventType::Resize,
+                            host::EventType::MouseRelease, host::EventType::AltAlone}) {
+    host::Event e;
+    e.type = t;
+    s.term().push(e);
+  }
+  s.term().pause(10);
   s.term().then([&] { EXPECT_FALSE(s.term().fullScreen); });
+  s.term().key(host::Key::Char);
   frame::pauseAfterCommand();
   EXPECT_TRUE(s.term().fullScreen);
+  EXPECT_TRUE(s.term().scriptDone());
   std::string pause;
   for (int c = 0; c < 25; ++c) pause.push_back(static_cast<char>(s.term().outsidePage[24 * 80 + c].character));
   EXPECT_EQ(pause, "Press any key to continue");

@@ -170,6 +170,29 @@ EOF
   [ "$(tmx display-message -p '#{alternate_on}')" = 0 ] || { fail "the alternate screen is on"; return; }
 }
 
+journey_dumb_terminal() {
+  prepare dumb || return
+  # On the terminal itself, but TERM says it cannot do a full screen.
+  cat > "$J/run.sh" <<EOF
+#!/bin/sh
+cd '$J/work'
+stty -g > '$J/stty.before'
+TERM=dumb TMPDIR='$J/tmp' '$QUELBY' 2> '$J/err'
+echo \$? > '$J/status'
+stty -g > '$J/stty.after'
+echo DONE
+exec sleep 600
+EOF
+  start 25 || return
+  wait_for DONE || { fail "the program did not end"; return; }
+  [ "$(cat "$J/status")" = 1 ] || { fail "exit status $(cat "$J/status"), expected 1"; return; }
+  [ "$(wc -l < "$J/err")" = 1 ] || { fail "expected one line on standard error: $(cat "$J/err")"; return; }
+  cmp -s "$J/stty.before" "$J/stty.after" || { fail "terminal mode changed"; return; }
+  [ "$(screen | grep -v '^[[:space:]]*$')" = DONE ] || { fail "output on the terminal"; return; }
+  [ -z "$(ls -A "$J/tmp")" ] || { fail "a private folder was made"; return; }
+  [ "$(tmx display-message -p '#{alternate_on}')" = 0 ] || { fail "the alternate screen is on"; return; }
+}
+
 journey_small_terminal() {
   prepare small && start 24 || return
   wait_for "80 x 25" || { fail "no size notice at 80 x 24"; return; }
@@ -196,7 +219,7 @@ journey_shell() {
   check_restored 0 session
 }
 
-ALL="f10 ctrl_c ctrl_c_on_banner sigterm sighup sigsegv pipe small_terminal shell"
+ALL="f10 ctrl_c ctrl_c_on_banner sigterm sighup sigsegv pipe dumb_terminal small_terminal shell"
 for JOURNEY in ${*:-$ALL}; do
   before=$FAILED
   FAILED=0

@@ -272,41 +272,39 @@ TEST_F(DirectoryDialogTest, RmdirRefusesTheCurrentAndArchiveDirectoriesAndTheirP
   folder.folder("a/b");
   folder.folder("arc");
   folder.folder("arc/deeper");
-  struct Case {
-    std::string target;  // typed after backspacing the working path
-  };
   folder.link("a", "link to a");
-  const std::vector<Case> cases = {{folder.at("a/b")}, {folder.at("a")}, {folder.path()}, {folder.at("arc")},
-                                   {folder.at("arc/deeper")}};
-  // The same directory reached through a link is refused as well.
-  frame::state.currentDir = folder.at("link to a/b");
-  keys({Key::Left, Key::Enter});
-  backspaces(frame::state.currentDir.size());
-  term().typeUtf8(folder.at("a/b"));
-  keys({Key::Enter, Key::Enter});
-  run();
-  EXPECT_TRUE(isDirectory(folder.at("a/b")));
-  for (const Case& c : cases) {
-    frame::state.currentDir = folder.at("a/b");
-    archiveDir = folder.at("arc/deeper");
-    frame::state.archiveName = folder.at("arc/deeper/x.zip");
+  // Rmdir from the list (Left), the working path typed over with `target`.
+  auto typeRmdir = [this](const std::string& target) {
     keys({Key::Left, Key::Enter});
-    backspaces(folder.at("a/b").size());
-    term().type(std::u32string(c.target.begin(), c.target.end()));
+    backspaces(frame::state.currentDir.size());
+    term().typeUtf8(target);
     term().key(Key::Enter);
+  };
+  auto expectRefused = [this] {
     term().then([] { EXPECT_EQ(messageText(), kCannotRemoveCurrent); });
     term().key(Key::Enter);  // dismisses the message; the dialog has closed
     run();
-    EXPECT_TRUE(isDirectory(c.target)) << c.target;
+  };
+  // The same directory reached through a link is refused as well.
+  frame::state.currentDir = folder.at("link to a/b");
+  typeRmdir(folder.at("a/b"));
+  expectRefused();
+  EXPECT_TRUE(isDirectory(folder.at("a/b")));
+  for (const std::string& target :
+       {folder.at("a/b"), folder.at("a"), folder.path(), folder.at("arc"), folder.at("arc/deeper")}) {
+    frame::state.currentDir = folder.at("a/b");
+    archiveDir = folder.at("arc/deeper");
+    frame::state.archiveName = folder.at("arc/deeper/x.zip");
+    typeRmdir(target);
+    expectRefused();
+    EXPECT_TRUE(isDirectory(target)) << target;
   }
   // With no archive selected the archive directory left from before is free to go.
   frame::state.currentDir = folder.at("a/b");
   frame::state.archiveName.clear();
   archiveDir = folder.at("arc/deeper");
-  keys({Key::Left, Key::Enter});
-  backspaces(frame::state.currentDir.size());
-  term().typeUtf8(folder.at("arc/deeper"));
-  keys({Key::Enter, Key::Esc});
+  typeRmdir(folder.at("arc/deeper"));
+  term().key(Key::Esc);
   run();
   EXPECT_FALSE(isDirectory(folder.at("arc/deeper")));
 }

@@ -44,6 +44,25 @@ std::string_view markerOf(const std::string& record) { return std::string_view(r
 // What was last persisted; the part a save does not touch is taken from here.
 SavedValues persisted{{'e', 'd', 'i', 't', ' ', ' ', ' ', ' '}, ViewerColours{}};
 
+// The program file this run wrote by its last replace. The running process
+// still maps the file it started from, so after one save the file at
+// programPath is no longer /proc/self/exe; it is the patched copy of it, and
+// a second save may replace it again.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  struct timespec modified {};
+};
+std::optional<FileIdentity> writtenProgram;
+
+FileIdentity identityOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
+bool sameIdentity(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
+         a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
 bool failsAt(std::string_view step) {
   if (saveSeams.failAt && saveSeams.failAt(step)) {
     errno = EIO;
@@ -152,9 +171,11 @@ int replaceInProgram(SavedPart part, const std::array<char, kRecordBytes>& recor
   struct stat running {};
   if (stat(path.c_str(), &program) != 0) return -1;
   if (stat(saveSeams.runningProgram.c_str(), &running) != 0) return -1;
-  // Only the running program's own file, and only one that is the user's, is replaced.
-  if (!S_ISREG(program.st_mode) || program.st_dev != running.st_dev || program.st_ino != running.st_ino ||
-      program.st_uid != geteuid()) {
+  // Only the running program's own file (or the copy of it this run wrote),
+  // and only one that is the user's, is replaced.
+  const bool isRunning = program.st_dev == running.st_dev && program.st_ino == running.st_ino;
+  const bool isWritten = writtenProgram && sameIdentity(*writtenProgram, identityOf(program));
+  if (!S_ISREG(program.st_mode) || !(isRunning || isWritten) || program.st_uid != geteuid()) {
     errno = EACCES;
     return -1;
   }
@@ -166,7 +187,10 @@ int replaceInProgram(SavedPart part, const std::array<char, kRecordBytes>& recor
     return -1;
   }
   patch(bytes, *at, part, record);
-  return replaceFile(path, bytes, program.st_mode, program.st_gid) ? 0 : -1;
+  if (!replaceFile(path, bytes, program.st_mode, program.st_gid)) return -1;
+  struct stat written {};
+  if (stat(path.c_str(), &written) == 0) writtenProgram = identityOf(written);
+  return 0;
 }
 
 bool makeDirectories(const std::string& directory) {

@@ -79,6 +79,15 @@ class SettingsTest : public ViewerTest {
     EXPECT_TRUE(term().scriptDone());
   }
 
+  // The copy stands for the running program: like /proc/self/exe, a second
+  // name of the file the process started from, which keeps naming that file
+  // after a save has replaced the program file.
+  void actAsRunning() {
+    const fs::path running = dir / "running";
+    fs::create_hard_link(program, running);
+    viewer::saveSeams.runningProgram = running.string();
+  }
+
   std::vector<fs::path> strayFiles() {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir))
@@ -93,7 +102,7 @@ class SettingsTest : public ViewerTest {
 TEST_F(SettingsTest, StartUpReadsTheBuiltInValues) { EXPECT_EQ(restart(), "edit    |1 7 3 0 7 1"); }
 
 TEST_F(SettingsTest, SavedIntoTheRunningProgramFileAndReadAtTheNextStart) {
-  viewer::saveSeams.runningProgram = program.string();  // the copy stands for the running program
+  actAsRunning();
   changeAndSave("Vim", 0);
   const std::string patched = readFile(program);
   ASSERT_EQ(patched.size(), original.size());
@@ -111,7 +120,7 @@ TEST_F(SettingsTest, SavedIntoTheRunningProgramFileAndReadAtTheNextStart) {
 }
 
 TEST_F(SettingsTest, ALinkToTheProgramFileStaysALink) {
-  viewer::saveSeams.runningProgram = program.string();
+  actAsRunning();
   const fs::path link = dir / "link";
   fs::create_symlink(program, link);
   frame::state.programPath = link.string();
@@ -131,7 +140,7 @@ TEST_F(SettingsTest, AProgramFileThatIsNotTheRunningOneIsLeftAloneForTheSettings
 }
 
 TEST_F(SettingsTest, AFailedReplaceNeverDamagesTheProgramFile) {
-  viewer::saveSeams.runningProgram = program.string();
+  actAsRunning();
   for (const char* step : {"write", "fsync", "rename"}) {
     SCOPED_TRACE(step);
     fs::remove_all(config);

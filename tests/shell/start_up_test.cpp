@@ -113,6 +113,29 @@ TEST(StartUp, BannerWaitsThroughEventsThatAreNotKeys) {
   EXPECT_EQ(frame::state.drawPage, 0);
 }
 
+TEST(StartUp, WithoutMouseReportsOnlyAKeyEndsTheBanner) {
+  ProgramRun run([](host::fake::FakeTerminal& t) {
+    t.mouse = false;
+    t.click(5, 5);
+    t.press(6, 6, 2);
+  });
+  EXPECT_EQ(run.status, -1);
+  EXPECT_EQ(frame::state.mousePresent, 0);
+  EXPECT_EQ(frame::screen.shownPage, 0);
+
+  ProgramRun keyed([](host::fake::FakeTerminal& t) {
+    t.mouse = false;
+    t.click(5, 5);
+    t.pause(10);
+    t.key(Key::F10);  // the key that ends the banner is not read again
+    t.pause(10);
+    t.then([] { EXPECT_EQ(frame::screen.shownPage, 1); });
+    t.key(Key::F10);
+  });
+  EXPECT_EQ(keyed.status, 0);
+  EXPECT_TRUE(keyed.host->term().scriptDone());
+}
+
 TEST(StartUp, StateAfterStartAndF10FromThePanels) {
   ProgramRun run([](host::fake::FakeTerminal& t) {
     t.click(5, 5);  // a click dismisses the banner too

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::uint8_t kMarker = 0x1A;
 constexpr std::uint8_t kRecordMarker = 0xFE;
-constexpr std::uint64_t kDosStubSize = 6867;
+constexpr std::uint64_t kDosLoaderSize = 6867;
 constexpr std::size_t kNameField = 13;
 
 // Method 1 is the original stored form, whose header lacks the 4-byte
@@ -86,8 +86,8 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   Catalogue result;
   std::uint64_t p = 0;
   if (selfExtracting) {
-    if (isArcHeader(source, kDosStubSize)) {
-      p = kDosStubSize;
+    if (isArcHeader(source, kDosLoaderSize)) {
+      p = kDosLoaderSize;
     } else {
       if (source.error() != 0) return ioError(source);
       static constexpr std::uint8_t kSig[] = {kMarker};

@@ -7,7 +7,7 @@
 namespace catalogue {
 
 // Reads the member chain from the start of the file or, for a
-// self-extracting program, from offset 6867 (the DOS stub's size), else from
+// self-extracting program, from offset 6867 (the DOS loader's size), else from
 // the first valid header a scan finds. Directory paths come from PAK's
 // type-2 extension records. An archive holding only the end-of-archive
 // header is empty.

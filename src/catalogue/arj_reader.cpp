@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::uint8_t kId0 = 0x60, kId1 = 0xEA;
 constexpr std::size_t kMaxHeader = 2600;  // the format's limit for a basic header
-constexpr std::uint64_t kDosStubBase = 14848;
+constexpr std::uint64_t kDosLoaderBase = 14848;
 constexpr std::uint8_t kUnixHost = 2;
 constexpr std::uint8_t kMainHeaderType = 2;
 constexpr std::uint8_t kDirectoryType = 3;
@@ -75,10 +75,10 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   if (selfExtracting) {
     auto w = source.view(2, 2);
     if (!w) return ioError(source);
-    const std::int64_t stub =
-        w->size() == 2 ? static_cast<std::int64_t>(kDosStubBase) + static_cast<std::int8_t>((*w)[0]) : -1;
-    if (stub >= 0 && isArjMainHeader(source, static_cast<std::uint64_t>(stub))) {
-      p = static_cast<std::uint64_t>(stub);
+    const std::int64_t loader =
+        w->size() == 2 ? static_cast<std::int64_t>(kDosLoaderBase) + static_cast<std::int8_t>((*w)[0]) : -1;
+    if (loader >= 0 && isArjMainHeader(source, static_cast<std::uint64_t>(loader))) {
+      p = static_cast<std::uint64_t>(loader);
     } else {
       static constexpr std::uint8_t kSig[] = {kId0, kId1};
       constexpr int kMaxRejects = 4096;  // each costs a CRC of up to 2.6 KB

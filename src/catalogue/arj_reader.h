@@ -7,7 +7,7 @@
 namespace catalogue {
 
 // Reads from the start of the file or, for a self-extracting program, from
-// 14848 plus the signed byte at offset 2 (the DOS stub's rule), else from
+// 14848 plus the signed byte at offset 2 (the DOS loader's rule), else from
 // the first main header with a valid CRC that a scan finds. An archive with
 // no members is empty. Members written on a Unix host carry a Unix time.
 Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink = nullptr);

@@ -1,5 +1,5 @@
 #pragma once
-// Finding an archive inside a self-extracting program: the stub's fixed
+// Finding an archive inside a self-extracting program: the loader's fixed
 // offset first (the caller's), then a bounded scan for the format's
 // signature, each hit confirmed by the caller's header check.
 #include <cstdint>
@@ -23,7 +23,7 @@ struct ScanResult {
 // order, each passed to `confirm` (which may read from `source`); the first
 // it accepts is the result. The scan gives up after `maxRejects` refused
 // hits, so that a file made of fake signatures cannot keep a costly check
-// busy (a program stub holds a few chance hits of a rare signature).
+// busy (a loader program holds a few chance hits of a rare signature).
 ScanResult scanForSignature(ByteSource& source, std::span<const std::uint8_t> signature, std::uint64_t from,
                             const std::function<bool(std::uint64_t)>& confirm, int maxRejects);
 

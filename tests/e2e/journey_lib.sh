@@ -33,35 +33,26 @@ fail() {
 
 screen() { tm capture-pane -p -t journey; }
 
-# Waits up to 10 s for the screen to show the fixed text $1.
-wait_for() {
+# Runs the check "$@" every 0.1 s until it holds; fails with $1 after 10 s.
+poll() {
+  what=$1
+  shift
   n=0
-  while ! screen | grep -F -q -- "$1"; do
+  while ! "$@"; do
     n=$((n + 1))
-    [ $n -le 100 ] || fail "never showed: $1"
+    [ $n -le 100 ] || fail "$what"
     sleep 0.1
   done
 }
+shows() { screen | grep -F -q -- "$1"; }
+shows_not() { ! shows "$1"; }
+line_shows() { screen | sed -n "$(($1 + 1))p" | grep -F -q -- "$2"; }
 
-# Waits up to 10 s for the screen to stop showing the fixed text $1.
-wait_gone() {
-  n=0
-  while screen | grep -F -q -- "$1"; do
-    n=$((n + 1))
-    [ $n -le 100 ] || fail "still shows: $1"
-    sleep 0.1
-  done
-}
-
-# Waits up to 10 s for line $1 (0-based) of the screen to contain $2.
-wait_line() {
-  n=0
-  while ! screen | sed -n "$(($1 + 1))p" | grep -F -q -- "$2"; do
-    n=$((n + 1))
-    [ $n -le 100 ] || fail "line $1 never showed: $2"
-    sleep 0.1
-  done
-}
+# Waits for the screen to show the fixed text $1, or to stop showing it.
+wait_for() { poll "never showed: $1" shows "$1"; }
+wait_gone() { poll "still shows: $1" shows_not "$1"; }
+# Waits for line $1 (0-based) of the screen to contain $2.
+wait_line() { poll "line $1 never showed: $2" line_shows "$1" "$2"; }
 
 # The program drops type-ahead, as the keyboard buffer was emptied before
 # each wait: keys go one at a time, each after the screen has settled.
@@ -94,12 +85,7 @@ start_program() {
 # F10, then waits up to 10 s for the program to end with status 0.
 quit_program() {
   keys F10
-  n=0
-  while [ ! -s "$work.status" ]; do
-    n=$((n + 1))
-    [ $n -le 100 ] || fail "F10 did not end the program"
-    sleep 0.1
-  done
+  poll "F10 did not end the program" test -s "$work.status"
   status=$(cat "$work.status")
   [ "$status" = 0 ] || fail "exit status $status"
   echo "$journey journey: passed"

@@ -63,7 +63,7 @@ Extended readExtended(ByteSource& source, std::uint64_t at, std::uint16_t firstS
     } else if (type == 0x02) {
       ext.directory.assign(reinterpret_cast<const char*>(data.data()), data.size());
     } else if (type == 0x54 && data.size() >= 4) {
-      ext.unixTime = static_cast<std::int32_t>(le32(data, 0));
+      ext.unixTime = static_cast<std::int64_t>(le32(data, 0));  // unsigned, as in level 2
     }
     ext.total += s;
     at += s;
@@ -184,9 +184,9 @@ Catalogue readLzh(ByteSource& source, bool selfExtracting, MemberSink* sink) {
       result.errorNumber = source.error();
       return result;
     }
-    const std::int64_t stubOffset = w->size() == 2 ? static_cast<std::int16_t>(le16(*w, 0)) : -1;
-    if (stubOffset >= 0 && isLzhHeader(source, static_cast<std::uint64_t>(stubOffset))) {
-      p = static_cast<std::uint64_t>(stubOffset);
+    const std::int64_t loaderOffset = w->size() == 2 ? static_cast<std::int16_t>(le16(*w, 0)) : -1;
+    if (loaderOffset >= 0 && isLzhHeader(source, static_cast<std::uint64_t>(loaderOffset))) {
+      p = static_cast<std::uint64_t>(loaderOffset);
     } else {
       static constexpr std::uint8_t kSig[] = {'-', 'l'};
       constexpr int kMaxRejects = 65536;  // each costs a checksum of at most 257 bytes

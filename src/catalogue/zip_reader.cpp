@@ -46,6 +46,15 @@ std::string methodName(std::uint16_t method) {
   }
 }
 
+// The extended timestamp (0x5455) holds 32 bits that 32-bit hosts wrote as
+// a signed time_t. With the top bit set it is either before 1970 or after
+// January 2038; the DOS date beside it tells which, as Info-ZIP's unzip reads it.
+std::int64_t extendedTime(std::uint32_t raw, std::uint16_t dosDate) {
+  if ((raw & 0x80000000u) == 0) return raw;
+  const int dosYear = 1980 + (dosDate >> 9);
+  return dosYear >= 2038 ? static_cast<std::int64_t>(raw) : static_cast<std::int64_t>(static_cast<std::int32_t>(raw));
+}
+
 struct Directory {
   std::uint64_t count = 0;   // entries the end record announces
   std::uint64_t size = 0;    // central directory size
@@ -198,7 +207,7 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
         }
         if (le32(b, 20) == 0xFFFFFFFFu && q + 8 <= data + len) mem.packedSize = le64(b, q);
       } else if (id == 0x5455 && len >= 5 && (b[data] & 1) != 0) {
-        mem.unixTime = static_cast<std::int32_t>(le32(b, data + 1));
+        mem.unixTime = extendedTime(le32(b, data + 1), mem.dosDate);
       } else if (id == 0x7075 && len >= 5 && b[data] == 1 &&
                  le32(b, data + 1) == crc32(b.subspan(kCentralHeaderSize, n))) {
         unicodePath.assign(reinterpret_cast<const char*>(b.data() + data + 5), len - 5);

@@ -132,6 +132,8 @@ class ZipReader : public ::testing::Test {
     writeFile(dir.file("jos\xc3\xa9.txt"), "utf-8 name\n");
     setLocalTime(dir.file("old.txt"), 1999, 12, 31, 23, 59, 59);
     setLocalTime(dir.file("new.txt"), 2000, 1, 1, 0, 0, 0);
+    writeFile(dir.file("late.txt"), "past 2038\n");
+    setLocalTime(dir.file("late.txt"), 2038, 2, 1, 10, 0, 0);
   }
 };
 
@@ -141,7 +143,7 @@ TEST_F(ZipReader, MatchesZipinfoNamesSizesAndDates) {
   // DOS time, which zip rounds up to even seconds.
   for (const char* switches : {"", "-X"}) {
     std::filesystem::remove(dir.file("a.zip"));
-    ASSERT_EQ(runIn(dir.path(), std::string("zip -q -r ") + switches + " a.zip src old.txt new.txt 'jos\xc3\xa9.txt'"), 0);
+    ASSERT_EQ(runIn(dir.path(), std::string("zip -q -r ") + switches + " a.zip src old.txt new.txt late.txt 'jos\xc3\xa9.txt'"), 0);
     auto c = readPath(dir.file("a.zip"), catalogue::archive_type::kZip, false);
     ASSERT_EQ(c.catalogue.status, ReadStatus::kOk);
     const auto expected = zipinfo(dir.path(), "a.zip");
@@ -161,6 +163,8 @@ TEST_F(ZipReader, MatchesZipinfoNamesSizesAndDates) {
     // With the Unix time, 1999-12-31 23:59:59 stays in 1999; the DOS time alone says 2000.
     EXPECT_EQ(stamp(*byPath["old.txt"]), *switches == 0 ? "19991231.235959" : "20000101.000000");
     EXPECT_EQ(stamp(*byPath["new.txt"]), "20000101.000000");
+    // The Unix time's top bit is set after January 2038: not a time before 1970.
+    EXPECT_EQ(stamp(*byPath["late.txt"]), "20380201.100000");
     EXPECT_EQ(byPath["old.txt"]->method, "deflated");
     EXPECT_LT(byPath["old.txt"]->packedSize, 1000u);
   }

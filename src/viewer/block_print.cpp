@@ -38,47 +38,52 @@ int drawPage(Viewer& v) {
   return 0;
 }
 
-int collectText(Viewer& v, std::string& out) {
-  std::int64_t b = v.markTop.block;
-  std::int64_t i = v.markTop.index;
-  std::int64_t line = v.markTop.line;
-  if (loadBlock(v, b) != 0) return -1;
-  while (line <= v.markBottom.line) {
-    if (i >= v.lineCount) {
-      if (b == v.lastBlock) break;
-      // The first lines of the next block went out with this one.
-      writeNextEntries(v, b);
+// Walks the marked lines (rows) from the top mark to the bottom mark, block
+// by block: each block after the first goes on from its line kPageLines, as
+// its first lines were taken with the block before. `load(b)` reads block b
+// (0 or -1) and `count()` tells its lines; `take(i)` takes line i.
+// `lastBlock` is read as it stands: loading may be what makes it known.
+template <typename Load, typename Count, typename Take>
+int walkMarked(const Mark& top, const Mark& bottom, const std::int64_t& lastBlock, Load load, Count count, Take take) {
+  std::int64_t b = top.block;
+  std::int64_t i = top.index;
+  if (load(b) != 0) return -1;
+  for (std::int64_t line = top.line; line <= bottom.line;) {
+    if (i >= count()) {
+      if (b == lastBlock) break;
       ++b;
-      if (loadBlock(v, b) != 0) return -1;
+      if (load(b) != 0) return -1;
       i = kPageLines;
       continue;
     }
-    out.append(reinterpret_cast<const char*>(lineData(v, i)), static_cast<std::size_t>(lineBytes(v, i)));
+    take(i);
     ++i;
     ++line;
   }
   return 0;
 }
 
+int collectText(Viewer& v, std::string& out) {
+  std::int64_t loaded = v.markTop.block;
+  auto load = [&](std::int64_t b) {
+    // The entries of the next block come from the one before, which is loaded.
+    if (b != v.markTop.block) writeNextEntries(v, loaded);
+    loaded = b;
+    return loadBlock(v, b);
+  };
+  auto take = [&](std::int64_t i) {
+    out.append(reinterpret_cast<const char*>(lineData(v, i)), static_cast<std::size_t>(lineBytes(v, i)));
+  };
+  return walkMarked(v.markTop, v.markBottom, v.lastBlock, load, [&] { return v.lineCount; }, take);
+}
+
 int collectHex(Viewer& v, std::string& out) {
-  std::int64_t b = v.hexMarkTop.block;
-  std::int64_t r = v.hexMarkTop.index;
-  std::int64_t row = v.hexMarkTop.line;
-  if (buildHexBlock(v, b) != 0) return -1;
-  while (row <= v.hexMarkBottom.line) {
-    if (r >= v.hexRowCount) {
-      if (b == v.lastHexBlock) break;
-      ++b;
-      if (buildHexBlock(v, b) != 0) return -1;
-      r = kPageLines;
-      continue;
-    }
+  auto take = [&](std::int64_t r) {
     out.append(rowText(v, r), kRowTextLength);
     out += "\n\r";
-    ++r;
-    ++row;
-  }
-  return 0;
+  };
+  return walkMarked(v.hexMarkTop, v.hexMarkBottom, v.lastHexBlock, [&](std::int64_t b) { return buildHexBlock(v, b); },
+                    [&] { return v.hexRowCount; }, take);
 }
 
 }  // namespace

@@ -199,3 +199,53 @@ TEST_F(ViewerTest, HexModeAcrossHexBlocks) {
 
 }  // namespace
 }  // namespace viewer_test
+
+namespace viewer_test {
+namespace {
+
+// A marked block over three blocks prints every line (row) once: nothing
+// of the lines two blocks share is sent twice.
+TEST_F(ViewerTest, AMarkedBlockOverThreeBlocksPrintsEachLineOnce) {
+  std::string big;
+  for (int i = 1; i <= 150000; ++i) {
+    std::string s = "line " + std::to_string(i);
+    s.resize(19, '.');
+    big += s + "\n";
+  }
+  const fs::path p = file("big.txt", big);
+  letter('l');
+  typeLine("10");
+  alt('t');
+  key(host::Key::End);  // the empty last line, which ends with the file's end
+  alt('b');
+  alt('p');
+  check([&] {
+    EXPECT_TRUE(session.host.lp().printed == big.substr(9 * 20) + "\n") << session.host.lp().printed.size();
+    session.host.lp().printed.clear();
+  });
+  // Hex rows 4090 to 8200 lie in hex blocks 0, 1 and 2.
+  letter('h');
+  letter('l');
+  typeLine("4090");
+  alt('t');
+  letter('l');
+  typeLine("8200");
+  alt('b');
+  alt('p');
+  check([&] {
+    const std::string& printed = session.host.lp().printed;
+    constexpr std::size_t kRow = 73 + 2;
+    ASSERT_EQ(printed.size(), (8200 - 4090 + 1) * kRow);
+    for (std::size_t k = 0; k * kRow < printed.size(); ++k) {
+      const long offset = std::stol(printed.substr(k * kRow, 6), nullptr, 16);
+      ASSERT_EQ(offset, static_cast<long>((4090 + k) * 16)) << k;
+      ASSERT_EQ(printed.substr(k * kRow + 73, 2), "\n\r");
+    }
+  });
+  letter('x');
+  view(p);
+  EXPECT_TRUE(term().scriptDone());
+}
+
+}  // namespace
+}  // namespace viewer_test

@@ -64,7 +64,6 @@ class Encoder {
   std::optional<Style> style_;  // the terminal's current SGR state; unknown when empty
   int row_ = -1, column_ = -1;  // the terminal's cursor; -1 when unknown
   std::optional<CursorShape> cursorShape_;
-  int cursorRow_ = -1, cursorColumn_ = -1;
   bool blinkVisible_ = true;
   bool programBlinkCells_ = false;
   ColourCode resolved_[16]{};

@@ -5,18 +5,19 @@ namespace lists {
 void TagMemory::remember(const FileList& list) {
   keys_.clear();
   for (const PanelEntry& e : list.entries) {
-    if (e.tagged()) keys_.insert(Key{e.name, e.memberPath, e.length, e.mtime});
+    if (e.tagged()) ++keys_[Key{e.name, e.memberPath, e.length, e.mtime}];
   }
 }
 
-int TagMemory::restore(FileList& list) const {
+int TagMemory::restore(FileList& list) {
   int tagged = 0;
   if (!keys_.empty()) {
     for (PanelEntry& e : list.entries) {
-      if (keys_.find(View{e.name, e.memberPath, e.length, e.mtime}) != keys_.end()) {
-        e.line.setTagged(true);
-        ++tagged;
-      }
+      const auto it = keys_.find(View{e.name, e.memberPath, e.length, e.mtime});
+      if (it == keys_.end() || it->second == 0) continue;
+      --it->second;
+      e.line.setTagged(true);
+      ++tagged;
     }
   }
   list.recount();

@@ -1,11 +1,13 @@
 #pragma once
 // Tags carried across a reload: the tagged entries of a list are remembered
 // by content (name, member path, length and timestamp) and set again on the
-// entries of the new list that match, in time linear in the two lists.
+// entries of the new list that match, in time linear in the two lists. Each
+// remembered entry tags one entry, the first that matches: an archive may
+// hold the same member twice, and one tag must not become two.
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "lists/panel_line.h"
 
@@ -15,9 +17,10 @@ class TagMemory {
  public:
   // Remembers every tagged entry of `list`.
   void remember(const FileList& list);
-  // Tags each entry of `list` that matches a remembered one and recounts
-  // the list. Returns the number of entries tagged.
-  int restore(FileList& list) const;
+  // Tags the entries of `list` that match remembered ones, in list order,
+  // each remembered entry used once, and recounts the list. Returns the
+  // number of entries tagged. The memory is used up.
+  int restore(FileList& list);
   bool empty() const { return keys_.empty(); }
 
  private:
@@ -52,7 +55,7 @@ class TagMemory {
       return x.length == y.length && x.mtime == y.mtime && x.name == y.name && x.memberPath == y.memberPath;
     }
   };
-  std::unordered_set<Key, Hash, Equal> keys_;
+  std::unordered_map<Key, int, Hash, Equal> keys_;  // entry -> times remembered
 };
 
 }  // namespace lists

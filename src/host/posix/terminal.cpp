@@ -65,7 +65,9 @@ std::string PosixTerminal::leaveSequence() const {
 }
 
 void PosixTerminal::armFatalRestore() noexcept {
-  std::string restore = fullScreen_ ? leaveSequence() : std::string();
+  // A crash may come in the middle of a frame: its synchronised update is
+  // ended first, or the terminal would hold the screen until its own timeout.
+  std::string restore = fullScreen_ ? "\x1b[?2026l" + leaveSequence() : std::string();
   if (oldSize_) restore += "\x1b[8;" + std::to_string(oldSize_->rows) + ";" + std::to_string(oldSize_->columns) + "t";
   setFatalRestore(tty_.fd(), restore, &tty_.savedMode());
 }

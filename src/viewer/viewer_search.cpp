@@ -181,65 +181,6 @@ std::int64_t fileOffsetOfLine(const Viewer& v, std::int64_t line) {
   return v.blockOffset[static_cast<std::size_t>(v.loadedBlock)] + v.lineStart[static_cast<std::size_t>(clamped)];
 }
 
-std::int64_t firstLineOf(const Viewer& v, std::int64_t block) {
-  return v.blockFirstLine[static_cast<std::size_t>(block)];
-}
-
-// A search that starts in the shared lines at the end of a block (forward)
-// or at its start (backward) goes on in the neighbour block from the line
-// that follows (precedes) the start, never from the usual split line, which
-// would lie on the other side of the cursor.
-int textNext(Viewer& v) {
-  if (ensureCurrentBlock(v) != 0) return -1;
-  textStart(v, +1);
-  v.foundNow = false;
-  auto endOf = [&] { return v.foundBlock == v.lastBlock ? v.lineCount - 1 : v.lineCount - 1 - 11; };
-  const std::int64_t startByte = fileOffsetOfLine(v, v.foundLine);
-  const std::int64_t startLine = firstLineOf(v, v.foundBlock) + v.foundLine;
-  if (v.foundLine <= endOf()) searchLines(v, v.foundLine, endOf(), +1);
-  if (!v.foundNow && v.foundBlock != v.lastBlock) {
-    const int may = mayMatch(v, startByte, v.fileSize);
-    if (may < 0) return -1;
-    if (may == 0) return reportText(v);
-  }
-  bool first = true;
-  while (!v.foundNow && v.foundBlock != v.lastBlock) {
-    if (first) showSearching();
-    first = false;
-    writeNextEntries(v, v.foundBlock);
-    ++v.foundBlock;
-    if (loadBlock(v, v.foundBlock) != 0) return -1;
-    const std::int64_t from = std::max<std::int64_t>(11, startLine - firstLineOf(v, v.foundBlock));
-    if (from <= endOf()) searchLines(v, from, endOf(), +1);
-  }
-  return v.foundNow ? showTextFind(v) : reportText(v);
-}
-
-int textPrevious(Viewer& v) {
-  if (ensureCurrentBlock(v) != 0) return -1;
-  textStart(v, -1);
-  v.foundNow = false;
-  auto endOf = [&] { return std::min<std::int64_t>(v.foundBlock == 0 ? 0 : 11, v.lineCount - 1); };
-  const std::int64_t endByte = fileOffsetOfLine(v, v.foundLine + 1);
-  const std::int64_t startLine = firstLineOf(v, v.foundBlock) + v.foundLine;
-  if (v.foundLine >= endOf()) searchLines(v, std::min(v.foundLine, v.lineCount - 1), endOf(), -1);
-  if (!v.foundNow && v.foundBlock != 0) {
-    const int may = mayMatch(v, 0, endByte);
-    if (may < 0) return -1;
-    if (may == 0) return reportText(v);
-  }
-  bool first = true;
-  while (!v.foundNow && v.foundBlock != 0) {
-    if (first) showSearching();
-    first = false;
-    --v.foundBlock;
-    if (loadBlock(v, v.foundBlock) != 0) return -1;
-    const std::int64_t from = std::min(v.lineCount - 1 - 11, startLine - firstLineOf(v, v.foundBlock));
-    if (from >= endOf()) searchLines(v, from, endOf(), -1);
-  }
-  return v.foundNow ? showTextFind(v) : reportText(v);
-}
-
 // Hex mode.
 
 int ensureBuilt(Viewer& v) { return v.builtHexBlock == v.hexBlock ? 0 : buildHexBlock(v, v.hexBlock); }
@@ -268,40 +209,95 @@ void hexStart(Viewer& v, int direction) {
   v.foundHexBlock = v.hexBlock;
 }
 
-int hexNext(Viewer& v) {
-  if (ensureBuilt(v) != 0) return -1;
-  hexStart(v, +1);
-  const std::int64_t startRow = kHexStepRows * v.foundHexBlock + v.foundRow;
-  auto endOf = [&] { return v.foundHexBlock == v.lastHexBlock ? v.hexRowCount - 1 : v.hexRowCount - 1 - 11; };
-  if (v.foundRow <= endOf()) findInRows(v, v.foundRow, endOf(), +1);
-  bool first = true;
-  while (!v.hexFoundNow && v.foundHexBlock != v.lastHexBlock) {
-    if (first) showSearching();
-    first = false;
-    ++v.foundHexBlock;
-    if (buildHexBlock(v, v.foundHexBlock) != 0) return -1;
-    const std::int64_t from = std::max<std::int64_t>(11, startRow - kHexStepRows * v.foundHexBlock);
-    if (from <= endOf()) findInRows(v, from, endOf(), +1);
+// The two modes' parts of a search: lines of text blocks, or rows of hex blocks.
+struct TextWalk {
+  static int ensure(Viewer& v) { return ensureCurrentBlock(v); }
+  static void start(Viewer& v, int direction) {
+    textStart(v, direction);
+    v.foundNow = false;
   }
-  return v.hexFoundNow ? showHexFind(v) : reportHex(v);
-}
+  static std::int64_t& found(Viewer& v) { return v.foundLine; }
+  static std::int64_t& block(Viewer& v) { return v.foundBlock; }
+  static bool now(const Viewer& v) { return v.foundNow; }
+  static std::int64_t count(const Viewer& v) { return v.lineCount; }
+  static std::int64_t last(const Viewer& v) { return v.lastBlock; }
+  static std::int64_t firstOf(const Viewer& v, std::int64_t b) { return v.blockFirstLine[static_cast<std::size_t>(b)]; }
+  static void search(Viewer& v, std::int64_t from, std::int64_t to, int direction) {
+    searchLines(v, from, to, direction);
+  }
+  static void beforeNext(Viewer& v, std::int64_t b) { writeNextEntries(v, b); }
+  static int load(Viewer& v, std::int64_t b) { return loadBlock(v, b); }
+  // The file's bytes still to search, from (forward) or up to (backward) the start.
+  static std::int64_t bound(const Viewer& v, int direction) {
+    return fileOffsetOfLine(v, direction > 0 ? v.foundLine : v.foundLine + 1);
+  }
+  static int mayGoOn(Viewer& v, int direction, std::int64_t bound) {
+    return direction > 0 ? mayMatch(v, bound, v.fileSize) : mayMatch(v, 0, bound);
+  }
+  static int show(Viewer& v) { return showTextFind(v); }
+  static int report(Viewer& v) { return reportText(v); }
+};
 
-int hexPrevious(Viewer& v) {
-  if (ensureBuilt(v) != 0) return -1;
-  hexStart(v, -1);
-  const std::int64_t startRow = kHexStepRows * v.foundHexBlock + v.foundRow;
-  auto endOf = [&] { return std::min<std::int64_t>(v.foundHexBlock == 0 ? 0 : 11, v.hexRowCount - 1); };
-  if (v.foundRow >= endOf() && v.hexRowCount > 0) findInRows(v, std::min(v.foundRow, v.hexRowCount - 1), endOf(), -1);
-  bool first = true;
-  while (!v.hexFoundNow && v.foundHexBlock != 0) {
-    if (first) showSearching();
-    first = false;
-    --v.foundHexBlock;
-    if (buildHexBlock(v, v.foundHexBlock) != 0) return -1;
-    const std::int64_t from = std::min(v.hexRowCount - 1 - 11, startRow - kHexStepRows * v.foundHexBlock);
-    if (from >= endOf()) findInRows(v, from, endOf(), -1);
+struct HexWalk {
+  static int ensure(Viewer& v) { return ensureBuilt(v); }
+  static void start(Viewer& v, int direction) { hexStart(v, direction); }
+  static std::int64_t& found(Viewer& v) { return v.foundRow; }
+  static std::int64_t& block(Viewer& v) { return v.foundHexBlock; }
+  static bool now(const Viewer& v) { return v.hexFoundNow; }
+  static std::int64_t count(const Viewer& v) { return v.hexRowCount; }
+  static std::int64_t last(const Viewer& v) { return v.lastHexBlock; }
+  static std::int64_t firstOf(const Viewer&, std::int64_t b) { return kHexStepRows * b; }
+  static void search(Viewer& v, std::int64_t from, std::int64_t to, int direction) {
+    findInRows(v, from, to, direction);
   }
-  return v.hexFoundNow ? showHexFind(v) : reportHex(v);
+  static void beforeNext(Viewer&, std::int64_t) {}
+  static int load(Viewer& v, std::int64_t b) { return buildHexBlock(v, b); }
+  static std::int64_t bound(const Viewer&, int) { return 0; }
+  static int mayGoOn(Viewer&, int, std::int64_t) { return 1; }
+  static int show(Viewer& v) { return showHexFind(v); }
+  static int report(Viewer& v) { return reportHex(v); }
+};
+
+// N (+1) and P (-1). Each block is searched only in its own part of the
+// lines it shares with its neighbours: forward up to its line count - 12 and
+// the next block from its line 11, backward down to line 11 and the block
+// before from its line count - 12; the first and last blocks to their ends.
+// A start in the shared lines at the end of a block (forward) or at its
+// start (backward) goes on in the neighbour block from the line after
+// (before) the start, never from the usual split line, which would lie on
+// the other side of the cursor.
+template <typename Mode>
+int walkSearch(Viewer& v, int direction) {
+  if (Mode::ensure(v) != 0) return -1;
+  Mode::start(v, direction);
+  std::int64_t& found = Mode::found(v);
+  std::int64_t& block = Mode::block(v);
+  const std::int64_t startLine = Mode::firstOf(v, block) + found;
+  const std::int64_t bound = Mode::bound(v, direction);
+  const bool forward = direction > 0;
+  auto endOf = [&] {
+    if (forward) return block == Mode::last(v) ? Mode::count(v) - 1 : Mode::count(v) - 1 - 11;
+    return std::min<std::int64_t>(block == 0 ? 0 : 11, Mode::count(v) - 1);
+  };
+  auto searchFrom = [&](std::int64_t from) {
+    if (Mode::count(v) > 0 && (forward ? from <= endOf() : from >= endOf())) Mode::search(v, from, endOf(), direction);
+  };
+  auto atEdge = [&] { return forward ? block == Mode::last(v) : block == 0; };
+  searchFrom(forward ? found : std::min(found, Mode::count(v) - 1));
+  if (!Mode::now(v) && !atEdge()) {
+    const int may = Mode::mayGoOn(v, direction, bound);
+    if (may < 0) return -1;
+    if (may == 0) return Mode::report(v);
+  }
+  for (bool first = true; !Mode::now(v) && !atEdge(); first = false) {
+    if (first) showSearching();
+    if (forward) Mode::beforeNext(v, block);
+    block += direction;
+    if (Mode::load(v, block) != 0) return -1;
+    const std::int64_t continued = startLine - Mode::firstOf(v, block);
+    searchFrom(forward ? std::max<std::int64_t>(11, continued) : std::min(Mode::count(v) - 1 - 11, continued));
+  }
+  return Mode::now(v) ? Mode::show(v) : Mode::report(v);
 }
 
 }  // namespace
@@ -359,12 +355,12 @@ int askSearch(Viewer& v) {
 
 int searchNext(Viewer& v) {
   if (v.altPending || search.searchText.empty()) return 0;
-  return v.viewMode == 0 ? hexNext(v) : textNext(v);
+  return v.viewMode == 0 ? walkSearch<HexWalk>(v, +1) : walkSearch<TextWalk>(v, +1);
 }
 
 int searchPrevious(Viewer& v) {
   if (search.searchText.empty()) return 0;
-  return v.viewMode == 0 ? hexPrevious(v) : textPrevious(v);
+  return v.viewMode == 0 ? walkSearch<HexWalk>(v, -1) : walkSearch<TextWalk>(v, -1);
 }
 
 void drawFoundLine(Viewer& v) {

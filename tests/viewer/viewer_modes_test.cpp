@@ -259,6 +259,17 @@ TEST_F(ViewerTest, SearchCaseRepeatAndNotFound) {
   check([&] { EXPECT_EQ(status(), "      2, 1"); });
   letter('x');
   view(p);
+  // An empty file has no rows to search in hex mode, either way.
+  const fs::path empty = file("empty.txt", "");
+  letter('h');
+  for (char command : {'n', 'p'}) {
+    letter(command);
+    check([&] { EXPECT_EQ(text(23, 1, 10), "Not found "); });
+    letter('q');
+  }
+  letter('x');
+  view(empty);
+  EXPECT_TRUE(term().scriptDone());
 }
 
 TEST_F(ViewerTest, GoToLineRefusesWhatIsNoLineNumber) {

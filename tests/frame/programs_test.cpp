@@ -101,9 +101,11 @@ TEST(Programs, FailedStartsShowTheErrorOnTheFullScreen) {
 TEST(Programs, RealShellReportsAMissingProgram) {
   FakeSession s;
   s.host.procs().runForReal = true;
+  s.term().then([] { EXPECT_EQ(testing_support::messageText(0), "Error : File invalid or not found"); });
   s.term().key(host::Key::Enter);
   EXPECT_EQ(frame::runCommand("/nonexistent/tool-that-is-not-there", "/"), -1);
-  EXPECT_EQ(frame::runCommand("exit 3", "/"), 0);
+  EXPECT_TRUE(s.term().scriptDone());
+  EXPECT_EQ(frame::runCommand("exit 3", "/"), 0);  // a tool's own failure is not the shell's
 }
 
 TEST(Programs, DosShellRunsInCurrentDirAndRebuildsTheScreen) {

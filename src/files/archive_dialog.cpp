@@ -33,10 +33,9 @@ class ArchiveDialog {
     if (st.archiveName.empty()) archiveDir = st.currentDir;
     // The archive's directory may have gone since it was chosen.
     working_ = lists::nearestExistingDirectory(archiveDir);
-    if (fillLists() != 0) {
-      frame::showSystemError(errno, true);
-      return;
-    }
+    // An archive directory that cannot be read is reported, and the dialog
+    // opens on its parent record and the Input button, the ways out of it.
+    if (fillLists() != 0) frame::showSystemError(errno, true);
     drawSelectionFrame();
     if (archives_.count() > 0) {
       fields_.moveTo(1);
@@ -53,9 +52,13 @@ class ArchiveDialog {
   }
 
  private:
+  // Both lists for the working path; -1 with errno set when it cannot be read.
   int fillLists() {
-    if (fillDirectoryList(directories_, working_) != 0) return -1;
-    return fillArchiveList(archives_, working_);
+    const int directories = fillDirectoryList(directories_, working_);
+    const int error = errno;
+    const int archives = fillArchiveList(archives_, working_);
+    if (directories != 0) errno = error;
+    return directories != 0 ? -1 : archives;
   }
 
   void browseDirectories() {

@@ -102,8 +102,8 @@ int fillDirectoryList(DialogList& list, const std::string& path) {
   const std::size_t w = emptyList(list, frame::window::kDirectoryList, kDirectoryRecordWidth);
 
   std::vector<std::string> names;
-  if (readNames(path, S_IFDIR, names) != 0) return -1;
-  sortByName(names);
+  const int status = readNames(path, S_IFDIR, names);
+  const int readError = errno;
   if (path != "/") {
     DialogEntry up;
     up.record = padded(std::string(" ") + kUpArrow + "<..>", kDirectoryRecordWidth);
@@ -111,6 +111,14 @@ int fillDirectoryList(DialogList& list, const std::string& path) {
     up.parent = true;
     list.entries.push_back(std::move(up));
   }
+  if (status != 0) {
+    // The way up stays open: a folder one may enter but not read must not
+    // trap the dialog.
+    lists::windowCount[w] = list.count();
+    errno = readError;
+    return -1;
+  }
+  sortByName(names);
   for (std::string& name : names) {
     DialogEntry e;
     e.record = padded(std::string(" ") + kDownArrow + "<" + fittedName(name, kRecordNameWidth) + ">", kDirectoryRecordWidth);

@@ -45,7 +45,7 @@ std::string fittedName(std::string_view rawName, std::size_t width);
 // record per subdirectory, links to directories and dot directories
 // included, parent first and then in name order. Sets window 10's count,
 // top 0 and bar row 1. 0, or -1 with errno set when the directory cannot
-// be read (the list is then empty).
+// be read (the list then holds only the parent record).
 int fillDirectoryList(DialogList& list, const std::string& path);
 
 // The archive list of `path`: every file (or link to one) whose extension,

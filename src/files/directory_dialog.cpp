@@ -62,7 +62,9 @@ class DirectoryDialog {
     st.dialogField = 0;
     st.currentWindow = win::kDirectoryList;
     working_ = st.currentDir;
-    if (fillDirectoryList(list_, working_) != 0) return frame::showSystemError(errno, true);
+    // A current directory that cannot be read is reported, and the dialog
+    // opens on its parent record and the buttons, the ways out of it.
+    if (fillDirectoryList(list_, working_) != 0) frame::showSystemError(errno, true);
     drawSelectionFrame();
     for (;;) {
       drawWorkingPath(working_);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -318,6 +319,23 @@ TEST_F(ArchiveDialogTest, AVanishedArchiveDirectoryOpensAtItsNearestParent) {
   term().then([this] { EXPECT_EQ(trimmed(6, 7, 66), folder.path()); });
   term().key(Key::Esc);
   run();
+}
+
+TEST_F(ArchiveDialogTest, AnUnreadableArchiveDirectoryStillOffersTheWayOut) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  folder.folder("locked");
+  zipOf(folder.path(), "up.zip", {"u.txt"});
+  ::chmod(folder.at("locked").c_str(), 0311);
+  frame::state.currentDir = folder.at("locked");
+  term().then([] { EXPECT_EQ(messageText().substr(0, 8), "Error : "); });
+  term().key(Key::Enter);
+  expectField(0);
+  keys({Key::Enter});  // the parent record: both lists of the folder above
+  term().then([] { EXPECT_EQ(text(1, 9, 26, 14), " up.zip       "); });
+  keys({Key::Right, Key::Enter});
+  run();
+  ::chmod(folder.at("locked").c_str(), 0755);
+  EXPECT_EQ(frame::state.archiveName, folder.at("up.zip"));
 }
 
 TEST_F(ArchiveDialogTest, ClicksReachTheFields) {

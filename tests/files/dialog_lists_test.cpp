@@ -71,12 +71,18 @@ TEST_F(DialogListsTest, RootHasNoParentRecordAndUnreadableDirectoriesFail) {
   EXPECT_EQ(list.entries[0].record[1], '\x19');
   EXPECT_EQ(lists::windowCursor[kDirWindow], 1);
 
+  // A directory that cannot be read keeps the way up.
   errno = 0;
   EXPECT_EQ(fillDirectoryList(list, folder.at("missing")), -1);
   EXPECT_EQ(errno, ENOENT);
-  EXPECT_EQ(list.count(), 0);
-  EXPECT_EQ(lists::windowCount[kDirWindow], 0);
-  EXPECT_EQ(list.recordAt(0), std::string(17, ' '));
+  ASSERT_EQ(list.count(), 1);
+  EXPECT_TRUE(list.entries[0].parent);
+  EXPECT_EQ(lists::windowCount[kDirWindow], 1);
+  EXPECT_EQ(list.recordAt(0), " \x18<..>           ");
+  errno = 0;
+  folder.file("plain");
+  EXPECT_EQ(fillDirectoryList(list, folder.at("plain")), -1);
+  EXPECT_EQ(errno, ENOTDIR);
 }
 
 TEST_F(DialogListsTest, ArchiveListHoldsEnabledTypesIgnoringCase) {

@@ -348,6 +348,35 @@ TEST_F(DirectoryDialogTest, FailuresAreShownAndCloseTheDialog) {
   EXPECT_EQ(frame::state.currentDir, folder.path());
 }
 
+TEST_F(DirectoryDialogTest, AnUnreadableCurrentDirectoryStillOffersTheWayOut) {
+  folder.folder("sub");
+  folder.folder("sub/locked");
+  folder.file("sub/here.txt");
+  // A directory that went away under the program, and (unless root, who
+  // reads every folder) one that may be entered but not read.
+  std::vector<std::string> unreadable = {folder.at("sub/gone")};
+  if (::geteuid() != 0) {
+    ::chmod(folder.at("sub/locked").c_str(), 0311);
+    unreadable.push_back(folder.at("sub/locked"));
+  }
+  for (const std::string& dir : unreadable) {
+    frame::state.currentDir = dir;
+    term().then([] { EXPECT_EQ(messageText().substr(0, 8), "Error : "); });
+    term().key(Key::Enter);  // dismisses the message: the dialog opens on the parent record
+    term().then([] {
+      EXPECT_EQ(shownRecords(), (std::vector<std::string>{" \x18<..>           "}));
+      EXPECT_EQ(trimmed(18, 27, 37), "Select directory");
+    });
+    keys({Key::Enter, Key::Right, Key::Enter});  // up, then Change
+    run();
+    EXPECT_EQ(frame::state.currentDir, folder.at("sub")) << dir;
+    EXPECT_EQ(cwd(), folder.at("sub")) << dir;
+    ASSERT_EQ(lists::directoryList.count(), 1);
+    EXPECT_EQ(lists::directoryList.entries[0].name, "here.txt");
+  }
+  ::chmod(folder.at("sub/locked").c_str(), 0755);
+}
+
 TEST_F(DirectoryDialogTest, EscInAnyFieldChangesNothing) {
   folder.folder("sub");
   folder.file("f.txt");

@@ -92,6 +92,18 @@ TEST_F(ArchiveDialogTest, FrameAndTextsCellForCellWithoutArchives) {
     EXPECT_EQ(text(1, 9, 40, 1), "\x18");
     EXPECT_EQ(text(1, 20, 40, 1), "\x19");
     EXPECT_EQ(attrAt(1, 15, 40), 0x2F);
+    // Every cell inside the box below the separator.
+    files_test::ExpectedBoxInside inside;
+    inside.put(8, 7, "Drives / Dirs :", 0x30);
+    inside.put(8, 26, "File List :", 0x30);
+    inside.list(6, 17, {" \x18<..>           ", " \x19<sub>          "}, 0, true);
+    inside.list(26, 14, {}, -1, true, false);
+    inside.put(9, 44, "[ Input ... ]", 0x30);
+    inside.put(13, 44, "Archive types in file list :", 0x30);
+    inside.put(14, 44, "zip lzh arc pak sdn zoo arj ", 0x30);
+    inside.put(18, 44, "Select directory", 0x30);
+    inside.put(20, 44, "<Esc=Cancel> <Enter=Accept>", 0x30);
+    inside.check();
   });
   term().key(Key::Esc);
   run();

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "files/archive_dialog.h"
 #include "frame/shell_state.h"
@@ -17,6 +18,42 @@
 #include "support/screen_reader.h"
 
 namespace files_test {
+
+// The inside of a selection dialog's box below its separator, rows 8..20,
+// columns 6..73: characters and attributes as they must show, 3/0 where
+// nothing else is put.
+struct ExpectedBoxInside {
+  static constexpr int kTop = 8, kBottom = 20, kLeft = 6, kRight = 73;
+  std::vector<std::string> text = std::vector<std::string>(kBottom - kTop + 1, std::string(kRight - kLeft + 1, ' '));
+  std::vector<std::vector<int>> attr =
+      std::vector<std::vector<int>>(kBottom - kTop + 1, std::vector<int>(kRight - kLeft + 1, 0x30));
+  void put(int row, int column, const std::string& t, int a) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      text[static_cast<std::size_t>(row - kTop)][static_cast<std::size_t>(column - kLeft) + i] = t[i];
+      attr[static_cast<std::size_t>(row - kTop)][static_cast<std::size_t>(column - kLeft) + i] = a;
+    }
+  }
+  // A list of `width` columns at `column` (rows 9..20, 0/7) holding `records`
+  // with the bar on `bar` (0-based, -1 for none), and its scroll bar beside
+  // it when `track`, with the thumb on the first track row when `thumb`
+  // (a list drawn but not browsed has none).
+  void list(int column, int width, const std::vector<std::string>& records, int bar, bool track, bool thumb = true) {
+    for (int r = 9; r <= 20; ++r) {
+      const std::size_t i = static_cast<std::size_t>(r - 9);
+      put(r, column, i < records.size() ? records[i] : std::string(static_cast<std::size_t>(width), ' '),
+          static_cast<int>(i) == bar ? 0x70 : 0x07);
+      if (track) put(r, column + width, r == 9 ? "\x18" : r == 20 ? "\x19" : r == 10 && thumb ? "\x09" : "\xB0", 0x2F);
+    }
+  }
+  void check() const {
+    for (int r = kTop; r <= kBottom; ++r) {
+      const std::size_t i = static_cast<std::size_t>(r - kTop);
+      EXPECT_EQ(testing_support::text(1, r, kLeft, kRight - kLeft + 1), text[i]) << "row " << r;
+      for (int c = kLeft; c <= kRight; ++c)
+        EXPECT_EQ(testing_support::attrAt(1, r, c), attr[i][static_cast<std::size_t>(c - kLeft)]) << r << "," << c;
+    }
+  }
+};
 
 class DialogTest : public ::testing::Test {
  protected:

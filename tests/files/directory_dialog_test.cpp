@@ -104,6 +104,17 @@ TEST_F(DirectoryDialogTest, FrameAndTextsCellForCell) {
     EXPECT_EQ(text(1, 18, 27, 37), "Select directory" + std::string(21, ' '));
     EXPECT_EQ(text(1, 20, 27, 27), "<Esc=Cancel> <Enter=Accept>");
     EXPECT_EQ(attrAt(1, 20, 27), 0x30);
+    // Every cell inside the box below the separator.
+    files_test::ExpectedBoxInside inside;
+    inside.put(8, 7, "Drives / Dirs :", 0x30);
+    inside.list(6, 17, {" \x18<..>           ", " \x19<sub>          "}, 0, true);
+    inside.put(9, 27, "[ Change    ]", 0x30);
+    inside.put(11, 27, "[ Input ... ]", 0x30);
+    inside.put(13, 27, "[ Mkdir ... ]", 0x30);
+    inside.put(15, 27, "[ Rmdir ... ]", 0x30);
+    inside.put(18, 27, "Select directory", 0x30);
+    inside.put(20, 27, "<Esc=Cancel> <Enter=Accept>", 0x30);
+    inside.check();
     // The help line.
     EXPECT_EQ(testing_support::row(1, 24),
               "   Change to a selected or input directory and/or make and remove directories   ");

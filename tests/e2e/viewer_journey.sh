@@ -2,6 +2,9 @@
 # The viewer journey: from the Directory panel, view a real text file, switch
 # to hex and back, search, go to a line, mark three lines and print them to
 # a stand-in lpr that keeps what it reads, then leave the viewer and quit.
+# Then, on a copy of the program: change a colour, save it (Alt C), name a
+# stand-in editor (Alt E), quit, start the copy again and find both saved:
+# the text area in the new colour, and E running the stand-in editor.
 # Usage: tests/e2e/viewer_journey.sh PATH/TO/quelby
 # Runs its own tmux server (-L, no configuration) and removes everything it
 # made; every wait is bounded. Exit status 0 when the journey passed.
@@ -41,13 +44,14 @@ cat >>"$(dirname "$0")/../printed"
 SH
 chmod +x "$work/bin/lpr"
 
+sess=journey
 fail() {
   echo "viewer journey: $*" >&2
   echo "---- screen ----" >&2
-  tm capture-pane -p -t journey >&2 2>/dev/null || true
+  tm capture-pane -p -t "$sess" >&2 2>/dev/null || true
   exit 1
 }
-screen() { tm capture-pane -p -t journey; }
+screen() { tm capture-pane -p -t "$sess"; }
 wait_for() {
   n=0
   while ! screen | grep -F -q -- "$1"; do
@@ -66,7 +70,7 @@ wait_line() {
 }
 keys() {
   for k in "$@"; do
-    tm send-keys -t journey "$k"
+    tm send-keys -t "$sess" "$k"
     sleep 0.25
   done
 }
@@ -130,4 +134,61 @@ while [ ! -s "$work/status" ]; do
 done
 status=$(cat "$work/status")
 [ "$status" = 0 ] || fail "exit status $status"
+
+# Only notes.txt stays in the folder, so that it is the highlighted file.
+rm -f "$work/expected" "$work/printed"
+# The stand-in editor replaces the file's text.
+cat >"$work/bin/standin" <<'SH'
+#!/bin/sh
+for last; do :; done
+echo "edited by the stand-in" >"$last"
+SH
+chmod +x "$work/bin/standin"
+cp "$bin" "$work/bin/copy"
+# Starts the copy in session $1 and views notes.txt from the Directory panel.
+start_copy() {
+  sess=$1
+  rm -f "$work/status"
+  tm new-session -d -s "$sess" -x 80 -y 25 -c "$work" \
+    "env -u VISUAL -u EDITOR TERM=xterm-256color XDG_CONFIG_HOME='$work/config' PATH='$work/bin:$PATH' '$work/bin/copy'; echo \$? >'$work/status'; sleep 30"
+  wait_for "Compression - Decompression Shell"
+  keys Enter
+  wait_for "<Alt=Menu>"
+  keys Left
+  wait_for "Path => $work/notes.txt"
+  keys v
+  wait_line 1 "line 001 of the journey"
+}
+quit_copy() {
+  keys x
+  wait_for "<Alt=Menu>"
+  keys F10
+  n=0
+  while [ ! -s "$work/status" ]; do
+    n=$((n + 1))
+    [ $n -le 100 ] || fail "F10 did not end the copy"
+    sleep 0.1
+  done
+  [ "$(cat "$work/status")" = 0 ] || fail "the copy's exit status $(cat "$work/status")"
+}
+# Row 1's first cell: its background in 24-bit colour.
+first_cell() { tm capture-pane -p -e -t "$sess" | sed -n 2p | cut -c1-60; }
+
+start_copy saving
+first_cell | grep -F -q '48;2;0;0;170' || fail "the text area is not blue at first"
+keys F2 M-c M-e
+wait_line 23 "Enter name"
+keys s t a n d i n Enter
+sleep 0.5
+screen | grep -F -q "Error" && fail "a save reported an error"
+quit_copy
+cmp -s "$bin" "$work/bin/copy" && fail "the saves left the program file as it was"
+[ -e "$work/config/quelby/settings" ] && fail "a save went to the settings file"
+
+start_copy restarted
+first_cell | grep -F -q '48;2;0;170;0' || fail "the saved colour did not survive the restart"
+keys e
+wait_line 1 "edited by the stand-in"
+wait_line 0 "Line       1, 1"
+quit_copy
 echo "viewer journey: passed"

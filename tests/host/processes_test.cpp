@@ -230,6 +230,33 @@ TEST_F(Guardian, RemovesTheFolderWhenItsOwnerIsKilled) {
   EXPECT_TRUE(exists("/etc"));  // the link was removed, not followed
 }
 
+TEST(RemoveTree, FoldersWithoutWriteOrReadRightsGoToo) {
+  // As an ordinary user (the tests may run as root, whom no mode stops).
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    char pattern[] = "/tmp/quelby-remove-XXXXXX";
+    if (!::mkdtemp(pattern)) ::_exit(3);
+    const std::string folder = pattern;
+    ::mkdir((folder + "/$e").c_str(), 0700);
+    ::mkdir((folder + "/$e/docs").c_str(), 0700);
+    std::ofstream(folder + "/$e/docs/readme") << "x";
+    ::mkdir((folder + "/$e/docs/deep").c_str(), 0700);
+    std::ofstream(folder + "/$e/docs/deep/file") << "y";
+    ::mkdir((folder + "/closed").c_str(), 0700);
+    std::ofstream(folder + "/closed/file") << "z";
+    ::chmod((folder + "/$e/docs/deep").c_str(), 0);      // neither readable nor writable
+    ::chmod((folder + "/$e/docs").c_str(), 0555);        // read-only, as unzip may leave one
+    ::chmod((folder + "/closed").c_str(), 0);
+    ::_exit(host::posix::removeTree(folder) && !exists(folder) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(Guardian, ReleaseRemovesAtOnce) {
   const std::string folder = dir + "/private";
   ::mkdir(folder.c_str(), 0700);

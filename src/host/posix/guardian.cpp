@@ -19,17 +19,15 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
   return 0;  // go on: remove as much as possible
 }
 
-// Set by openDirectory when a directory could not be read yet.
-bool unreadSeen = false;
-
 // Gives the owner full rights on every directory (links are not followed),
 // so that a tool that extracted read-only folders cannot keep their files.
+// 1 after opening a directory that could not be read: the walk stops there
+// and is made again, now able to go into it.
 int openDirectory(const char* path, const struct stat* st, int type, struct FTW*) {
-  if (type == FTW_D || type == FTW_DNR) {
-    if ((st->st_mode & S_IRWXU) != S_IRWXU) ::chmod(path, (st->st_mode & 07777) | S_IRWXU);
-    if (type == FTW_DNR) unreadSeen = true;
-  }
-  return 0;
+  if (type != FTW_D && type != FTW_DNR) return 0;
+  if ((st->st_mode & S_IRWXU) == S_IRWXU) return 0;  // nothing to open: an unreadable one stays so
+  if (::chmod(path, (st->st_mode & 07777) | S_IRWXU) != 0) return 0;
+  return type == FTW_DNR ? 1 : 0;
 }
 
 // Every descriptor but `keep`, so the guardian holds no terminal, no pipe
@@ -53,11 +51,8 @@ void closeAllBut(int keep) {
 
 bool removeTree(const std::string& path) noexcept {
   if (path.empty()) return true;
-  // Each pass opens the directories found unreadable by the one before.
-  for (int pass = 0; pass < 64; ++pass) {
-    unreadSeen = false;
-    ::nftw(path.c_str(), openDirectory, 16, FTW_PHYS);
-    if (!unreadSeen) break;
+  // Each pass opens one more directory that was unreadable.
+  for (int pass = 0; pass < 4096 && ::nftw(path.c_str(), openDirectory, 16, FTW_PHYS) == 1; ++pass) {
   }
   ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
   struct stat st {};

@@ -105,7 +105,9 @@ bool runMainLoopPass() {
     default:
       break;
   }
-  return true;
+  // The loop ends on F10 whatever the step was: a dialog closed with F10
+  // from its last field ends the program as F10 in a panel does.
+  return st.lastKey != host::scan::kF10;
 }
 
 void runMainLoop() {

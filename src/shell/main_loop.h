@@ -9,7 +9,7 @@ namespace shell {
 
 // One pass of the loop: the menu bar when currentWindow is a menu, else the
 // main screen, both panels (the focused one browsed) and the action of the
-// key that ended the browse. False when F10 ended the pass.
+// key that ended the browse. False when the pass ended with F10.
 bool runMainLoopPass();
 
 }  // namespace shell

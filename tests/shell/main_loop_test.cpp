@@ -90,6 +90,27 @@ TEST_F(MainLoopTest, EscOpensTheMenuBarAndF10EndsFromAMenu) {
   EXPECT_FALSE(runMainLoopPass());
 }
 
+TEST_F(MainLoopTest, EnterOpensTheFocusedPanelsDialogAndF10FromItsLastFieldEnds) {
+  // The Archive panel: its dialog, closed with Esc.
+  term().key(Key::Enter);
+  term().then([] { EXPECT_EQ(text(1, 8, 26, 11), "File List :"); });
+  term().key(Key::Esc);
+  EXPECT_TRUE(runMainLoopPass());
+  EXPECT_EQ(frame::state.currentWindow, kArc);
+  // The Directory panel: its dialog; F10 on a field before the last goes on
+  // to the next field, from the last (Rmdir, Left from the list) it closes
+  // the dialog and ends the loop.
+  frame::state.currentWindow = frame::state.focusedPanel = kDir;
+  term().key(Key::Enter);
+  term().then([] { EXPECT_EQ(text(1, 9, 27, 13), "[ Change    ]"); });
+  term().key(Key::F10);
+  term().then([] { EXPECT_EQ(text(1, 18, 27, 28), "Change to selected directory"); });
+  term().key(Key::Left);  // from the list (the field counted from): Rmdir
+  term().key(Key::F10);
+  EXPECT_FALSE(runMainLoopPass());
+  EXPECT_EQ(frame::state.currentDir, folder);
+}
+
 TEST_F(MainLoopTest, SortFromTheMenuKeepsTheOrderOnReload) {
   frame::state.currentWindow = frame::state.focusedPanel = kDir;
   term().key(Key::Esc);

@@ -387,8 +387,10 @@ void drawFoundRow(Viewer& v) {
   const int row = static_cast<int>(s) + 1;
   frame::putText(kPage, std::string_view(text, kRowTextLength), row, 3, kRowTextLength, colours.findBackground,
                  colours.findForeground);
+  // A colour key redraws the row of a failed search too, which has no match.
   const int at = v.hexMatchColumn - 3;
-  const int length = std::min(static_cast<int>(search.searchText.size()), std::max(kRowTextLength - at, 0));
+  if (at < 0 || at >= kRowTextLength) return;
+  const int length = std::min(static_cast<int>(search.searchText.size()), kRowTextLength - at);
   frame::putText(kPage, std::string_view(text + at, static_cast<std::size_t>(length)), row, v.hexMatchColumn, length,
                  colours.textBackground, colours.textForeground);
 }

@@ -84,7 +84,7 @@ struct Viewer {
   int matchColumn = 0;
   std::int64_t foundRow = -1, foundHexBlock = -1;
   bool hexFoundNow = false;
-  int hexMatchColumn = 0;
+  int hexMatchColumn = 0;  // 0 until a first match: no match to draw
 
   // Marks.
   Mark markTop, markBottom, hexMarkTop, hexMarkBottom;

@@ -223,6 +223,21 @@ TEST_F(ViewerTest, HelpScreenAndColourKeys) {
   });
   letter('x');
   view(p);
+  // In hex mode after a search that found nothing, a colour key picks out
+  // the cursor row, where the failed search left its place, as a whole.
+  viewer::colours = viewer::ViewerColours{};
+  letter('h');
+  letter('s');
+  typeLine("zzz");
+  letter('q');
+  key(host::Key::F6);
+  check([&] {
+    EXPECT_EQ(attrAt(1, 3), 0 * 16 + 1);
+    EXPECT_EQ(attrAt(1, 75), 0 * 16 + 1);
+    EXPECT_EQ(attrAt(1, 2), kTextAttr);
+  });
+  letter('x');
+  view(p);
 }
 
 TEST_F(ViewerTest, SearchCaseRepeatAndNotFound) {

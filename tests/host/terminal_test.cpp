@@ -152,6 +152,18 @@ TEST_F(PtyTerminal, FlushDropsTypeAheadButNotReleasesOrInterrupts) {
   EXPECT_FALSE(terminal->waitEvent(0));
 }
 
+TEST_F(PtyTerminal, FlushKeepsKeysThatCameWithTheDeliveredOne) {
+  start();
+  type("\x1b[B\x1b[B\x1b[B");  // one burst, as a fast typist or a slow link sends it
+  EXPECT_EQ(terminal->waitEvent(1000), host::keyEvent(Key::Down));
+  type("x");  // typed while the program was busy
+  ::usleep(20000);
+  terminal->flushInput();
+  EXPECT_EQ(terminal->waitEvent(0), host::keyEvent(Key::Down));
+  EXPECT_EQ(terminal->waitEvent(0), host::keyEvent(Key::Down));
+  EXPECT_FALSE(terminal->waitEvent(0));
+}
+
 TEST_F(PtyTerminal, OutsideTheFullScreenMode) {
   start();
   page[0] = {'P', 0x1F};

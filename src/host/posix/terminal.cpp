@@ -233,7 +233,11 @@ std::optional<Event> PosixTerminal::waitEvent(int timeoutMs) {
 }
 
 void PosixTerminal::flushInput() noexcept {
-  // Take in what the terminal has sent so far, then drop it as whole events;
+  // Events still in the decoder came in the same read as the one delivered
+  // last: typed together with it (a burst, keys sent at once over a slow
+  // link), not while the program was busy, so they stay.
+  while (auto e = decoder_.next()) queued_.push_back(std::move(*e));
+  // Take in what the terminal has sent since, then drop it as whole events;
   // an unfinished sequence stays to be completed. Shut-down requests, focus
   // changes and button releases are not type-ahead and are kept.
   for (int i = 0; i < 64 && !gone_; ++i) {

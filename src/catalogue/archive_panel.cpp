@@ -1,6 +1,7 @@
 #include "catalogue/archive_panel.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,23 @@ bool isSelfExtractingName(std::string_view name) {
   return lower(ext[0]) == 'e' && lower(ext[1]) == 'x' && lower(ext[2]) == 'e';
 }
 
+namespace {
+
+// A large list is filled from start to end at once: its memory is offered
+// to the kernel for huge pages, one fault for each 2 MB instead of one for
+// each 4 KB page. Only a hint; a refusal changes nothing.
+void adviseHugePages(void* start, std::size_t bytes) {
+  constexpr std::size_t kWorthIt = 1u << 20;
+  if (bytes < kWorthIt) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto from = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(page - 1);
+  if (to <= from) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t index) {
   if (index < entries.capacity()) return;
   try {
@@ -66,56 +84,70 @@ void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t 
   } catch (const std::length_error&) {
     frame::fatalError("Allocation error");
   }
+  adviseHugePages(entries.data() + entries.size(), (entries.capacity() - entries.size()) * sizeof(lists::PanelEntry));
 }
 
-lists::PanelEntry archiveEntry(Member&& member, LocalClock& clock) {
-  lists::PanelEntry e;
+namespace {
+
+// Fills `e` from a member (whose names it takes).
+void fillEntry(lists::PanelEntry& e, Member&& member, LocalClock& clock) {
   e.length = member.packedSize;
-  e.mtime = clock.epochOf(member);
-  const MemberTime t = clock.timeOf(member);
+  const LocalClock::Stamp stamp = clock.stampOf(member);
+  e.mtime = stamp.epoch;
   lists::DateTime when;
-  when.year = t.year;
-  when.month = t.month;
-  when.day = t.day;
-  when.hour = t.hour;
-  when.minute = t.minute;
-  when.second = t.second;
+  when.year = stamp.local.year;
+  when.month = stamp.local.month;
+  when.day = stamp.local.day;
+  when.hour = stamp.local.hour;
+  when.minute = stamp.local.minute;
+  when.second = stamp.local.second;
   // Printable ASCII shows as itself; anything else goes through the screen's mapping.
   bool plain = true;
   for (char c : member.name) plain = plain && c >= 0x20 && c < 0x7F;
   e.line = lists::formatPanelLine(plain ? member.name : lists::shownName(member.name), e.length, when);
   e.name = std::move(member.name);
   e.memberPath = std::move(member.storedName);
-  return e;
 }
 
-namespace {
-
-// Panel entries made as the catalogue streams by.
+// Panel entries made in place as the catalogue streams by.
 class EntrySink : public MemberSink {
  public:
   explicit EntrySink(std::vector<lists::PanelEntry>& entries) : entries_(entries) {}
   void put(Member&& member) override {
     ensureArchiveCapacity(entries_, entries_.size());
-    entries_.push_back(archiveEntry(std::move(member), clock_));
+    fillEntry(entries_.emplace_back(), std::move(member), clock_);
+    total_ += entries_.back().length;
   }
-  void drop() override { entries_.clear(); }
+  void drop() override {
+    entries_.clear();
+    total_ = 0;
+  }
   void expect(std::size_t count) override {
     if (count > 0) ensureArchiveCapacity(entries_, count - 1);
   }
+  std::uint64_t total() const { return total_; }
 
  private:
   std::vector<lists::PanelEntry>& entries_;
   LocalClock clock_;
+  std::uint64_t total_ = 0;
 };
 
 }  // namespace
 
-int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector<lists::PanelEntry>& entries) {
+lists::PanelEntry archiveEntry(Member&& member, LocalClock& clock) {
+  lists::PanelEntry e;
+  fillEntry(e, std::move(member), clock);
+  return e;
+}
+
+int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector<lists::PanelEntry>& entries,
+                  std::uint64_t* packedTotal) {
   entries.clear();
   EntrySink sink(entries);
   TypedCatalogue read = readCatalogueFrom(
       source, type, selfExtracting, [](int errorNumber) { frame::showSystemError(errorNumber); }, &sink);
+  if (packedTotal != nullptr) *packedTotal = read.type < 0 ? 0 : sink.total();
   if (read.type < 0) {
     entries.clear();
     return -1;
@@ -133,6 +165,7 @@ int loadArchivePanel(const std::string& name, int type, bool interactive) {
   const int oldCursor = lists::windowCursor[kPanel];
 
   std::vector<lists::PanelEntry> entries;
+  std::uint64_t packedTotal = 0;
   std::string_view status;
   int count = -1;
   if (!name.empty()) {
@@ -158,7 +191,7 @@ int loadArchivePanel(const std::string& name, int type, bool interactive) {
       }
       {
         ByteSource source(fd);
-        count = readCatalogue(source, type, selfExtracting, entries);
+        count = readCatalogue(source, type, selfExtracting, entries, &packedTotal);
       }
       if (close(fd) != 0) {
         frame::showSystemError(errno);
@@ -181,9 +214,11 @@ int loadArchivePanel(const std::string& name, int type, bool interactive) {
   if (count == 0) {
     list.clear(status);
   } else {
+    // Fresh entries: none tagged, and the readers summed the packed sizes.
     list.entries = std::move(entries);
     list.placeholder = lists::PanelLine();
-    list.recount();
+    list.tagCount = 0;
+    list.lengthTotal = packedTotal;
   }
   lists::windowCount[kPanel] = count;
 
@@ -199,7 +234,7 @@ int loadArchivePanel(const std::string& name, int type, bool interactive) {
   } else {
     lists::windowTop[kPanel] = std::min(oldTop, std::max(count - lists::kPanelRows, 0));
     lists::windowCursor[kPanel] = std::max(1, std::min(oldCursor, count));
-    tags.restore(list);
+    if (!tags.empty()) tags.restore(list);
   }
   lists::sortPanel(kPanel);
   return 0;

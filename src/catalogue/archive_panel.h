@@ -2,6 +2,7 @@
 // The Archive panel (window 17): loading it from the selected archive's
 // catalogue, and the state that goes with it.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,10 @@ int loadArchivePanel(const std::string& name, int type, bool interactive);
 // the reader of `type` and, for a self-extracting program, every lower type
 // in turn. Sets archiveType to the type whose reader succeeded. Returns the
 // member count, or -1 when no reader recognised the file; each failed read
-// is reported with showSystemError.
-int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector<lists::PanelEntry>& entries);
+// is reported with showSystemError. `packedTotal`, when given, receives the
+// sum of the members' packed sizes.
+int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector<lists::PanelEntry>& entries,
+                  std::uint64_t* packedTotal = nullptr);
 
 // Makes room in `entries` for entry number `index`; a refused allocation is
 // the fatal "Allocation error".

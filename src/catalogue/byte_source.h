@@ -30,8 +30,8 @@ class ByteSource {
   std::optional<std::span<const std::uint8_t>> view(std::uint64_t offset, std::size_t n) noexcept;
 
   // Bytes read beyond a request when the buffer is refilled: small for
-  // header chains that jump over member data, large for one contiguous
-  // catalogue (a ZIP central directory is read in a few large reads).
+  // header chains that jump over member data, larger for one contiguous
+  // catalogue (a ZIP central directory streams through 64 KB reads).
   void setReadAhead(std::size_t bytes) noexcept { readAhead_ = bytes; }
 
   int error() const noexcept { return error_; }

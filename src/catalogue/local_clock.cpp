@@ -27,14 +27,18 @@ void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
 
 MemberTime LocalClock::toLocal(std::int64_t epochSeconds) {
   const std::int64_t bucket = floorDiv(epochSeconds, kBucket);
-  auto it = offsets_.find(bucket);
-  if (it == offsets_.end()) {
-    const std::time_t at = static_cast<std::time_t>(bucket * kBucket);
-    std::tm tm{};
-    const std::int64_t offset = localtime_r(&at, &tm) != nullptr ? tm.tm_gmtoff : 0;
-    it = offsets_.emplace(bucket, offset).first;
+  if (bucket != lastBucket_) {
+    auto it = offsets_.find(bucket);
+    if (it == offsets_.end()) {
+      const std::time_t at = static_cast<std::time_t>(bucket * kBucket);
+      std::tm tm{};
+      const std::int64_t offset = localtime_r(&at, &tm) != nullptr ? tm.tm_gmtoff : 0;
+      it = offsets_.emplace(bucket, offset).first;
+    }
+    lastBucket_ = bucket;
+    lastOffset_ = it->second;
   }
-  const std::int64_t local = epochSeconds + it->second;
+  const std::int64_t local = epochSeconds + lastOffset_;
   const std::int64_t days = floorDiv(local, 86400);
   const std::int64_t secs = local - days * 86400;
   MemberTime t;
@@ -47,33 +51,37 @@ MemberTime LocalClock::toLocal(std::int64_t epochSeconds) {
 
 std::int64_t LocalClock::fromLocal(const MemberTime& t) {
   const std::int64_t key = ((static_cast<std::int64_t>(t.year) * 16 + t.month) * 32 + t.day) * 32 + t.hour;
-  auto it = hourStarts_.find(key);
-  if (it == hourStarts_.end()) {
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_isdst = -1;
-    it = hourStarts_.emplace(key, static_cast<std::int64_t>(std::mktime(&tm))).first;
+  if (key != lastHour_) {
+    auto it = hourStarts_.find(key);
+    if (it == hourStarts_.end()) {
+      std::tm tm{};
+      tm.tm_year = t.year - 1900;
+      tm.tm_mon = t.month - 1;
+      tm.tm_mday = t.day;
+      tm.tm_hour = t.hour;
+      tm.tm_isdst = -1;
+      it = hourStarts_.emplace(key, static_cast<std::int64_t>(std::mktime(&tm))).first;
+    }
+    lastHour_ = key;
+    lastHourStart_ = it->second;
   }
-  return it->second + t.minute * 60 + t.second;
+  return lastHourStart_ + t.minute * 60 + t.second;
 }
 
-MemberTime LocalClock::timeOf(const Member& m) {
-  if (m.unixTime) return toLocal(*m.unixTime);
-  Member dos;
-  dos.dosDate = m.dosDate;
-  dos.dosTime = m.dosTime;
-  return memberTime(dos);
+LocalClock::Stamp LocalClock::stampOf(const Member& m) {
+  Stamp s;
+  if (m.unixTime) {
+    s.epoch = *m.unixTime;
+    s.local = toLocal(s.epoch);
+  } else {
+    s.local = dosMemberTime(m.dosDate, m.dosTime);
+    s.epoch = fromLocal(s.local);
+  }
+  return s;
 }
 
-std::int64_t LocalClock::epochOf(const Member& m) {
-  if (m.unixTime) return *m.unixTime;
-  Member dos;
-  dos.dosDate = m.dosDate;
-  dos.dosTime = m.dosTime;
-  return fromLocal(memberTime(dos));
-}
+MemberTime LocalClock::timeOf(const Member& m) { return stampOf(m).local; }
+
+std::int64_t LocalClock::epochOf(const Member& m) { return stampOf(m).epoch; }
 
 }  // namespace catalogue

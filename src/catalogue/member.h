@@ -60,5 +60,7 @@ struct MemberTime {
   int second = 0;
 };
 MemberTime memberTime(const Member& m) noexcept;
+// A DOS date and time word pair as it stands (no time zone).
+MemberTime dosMemberTime(std::uint16_t date, std::uint16_t time) noexcept;
 
 }  // namespace catalogue

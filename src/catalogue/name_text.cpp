@@ -140,12 +140,17 @@ MemberTime memberTime(const Member& m) noexcept {
     }
     return t;
   }
-  t.year = 1980 + (m.dosDate >> 9);
-  t.month = (m.dosDate >> 5) & 0x0F;
-  t.day = m.dosDate & 0x1F;
-  t.hour = m.dosTime >> 11;
-  t.minute = (m.dosTime >> 5) & 0x3F;
-  t.second = (m.dosTime & 0x1F) * 2;
+  return dosMemberTime(m.dosDate, m.dosTime);
+}
+
+MemberTime dosMemberTime(std::uint16_t date, std::uint16_t time) noexcept {
+  MemberTime t;
+  t.year = 1980 + (date >> 9);
+  t.month = (date >> 5) & 0x0F;
+  t.day = date & 0x1F;
+  t.hour = time >> 11;
+  t.minute = (time >> 5) & 0x3F;
+  t.second = (time & 0x1F) * 2;
   return t;
 }
 

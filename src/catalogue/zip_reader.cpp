@@ -16,6 +16,7 @@ constexpr std::size_t kMaxComment = 65535;
 constexpr std::size_t kCentralHeaderSize = 46;
 constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::size_t kZip64EndSize = 56;
+constexpr std::size_t kReadChunk = kEndRecordSize + kMaxComment;
 
 bool hasSignature(Bytes b, std::size_t at, std::uint8_t third, std::uint8_t fourth) {
   return at + 4 <= b.size() && b[at] == 'P' && b[at + 1] == 'K' && b[at + 2] == third && b[at + 3] == fourth;
@@ -165,7 +166,9 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
     result.members.reserve(expected);
   else
     sink->expect(expected);
-  source.setReadAhead(static_cast<std::size_t>(std::min<std::uint64_t>(dir.size + 4096, 1u << 20)));
+  // The directory streams through one buffer the size of the tail read
+  // above: a larger one costs more in fresh pages than it saves in reads.
+  source.setReadAhead(static_cast<std::size_t>(std::min<std::uint64_t>(dir.size + 4096, kReadChunk)));
   std::uint64_t p = start;
   const std::uint64_t end = std::max(dir.end, start);
   while (p + kCentralHeaderSize <= end) {

@@ -22,24 +22,8 @@
 
 namespace {
 
-class CommandOnATerminal : public ::testing::Test {
+class CommandOnATerminal : public host_test::ChildOnPty {
  protected:
-  void SetUp() override {
-    master = host_test::openPtyMaster();
-    ASSERT_GE(master, 0);
-    host_test::setPtySize(master, 25, 80);
-    slaveName = ::ptsname(master);
-    observer = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(observer, 0);
-  }
-  void TearDown() override {
-    if (child > 0) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, nullptr, 0);
-    }
-    ::close(observer);
-    ::close(master);
-  }
 
   // Reads what the program sent until `part` shows after `from` (at most ten seconds).
   bool readUntil(const std::string& part, std::size_t from = 0) {
@@ -54,10 +38,6 @@ class CommandOnATerminal : public ::testing::Test {
     return output.find(part, from) != std::string::npos;
   }
 
-  int master = -1;
-  int observer = -1;  // the slave, held open to read its mode
-  std::string slaveName;
-  pid_t child = -1;
   std::string output;
 };
 

@@ -26,23 +26,8 @@ namespace {
 
 using host_test::setPtySize;
 
-class SignalledTerminal : public ::testing::Test {
+class SignalledTerminal : public host_test::ChildOnPty {
  protected:
-  void SetUp() override {
-    master = host_test::openPtyMaster();
-    ASSERT_GE(master, 0);
-    slaveName = ::ptsname(master);
-    observer = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(observer, 0);
-  }
-  void TearDown() override {
-    if (child > 0) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, nullptr, 0);
-    }
-    ::close(observer);
-    ::close(master);
-  }
 
   // Runs `body` in a child on the pseudo-terminal, with the signal
   // handlers installed and the terminal host started.
@@ -83,10 +68,6 @@ class SignalledTerminal : public ::testing::Test {
     return status;
   }
 
-  int master = -1;
-  int observer = -1;  // the slave, held open to read its mode
-  std::string slaveName;
-  pid_t child = -1;
   std::string output;
 };
 

@@ -24,7 +24,6 @@ namespace {
 
 class CommandOnATerminal : public host_test::ChildOnPty {
  protected:
-
   // Reads what the program sent until `part` shows after `from` (at most ten seconds).
   bool readUntil(const std::string& part, std::size_t from = 0) {
     char buffer[65536];

@@ -28,7 +28,6 @@ using host_test::setPtySize;
 
 class SignalledTerminal : public host_test::ChildOnPty {
  protected:
-
   // Runs `body` in a child on the pseudo-terminal, with the signal
   // handlers installed and the terminal host started.
   template <typename Body>

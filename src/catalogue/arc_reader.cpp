@@ -29,20 +29,9 @@ std::string methodName(std::uint8_t method) {
     case 9: return "squashed";
     case 10: return "crushed";
     case 11: return "distilled";
-    default: return "method " + std::to_string(method);
+    default: return methodNumber(method);
   }
 }
-
-Catalogue ioError(const ByteSource& source) {
-  Catalogue c;
-  c.status = ReadStatus::kIoError;
-  c.errorNumber = source.error();
-  return c;
-}
-
-}  // namespace
-
-namespace {
 
 // Walks the chain from `offset`. Positions of chains that failed are kept in
 // `bad`, so that a scan reaching one again stops at once: every walk of a
@@ -89,14 +78,14 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     if (isArcHeader(source, kDosLoaderSize)) {
       p = kDosLoaderSize;
     } else {
-      if (source.error() != 0) return ioError(source);
+      if (source.error() != 0) return readFailure(source);
       static constexpr std::uint8_t kSig[] = {kMarker};
       // 0x1A is a common byte in programs, and its check is cheap: no limit.
       constexpr int kMaxRejects = static_cast<int>(kSfxScanLimit);
       std::unordered_set<std::uint64_t> bad;
       ScanResult scan = scanForSignature(
           source, kSig, 0, [&](std::uint64_t at) { return chainFrom(source, at, &bad); }, kMaxRejects);
-      if (scan.ioFailed) return ioError(source);
+      if (scan.ioFailed) return readFailure(source);
       if (!scan.offset) return result;
       p = *scan.offset;
     }
@@ -104,14 +93,14 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   source.setReadAhead(4096);
 
   auto first = source.view(p, 2);
-  if (!first) return ioError(source);
+  if (!first) return readFailure(source);
   if (first->size() < 2 || (*first)[0] != kMarker) return result;
   std::uint8_t method = (*first)[1];
 
   while (method != 0) {
     const std::size_t hl = headerLength(method);
     auto v = source.view(p, hl);
-    if (!v) return ioError(source);
+    if (!v) return readFailure(source);
     if (v->size() < hl) break;  // the file ends inside the header: the walk ends there
     Bytes b = *v;
     Member mem;
@@ -126,7 +115,7 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
 
     p += hl + result.members.back().packedSize;
     auto nv = source.view(p, 2);
-    if (!nv) return ioError(source);
+    if (!nv) return readFailure(source);
     if (nv->empty()) break;  // no end-of-archive header: the last member ends the file
     if ((*nv)[0] != kMarker) {
       result.members.clear();  // garbage where a header must be: not this format
@@ -140,7 +129,7 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   std::uint64_t q = p + 2;
   for (;;) {
     auto rv = source.view(q, 8);
-    if (!rv) return ioError(source);
+    if (!rv) return readFailure(source);
     if (rv->size() < 8 || (*rv)[0] != kRecordMarker || (*rv)[1] == 0) break;
     const std::uint8_t type = (*rv)[1];
     const std::uint16_t number = le16(*rv, 2);
@@ -148,7 +137,7 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     q += 8;
     if (type == 2 && number >= 1 && number <= result.members.size() && length > 0) {
       auto dv = source.view(q, length);
-      if (!dv) return ioError(source);
+      if (!dv) return readFailure(source);
       std::string dir(zeroTerminated(*dv));
       if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir.push_back('\\');
       Member& mem = result.members[number - 1];

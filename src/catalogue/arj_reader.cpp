@@ -21,17 +21,9 @@ bool dosLikeHost(std::uint8_t host) { return host == 0 || host == 1 || host == 6
 std::string methodName(std::uint8_t method) {
   switch (method) {
     case 0: return "stored";
-    case 1: case 2: case 3: return "method " + std::to_string(method);
     case 4: return "fastest";
-    default: return "method " + std::to_string(method);
+    default: return methodNumber(method);
   }
-}
-
-Catalogue ioError(const ByteSource& source) {
-  Catalogue c;
-  c.status = ReadStatus::kIoError;
-  c.errorNumber = source.error();
-  return c;
 }
 
 // The position after the header at `p` of basic size `b`: its CRC, then the
@@ -74,7 +66,7 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   std::uint64_t p = 0;
   if (selfExtracting) {
     auto w = source.view(2, 2);
-    if (!w) return ioError(source);
+    if (!w) return readFailure(source);
     const std::int64_t loader =
         w->size() == 2 ? static_cast<std::int64_t>(kDosLoaderBase) + static_cast<std::int8_t>((*w)[0]) : -1;
     if (loader >= 0 && isArjMainHeader(source, static_cast<std::uint64_t>(loader))) {
@@ -84,7 +76,7 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
       constexpr int kMaxRejects = 4096;  // each costs a CRC of up to 2.6 KB
       ScanResult scan = scanForSignature(
           source, kSig, 0, [&](std::uint64_t at) { return isArjMainHeader(source, at); }, kMaxRejects);
-      if (scan.ioFailed) return ioError(source);
+      if (scan.ioFailed) return readFailure(source);
       if (!scan.offset) return result;
       p = *scan.offset;
     }
@@ -93,17 +85,17 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
 
   // The main header: framed like the others, only skipped.
   auto m = source.view(p, 4);
-  if (!m) return ioError(source);
+  if (!m) return readFailure(source);
   if (m->size() < 4 || (*m)[0] != kId0 || (*m)[1] != kId1) return result;
   bool ioFailed = false;
   auto after = afterHeader(source, p, le16(*m, 2), ioFailed);
-  if (ioFailed) return ioError(source);
+  if (ioFailed) return readFailure(source);
   if (!after) return result;
   p = *after;
 
   for (;;) {
     auto v = source.view(p, 4);
-    if (!v) return ioError(source);
+    if (!v) return readFailure(source);
     if (v->size() < 4) break;  // no end-of-archive header: the walk ends at the end of the file
     if ((*v)[0] != kId0 || (*v)[1] != kId1) {
       dropMembers(result);
@@ -112,7 +104,7 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     const std::size_t b = le16(*v, 2);
     if (b == 0) break;
     auto hv = source.view(p, 4 + b);
-    if (!hv) return ioError(source);
+    if (!hv) return readFailure(source);
     if (hv->size() < 4 + b || b < 30) break;  // cut off inside the header
     Bytes h = *hv;
     Member mem;
@@ -137,7 +129,7 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     putMember(result, sink, std::move(mem));
 
     auto next = afterHeader(source, p, b, ioFailed);
-    if (ioFailed) return ioError(source);
+    if (ioFailed) return readFailure(source);
     if (!next) break;
     p = *next + packed;
   }

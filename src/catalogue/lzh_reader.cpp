@@ -179,11 +179,7 @@ Catalogue readLzh(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   std::uint64_t p = 0;
   if (selfExtracting) {
     auto w = source.view(268, 2);
-    if (!w) {
-      result.status = ReadStatus::kIoError;
-      result.errorNumber = source.error();
-      return result;
-    }
+    if (!w) return readFailure(source);
     const std::int64_t loaderOffset = w->size() == 2 ? static_cast<std::int16_t>(le16(*w, 0)) : -1;
     if (loaderOffset >= 0 && isLzhHeader(source, static_cast<std::uint64_t>(loaderOffset))) {
       p = static_cast<std::uint64_t>(loaderOffset);
@@ -192,11 +188,7 @@ Catalogue readLzh(ByteSource& source, bool selfExtracting, MemberSink* sink) {
       constexpr int kMaxRejects = 65536;  // each costs a checksum of at most 257 bytes
       ScanResult scan = scanForSignature(
           source, kSig, 2, [&](std::uint64_t at) { return isLzhHeader(source, at - 2); }, kMaxRejects);
-      if (scan.ioFailed) {
-        result.status = ReadStatus::kIoError;
-        result.errorNumber = source.error();
-        return result;
-      }
+      if (scan.ioFailed) return readFailure(source);
       if (!scan.offset) return result;
       p = *scan.offset - 2;
     }
@@ -207,12 +199,7 @@ Catalogue readLzh(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     std::uint64_t next = 0;
     bool ioFailed = false;
     if (!readHeader(source, p, mem, next, ioFailed)) {
-      if (ioFailed) {
-        result.status = ReadStatus::kIoError;
-        result.errorNumber = source.error();
-        dropMembers(result);
-        return result;
-      }
+      if (ioFailed) return readFailure(source);
       break;
     }
     putMember(result, sink, std::move(mem));

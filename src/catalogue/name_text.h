@@ -1,6 +1,6 @@
 #pragma once
-// Byte helpers shared by the catalogue readers: little-endian fields read
-// from bounded views, and the display text of stored names.
+// Helpers shared by the catalogue readers: little-endian fields read from
+// bounded views, the results they hand back, and the display text of stored names.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "catalogue/byte_source.h"
 #include "catalogue/member.h"
 
 namespace catalogue {
@@ -26,6 +27,17 @@ inline std::uint64_t le64(Bytes b, std::size_t at) noexcept {
 }
 
 bool isValidUtf8(std::string_view s) noexcept;
+
+// What a reader returns when a read failed: no members and the errno.
+inline Catalogue readFailure(const ByteSource& source) {
+  Catalogue c;
+  c.status = ReadStatus::kIoError;
+  c.errorNumber = source.error();
+  return c;
+}
+
+// The name of a method number that has no name of its own: "method 7".
+inline std::string methodNumber(unsigned method) { return "method " + std::to_string(method); }
 
 // Hands a member to the sink, or keeps it in the catalogue without one.
 inline void putMember(Catalogue& c, MemberSink* sink, Member&& m) {

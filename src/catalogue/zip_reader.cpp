@@ -22,13 +22,6 @@ bool hasSignature(Bytes b, std::size_t at, std::uint8_t third, std::uint8_t four
   return at + 4 <= b.size() && b[at] == 'P' && b[at + 1] == 'K' && b[at + 2] == third && b[at + 3] == fourth;
 }
 
-Catalogue ioError(const ByteSource& source) {
-  Catalogue c;
-  c.status = ReadStatus::kIoError;
-  c.errorNumber = source.error();
-  return c;
-}
-
 std::string methodName(std::uint16_t method) {
   switch (method) {
     case 0: return "stored";
@@ -43,7 +36,7 @@ std::string methodName(std::uint16_t method) {
     case 95: return "xz";
     case 98: return "ppmd";
     case 99: return "aes";
-    default: return "method " + std::to_string(method);
+    default: return methodNumber(method);
   }
 }
 
@@ -122,7 +115,7 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
   {
     source.setReadAhead(0);
     auto v = source.view(tailStart, static_cast<std::size_t>(tailLength));
-    if (!v) return ioError(source);
+    if (!v) return readFailure(source);
     tail.assign(v->begin(), v->end());
   }
   if (tail.size() < kEndRecordSize) return result;
@@ -136,7 +129,7 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
       found = true;
       break;
     }
-    if (ioFailed) return ioError(source);
+    if (ioFailed) return readFailure(source);
   }
   if (!found) return result;
 
@@ -146,10 +139,10 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
   std::uint64_t start = dir.offset;
   if (dir.size > 0 || dir.count > 0) {
     auto head = source.view(dir.offset, 4);
-    if (!head) return ioError(source);
+    if (!head) return readFailure(source);
     if (head->size() < 4 || !hasSignature(*head, 0, 1, 2) || dir.offset >= dir.end) {
       auto alt = source.view(actualStart, 4);
-      if (!alt) return ioError(source);
+      if (!alt) return readFailure(source);
       if (alt->size() < 4 || !hasSignature(*alt, 0, 1, 2)) {
         if (dir.count == 0) {
           result.status = ReadStatus::kOk;
@@ -173,11 +166,11 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
   const std::uint64_t end = std::max(dir.end, start);
   while (p + kCentralHeaderSize <= end) {
     auto fixed = source.view(p, kCentralHeaderSize);
-    if (!fixed) return ioError(source);
+    if (!fixed) return readFailure(source);
     if (fixed->size() < kCentralHeaderSize || !hasSignature(*fixed, 0, 1, 2)) break;
     const std::size_t n = le16(*fixed, 28), m = le16(*fixed, 30), k = le16(*fixed, 32);
     auto h = source.view(p, kCentralHeaderSize + n + m);
-    if (!h) return ioError(source);
+    if (!h) return readFailure(source);
     if (h->size() < kCentralHeaderSize + n + m) break;  // the file ends inside the header
     Bytes b = *h;
 

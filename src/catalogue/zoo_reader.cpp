@@ -19,15 +19,8 @@ std::string methodName(std::uint8_t method) {
     case 0: return "stored";
     case 1: return "lzw";
     case 2: return "lh5";
-    default: return "method " + std::to_string(method);
+    default: return methodNumber(method);
   }
-}
-
-Catalogue ioError(const ByteSource& source) {
-  Catalogue c;
-  c.status = ReadStatus::kIoError;
-  c.errorNumber = source.error();
-  return c;
 }
 
 }  // namespace
@@ -36,7 +29,7 @@ Catalogue readZoo(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   Catalogue result;
   if (selfExtracting) return result;
   auto head = source.view(0, 28);
-  if (!head) return ioError(source);
+  if (!head) return readFailure(source);
   if (head->size() < 28 || le32(*head, 20) != kTag) return result;
   std::uint64_t p = le32(*head, 24);
   source.setReadAhead(4096);
@@ -44,7 +37,7 @@ Catalogue readZoo(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   std::unordered_set<std::uint64_t> visited;
   while (p + kFixedEntry <= source.size() && visited.insert(p).second) {
     auto v = source.view(p, 640);  // the fixed part and the longest variable part
-    if (!v) return ioError(source);
+    if (!v) return readFailure(source);
     Bytes e = *v;
     if (e.size() < kFixedEntry || le32(e, 0) != kTag || le32(e, 10) == 0) break;
     const std::uint64_t next = le32(e, 6);

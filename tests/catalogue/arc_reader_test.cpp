@@ -12,18 +12,12 @@ namespace {
 
 using catalogue::ReadStatus;
 using namespace testing_support;
+using catalogue_test::paths;
 using catalogue_test::readPath;
 using catalogue_test::stamp;
 
 catalogue::Catalogue readBytes(const std::string& bytes) {
-  catalogue::ByteSource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  return catalogue::readArc(source, false);
-}
-
-std::vector<std::string> paths(const catalogue::Catalogue& c) {
-  std::vector<std::string> p;
-  for (const auto& m : c.members) p.push_back(m.path);
-  return p;
+  return catalogue_test::readMemory(bytes, [](catalogue::ByteSource& s) { return catalogue::readArc(s, false); });
 }
 
 TEST(ArcReader, ArcArchivesMatchLsar) {
@@ -61,13 +55,7 @@ TEST(ArcReader, WrittenArchives) {
   std::string noEnd = makeArc({one});
   noEnd.resize(noEnd.size() - 2);
   std::string badRecords = makeArc({one}) + "\xFE\x02\x05\x00\x04\x00\x00\x00" "DIR\\" "\xFE\x02\x00\x00\x02\x00\x00\x00" "X\\";
-  struct Case {
-    const char* what;
-    std::string bytes;
-    ReadStatus status;
-    std::vector<std::string> paths;
-  };
-  const Case cases[] = {
+  const catalogue_test::PathCase cases[] = {
       {"PAK methods with a remark before the path records", makeArc({one, crushed, distilled}, "an archive remark"),
        ReadStatus::kOk, {"ONE.TXT", "TOOLS/TWO.DOC", "SRC/LIB/THREE.C"}},
       {"method 1 headers", makeArc({old, one}), ReadStatus::kOk, {"OLD.BAS", "ONE.TXT"}},
@@ -78,11 +66,7 @@ TEST(ArcReader, WrittenArchives) {
       {"not ARC", std::string("PK\x03\x04"), ReadStatus::kNotFormat, {}},
       {"nothing", std::string(), ReadStatus::kNotFormat, {}},
   };
-  for (const Case& k : cases) {
-    auto c = readBytes(k.bytes);
-    EXPECT_EQ(c.status, k.status) << k.what;
-    EXPECT_EQ(paths(c), k.paths) << k.what;
-  }
+  catalogue_test::expectPaths(cases, [](const std::string& b) { return readBytes(b); });
   auto c = readBytes(makeArc({one, crushed, distilled}, "remark"));
   ASSERT_EQ(c.members.size(), 3u);
   EXPECT_EQ(c.members[1].method, "crushed");

@@ -16,8 +16,7 @@ using catalogue_test::readPath;
 using catalogue_test::stamp;
 
 catalogue::Catalogue readBytes(const std::string& bytes) {
-  catalogue::ByteSource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  return catalogue::readArj(source, false);
+  return catalogue_test::readMemory(bytes, [](catalogue::ByteSource& s) { return catalogue::readArj(s, false); });
 }
 
 class ArjReader : public ::testing::Test {

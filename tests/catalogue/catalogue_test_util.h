@@ -2,10 +2,13 @@
 // Helpers of the catalogue tests: reading a file through each reader, and
 // the members' times as text.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "catalogue/byte_source.h"
 #include "catalogue/catalogue_reader.h"
@@ -21,6 +24,39 @@ inline catalogue::TypedCatalogue readPath(const std::string& path, int type, boo
   catalogue::TypedCatalogue c = catalogue::readCatalogueFrom(source, type, selfExtracting, nullptr);
   close(fd);
   return c;
+}
+
+// Reads `bytes` in memory with `read`, a reader called with the source.
+template <typename Reader>
+catalogue::Catalogue readMemory(const std::string& bytes, Reader read) {
+  catalogue::ByteSource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return read(source);
+}
+
+// The display paths of the members, in catalogue order.
+inline std::vector<std::string> paths(const catalogue::Catalogue& c) {
+  std::vector<std::string> p;
+  for (const auto& m : c.members) p.push_back(m.path);
+  return p;
+}
+
+// One row of a reader's table test: the bytes, the status they read as and
+// the members' display paths.
+struct PathCase {
+  const char* what;
+  std::string bytes;
+  catalogue::ReadStatus status;
+  std::vector<std::string> paths;
+};
+
+// Checks each row of `cases` against what `read` makes of its bytes.
+template <typename Read>
+void expectPaths(std::span<const PathCase> cases, Read read) {
+  for (const PathCase& k : cases) {
+    const catalogue::Catalogue c = read(k.bytes);
+    EXPECT_EQ(c.status, k.status) << k.what;
+    EXPECT_EQ(paths(c), k.paths) << k.what;
+  }
 }
 
 // "YYYYMMDD.hhmmss" in local time, the form of zipinfo's -T.

@@ -17,8 +17,7 @@ using catalogue_test::readPath;
 using catalogue_test::stamp;
 
 catalogue::Catalogue readBytes(const std::string& bytes) {
-  catalogue::ByteSource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  return catalogue::readLzh(source, false);
+  return catalogue_test::readMemory(bytes, [](catalogue::ByteSource& s) { return catalogue::readLzh(s, false); });
 }
 
 // The NAME column of `lhasa v`.
@@ -61,12 +60,6 @@ TEST(LzhReader, JlhaLevelsZeroOneAndTwo) {
 
 TEST(LzhReader, WrittenHeaders) {
   const std::uint16_t d = dosDate(1999, 12, 31), t = dosTime(23, 59, 58);
-  struct Case {
-    const char* what;
-    std::string bytes;
-    ReadStatus status;
-    std::vector<std::string> paths;
-  };
   FixtureEntry plain{"plain.txt", "", "abc", d, t};
   FixtureEntry inDir{"main.txt", "src/util", "text", d, t};
   FixtureEntry lz5{"old.doc", "", "xyz", d, t, 0, "-lz5-"};
@@ -75,7 +68,7 @@ TEST(LzhReader, WrittenHeaders) {
   noEnd.pop_back();
   std::string cut = makeLzh({plain, plain}, 0);
   cut.resize(cut.size() - 2);  // the second member's data is cut short: still listed
-  const Case cases[] = {
+  const catalogue_test::PathCase cases[] = {
       {"level-1 directory record", makeLzh({inDir, plain}, 1), ReadStatus::kOk, {"src/util/main.txt", "plain.txt"}},
       {"-lz5- is listed", makeLzh({plain, lz5}, 0), ReadStatus::kOk, {"plain.txt", "old.doc"}},
       {"unknown method ends the walk", makeLzh({plain, foreign, plain}, 1), ReadStatus::kOk, {"plain.txt"}},
@@ -85,13 +78,7 @@ TEST(LzhReader, WrittenHeaders) {
       {"empty archive", std::string(1, '\0'), ReadStatus::kNotFormat, {}},
       {"nothing", std::string(), ReadStatus::kNotFormat, {}},
   };
-  for (const Case& k : cases) {
-    auto c = readBytes(k.bytes);
-    EXPECT_EQ(c.status, k.status) << k.what;
-    std::vector<std::string> paths;
-    for (const auto& m : c.members) paths.push_back(m.path);
-    EXPECT_EQ(paths, k.paths) << k.what;
-  }
+  catalogue_test::expectPaths(cases, [](const std::string& b) { return readBytes(b); });
   auto c = readBytes(makeLzh({inDir}, 1));
   ASSERT_EQ(c.members.size(), 1u);
   EXPECT_EQ(c.members[0].name, "main.txt");

@@ -22,8 +22,7 @@ using catalogue_test::readPath;
 using catalogue_test::stamp;
 
 catalogue::Catalogue readBytes(const std::string& bytes) {
-  catalogue::ByteSource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  return catalogue::readZip(source);
+  return catalogue_test::readMemory(bytes, [](catalogue::ByteSource& s) { return catalogue::readZip(s); });
 }
 
 // zipinfo's view of an archive: path -> (size, YYYYMMDD.hhmmss).

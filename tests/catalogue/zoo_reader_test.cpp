@@ -10,17 +10,11 @@ namespace {
 
 using catalogue::ReadStatus;
 using namespace testing_support;
+using catalogue_test::paths;
 using catalogue_test::stamp;
 
 catalogue::Catalogue readBytes(const std::string& bytes, bool sfx = false) {
-  catalogue::ByteSource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  return catalogue::readZoo(source, sfx);
-}
-
-std::vector<std::string> paths(const catalogue::Catalogue& c) {
-  std::vector<std::string> p;
-  for (const auto& m : c.members) p.push_back(m.path);
-  return p;
+  return catalogue_test::readMemory(bytes, [sfx](catalogue::ByteSource& s) { return catalogue::readZoo(s, sfx); });
 }
 
 FixtureEntry entry(std::string name, std::string dir = "", bool deleted = false) {
@@ -40,13 +34,7 @@ TEST(ZooReader, Chains) {
   longNamed.longName = "long name.text";
   const std::string three = makeZoo({entry("a.txt"), entry("b.txt"), entry("c.txt")});
   const std::size_t second = three.find("b.txt") - 38;
-  struct Case {
-    const char* what;
-    std::string bytes;
-    ReadStatus status;
-    std::vector<std::string> paths;
-  };
-  const Case cases[] = {
+  const catalogue_test::PathCase cases[] = {
       {"directory and name", makeZoo({entry("main.c", "/usr/src"), entry("read.me")}), ReadStatus::kOk,
        {"/usr/src/main.c", "read.me"}},
       {"deleted entry in the middle", makeZoo({entry("a.txt"), entry("b.txt", "", true), entry("c.txt")}),
@@ -61,11 +49,7 @@ TEST(ZooReader, Chains) {
       {"no members", makeZoo({}), ReadStatus::kNotFormat, {}},
       {"no tag", std::string(40, 'Z'), ReadStatus::kNotFormat, {}},
   };
-  for (const Case& k : cases) {
-    auto c = readBytes(k.bytes);
-    EXPECT_EQ(c.status, k.status) << k.what;
-    EXPECT_EQ(paths(c), k.paths) << k.what;
-  }
+  catalogue_test::expectPaths(cases, [](const std::string& b) { return readBytes(b); });
   auto c = readBytes(makeZoo({entry("main.c", "/usr/src")}));
   ASSERT_EQ(c.members.size(), 1u);
   EXPECT_EQ(c.members[0].name, "main.c");

@@ -123,6 +123,10 @@ class EntrySink : public MemberSink {
     total_ = 0;
   }
   void expect(std::size_t count) override {
+    // The hint comes from the file: a damaged one must not make the list
+    // ask for more than a large real archive needs (past it, the list grows).
+    constexpr std::size_t kLargestHint = 1u << 20;
+    count = std::min(count, kLargestHint);
     if (count > 0) ensureArchiveCapacity(entries_, count - 1);
   }
   std::uint64_t total() const { return total_; }

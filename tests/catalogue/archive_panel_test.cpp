@@ -6,7 +6,11 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "frame/shell_state.h"
 #include "host/api/events.h"
@@ -214,6 +218,55 @@ TEST_F(ArchivePanel, ReloadKeepsTagsOfUnchangedMembersAndClampsThePosition) {
   EXPECT_EQ(panelRow(1).substr(0, 12), "m101     txt");
   EXPECT_EQ(static_cast<unsigned char>(panelRow(1)[37]), lists::kTagMark);
   EXPECT_EQ(panelRow(2)[37], ' ');
+}
+
+// A damaged end record claims 2^40 members in a directory as large as the
+// file (100 MB, sparse): the list it makes room for stays bounded, and the
+// file is not a ZIP archive since its directory ends after one header.
+TEST_F(ArchivePanel, DamagedCountCannotReserveAHugeList) {
+  writeFile(dir.file("x.txt"), "x");
+  ASSERT_EQ(runIn(dir.path(), "zip -q -X small.zip x.txt"), 0);
+  const std::string zip = readFile(dir.file("small.zip"));
+  const std::size_t central = zip.find("PK\x01\x02");
+  const std::size_t endRecord = zip.rfind("PK\x05\x06");
+  ASSERT_NE(central, std::string::npos);
+  constexpr std::uint64_t kSize = 100u << 20;
+  const std::uint64_t zip64At = kSize - 22 - 20 - 56;
+  std::string tail = "PK\x06\x06";
+  putLe32(tail, 44);
+  putLe32(tail, 0);
+  putLe32(tail, 0x002D002D);  // versions
+  putLe32(tail, 0);           // disk numbers
+  putLe32(tail, 0);
+  for (std::uint64_t v : {std::uint64_t{1} << 40, std::uint64_t{1} << 40, zip64At, std::uint64_t{0}}) {
+    putLe32(tail, static_cast<std::uint32_t>(v));
+    putLe32(tail, static_cast<std::uint32_t>(v >> 32));
+  }
+  tail += "PK\x06\x07";
+  putLe32(tail, 0);
+  putLe32(tail, static_cast<std::uint32_t>(zip64At));
+  putLe32(tail, 0);
+  putLe32(tail, 1);
+  tail += zip.substr(endRecord, 22);
+  ASSERT_EQ(tail.size(), 98u);
+  const std::string path = dir.file("damaged.zip");
+  writeFile(path, zip.substr(central, endRecord - central));
+  std::filesystem::resize_file(path, zip64At);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << tail;
+  }
+  ASSERT_EQ(std::filesystem::file_size(path), kSize);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::vector<lists::PanelEntry> entries;
+  {
+    catalogue::ByteSource source(fd);
+    EXPECT_EQ(catalogue::readCatalogue(source, 0, false, entries), -1);
+  }
+  close(fd);
+  EXPECT_TRUE(entries.empty());
+  EXPECT_LE(entries.capacity(), std::size_t{1} << 20);
 }
 
 }  // namespace

@@ -157,12 +157,16 @@ TEST_F(ArchivePanel, MemberLinesCountsAndSwitches) {
     int type;
     int password;
     std::string_view listLabel;
+    std::string_view listText;
   };
   std::filesystem::create_directories(dir.file("x"));
   writeFile(dir.file("x/ONE.TXT"), "1");
   ASSERT_EQ(runIn(dir.file("x"), "arc a ../a.arc ONE.TXT >/dev/null && jlha a ../a.lzh ONE.TXT && arj a ../a.arj ONE.TXT >/dev/null"), 0);
-  const Switches cases[] = {{2, -1, " Archive w/paths     "}, {1, -1, " Archive w/paths     "},
-                            {0, 0, " Archive w/details   "}, {6, 0, " Archive w/details   "}};
+  // ARC rewrites the List item, ZIP restores it, the others leave it as it is.
+  constexpr std::string_view kPaths = "List contents of archive with paths";
+  constexpr std::string_view kDetails = "List contents of archive with technical details";
+  const Switches cases[] = {{2, -1, " Archive w/paths     ", kPaths}, {1, -1, " Archive w/paths     ", kPaths},
+                            {0, 0, " Archive w/details   ", kDetails}, {6, 0, " Archive w/details   ", kDetails}};
   const std::string files[] = {dir.file("a.arc"), dir.file("a.lzh"), zip, dir.file("a.arj")};
   for (std::size_t i = 0; i < 4; ++i) {
     ASSERT_EQ(load(files[i], cases[i].type, true), 0) << files[i];
@@ -170,6 +174,7 @@ TEST_F(ArchivePanel, MemberLinesCountsAndSwitches) {
     EXPECT_EQ(frame::state.optPassword, cases[i].password) << files[i];
     EXPECT_EQ(frame::state.optAuthenticity, -1);
     EXPECT_EQ(lists::itemLabel(lists::menu::kList, 2), cases[i].listLabel) << files[i];
+    EXPECT_EQ(lists::itemDescription(lists::menu::kList, 2), cases[i].listText) << files[i];
   }
 }
 

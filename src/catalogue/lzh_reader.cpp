@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::size_t kBaseSize = 22;      // bytes every level shares up to the name length
 constexpr std::size_t kMaxLevel2 = 65535;  // a level-2 header's size is a 16-bit field
+constexpr std::size_t kLevel3Size = 32;    // a level-3 header's fixed part
+constexpr std::size_t kMaxLevel3 = 1u << 20;  // far past any real header: a bound on damaged sizes
 
 // The method field: "-lh?-" of LHarc and LHA, and the "-lz?-" and "-pm?-"
 // methods of LArc and PMarc that the LHA listers also read.
@@ -32,16 +34,17 @@ struct Extended {
   bool ok = true;                        // the chain ended where it had to
 };
 
-// Walks extended headers: each is type, data and the size of the next one;
-// `firstSize` is the size of the first. `limit` bounds the chain (the header
-// for level 2, the member's packed data for level 1).
-Extended readExtended(ByteSource& source, std::uint64_t at, std::uint16_t firstSize, std::uint64_t limit,
-                      bool& ioFailed) {
+// Walks extended headers: each is type, data and the size of the next one
+// (`sizeWidth` bytes: 2, or 4 in level 3); `firstSize` is the size of the
+// first. `limit` bounds the chain (the header for levels 2 and 3, the
+// member's packed data for level 1).
+Extended readExtended(ByteSource& source, std::uint64_t at, std::uint32_t firstSize, std::uint64_t limit,
+                      bool& ioFailed, std::size_t sizeWidth = 2) {
   Extended ext;
   std::uint32_t s = firstSize;
   int guard = 0;
   while (s != 0) {
-    if (s < 3 || at + s > limit || ++guard > 4096) {
+    if (s < 1 + sizeWidth || at + s > limit || ++guard > 4096) {
       ext.ok = false;
       break;
     }
@@ -56,7 +59,7 @@ Extended readExtended(ByteSource& source, std::uint64_t at, std::uint16_t firstS
     }
     Bytes b = *v;
     const std::uint8_t type = b[0];
-    Bytes data = b.subspan(1, s - 3);
+    Bytes data = b.subspan(1, s - 1 - sizeWidth);
     if (type == 0x01) {
       ext.name.assign(reinterpret_cast<const char*>(data.data()), data.size());
       ext.hasName = true;
@@ -67,7 +70,7 @@ Extended readExtended(ByteSource& source, std::uint64_t at, std::uint16_t firstS
     }
     ext.total += s;
     at += s;
-    s = le16(b, s - 2);
+    s = sizeWidth == 4 ? le32(b, s - 4) : le16(b, s - 2);
   }
   return ext;
 }
@@ -81,6 +84,8 @@ bool readHeader(ByteSource& source, std::uint64_t p, Member& mem, std::uint64_t&
     return false;
   }
   if (v->size() < kBaseSize || !methodMatches(*v)) return false;
+  // `v` is good only until the next read: what is needed of it is taken now.
+  mem.method.assign(reinterpret_cast<const char*>(v->data() + 2), 5);
   const std::uint8_t level = (*v)[20];
   const std::uint32_t packed = le32(*v, 7);
   const std::uint32_t original = le32(*v, 11);
@@ -130,13 +135,29 @@ bool readHeader(ByteSource& source, std::uint64_t p, Member& mem, std::uint64_t&
     mem.packedSize = packed;
     mem.unixTime = static_cast<std::int64_t>(stamp);
     next = p + total + packed;
+  } else if (level == 3) {
+    // Level 3: 32-bit fields throughout; the word at 0 is the field width, 4.
+    auto hv = source.view(p, kLevel3Size);
+    if (!hv) {
+      ioFailed = true;
+      return false;
+    }
+    if (hv->size() < kLevel3Size || le16(*hv, 0) != 4) return false;
+    const std::uint32_t total = le32(*hv, 24);
+    if (total < kLevel3Size || total > kMaxLevel3) return false;
+    os = (*hv)[23];
+    const std::uint32_t first = le32(*hv, 28);
+    ext = readExtended(source, p + kLevel3Size, first, p + total, ioFailed, 4);
+    if (ioFailed || !ext.ok) return false;
+    mem.packedSize = packed;
+    mem.unixTime = static_cast<std::int64_t>(stamp);
+    next = p + total + packed;
   } else {
     return false;
   }
   if (ext.hasName) name = ext.name;
 
   mem.size = original;
-  mem.method.assign(reinterpret_cast<const char*>(v->data() + 2), 5);
   mem.isDirectory = mem.method == "-lhd-";
   std::string dir = ext.directory;
   for (char& c : dir)
@@ -165,7 +186,7 @@ bool isLzhHeader(ByteSource& source, std::uint64_t offset) {
     for (std::size_t i = 2; i < h + 2; ++i) sum = static_cast<std::uint8_t>(sum + (*hv)[i]);
     return sum == (*hv)[1];
   }
-  if (level == 2) {
+  if (level == 2 || level == 3) {
     Member m;
     std::uint64_t next = 0;
     bool io = false;

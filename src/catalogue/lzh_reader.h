@@ -1,5 +1,5 @@
 #pragma once
-// LZH catalogue: the chain of member headers of levels 0, 1 and 2.
+// LZH catalogue: the chain of member headers of levels 0, 1, 2 and 3.
 #include "catalogue/byte_source.h"
 #include "catalogue/member.h"
 

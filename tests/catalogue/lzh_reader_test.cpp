@@ -93,4 +93,37 @@ TEST(LzhReader, LhasaListsTheWrittenLz5File) {
   EXPECT_EQ(lhasaNames(dir.path(), "w.lzh"), (std::vector<std::string>{"plain.txt", "old.doc"}));
 }
 
+// Levels 2 and 3 as written here: lhasa lists them with the same names.
+TEST(LzhReader, WrittenLevelsTwoAndThree) {
+  TempDir dir;
+  const std::uint16_t d = dosDate(1999, 12, 31), t = dosTime(23, 59, 58);
+  const std::vector<FixtureEntry> entries = {{"main.txt", "src/util", "text", d, t}, {"top.txt", "", "abc", d, t}};
+  for (int level : {2, 3}) {
+    const std::string name = "w" + std::to_string(level) + ".lzh";
+    writeFile(dir.file(name), makeLzh(entries, level));
+    auto c = readPath(dir.file(name), catalogue::archive_type::kLzh, false);
+    ASSERT_EQ(c.catalogue.status, ReadStatus::kOk) << level;
+    EXPECT_EQ(catalogue_test::paths(c.catalogue), lhasaNames(dir.path(), name)) << level;
+    ASSERT_EQ(c.catalogue.members.size(), 2u) << level;
+    EXPECT_EQ(c.catalogue.members[0].path, "src/util/main.txt") << level;
+    EXPECT_EQ(c.catalogue.members[0].name, "main.txt") << level;
+    EXPECT_EQ(c.catalogue.members[1].packedSize, 3u) << level;
+    EXPECT_EQ(stamp(c.catalogue.members[1]), "19991231.235958") << level;
+  }
+}
+
+// A name record longer than the read buffer: the file is read through a
+// descriptor, whose buffer the long record makes grow, and every field of
+// the header is still its own (the method included).
+TEST(LzhReader, NameRecordLargerThanTheReadBuffer) {
+  TempDir dir;
+  const std::string longName(5000, 'n');
+  writeFile(dir.file("long.lzh"), makeLzh({{longName, "", "data"}, {"b.txt", "", "xy"}}, 2));
+  auto c = readPath(dir.file("long.lzh"), catalogue::archive_type::kLzh, false);
+  ASSERT_EQ(c.catalogue.members.size(), 2u);
+  EXPECT_EQ(c.catalogue.members[0].name, longName);
+  EXPECT_EQ(c.catalogue.members[0].method, "-lh0-");
+  EXPECT_EQ(c.catalogue.members[1].name, "b.txt");
+}
+
 }  // namespace

@@ -194,9 +194,68 @@ std::string makeZoo(const std::vector<FixtureEntry>& entries) {
   return out;
 }
 
+namespace {
+
+// A level-2 or level-3 header: the name and directory in extended headers
+// (type, data, size of the next), sizes 16 or 32 bits wide; a Unix time.
+std::string lzhExtendedLevel(const FixtureEntry& e, int level) {
+  const bool wide = level == 3;
+  auto putSize = [&](std::string& out, std::uint32_t v) {
+    if (wide)
+      putLe32(out, v);
+    else
+      putLe16(out, static_cast<std::uint16_t>(v));
+  };
+  const std::size_t sizeWidth = wide ? 4 : 2;
+  std::vector<std::string> records;
+  records.push_back(std::string(1, '\x01') + e.name);
+  if (!e.directory.empty()) {
+    std::string dir = e.directory;
+    for (char& c : dir)
+      if (c == '/') c = static_cast<char>(0xFF);
+    records.push_back(std::string(1, '\x02') + dir);
+  }
+  std::string ext;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    ext += records[i];
+    putSize(ext, i + 1 < records.size() ? static_cast<std::uint32_t>(records[i + 1].size() + sizeWidth) : 0);
+  }
+  const std::size_t fixed = wide ? 32 : 26;
+  std::tm tm{};
+  tm.tm_year = 80 + (e.date >> 9);
+  tm.tm_mon = ((e.date >> 5) & 0x0F) - 1;
+  tm.tm_mday = e.date & 0x1F;
+  tm.tm_hour = e.time >> 11;
+  tm.tm_min = (e.time >> 5) & 0x3F;
+  tm.tm_sec = (e.time & 0x1F) * 2;
+  tm.tm_isdst = -1;
+  std::string h;
+  if (wide)
+    putLe16(h, 4);  // the width of the size fields
+  else
+    putLe16(h, static_cast<std::uint16_t>(fixed + ext.size()));
+  h += e.lzhMethod.substr(0, 5);
+  putLe32(h, static_cast<std::uint32_t>(e.data.size()));
+  putLe32(h, static_cast<std::uint32_t>(e.data.size()));
+  putLe32(h, static_cast<std::uint32_t>(std::mktime(&tm)));
+  h.push_back(0x20);
+  h.push_back(static_cast<char>(level));
+  putLe16(h, 0);  // CRC-16 of the data, not checked here
+  h.push_back('U');
+  if (wide) putLe32(h, static_cast<std::uint32_t>(fixed + ext.size()));
+  putSize(h, static_cast<std::uint32_t>(records[0].size() + sizeWidth));
+  return h + ext + e.data;
+}
+
+}  // namespace
+
 std::string makeLzh(const std::vector<FixtureEntry>& entries, int level) {
   std::string out;
   for (const FixtureEntry& e : entries) {
+    if (level >= 2) {
+      out += lzhExtendedLevel(e, level);
+      continue;
+    }
     std::string ext;  // level 1: a directory record, then the closing size 0
     if (level == 1 && !e.directory.empty()) {
       std::string dir = e.directory;

@@ -63,8 +63,9 @@ std::string makeArc(const std::vector<FixtureEntry>& entries, std::string_view r
 // A ZOO archive: the 34-byte header, one directory entry per entry (deleted
 // ones flagged), each with its data, and the chain's closing entry.
 std::string makeZoo(const std::vector<FixtureEntry>& entries);
-// An LZH archive of level-0 or level-1 headers (directory records in level
-// 1), closed by a zero byte.
+// An LZH archive of level-0, 1, 2 or 3 headers (directory records in levels
+// 1 to 3; levels 2 and 3 keep the name in a record too, and a Unix time),
+// closed by a zero byte.
 std::string makeLzh(const std::vector<FixtureEntry>& entries, int level);
 // An ARJ archive with a main header and no members.
 std::string makeEmptyArj();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds QUELBY (installing what is missing) and runs it in this terminal.
+# Builds QUELBY (installing what is missing) and runs it in this terminal,
+# in the directory it was called from.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-tools/install-deps.sh run
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUELBY_TESTS=OFF >/dev/null
-cmake --build build/release -j"$(nproc)" --target quelby >/dev/null
-exec build/release/quelby "$@"
+repo=$(cd "$(dirname "$0")/.." && pwd)
+"$repo/tools/install-deps.sh" run
+cmake -S "$repo" -B "$repo/build/release" -DCMAKE_BUILD_TYPE=Release -DQUELBY_TESTS=OFF >/dev/null
+cmake --build "$repo/build/release" -j"$(nproc)" --target quelby >/dev/null
+exec "$repo/build/release/quelby" "$@"

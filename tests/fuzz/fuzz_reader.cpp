@@ -1,5 +1,9 @@
 // One libFuzzer entry point, compiled once per reader: the input is an
-// archive file in memory. Every member record must stay within the input.
+// archive, read in memory and as a file. Every member record must stay
+// within the input, and both reads must agree.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,24 +36,61 @@ void check(const catalogue::Catalogue& c) {
   if (c.status != catalogue::ReadStatus::kOk && !c.members.empty()) std::abort();
 }
 
+// The input as a file: the readers' buffered path (pread into a buffer that
+// later reads refill and grow), where a view kept across a read goes stale.
+class InputFile {
+ public:
+  InputFile(const std::uint8_t* data, std::size_t size) : fd_(memfd_create("input", MFD_CLOEXEC)) {
+    if (fd_ < 0) std::abort();
+    for (std::size_t done = 0; done < size;) {
+      const ssize_t n = write(fd_, data + done, size - done);
+      if (n <= 0) std::abort();
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  ~InputFile() { close(fd_); }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Runs `read` on the input in memory and as a file: both must list the same members.
+template <typename Read>
+void readBoth(const std::uint8_t* data, std::size_t size, Read read) {
+  catalogue::ByteSource memory(std::span<const std::uint8_t>(data, size));
+  const catalogue::Catalogue a = read(memory);
+  check(a);
+  InputFile file(data, size);
+  catalogue::ByteSource buffered(file.fd());
+  const catalogue::Catalogue b = read(buffered);
+  check(b);
+  if (a.status != b.status || a.members.size() != b.members.size()) std::abort();
+  for (std::size_t i = 0; i < a.members.size(); ++i)
+    if (a.members[i].storedName != b.members[i].storedName || a.members[i].method != b.members[i].method ||
+        a.members[i].packedSize != b.members[i].packedSize)
+      std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  catalogue::ByteSource source(std::span<const std::uint8_t>(data, size));
+  using catalogue::ByteSource;
 #if defined(QUELBY_FUZZ_READER_zip)
-  check(catalogue::readZip(source));
+  readBoth(data, size, [](ByteSource& s) { return catalogue::readZip(s); });
 #elif defined(QUELBY_FUZZ_READER_lzh)
-  check(catalogue::readLzh(source, false));
-  check(catalogue::readLzh(source, true));
+  readBoth(data, size, [](ByteSource& s) { return catalogue::readLzh(s, false); });
+  readBoth(data, size, [](ByteSource& s) { return catalogue::readLzh(s, true); });
 #elif defined(QUELBY_FUZZ_READER_arc)
-  check(catalogue::readArc(source, false));
-  check(catalogue::readArc(source, true));
+  readBoth(data, size, [](ByteSource& s) { return catalogue::readArc(s, false); });
+  readBoth(data, size, [](ByteSource& s) { return catalogue::readArc(s, true); });
 #elif defined(QUELBY_FUZZ_READER_zoo)
-  check(catalogue::readZoo(source, false));
+  readBoth(data, size, [](ByteSource& s) { return catalogue::readZoo(s, false); });
 #elif defined(QUELBY_FUZZ_READER_arj)
-  check(catalogue::readArj(source, false));
-  check(catalogue::readArj(source, true));
+  readBoth(data, size, [](ByteSource& s) { return catalogue::readArj(s, false); });
+  readBoth(data, size, [](ByteSource& s) { return catalogue::readArj(s, true); });
 #elif defined(QUELBY_FUZZ_READER_sfx)
+  catalogue::ByteSource source(std::span<const std::uint8_t>(data, size));
   const auto collected = catalogue::readCatalogueFrom(source, catalogue::archive_type::kExe, true, nullptr);
   check(collected.catalogue);
   // Streaming gives the same members as collecting.

@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
             makeArc({{"ONE.TXT", "", "1111", d, t, 2}, {"TWO.DOC", "TOOLS\\", "22", d, t, 10}}, "remark"));
   writeFile(out + "/arj/empty.arj", makeEmptyArj());
   writeFile(out + "/lzh/lz5.lzh", makeLzh({{"old.doc", "src/x", "xyz", d, t, 0, "-lz5-"}}, 1));
+  writeFile(out + "/lzh/level2.lzh", makeLzh({{"a.txt", "src/x", "xyz", d, t}, {std::string(300, 'n'), "", "q", d, t}}, 2));
+  writeFile(out + "/lzh/level3.lzh", makeLzh({{"a.txt", "src/x", "xyz", d, t}}, 3));
   writeFile(out + "/sfx/arc.exe", makeStub(6867) + makeArc({{"ONE.TXT", "", "1", d, t, 2}}));
   writeFile(out + "/sfx/lzh.exe", makeStub(700) + makeLzh({{"one.txt", "", "1", d, t}}, 0));
   return 0;

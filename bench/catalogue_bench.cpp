@@ -1,12 +1,10 @@
 // The Archive panel's load (read the catalogue, format the lines, sort) of
 // large archives. The archives come from bench/catalogue_compare.sh, which
 // also times the Linux listers on the same files:
-//   catalogue_bench DIR          Google Benchmark runs over DIR/big.zip, DIR/big.arj, DIR/big.lzh
-//   catalogue_bench --load FILE  one load, for hyperfine (prints the member count)
+//   catalogue_bench DIR   Google Benchmark runs over DIR/big.zip, DIR/big.arj, DIR/big.lzh
+// (catalogue_load FILE is the same load in a process of its own, for hyperfine.)
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -72,11 +70,6 @@ BENCHMARK_CAPTURE(readOnly, lzh_5000, "big.lzh")->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--load") == 0) {
-    const int count = loadOnce(argv[2]);
-    std::printf("%d\n", count);
-    return count < 0 ? 1 : 0;
-  }
   benchmark::Initialize(&argc, argv);
   dataDir = argc > 1 ? argv[1] : "build/bench/catalogue-data";
   benchmark::RunSpecifiedBenchmarks();

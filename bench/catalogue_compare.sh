@@ -8,9 +8,10 @@ cd "$(dirname "$0")/.."
 build=build/bench
 data="$build/catalogue-data"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUELBY_TESTS=OFF -DQUELBY_BENCH=ON >/dev/null
-[ -n "${QUELBY_CATALOGUE_BENCH:-}" ] || cmake --build "$build" -j"$(nproc)" --target catalogue_bench >/dev/null
+[ -n "${QUELBY_CATALOGUE_BENCH:-}" ] || cmake --build "$build" -j"$(nproc)" --target catalogue_bench catalogue_load >/dev/null
 bench=${QUELBY_CATALOGUE_BENCH:-$build/bench/catalogue_bench}
 [ -x "$bench" ] || bench="$build/catalogue_bench"
+load="$(dirname "$bench")/catalogue_load"  # one load in a lean process, linked as the program is
 
 make_members() {  # make_members DIR COUNT: files DIR/dNN/fNNNNN.txt of a few bytes
   python3 - "$1" "$2" <<'PY'
@@ -35,8 +36,8 @@ if [ ! -f "$data/big.arj" ] || [ ! -f "$data/big.lzh" ]; then
 fi
 
 for f in big.zip big.arj big.lzh; do
-  echo "== $f: $("$bench" --load "$data/$f") members"
-  cmds=("$bench --load $data/$f" "7zz l $data/$f" "lsar $data/$f")
+  echo "== $f: $("$load" "$data/$f") members"
+  cmds=("$load $data/$f" "7zz l $data/$f" "lsar $data/$f")
   case $f in
     *.zip) cmds+=("unzip -Z1 $data/$f" "bsdtar -tf $data/$f") ;;
     *.lzh) cmds+=("bsdtar -tf $data/$f" "lhasa l $data/$f") ;;

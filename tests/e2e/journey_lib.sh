@@ -1,9 +1,11 @@
-# Shared by the tmux journeys of the panels and the dialogs: one journey's
-# own tmux server (-L, no configuration) and work folder, removed at the end;
-# bounded waits on the screen; keys sent one at a time.
+# Shared by the tmux journeys: one journey's own tmux server (-L, no
+# configuration) and work folder, removed at the end; bounded waits on the
+# screen; keys sent one at a time.
 # A journey sets $journey (its name), sources this file and calls
 # journey_setup with its arguments; then $bin is the program and $work the
-# folder it runs in.
+# folder it runs in. $sess names the tmux session the functions work on
+# (journey when unset), so that a journey can start the program more than
+# once; $program, when set, is started instead of $bin.
 
 journey_setup() {
   bin=${1:?usage: ${journey}_journey.sh PATH/TO/quelby}
@@ -27,11 +29,11 @@ cleanup() {
 fail() {
   echo "$journey journey: $*" >&2
   echo "---- screen ----" >&2
-  tm capture-pane -p -t journey >&2 2>/dev/null || true
+  tm capture-pane -p -t "${sess:-journey}" >&2 2>/dev/null || true
   exit 1
 }
 
-screen() { tm capture-pane -p -t journey; }
+screen() { tm capture-pane -p -t "${sess:-journey}"; }
 
 # Runs the check "$@" every 0.1 s until it holds; fails with $1 after 10 s.
 poll() {
@@ -58,7 +60,7 @@ wait_line() { poll "line $1 never showed: $2" line_shows "$1" "$2"; }
 # each wait: keys go one at a time, each after the screen has settled.
 keys() {
   for k in "$@"; do
-    tm send-keys -t journey "$k"
+    tm send-keys -t "${sess:-journey}" "$k"
     sleep 0.25
   done
 }
@@ -68,25 +70,40 @@ type_text() {
   text=$1
   while [ -n "$text" ]; do
     rest=${text#?}
-    tm send-keys -t journey -l -- "${text%"$rest"}"
+    tm send-keys -t "${sess:-journey}" -l -- "${text%"$rest"}"
     text=$rest
     sleep 0.05
   done
   sleep 0.2
 }
 
-# Starts the program in an 80 x 25 pane in $work; the pane's shell writes
-# its exit status into "$work.status".
+# $1 in single quotes for the pane's shell.
+quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
+
+# start_program [ENV-ARGUMENT...]
+# Starts the program in an 80 x 25 pane in $work, through env with the
+# arguments given (NAME=VALUE, -u NAME) and TERM=xterm-256color; the pane's
+# shell writes its exit status into "$work.status".
 start_program() {
-  tm new-session -d -s journey -x 80 -y 25 -c "$work" \
-    "env TERM=xterm-256color '$bin'; echo \$? >'$work.status'; sleep 30"
+  envargs=
+  for a in "$@"; do envargs="$envargs $(quote "$a")"; done
+  rm -f -- "$work.status"
+  tm new-session -d -s "${sess:-journey}" -x 80 -y 25 -c "$work" \
+    "env$envargs TERM=xterm-256color $(quote "${program:-$bin}"); echo \$? >$(quote "$work.status"); sleep 30"
 }
 
-# F10, then waits up to 10 s for the program to end with status 0.
-quit_program() {
+# end_program [NAME]
+# F10, then waits up to 10 s for the program (NAME in the messages) to end
+# with status 0.
+end_program() {
   keys F10
-  poll "F10 did not end the program" test -s "$work.status"
+  poll "F10 did not end ${1:-the program}" test -s "$work.status"
   status=$(cat "$work.status")
-  [ "$status" = 0 ] || fail "exit status $status"
+  [ "$status" = 0 ] || fail "${1:+$1: }exit status $status"
+}
+
+# Ends the program and reports the journey passed.
+quit_program() {
+  end_program
   echo "$journey journey: passed"
 }

@@ -6,23 +6,13 @@
 # stand-in editor (Alt E), quit, start the copy again and find both saved:
 # the text area in the new colour, and E running the stand-in editor.
 # Usage: tests/e2e/viewer_journey.sh PATH/TO/quelby
-# Runs its own tmux server (-L, no configuration) and removes everything it
-# made; every wait is bounded. Exit status 0 when the journey passed.
+# Runs its own tmux server and removes everything it made; every wait is
+# bounded (journey_lib.sh). Exit status 0 when the journey passed.
 set -eu
 
-bin=${1:?usage: viewer_journey.sh PATH/TO/quelby}
-case $bin in /*) ;; *) bin=$(pwd)/$bin ;; esac
-[ -x "$bin" ] || { echo "not executable: $bin" >&2; exit 1; }
-command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
-
-sock="quelby-viewer-$$"
-work=$(mktemp -d "${TMPDIR:-/tmp}/quelby-journey-XXXXXX")
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf -- "$work"
-}
-trap cleanup EXIT INT TERM
+journey=viewer
+. "$(dirname "$0")/journey_lib.sh"
+journey_setup "$@"
 
 # 120 numbered lines, one tab among them, the word "needle" on line 57 only.
 i=1
@@ -44,45 +34,17 @@ cat >>"$(dirname "$0")/../printed"
 SH
 chmod +x "$work/bin/lpr"
 
-sess=journey
-fail() {
-  echo "viewer journey: $*" >&2
-  echo "---- screen ----" >&2
-  tm capture-pane -p -t "$sess" >&2 2>/dev/null || true
-  exit 1
-}
-screen() { tm capture-pane -p -t "$sess"; }
-wait_for() {
-  n=0
-  while ! screen | grep -F -q -- "$1"; do
-    n=$((n + 1))
-    [ $n -le 100 ] || fail "never showed: $1"
-    sleep 0.1
-  done
-}
-wait_line() {
-  n=0
-  while ! screen | sed -n "$(($1 + 1))p" | grep -F -q -- "$2"; do
-    n=$((n + 1))
-    [ $n -le 100 ] || fail "line $1 never showed: $2"
-    sleep 0.1
-  done
-}
-keys() {
-  for k in "$@"; do
-    tm send-keys -t "$sess" "$k"
-    sleep 0.25
-  done
+# From the banner to the Directory panel, notes.txt highlighted.
+to_notes() {
+  wait_for "Compression - Decompression Shell"
+  keys Enter
+  wait_for "<Alt=Menu>"
+  keys Left
+  wait_for "Path => $work/notes.txt"
 }
 
-tm new-session -d -s journey -x 80 -y 25 -c "$work" \
-  "env TERM=xterm-256color PATH='$work/bin:$PATH' '$bin'; echo \$? >'$work/status'; sleep 30"
-
-wait_for "Compression - Decompression Shell"
-keys Enter
-wait_for "<Alt=Menu>"
-keys Left
-wait_for "Path => $work/notes.txt"
+start_program "PATH=$work/bin:$PATH"
+to_notes
 
 # V views the highlighted file: text mode at the first line.
 keys v
@@ -108,12 +70,7 @@ wait_line 1 "line 020 of the journey"
 keys M-t Down Down M-b
 wait_line 0 "Line      22, 1"
 keys M-p
-n=0
-while [ "$(wc -c <"$work/printed" 2>/dev/null || echo 0)" -lt 1 ]; do
-  n=$((n + 1))
-  [ $n -le 100 ] || fail "nothing reached the printer"
-  sleep 0.1
-done
+poll "nothing reached the printer" test -s "$work/printed"
 sleep 0.5
 sed -n '20,22p' "$work/notes.txt" >"$work/expected"
 cmp -s "$work/printed" "$work/expected" || {
@@ -125,15 +82,7 @@ cmp -s "$work/printed" "$work/expected" || {
 keys x
 wait_for "<Alt=Menu>"
 wait_for "Path => $work/notes.txt"
-keys F10
-n=0
-while [ ! -s "$work/status" ]; do
-  n=$((n + 1))
-  [ $n -le 100 ] || fail "F10 did not end the program"
-  sleep 0.1
-done
-status=$(cat "$work/status")
-[ "$status" = 0 ] || fail "exit status $status"
+end_program
 
 # Only notes.txt stays in the folder, so that it is the highlighted file.
 rm -f "$work/expected" "$work/printed"
@@ -145,31 +94,19 @@ echo "edited by the stand-in" >"$last"
 SH
 chmod +x "$work/bin/standin"
 cp "$bin" "$work/bin/copy"
+program=$work/bin/copy
 # Starts the copy in session $1 and views notes.txt from the Directory panel.
 start_copy() {
   sess=$1
-  rm -f "$work/status"
-  tm new-session -d -s "$sess" -x 80 -y 25 -c "$work" \
-    "env -u VISUAL -u EDITOR TERM=xterm-256color XDG_CONFIG_HOME='$work/config' PATH='$work/bin:$PATH' '$work/bin/copy'; echo \$? >'$work/status'; sleep 30"
-  wait_for "Compression - Decompression Shell"
-  keys Enter
-  wait_for "<Alt=Menu>"
-  keys Left
-  wait_for "Path => $work/notes.txt"
+  start_program -u VISUAL -u EDITOR "XDG_CONFIG_HOME=$work/config" "PATH=$work/bin:$PATH"
+  to_notes
   keys v
   wait_line 1 "line 001 of the journey"
 }
 quit_copy() {
   keys x
   wait_for "<Alt=Menu>"
-  keys F10
-  n=0
-  while [ ! -s "$work/status" ]; do
-    n=$((n + 1))
-    [ $n -le 100 ] || fail "F10 did not end the copy"
-    sleep 0.1
-  done
-  [ "$(cat "$work/status")" = 0 ] || fail "the copy's exit status $(cat "$work/status")"
+  end_program "the copy"
 }
 # Row 1's first cell: its background in 24-bit colour.
 first_cell() { tm capture-pane -p -e -t "$sess" | sed -n 2p | cut -c1-60; }

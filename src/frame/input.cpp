@@ -260,7 +260,9 @@ void getEvent() {
     }
     updateClock();
     present();
-    const bool pollAlt = altWindow();
+    // The Alt key is polled only where the terminal can tell; elsewhere the
+    // wait is the clock's, so an idle program wakes once a second.
+    const bool pollAlt = altWindow() && terminal().altPollable();
     if (pollAlt && terminal().altHeld()) {
       state.lastKey = host::kAltEvent;
       return;

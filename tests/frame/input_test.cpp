@@ -345,3 +345,26 @@ TEST(Input, WhichClicksRepeat) {
 }
 
 }  // namespace
+
+namespace {
+
+// An idle wait in a panel wakes every 100 ms to poll Alt only where the
+// terminal can report it; elsewhere it wakes once a second for the clock.
+TEST(Input, AltIsPolledOnlyWhereTheTerminalCanTell) {
+  for (const bool pollable : {true, false}) {
+    FakeSession s;
+    s.term().altPolling = pollable;
+    state.currentWindow = frame::window::kDirectoryPanel;
+    state.drawPage = 1;
+    s.term().pause(2000);
+    s.term().key(Key::Down);
+    frame::getEvent();
+    EXPECT_EQ(host::scanOf(static_cast<std::uint16_t>(state.lastKey)), host::scan::kDown);
+    if (pollable)
+      EXPECT_GE(s.term().presents, 20) << "polled every 100 ms";
+    else
+      EXPECT_LE(s.term().presents, 3) << "woke once a second";
+  }
+}
+
+}  // namespace

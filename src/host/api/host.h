@@ -35,6 +35,8 @@ class Terminal {
   // The Alt key is held now, where the terminal lets it be polled (the Linux
   // console's shift state); false elsewhere.
   virtual bool altHeld() noexcept = 0;
+  // altHeld() can answer at all here; where it cannot, nobody need poll it.
+  virtual bool altPollable() const noexcept = 0;
 
   // Leaves full-screen mode so a child program owns the terminal: cooked
   // mode, primary screen showing `outside` (page 0's picture drawn as the

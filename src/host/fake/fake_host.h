@@ -55,6 +55,7 @@ class FakeTerminal final : public Terminal {
   void flushInput() noexcept override;
   bool mouseAvailable() const noexcept override { return mouse; }
   bool altHeld() noexcept override { return altDown; }
+  bool altPollable() const noexcept override { return altPolling; }
   void leaveFullScreen(const Page& outside) noexcept override;
   void writeOutside(int row, int column, std::string_view cp437, std::uint8_t attribute) noexcept override;
   void enterFullScreen() noexcept override { fullScreen = true; }
@@ -62,6 +63,7 @@ class FakeTerminal final : public Terminal {
   // Settings a test may change.
   bool mouse = true;
   bool altDown = false;
+  bool altPolling = true;  // as on the Linux console
   // Events already due when the program flushes type-ahead are dropped, as
   // on a real terminal. A test that wants them kept sets this.
   bool keepTypeAhead = false;

@@ -31,6 +31,7 @@ class PosixTerminal final : public Terminal {
   void flushInput() noexcept override;
   bool mouseAvailable() const noexcept override { return mouse_; }
   bool altHeld() noexcept override;
+  bool altPollable() const noexcept override { return caps_.kind == ansi::TerminalKind::LinuxConsole; }
   void leaveFullScreen(const Page& outside) noexcept override;
   void writeOutside(int row, int column, std::string_view cp437, std::uint8_t attribute) noexcept override;
   void enterFullScreen() noexcept override;

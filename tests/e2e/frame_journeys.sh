@@ -197,8 +197,11 @@ journey_small_terminal() {
   prepare small && start 24 || return
   wait_for "80 x 25" || { fail "no size notice at 80 x 24"; return; }
   screen | grep -qF "QUELBY 2.9" && { fail "the screen was drawn over the notice"; return; }
+  # A key typed at the notice acts on nothing: the banner still waits afterwards.
+  tmx send-keys x
+  sleep 0.3
   tmx resize-window -x 80 -y 25
-  wait_for "Compression - Decompression Shell" || { fail "no banner after resizing to 80 x 25"; return; }
+  wait_for "Compression - Decompression Shell" || { fail "no banner after resizing to 80 x 25 (a key at the notice acted)"; return; }
   screen | grep -qF "80 x 25" && { fail "the notice stayed"; return; }
   tmx send-keys x
   wait_for "<F10=Quit>" || { fail "page 1 not shown"; return; }

@@ -194,6 +194,13 @@ void PosixTerminal::readInput() noexcept {
   }
 }
 
+namespace {
+bool actsOnScreen(EventType t) {
+  return t == EventType::Key || t == EventType::AltAlone || t == EventType::MousePress ||
+         t == EventType::MouseMove || t == EventType::Paste;
+}
+}  // namespace
+
 std::optional<Event> PosixTerminal::waitEvent(int timeoutMs) {
   const std::int64_t deadline = timeoutMs < 0 ? -1 : clock_.nowMs() + timeoutMs;
   if (!gone_ && !tty_.isRaw()) tty_.setRaw();  // outside full-screen mode too: keys are read whole
@@ -204,7 +211,12 @@ std::optional<Event> PosixTerminal::waitEvent(int timeoutMs) {
       queued_.pop_front();
       return e;
     }
-    if (auto e = decoder_.next()) return e;
+    if (auto e = decoder_.next()) {
+      // While only the size notice shows, the screen the keys would act on
+      // cannot be seen: they are dropped. Ctrl-C, releases and focus changes still count.
+      if (!(fullScreen_ && tooSmall() && actsOnScreen(e->type))) return e;
+      continue;
+    }
     const std::int64_t now = clock_.nowMs();
     if (deadline >= 0 && now >= deadline) return std::nullopt;
     int wait = deadline < 0 ? -1 : static_cast<int>(deadline - now);

@@ -65,8 +65,9 @@ void pauseAfterCommand() {
     return;
   }
   host::Terminal& terminal = hostRef().terminal();
-  terminal.writeOutside(24, 0, kPause, attr(0, 15));
+  // Type-ahead goes before the text shows: a key pressed once it can be read ends the pause.
   terminal.flushInput();
+  terminal.writeOutside(24, 0, kPause, attr(0, 15));
   for (;;) {
     const auto e = terminal.waitEvent(-1);
     if (!e) continue;

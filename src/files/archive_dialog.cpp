@@ -102,12 +102,7 @@ class ArchiveDialog {
           drawStatusText("Input archive");
           drawWithoutBar(win::kDirectoryList);
           drawWithoutBar(win::kArchiveList);
-          const std::size_t w = static_cast<std::size_t>(win::kInputButton);
-          lists::windowCount[w] = 1;
-          lists::windowTop[w] = 0;
-          lists::windowCursor[w] = 1;
-          frame::state.currentWindow = win::kInputButton;
-          lists::browseList([](int) { return kInputButtonText; }, 9, 9, 44, 13, 3, 0, 0, 3);
+          browseButton(win::kInputButton, kInputButtonText, 9, 44);
           break;
         }
       }

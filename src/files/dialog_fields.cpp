@@ -8,9 +8,19 @@
 #include "frame/dialogs.h"
 #include "frame/errors.h"
 #include "host/api/bios_keys.h"
+#include "lists/list_browser.h"
 #include "lists/window_positions.h"
 
 namespace files {
+
+void browseButton(int window, std::string_view text, int row, int column) {
+  const auto w = static_cast<std::size_t>(window);
+  lists::windowCount[w] = 1;
+  lists::windowTop[w] = 0;
+  lists::windowCursor[w] = 1;
+  frame::state.currentWindow = window;
+  lists::browseList([text](int) { return text; }, row, row, column, 13, 3, 0, 0, 3);
+}
 
 bool FieldWalk::goOn(int key) {
   namespace scan = host::scan;

@@ -87,15 +87,7 @@ class DirectoryDialog {
   int browseButton(int field) {
     drawStatusText(kStatusTexts[field]);
     const ButtonText b = directoryButton(field);
-    const int w = win::kChangeButton + field - 1;
-    lists::windowCount[static_cast<std::size_t>(w)] = 1;
-    lists::windowTop[static_cast<std::size_t>(w)] = 0;
-    lists::windowCursor[static_cast<std::size_t>(w)] = 1;
-    const std::string_view text = b.text;
-    const int key = fields_.browse([&] {
-      frame::state.currentWindow = w;
-      lists::browseList([text](int) { return text; }, b.row, b.row, 27, 13, 3, 0, 0, 3);
-    });
+    const int key = fields_.browse([&] { files::browseButton(win::kChangeButton + field - 1, b.text, b.row, 27); });
     frame::state.currentWindow = win::kDirectoryList;
     return key;
   }

@@ -3,66 +3,11 @@
 #include <ctime>
 
 #include "host/api/cp437.h"
+#include "host/api/utf8.h"
 
 namespace catalogue {
 
-bool isValidUtf8(std::string_view s) noexcept {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len = 0;
-    char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += len;
-  }
-  return true;
-}
-
 namespace {
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 bool isAscii(std::string_view s) noexcept {
   for (char c : s)
@@ -74,7 +19,7 @@ bool isAscii(std::string_view s) noexcept {
 
 std::string displayText(std::string_view raw, NameCharset charset, bool dosSeparators) {
   std::string out;
-  if (isAscii(raw) || (charset != NameCharset::kCp437 && isValidUtf8(raw))) {
+  if (isAscii(raw) || (charset != NameCharset::kCp437 && host::isValidUtf8(raw))) {
     out.assign(raw);
   } else {
     out.reserve(raw.size() * 2);
@@ -85,7 +30,7 @@ std::string displayText(std::string_view raw, NameCharset charset, bool dosSepar
       if (b < 0x80)
         out.push_back(c);
       else
-        appendUtf8(out, host::cp437ToUnicode(b));
+        host::appendUtf8(out, host::cp437ToUnicode(b));
     }
   }
   if (dosSeparators)

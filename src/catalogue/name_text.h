@@ -26,8 +26,6 @@ inline std::uint64_t le64(Bytes b, std::size_t at) noexcept {
   return static_cast<std::uint64_t>(le32(b, at)) | (static_cast<std::uint64_t>(le32(b, at + 4)) << 32);
 }
 
-bool isValidUtf8(std::string_view s) noexcept;
-
 // What a reader returns when a read failed: no members and the errno.
 inline Catalogue readFailure(const ByteSource& source) {
   Catalogue c;

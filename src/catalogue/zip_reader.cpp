@@ -6,6 +6,7 @@
 
 #include "catalogue/name_text.h"
 #include "catalogue/sfx_scan.h"
+#include "host/api/utf8.h"
 
 namespace catalogue {
 
@@ -218,7 +219,7 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
         (flags & 0x0800) != 0 ? NameCharset::kUtf8 : dosHost ? NameCharset::kCp437 : NameCharset::kUnixOrigin;
     mem.isDirectory = (n > 0 && (mem.storedName.back() == '/' || (dosHost && mem.storedName.back() == '\\'))) ||
                       (dosHost && (b[38] & 0x10) != 0);
-    if (!unicodePath.empty() && isValidUtf8(unicodePath))
+    if (!unicodePath.empty() && host::isValidUtf8(unicodePath))
       setDisplayPath(mem, unicodePath);
     else
       setDisplayPath(mem, displayText(mem.storedName, charset, dosHost));

@@ -58,12 +58,6 @@ std::string unicodeToUtf8(std::u32string_view text) {
   return out;
 }
 
-bool isValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    char32_t c = 0;
-    if (!decodeOne(s, i, c)) return false;
-  }
-  return true;
-}
+bool isValidUtf8(std::string_view s) { return host::isValidUtf8(s); }
 
 }  // namespace frame

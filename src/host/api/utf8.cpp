@@ -33,6 +33,16 @@ Utf8Result decodeUtf8(std::string_view s, char32_t& c, std::size_t& used) noexce
   return Utf8Result::Valid;
 }
 
+bool isValidUtf8(std::string_view s) noexcept {
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t c = 0;
+    std::size_t used = 1;
+    if (decodeUtf8(s.substr(i), c, used) != Utf8Result::Valid) return false;
+    i += used;
+  }
+  return true;
+}
+
 void appendUtf8(std::string& out, char32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
   if (c < 0x80) {

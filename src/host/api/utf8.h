@@ -15,6 +15,9 @@ enum class Utf8Result { Valid, Invalid, Incomplete };
 // inside the character (a stream reader waits for more bytes).
 Utf8Result decodeUtf8(std::string_view s, char32_t& c, std::size_t& used) noexcept;
 
+// True when all of `s` is strict UTF-8.
+bool isValidUtf8(std::string_view s) noexcept;
+
 // Appends the UTF-8 form of `c`; a surrogate or a value past U+10FFFF
 // becomes U+FFFD.
 void appendUtf8(std::string& out, char32_t c);

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "frame/shell_state.h"
-#include "lists/directory_panel.h"
+#include "files/directory_panel.h"
 #include "lists/panel_line.h"
 #include "lists/sort_orders.h"
 
@@ -61,7 +61,7 @@ void loadAndSort(benchmark::State& state) {
   frame::state.currentDir = folder().path;
   lists::sortOrder = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    lists::loadDirectoryPanel(true);
+    files::loadDirectoryPanel(true);
     benchmark::DoNotOptimize(lists::directoryList.entries.data());
   }
   state.SetItemsProcessed(state.iterations() * lists::directoryList.count());
@@ -74,11 +74,11 @@ void reloadKeepingTags(benchmark::State& state) {
   lists::sortOrder = lists::kByName;
   for (auto _ : state) {
     state.PauseTiming();
-    lists::loadDirectoryPanel(true);
+    files::loadDirectoryPanel(true);
     for (std::size_t i = 0; i < lists::directoryList.entries.size(); i += 2) lists::directoryList.entries[i].line.setTagged(true);
     lists::directoryList.recount();
     state.ResumeTiming();
-    lists::loadDirectoryPanel(false);
+    files::loadDirectoryPanel(false);
     benchmark::DoNotOptimize(lists::directoryList.tagCount);
   }
 }
@@ -87,7 +87,7 @@ BENCHMARK(reloadKeepingTags)->Unit(benchmark::kMillisecond);
 void sortOnly(benchmark::State& state) {
   frame::state.currentDir = folder().path;
   lists::sortOrder = lists::kByName;
-  lists::loadDirectoryPanel(true);
+  files::loadDirectoryPanel(true);
   for (auto _ : state) {
     lists::sortEntries(lists::directoryList.entries, static_cast<int>(state.range(0)));
     lists::sortEntries(lists::directoryList.entries, lists::kByName);
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::string_view(argv[1]) == "--once") {
     frame::state.currentDir = argv[2];
     lists::sortOrder = argc >= 4 ? std::atoi(argv[3]) : 0;
-    lists::loadDirectoryPanel(true);
+    files::loadDirectoryPanel(true);
     std::printf("%d files\n", lists::directoryList.count());
     return 0;
   }

@@ -10,7 +10,7 @@
 #include "frame/errors.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
-#include "lists/directory_panel.h"
+#include "files/directory_panel.h"
 #include "lists/list_browser.h"
 #include "lists/window_positions.h"
 
@@ -32,7 +32,7 @@ class ArchiveDialog {
     st.currentWindow = win::kDirectoryList;
     if (st.archiveName.empty()) archiveDir = st.currentDir;
     // The archive's directory may have gone since it was chosen.
-    working_ = lists::nearestExistingDirectory(archiveDir);
+    working_ = nearestExistingDirectory(archiveDir);
     // An archive directory that cannot be read is reported, and the dialog
     // opens on its parent record and the Input button, the ways out of it.
     if (fillLists() != 0) frame::showSystemError(errno, true);

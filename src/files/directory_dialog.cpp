@@ -17,7 +17,7 @@
 #include "frame/programs.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
-#include "lists/directory_panel.h"
+#include "files/directory_panel.h"
 #include "lists/list_browser.h"
 #include "lists/window_positions.h"
 
@@ -132,7 +132,7 @@ class DirectoryDialog {
   Outcome changeTo(const std::string& path) {
     if (frame::changeDirectory(path) != 0) return Outcome::Close;
     frame::state.currentDir = path;
-    lists::loadDirectoryPanel(true);
+    loadDirectoryPanel(true);
     return Outcome::Close;
   }
 

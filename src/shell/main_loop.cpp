@@ -1,22 +1,17 @@
 #include "shell/main_loop.h"
 
-#include <algorithm>
-#include <string>
-
-#include "catalogue/archive_panel.h"
+#include "commands/panel_reload.h"
+#include "commands/view_command.h"
 #include "files/archive_dialog.h"
 #include "files/directory_dialog.h"
 #include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
-#include "lists/directory_panel.h"
 #include "lists/list_browser.h"
-#include "lists/panel_line.h"
 #include "lists/window_positions.h"
 #include "shell/main_screen.h"
 #include "shell/menu_bar.h"
-#include "viewer/viewer.h"
 
 namespace shell {
 
@@ -29,36 +24,6 @@ constexpr int kArchive = frame::window::kArchivePanel;
 // columns, blue with a red bar.
 void browsePanel(int panel, int foreground) {
   lists::browseList(lists::panelList(panel), 5, 21, panel == kDirectory ? 1 : 41, 38, 1, foreground, 4, 15);
-}
-
-// After a command that may have changed files: both panels reloaded,
-// keeping their tags.
-void reloadPanels() {
-  lists::loadDirectoryPanel(false);
-  catalogue::loadArchivePanel(frame::state.archiveName, frame::state.archiveType, false);
-}
-
-// V: the highlighted file of the focused panel in the viewer; when the
-// editor ran meanwhile, both panels are reloaded.
-void viewHighlighted() {
-  frame::ShellState& st = frame::state;
-  st.currentWindow = frame::window::kListMenu;  // the viewer's window number
-  int changed = 0;
-  if (st.focusedPanel == kDirectory) {
-    const lists::FileList& list = lists::directoryList;
-    std::string path;
-    if (list.count() > 0) {
-      const int index = std::clamp(lists::highlightedIndex(kDirectory), 0, list.count() - 1);
-      path = st.currentDir == "/" ? "/" : st.currentDir + "/";
-      path += list.entries[static_cast<std::size_t>(index)].name;
-    }
-    changed = viewer::viewDirectoryFile(path);
-  }
-  // Viewing an archived file joins here with the archive commands.
-  if (changed != 0) reloadPanels();
-  st.drawPage = 1;
-  frame::showPage(1);
-  st.currentWindow = st.focusedPanel;
 }
 
 }  // namespace
@@ -86,7 +51,7 @@ bool runMainLoopPass() {
   switch (st.lastKey) {
     case host::scan::kF9:
       frame::openDosShell();
-      reloadPanels();
+      commands::reloadPanels();
       break;
     case host::scan::kF10:
       return false;
@@ -100,7 +65,7 @@ bool runMainLoopPass() {
       }
       break;
     case host::scan::kV:
-      viewHighlighted();
+      commands::viewHighlighted();
       break;
     default:
       break;

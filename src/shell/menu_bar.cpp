@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "commands/dispatch.h"
 #include "frame/dialogs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
@@ -11,7 +12,6 @@
 #include "lists/list_browser.h"
 #include "lists/menu_texts.h"
 #include "lists/window_positions.h"
-#include "shell/dispatch.h"
 #include "shell/main_screen.h"
 
 namespace shell {
@@ -46,8 +46,7 @@ void runMenuBar() {
   switch (st.lastKey) {
     case host::scan::kEnter:
       st.chosenItem = lists::windowCursor[w] - 1;
-      st.currentWindow = m;
-      runMenuCommand();
+      commands::runMenuCommand(m, st.chosenItem);
       st.currentWindow = st.focusedPanel;
       st.drawPage = 1;
       frame::showPage(1);

@@ -19,7 +19,7 @@
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "lists/archiver_table.h"
-#include "lists/directory_panel.h"
+#include "files/directory_panel.h"
 #include "shell/main_loop.h"
 #include "viewer/viewer.h"
 
@@ -159,7 +159,7 @@ int runProgram(int argc, char** argv, host::HostFactory makeHost) {
   frame::state.workFile = workFileName(folder);
 
   frame::setUpPanelStorage();
-  lists::loadDirectoryPanel(true);
+  files::loadDirectoryPanel(true);
   catalogue::loadArchivePanel(std::string(), frame::state.archiveType, false);
 
   drawBanner();

@@ -12,7 +12,7 @@
 #include "dialog_fixture.h"
 #include "files/archive_dialog.h"
 #include "frame/shell_state.h"
-#include "lists/directory_panel.h"
+#include "files/directory_panel.h"
 #include "lists/panel_line.h"
 #include "lists/window_positions.h"
 
@@ -32,7 +32,7 @@ class DirectoryDialogTest : public files_test::DialogTest {
  protected:
   DirectoryDialogTest() {
     frame::state.focusedPanel = frame::state.currentWindow = frame::window::kDirectoryPanel;
-    lists::loadDirectoryPanel(true);
+    files::loadDirectoryPanel(true);
   }
   // Runs the dialog; it must close before the script ends.
   void run() {
@@ -168,7 +168,7 @@ TEST_F(DirectoryDialogTest, ChangeMakesTheWorkingPathCurrent) {
   folder.file("beta/one.txt", 5);
   folder.file("top.txt", 1);
   folder.file("other.txt", 1);
-  lists::loadDirectoryPanel(true);
+  files::loadDirectoryPanel(true);
   lists::directoryList.entries[0].line.setTagged(true);
   lists::directoryList.recount();
   keys({Key::Down, Key::Enter, Key::Right, Key::Enter});
@@ -391,7 +391,7 @@ TEST_F(DirectoryDialogTest, AnUnreadableCurrentDirectoryStillOffersTheWayOut) {
 TEST_F(DirectoryDialogTest, EscInAnyFieldChangesNothing) {
   folder.folder("sub");
   folder.file("f.txt");
-  lists::loadDirectoryPanel(true);
+  files::loadDirectoryPanel(true);
   const std::vector<std::vector<Key>> routes = {
       {Key::Down, Key::Enter, Key::Esc},                         // list, after walking
       {Key::Right, Key::Esc},                                    // Change

@@ -13,7 +13,7 @@
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
 #include "lists/archiver_table.h"
-#include "lists/directory_panel.h"
+#include "files/directory_panel.h"
 #include "lists/panel_line.h"
 #include "lists/sort_orders.h"
 #include "lists/window_positions.h"
@@ -40,7 +40,7 @@ class MainLoopTest : public ::testing::Test {
     lists::sortOrder = lists::kByName;
     frame::state.currentDir = folder;
     frame::state.drawPage = 1;
-    lists::loadDirectoryPanel(true);
+    files::loadDirectoryPanel(true);
     lists::archiveList.clear(lists::kNoArchiveText);
     frame::state.currentWindow = frame::state.focusedPanel = kArc;
     term().keepTypeAhead = true;
@@ -143,7 +143,7 @@ TEST_F(MainLoopTest, VViewsTheHighlightedFile) {
     std::fputs("hello from one\n", f);
     std::fclose(f);
   }
-  lists::loadDirectoryPanel(true);
+  files::loadDirectoryPanel(true);
   term().key(Key::Down);  // three.txt
   term().key(Key::Up);    // back on one.txt
   term().push(host::charEvent(U'v'));

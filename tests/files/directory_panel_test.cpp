@@ -1,4 +1,4 @@
-#include "lists/directory_panel.h"
+#include "files/directory_panel.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,10 +11,12 @@
 #include "lists/sort_orders.h"
 #include "lists/window_positions.h"
 #include "support/screen_reader.h"
-#include "temp_folder.h"
+#include "lists/temp_folder.h"
 
-namespace lists {
+namespace files {
 namespace {
+
+using namespace lists;
 
 constexpr int kDir = 16;
 
@@ -162,4 +164,4 @@ TEST_F(DirectoryPanelTest, NamesWithAnyBytesKeepTheirRealName) {
 }
 
 }  // namespace
-}  // namespace lists
+}  // namespace files

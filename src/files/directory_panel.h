@@ -1,8 +1,8 @@
 #pragma once
-// Loading the Directory panel (window 16) from currentDir.
+// Loading the Directory panel from currentDir.
 #include <string>
 
-namespace lists {
+namespace files {
 
 // Fills the Directory panel from frame::state.currentDir: regular files and
 // links to them, dot files included. firstLoad drops every tag and puts the
@@ -16,4 +16,4 @@ void loadDirectoryPanel(bool firstLoad);
 // The nearest existing directory at or above `path` ("/" at worst).
 std::string nearestExistingDirectory(const std::string& path);
 
-}  // namespace lists
+}  // namespace files

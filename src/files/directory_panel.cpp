@@ -1,4 +1,4 @@
-#include "lists/directory_panel.h"
+#include "files/directory_panel.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include "lists/tag_memory.h"
 #include "lists/window_positions.h"
 
-namespace lists {
+namespace files {
 
 namespace {
 
@@ -28,7 +28,7 @@ bool isDirectory(const std::string& path) {
 
 // Reads the regular files of `dir` into `list` (unsorted). False when the
 // directory cannot be opened.
-bool readDirectory(const std::string& dir, FileList& list) {
+bool readDirectory(const std::string& dir, lists::FileList& list) {
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return false;
   const int fd = ::dirfd(d);
@@ -40,11 +40,11 @@ bool readDirectory(const std::string& dir, FileList& list) {
     if (ent->d_type != DT_REG && ent->d_type != DT_LNK && ent->d_type != DT_UNKNOWN) continue;
     struct stat st {};
     if (::fstatat(fd, n, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-    PanelEntry e;
+    lists::PanelEntry e;
     e.name = n;
     e.length = static_cast<std::uint64_t>(st.st_size);
     e.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-    e.line = formatPanelLine(shownName(e.name), e.length, e.mtime);
+    e.line = lists::formatPanelLine(lists::shownName(e.name), e.length, e.mtime);
     list.entries.push_back(std::move(e));
   }
   ::closedir(d);
@@ -63,11 +63,11 @@ std::string nearestExistingDirectory(const std::string& path) {
 }
 
 void loadDirectoryPanel(bool firstLoad) {
-  FileList& list = directoryList;
-  TagMemory tags;
+  lists::FileList& list = lists::directoryList;
+  lists::TagMemory tags;
   if (!firstLoad) tags.remember(list);
-  const int oldTop = windowTop[kPanel];
-  const int oldCursor = windowCursor[kPanel];
+  const int oldTop = lists::windowTop[kPanel];
+  const int oldCursor = lists::windowCursor[kPanel];
 
   std::string& dir = frame::state.currentDir;
   if (!dir.empty() && !isDirectory(dir)) {
@@ -77,25 +77,25 @@ void loadDirectoryPanel(bool firstLoad) {
     errno = saved;
   }
 
-  list.clear(kNoFilesText);
+  list.clear(lists::kNoFilesText);
   if (dir.empty() || !readDirectory(dir, list) || list.entries.empty()) {
-    list.clear(kNoFilesText);
-    windowCount[kPanel] = 0;
-    windowTop[kPanel] = 0;
-    windowCursor[kPanel] = 1;
+    list.clear(lists::kNoFilesText);
+    lists::windowCount[kPanel] = 0;
+    lists::windowTop[kPanel] = 0;
+    lists::windowCursor[kPanel] = 1;
     return;
   }
   const int count = list.count();
-  windowCount[kPanel] = count;
+  lists::windowCount[kPanel] = count;
   if (firstLoad) {
-    windowTop[kPanel] = 0;
-    windowCursor[kPanel] = 1;
+    lists::windowTop[kPanel] = 0;
+    lists::windowCursor[kPanel] = 1;
   } else {
-    windowTop[kPanel] = std::min(oldTop, std::max(count - kPanelRows, 0));
-    windowCursor[kPanel] = std::max(1, std::min(oldCursor, count));
+    lists::windowTop[kPanel] = std::min(oldTop, std::max(count - lists::kPanelRows, 0));
+    lists::windowCursor[kPanel] = std::max(1, std::min(oldCursor, count));
   }
   tags.restore(list);  // also counts the tags and the length total
-  sortPanel(kPanel);
+  lists::sortPanel(kPanel);
 }
 
-}  // namespace lists
+}  // namespace files

@@ -1,0 +1,37 @@
+#include "commands/dispatch.h"
+
+#include "frame/dialogs.h"
+#include "frame/shell_state.h"
+#include "lists/archiver_table.h"
+#include "lists/sort_orders.h"
+
+namespace commands {
+
+namespace {
+
+namespace menu = lists::menu;
+
+void sortCommand(int item) {
+  if (item < 0 || item > 3) return;
+  lists::setSortMark(item);
+  lists::sortOrder = item;
+  lists::sortPanel(frame::state.focusedPanel);
+}
+
+}  // namespace
+
+void runMenuCommand(int menu, int item) {
+  if (menu >= menu::kExtract && menu <= menu::kList && frame::state.archiveName.empty()) {
+    frame::showMessage("No archive selected");
+    return;
+  }
+  switch (menu) {
+    case menu::kSort:
+      sortCommand(item);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace commands

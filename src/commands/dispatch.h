@@ -1,0 +1,13 @@
+#pragma once
+// What runs when a pull-down item is chosen: one entry per menu, each
+// menu's commands in a file of this folder of their own.
+
+namespace commands {
+
+// Runs item `item` (0-based) of menu `menu` (lists::menu::kExtract ..
+// kFile). The archive menus, Extract to List, need a selected archive:
+// without one they show "No archive selected" and do nothing. Sort moves
+// the check mark, sets the order and sorts the focused panel.
+void runMenuCommand(int menu, int item);
+
+}  // namespace commands

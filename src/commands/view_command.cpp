@@ -1,0 +1,40 @@
+#include "commands/view_command.h"
+
+#include <algorithm>
+#include <string>
+
+#include "commands/panel_reload.h"
+#include "files/dialog_paths.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "lists/panel_line.h"
+#include "lists/window_positions.h"
+#include "viewer/viewer.h"
+
+namespace commands {
+
+namespace {
+
+// The full path of the Directory panel's highlighted file; empty while the
+// panel has none.
+std::string highlightedDirectoryFile() {
+  const lists::FileList& list = lists::directoryList;
+  if (list.count() == 0) return {};
+  const int index = std::clamp(lists::highlightedIndex(frame::window::kDirectoryPanel), 0, list.count() - 1);
+  return files::joinPath(frame::state.currentDir, list.entries[static_cast<std::size_t>(index)].name);
+}
+
+}  // namespace
+
+void viewHighlighted() {
+  frame::ShellState& st = frame::state;
+  st.currentWindow = frame::window::kListMenu;  // the viewer's window number
+  int changed = 0;
+  if (st.focusedPanel == frame::window::kDirectoryPanel) changed = viewer::viewDirectoryFile(highlightedDirectoryFile());
+  if (changed != 0) reloadPanels();
+  st.drawPage = 1;
+  frame::showPage(1);
+  st.currentWindow = st.focusedPanel;
+}
+
+}  // namespace commands

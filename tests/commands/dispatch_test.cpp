@@ -1,0 +1,110 @@
+// Menu dispatch and the reload of both panels after a command.
+#include "commands/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/panel_reload.h"
+#include "files/directory_panel.h"
+#include "frame/shell_state.h"
+#include "lists/archiver_table.h"
+#include "lists/panel_line.h"
+#include "lists/sort_orders.h"
+#include "lists/temp_folder.h"
+#include "lists/window_positions.h"
+#include "support/screen_reader.h"
+
+namespace commands {
+namespace {
+
+using host::Key;
+namespace menu = lists::menu;
+constexpr int kDir = frame::window::kDirectoryPanel;
+
+class DispatchTest : public ::testing::Test {
+ protected:
+  DispatchTest() {
+    lists::resetWindowPositions();
+    lists::resetArchiverTable();
+    lists::sortOrder = lists::kByName;
+    frame::state.drawPage = 1;
+    frame::state.currentDir = folder.path();
+    frame::state.focusedPanel = frame::state.currentWindow = kDir;
+    session.term().keepTypeAhead = true;
+  }
+  ~DispatchTest() override {
+    lists::resetArchiverTable();
+    lists::sortOrder = lists::kByName;
+    lists::directoryList.clear(lists::kNoFilesText);
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const lists::PanelEntry& e : lists::directoryList.entries) out.push_back(e.name);
+    return out;
+  }
+
+  lists_test::UtcZone zone;
+  testing_support::FakeSession session;
+  lists_test::TempFolder folder;
+};
+
+TEST_F(DispatchTest, OnlyTheArchiveMenusNeedASelectedArchive) {
+  for (int m = menu::kExtract; m <= menu::kFile; ++m) {
+    if (m == menu::kSort) continue;
+    SCOPED_TRACE(m);
+    const bool needsArchive = m <= menu::kList;
+    bool shown = false;
+    session.term().then([&shown] { shown = testing_support::messageText(1) == "No archive selected"; });
+    session.term().key(Key::Esc);
+    runMenuCommand(m, 0);
+    EXPECT_EQ(shown, needsArchive);
+    EXPECT_EQ(session.term().scriptDone(), needsArchive);  // the message took the key
+  }
+}
+
+TEST_F(DispatchTest, SortItemsSetTheOrderTheMarkAndSortTheFocusedPanel) {
+  folder.file("b.c", 30);
+  folder.file("a.z", 3);
+  folder.file("c.a", 300);
+  files::loadDirectoryPanel(true);
+  struct Row {
+    int item;
+    int order;
+    std::vector<std::string> names;
+  };
+  const Row rows[] = {
+      {1, lists::kByExtension, {"c.a", "b.c", "a.z"}},
+      {2, lists::kByLength, {"a.z", "b.c", "c.a"}},
+      {0, lists::kByName, {"a.z", "b.c", "c.a"}},
+      {4, lists::kByName, {"a.z", "b.c", "c.a"}},  // no such item: nothing changes
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.item);
+    runMenuCommand(menu::kSort, r.item);
+    EXPECT_EQ(lists::sortOrder, r.order);
+    EXPECT_EQ(names(), r.names);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(lists::itemLabel(menu::kSort, i)[lists::kSortMarkColumn] == '\xFB', i == r.order);
+  }
+}
+
+TEST_F(DispatchTest, ReloadReadsBothPanelsAgainKeepingTags) {
+  folder.file("kept", 1);
+  folder.file("other", 2);
+  files::loadDirectoryPanel(true);
+  lists::directoryList.entries[0].line.setTagged(true);
+  lists::directoryList.recount();
+  folder.file("new", 3);
+  frame::state.archiveName = folder.at("gone.zip");
+  reloadPanels();
+  EXPECT_EQ(names(), (std::vector<std::string>{"kept", "new", "other"}));
+  EXPECT_TRUE(lists::directoryList.entries[0].tagged());
+  EXPECT_EQ(lists::directoryList.tagCount, 1);
+  EXPECT_EQ(lists::windowCount[kDir], 3);
+  EXPECT_EQ(std::string(lists::archiveList.lineAt(0).view()), std::string(lists::kArchiveNewText.substr(0, 38)));
+  frame::state.archiveName.clear();
+}
+
+}  // namespace
+}  // namespace commands

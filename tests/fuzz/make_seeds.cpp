@@ -1,6 +1,6 @@
 // Writes small archives of every kind into <dir>/<reader>/ as fuzzing seeds:
 // made by the real archivers where they are installed, else by the tests'
-// own writers.
+// own writers; and small ANSI pictures into <dir>/ansi/.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string out = argv[1];
-  for (const char* r : {"zip", "lzh", "arc", "zoo", "arj", "sfx"}) std::filesystem::create_directories(out + "/" + r);
+  for (const char* r : {"zip", "lzh", "arc", "zoo", "arj", "sfx", "ansi"}) std::filesystem::create_directories(out + "/" + r);
   TempDir work;
   std::filesystem::create_directories(work.file("sub"));
   writeFile(work.file("a.txt"), "hello hello hello\n");
@@ -50,5 +50,13 @@ int main(int argc, char** argv) {
   writeFile(out + "/lzh/level3.lzh", makeLzh({{"a.txt", "src/x", "xyz", d, t}}, 3));
   writeFile(out + "/sfx/arc.exe", makeStub(6867) + makeArc({{"ONE.TXT", "", "1", d, t, 2}}));
   writeFile(out + "/sfx/lzh.exe", makeStub(700) + makeLzh({{"one.txt", "", "1", d, t}}, 0));
+  writeFile(out + "/ansi/colours.ans",
+            "\x1b[2J\x1b[1;1H\x1b[0;1;33;44m Title \x1b[0m\r\n\x1b[5;31m\xdb\xdb\xb1\xb0\x1b[s\x1b[10;40H*"
+            "\x1b[u\x1b[2A\x1b[3C\x1b[38;5;196m!\x1b[48;5;21m?\x1b[K\t|\r\n\x1b[7mrev\x1b[m\x1b[?7h\x1b]0;t\a");
+  std::string sauce = "SAUCE00Seed";
+  sauce.resize(94, ' ');
+  sauce += std::string("\x01\x01\x50\x00", 4);
+  sauce.resize(128, '\0');
+  writeFile(out + "/ansi/sauce.ans", "\x1b[1;32mart\r\n\x1a" + sauce);
   return 0;
 }

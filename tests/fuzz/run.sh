@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the catalogue readers' libFuzzer targets with clang in build/fuzz and
-# runs each for a short, bounded time from small generated archives. A crash,
-# a hang (one input over 5 s) or running out of memory fails the run.
+# Builds the catalogue readers' and the ANSI interpreter's libFuzzer targets
+# with clang in build/fuzz and runs each for a short, bounded time from small
+# generated archives and pictures. A crash, a hang (one input over 5 s) or
+# running out of memory fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build/fuzz
@@ -12,7 +13,7 @@ cmake --build "$build" -j"$(nproc)" --target fuzz_targets make_fuzz_seeds
 rm -rf "$build/seeds"
 "$build/make_fuzz_seeds" "$build/seeds"
 status=0
-for reader in zip lzh arc zoo arj sfx; do
+for reader in zip lzh arc zoo arj sfx ansi; do
   corpus="$build/corpus/$reader"
   mkdir -p "$corpus"
   echo "fuzzing the $reader reader for ${seconds}s"

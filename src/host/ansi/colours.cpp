@@ -63,16 +63,30 @@ int nearestXterm256(Rgb8 c) noexcept {
   return best;
 }
 
-int nearestStandardColour(Rgb6 c) noexcept {
+int nearestStandardColour(Rgb6 c) noexcept { return nearestStandardColour(toRgb8(c)); }
+
+int nearestStandardColour(Rgb8 c) noexcept {
   int best = 0, bestDistance = INT_MAX;
   for (int i = 0; i < 16; ++i) {
-    const int d = distance(toRgb8(c), toRgb8(kStandard[static_cast<std::size_t>(i)]));
+    const int d = distance(c, toRgb8(kStandard[static_cast<std::size_t>(i)]));
     if (d < bestDistance) {
       bestDistance = d;
       best = i;
     }
   }
   return best;
+}
+
+Rgb8 xterm256Colour(int index) noexcept {
+  index &= 255;
+  if (index < 16) return toRgb8(kStandard[static_cast<std::size_t>(biosToAnsi(index))]);
+  if (index >= 232) {
+    const auto level = static_cast<std::uint8_t>(8 + 10 * (index - 232));
+    return {level, level, level};
+  }
+  const int cube = index - 16;
+  auto level = [](int i) { return static_cast<std::uint8_t>(kCubeLevels[static_cast<std::size_t>(i)]); };
+  return {level(cube / 36), level(cube / 6 % 6), level(cube % 6)};
 }
 
 ColourCode resolveColour(ColourMode mode, bool paletteLoaded, const Palette& palette, int bios) noexcept {

@@ -23,6 +23,11 @@ int nearestXterm256(Rgb8 c) noexcept;
 
 // The BIOS colour (0..15) of the standard VGA text palette nearest to `c`.
 int nearestStandardColour(Rgb6 c) noexcept;
+int nearestStandardColour(Rgb8 c) noexcept;
+
+// The colour of xterm's 256-colour index `index` (0..255): 0..15 the
+// standard VGA colours in ANSI order, then the 6x6x6 cube and the grey ramp.
+Rgb8 xterm256Colour(int index) noexcept;
 
 // BIOS order (bit 0 blue, bit 1 green, bit 2 red, bit 3 bright) to ANSI
 // order (bit 0 red, bit 1 green, bit 2 blue, bit 3 bright).

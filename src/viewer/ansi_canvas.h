@@ -1,0 +1,126 @@
+#pragma once
+// ANSI art: bytes written for ANSI.SYS on an 80 x 25 code page 437 screen,
+// interpreted into a canvas of cell rows. The canvas is the screen and what
+// scrolled off its top: it grows downward as the screen scrolls. Pure code,
+// no file and no terminal, so that the fuzzer and the tables reach all of it.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/api/cells.h"
+
+namespace viewer {
+
+constexpr int kCanvasColumns = 80;
+constexpr int kAnsiScreenRows = 25;
+// A picture that would grow past this many rows is cut there.
+constexpr std::int64_t kMaxCanvasRows = 100000;
+
+// The SAUCE record: 128 bytes at the very end of a file, "SAUCE00" first,
+// optionally preceded by a comment block ("COMNT" and 64 bytes a line) and,
+// by convention, a Ctrl-Z that ends the picture for programs like TYPE.
+constexpr std::size_t kSauceBytes = 128;
+// The most a file's end can hold of the record and its comment block.
+constexpr std::size_t kSauceTailBytes = kSauceBytes + 5 + 64 * 255;
+
+struct Sauce {
+  std::string title;  // code page 437, trailing blanks and NULs removed
+  int width = 0;      // characters per row of a character picture; 0 when not given
+  // Bytes of the file before the record and its comment block: the picture
+  // lies within them.
+  std::int64_t dataSize = 0;
+  friend bool operator==(const Sauce&, const Sauce&) = default;
+};
+
+// Reads the record from `tail`, the last bytes of a file of `fileSize`
+// bytes (at most kSauceTailBytes; fewer when the file is shorter). Nothing
+// when the file does not end in a record.
+std::optional<Sauce> readSauce(std::span<const std::uint8_t> tail, std::int64_t fileSize);
+
+// Whether a file's first block reads as ANSI art: it holds an ESC [ sequence
+// of the kinds the canvas interprets, its bytes are text (no NUL, few other
+// control bytes before the first Ctrl-Z) and they are not UTF-8 text, that
+// is, they are ASCII or code page 437.
+bool looksLikeAnsiArt(std::span<const std::uint8_t> block);
+
+// Interprets a picture fed in pieces of any size: SGR 0, 1 (bright
+// foreground), 5 (bright background: "iCE colours"), 7 (reverse), 30-37,
+// 40-47, 38;5;n and 48;5;n (and 38;2;r;g;b, 48;2;r;g;b) by the nearest of the
+// 16 colours; H and f; A, B, C, D; s and u; J with 2; K; CR, LF, TAB and
+// backspace. Every other escape sequence is skipped whole, BEL is ignored,
+// and any other byte is drawn as its code page 437 character. A character in
+// the last column wraps at once to the next row; a line feed on the
+// screen's bottom row scrolls it, which adds a row to the canvas. Ctrl-Z ends
+// the picture.
+//
+// Invariants: the cursor is always on a row of the canvas and within its
+// columns; rowCount() is at least 1 and at most the cap; a parameter never
+// moves the cursor beyond the 80 x 25 screen, whatever its value.
+class AnsiCanvas {
+ public:
+  // `width`: the wrap column (a SAUCE width); 0 or more than 80 wraps at 80.
+  explicit AnsiCanvas(int width = kCanvasColumns, std::int64_t maxRows = kMaxCanvasRows);
+
+  // Interprets the next bytes. False once the picture has ended (Ctrl-Z, or
+  // the canvas cut at its cap): later bytes are not looked at.
+  bool feed(std::span<const std::uint8_t> bytes);
+
+  std::int64_t rowCount() const { return rows_; }
+  // kCanvasColumns cells of row r, 0 <= r < rowCount(). Cell attributes are
+  // background * 16 + foreground with backgrounds 0..15: bit 7 is a bright
+  // background here, never blink.
+  const host::Cell* row(std::int64_t r) const {
+    return cells_.data() + static_cast<std::size_t>(r) * kCanvasColumns;
+  }
+  // The picture reached the cap and its rest was dropped.
+  bool cut() const { return cut_; }
+  // Ctrl-Z or the cut ended the picture.
+  bool ended() const { return ended_; }
+  int cursorRow() const { return static_cast<int>(row_ - top_); }  // on the 25-row screen
+  std::int64_t cursorCanvasRow() const { return row_; }
+  int cursorColumn() const { return column_; }
+
+ private:
+  enum class State : std::uint8_t { Ground, Escape, EscapeIntermediate, Csi, CsiIgnore, String, StringEscape };
+  static constexpr int kMaxParameters = 32;
+  static constexpr int kMaxParameterValue = 65535;
+
+  void print(std::uint8_t c);
+  void printRun(const std::uint8_t* p, std::size_t n);
+  void lineFeed();
+  void moveToRow(std::int64_t r);
+  void dispatchCsi(std::uint8_t final);
+  void selectGraphics();
+  void eraseCells(std::int64_t r, int from, int to);
+  int parameter(int i, int fallback) const;
+  std::uint8_t attribute() const;
+  void startCsi();
+
+  int width_;
+  std::int64_t maxRows_;
+  std::vector<host::Cell> cells_;  // rows_ * kCanvasColumns, grown by whole rows
+  std::int64_t rows_ = 1;
+  std::int64_t top_ = 0;  // canvas row of the screen's top row
+  std::int64_t row_ = 0;
+  int column_ = 0;
+  int savedRow_ = 0, savedColumn_ = 0;  // on the screen
+  bool cut_ = false, ended_ = false;
+
+  // Graphic rendition: colours 0..15 in BIOS order; bold and blink brighten
+  // the colours of 30-37 and 40-47.
+  int foreground_ = 7, background_ = 0;
+  bool bold_ = false, blink_ = false, reverse_ = false;
+  // The foreground came from a palette index or an RGB value: bold does not brighten it.
+  bool foregroundExact_ = false;
+  std::uint8_t attribute_ = 0x07;  // the cells written now
+
+  State state_ = State::Ground;
+  int parameterCount_ = 0;  // parameters seen, including those past kMaxParameters
+  int parameters_[kMaxParameters]{};
+  bool parameterStarted_ = false;
+};
+
+}  // namespace viewer

@@ -1,0 +1,298 @@
+// The ANSI interpreter: sequences to cells (character, foreground,
+// background) for every command it knows, the 80 x 25 screen's bounds, the
+// SAUCE trailer, Ctrl-Z, and sequences that are malformed or absurd.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "viewer/ansi_canvas.h"
+
+namespace {
+
+using viewer::AnsiCanvas;
+
+std::span<const std::uint8_t> bytesOf(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+std::string esc(const std::string& s) { return "\x1b[" + s; }
+
+struct Expect {
+  int row, column;
+  char character;
+  int foreground, background;
+};
+
+AnsiCanvas drawn(const std::string& input, int width = viewer::kCanvasColumns) {
+  AnsiCanvas canvas(width);
+  canvas.feed(bytesOf(input));
+  return canvas;
+}
+
+void expectCells(const AnsiCanvas& canvas, const std::vector<Expect>& cells) {
+  for (const Expect& e : cells) {
+    SCOPED_TRACE("cell " + std::to_string(e.row) + "," + std::to_string(e.column));
+    ASSERT_LT(e.row, canvas.rowCount());
+    const host::Cell& c = canvas.row(e.row)[e.column];
+    EXPECT_EQ(c.character, static_cast<std::uint8_t>(e.character));
+    EXPECT_EQ(c.attribute & 15, e.foreground);
+    EXPECT_EQ(c.attribute >> 4, e.background);
+  }
+}
+
+// Colours in BIOS order.
+constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kGrey = 7, kBrightBlue = 9,
+              kBrightRed = 12, kYellow = 14, kWhite = 15;
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(AnsiCanvas, Commands) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<Expect> cells;
+    std::int64_t rows;
+    int cursorRow, cursorColumn;
+  } cases[] = {
+      {"plain characters in light grey on black", "AB", {{0, 0, 'A', kGrey, kBlack}, {0, 1, 'B', kGrey, kBlack}}, 1, 0, 2},
+      {"30-37 and 40-47 in ANSI order", esc("31;44m") + "R", {{0, 0, 'R', kRed, kBlue}}, 1, 0, 1},
+      {"1 brightens the foreground", esc("1;31m") + "R", {{0, 0, 'R', kBrightRed, kBlack}}, 1, 0, 1},
+      {"5 brightens the background", esc("5;44m") + "B", {{0, 0, 'B', kGrey, kBrightBlue}}, 1, 0, 1},
+      {"7 swaps the colours", esc("7;32;41m") + "X", {{0, 0, 'X', kRed, kGreen}}, 1, 0, 1},
+      {"0 and an empty SGR reset", esc("1;33;45m") + "A" + esc("0m") + "B" + esc("31m") + esc("m") + "C",
+       {{0, 0, 'A', kYellow, kMagenta}, {0, 1, 'B', kGrey, kBlack}, {0, 2, 'C', kGrey, kBlack}}, 1, 0, 3},
+      {"38;5 and 48;5 by the nearest colour", esc("38;5;203;48;5;4m") + "X" + esc("38;5;226m") + "Y",
+       {{0, 0, 'X', kBrightRed, kBlue}, {0, 1, 'Y', kYellow, kBlue}}, 1, 0, 2},
+      {"bold leaves a 256-colour foreground alone", esc("1;38;5;1m") + "X", {{0, 0, 'X', kRed, kBlack}}, 1, 0, 1},
+      {"38;2 and 48;2 by the nearest colour", esc("38;2;255;255;255;48;2;0;0;170m") + "X",
+       {{0, 0, 'X', kWhite, kBlue}}, 1, 0, 1},
+      {"38 without its arguments changes nothing", esc("38;5m") + "X", {{0, 0, 'X', kGrey, kBlack}}, 1, 0, 1},
+      {"colon separators", esc("38:5:203m") + "X", {{0, 0, 'X', kBrightRed, kBlack}}, 1, 0, 1},
+      {"H to row and column", esc("3;5H") + "X", {{2, 4, 'X', kGrey, kBlack}}, 3, 2, 5},
+      {"H without numbers homes", "abc\r\n" + esc("H") + "X", {{0, 0, 'X', kGrey, kBlack}}, 2, 0, 1},
+      {"f with an empty row", esc(";3f") + "X", {{0, 2, 'X', kGrey, kBlack}}, 1, 0, 3},
+      {"absurd H stays on the screen", esc("99999;99999H") + "X", {{24, 79, 'X', kGrey, kBlack}}, 26, 24, 0},
+      {"A, B, C, D", esc("5;10H") + esc("2A") + "U" + esc("3B") + "D" + esc("4C") + "R" + esc("9D") + "L",
+       {{2, 9, 'U', kGrey, kBlack}, {5, 10, 'D', kGrey, kBlack}, {5, 15, 'R', kGrey, kBlack},
+        {5, 7, 'L', kGrey, kBlack}}, 6, 5, 8},
+      {"0 moves one", esc("5;5H") + esc("0A") + esc("0C") + "X", {{3, 5, 'X', kGrey, kBlack}}, 5, 3, 6},
+      {"moves stop at the screen's edges", esc("5;5H") + esc("99999A") + esc("99999D") + "X" + esc("99999C") + "Y",
+       {{0, 0, 'X', kGrey, kBlack}, {0, 79, 'Y', kGrey, kBlack}}, 5, 1, 0},
+      {"B stops at the bottom row", esc("25;1H") + esc("5B") + "X", {{24, 0, 'X', kGrey, kBlack}}, 25, 24, 1},
+      {"s and u", "AB" + esc("s") + esc("10;10H") + "C" + esc("u") + "D",
+       {{0, 2, 'D', kGrey, kBlack}, {9, 9, 'C', kGrey, kBlack}}, 10, 0, 3},
+      {"2J clears the screen with the background and homes", esc("44m") + "XYZ\r\nW" + esc("2J") + "A",
+       {{0, 0, 'A', kGrey, kBlue}, {0, 1, ' ', kGrey, kBlue}, {1, 0, ' ', kGrey, kBlue}}, 2, 0, 1},
+      {"J without 2 does nothing", "XY" + esc("J") + esc("1J"), {{0, 0, 'X', kGrey, kBlack}}, 1, 0, 2},
+      {"K erases to the end of the line", "ABCDEF" + esc("1;3H") + esc("K"),
+       {{0, 1, 'B', kGrey, kBlack}, {0, 2, ' ', kGrey, kBlack}, {0, 5, ' ', kGrey, kBlack}}, 1, 0, 2},
+      {"1K erases to the cursor", "ABCDEF" + esc("1;3H") + esc("1K"),
+       {{0, 2, ' ', kGrey, kBlack}, {0, 3, 'D', kGrey, kBlack}}, 1, 0, 2},
+      {"2K erases the line", "ABCDEF" + esc("1;3H") + esc("41m") + esc("2K"),
+       {{0, 0, ' ', kGrey, kRed}, {0, 5, ' ', kGrey, kRed}, {0, 79, ' ', kGrey, kRed}}, 1, 0, 2},
+      {"CR LF", "AB\r\nCD", {{1, 0, 'C', kGrey, kBlack}, {1, 1, 'D', kGrey, kBlack}}, 2, 1, 2},
+      {"a lone LF starts the line too", "AB\nCD", {{1, 0, 'C', kGrey, kBlack}}, 2, 1, 2},
+      {"CR", "AB\rC", {{0, 0, 'C', kGrey, kBlack}, {0, 1, 'B', kGrey, kBlack}}, 1, 0, 1},
+      {"TAB to the next multiple of 8", "A\tB\tC", {{0, 8, 'B', kGrey, kBlack}, {0, 16, 'C', kGrey, kBlack}}, 1, 0, 17},
+      {"TAB from column 75 wraps", std::string(75, 'a') + "\tB", {{1, 0, 'B', kGrey, kBlack}}, 2, 1, 1},
+      {"backspace", "AB\bC\b\b\bD", {{0, 0, 'D', kGrey, kBlack}, {0, 1, 'C', kGrey, kBlack}}, 1, 0, 1},
+      {"BEL is not drawn", "\aA", {{0, 0, 'A', kGrey, kBlack}}, 1, 0, 1},
+      {"other control bytes are glyphs", "\x03\x0c", {{0, 0, '\x03', kGrey, kBlack}, {0, 1, '\x0c', kGrey, kBlack}}, 1, 0, 2},
+      {"wrap at column 80", std::string(80, 'a') + "b", {{0, 79, 'a', kGrey, kBlack}, {1, 0, 'b', kGrey, kBlack}}, 2, 1, 1},
+      {"a full row and CR LF leave a blank row", std::string(80, 'a') + "\r\nb", {{2, 0, 'b', kGrey, kBlack}}, 3, 2, 1},
+      {"the screen scrolls: H is relative to its top", repeat("n\r\n", 30) + esc("1;1H") + "X",
+       {{6, 0, 'X', kGrey, kBlack}, {5, 0, 'n', kGrey, kBlack}}, 31, 0, 1},
+      {"u after a scroll returns to the same screen row", esc("s") + repeat("\r\n", 30) + esc("u") + "X",
+       {{6, 0, 'X', kGrey, kBlack}}, 31, 0, 1},
+      {"Ctrl-Z ends the picture", "AB\x1a" "CD" + esc("31m"), {{0, 0, 'A', kGrey, kBlack}, {0, 2, ' ', kGrey, kBlack}}, 1, 0, 2},
+      {"Ctrl-Z ends it inside a sequence too", esc("31") + "\x1a" "X", {{0, 0, ' ', kGrey, kBlack}}, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AnsiCanvas canvas = drawn(c.input);
+    expectCells(canvas, c.cells);
+    EXPECT_EQ(canvas.rowCount(), c.rows);
+    EXPECT_EQ(canvas.cursorRow(), c.cursorRow);
+    EXPECT_EQ(canvas.cursorColumn(), c.cursorColumn);
+    EXPECT_FALSE(canvas.cut());
+  }
+}
+
+TEST(AnsiCanvas, SkipsWhatItDoesNotInterpret) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<Expect> cells;
+    int cursorColumn;
+  } cases[] = {
+      {"private sequences", esc("?25l") + esc("?7h") + "A", {{0, 0, 'A', kGrey, kBlack}}, 1},
+      {"a private H does not move", esc("?5;5H") + "A", {{0, 0, 'A', kGrey, kBlack}}, 1},
+      {"unknown finals", esc("12;34z") + esc("2S") + "A", {{0, 0, 'A', kGrey, kBlack}}, 1},
+      {"intermediates", esc("1 q") + "A", {{0, 0, 'A', kGrey, kBlack}}, 1},
+      {"unknown SGR numbers", esc("4;31;99m") + "A", {{0, 0, 'A', kRed, kBlack}}, 1},
+      {"two-byte and three-byte escapes", "\x1b" "c\x1b(BA", {{0, 0, 'A', kGrey, kBlack}}, 1},
+      {"a string up to BEL", "\x1b]0;title\aA", {{0, 0, 'A', kGrey, kBlack}}, 1},
+      {"a string up to ESC backslash", "\x1bPdata\x1b\\A", {{0, 0, 'A', kGrey, kBlack}}, 1},
+      {"a stray string ends at the line's end", "\x1b]never ended\r\nA", {{1, 0, 'A', kGrey, kBlack}}, 1},
+      {"a byte that cannot be in a sequence ends it and is drawn", esc("1;31") + "\xdb" "A",
+       {{0, 0, '\xdb', kGrey, kBlack}, {0, 1, 'A', kGrey, kBlack}}, 2},
+      {"ESC inside a sequence starts a new one", esc("1;3") + esc("32m") + "A", {{0, 0, 'A', kGreen, kBlack}}, 1},
+      {"10 000 parameters: the first 32 apply", esc(repeat("1;", 10000) + "31m") + "X",
+       {{0, 0, 'X', kWhite, kBlack}}, 1},
+      {"a huge number saturates", esc(std::string(5000, '9') + "C") + "X", {{0, 79, 'X', kGrey, kBlack}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AnsiCanvas canvas = drawn(c.input);
+    expectCells(canvas, c.cells);
+    EXPECT_EQ(canvas.cursorColumn(), c.cursorColumn);
+  }
+}
+
+TEST(AnsiCanvas, PiecesOfAnySizeGiveTheSamePicture) {
+  const std::string picture = esc("2J") + esc("1;33;44m") + "Title\r\n" + esc("0;5;31m") + "\xdb\xdb\xb0" +
+                              esc("10;20H") + "x" + esc("s") + esc("3A") + "y" + esc("u") + "z" + "\x1b]0;t\a" +
+                              std::string(90, '-') + esc("38;5;21m") + "!";
+  const AnsiCanvas whole = drawn(picture);
+  for (std::size_t piece : {1u, 2u, 3u, 7u}) {
+    SCOPED_TRACE(piece);
+    AnsiCanvas canvas;
+    for (std::size_t i = 0; i < picture.size(); i += piece) canvas.feed(bytesOf(picture.substr(i, piece)));
+    ASSERT_EQ(canvas.rowCount(), whole.rowCount());
+    for (std::int64_t r = 0; r < whole.rowCount(); ++r)
+      for (int c = 0; c < viewer::kCanvasColumns; ++c) ASSERT_EQ(canvas.row(r)[c], whole.row(r)[c]) << r << "," << c;
+    EXPECT_EQ(canvas.cursorRow(), whole.cursorRow());
+    EXPECT_EQ(canvas.cursorColumn(), whole.cursorColumn());
+  }
+}
+
+TEST(AnsiCanvas, UnterminatedSequenceAtTheEnd) {
+  AnsiCanvas canvas;
+  EXPECT_TRUE(canvas.feed(bytesOf("A" + esc("12;3"))));
+  EXPECT_EQ(canvas.rowCount(), 1);
+  EXPECT_EQ(canvas.cursorColumn(), 1);
+  EXPECT_EQ(canvas.row(0)[1].character, ' ');
+  // The same sequence finished by a later piece acts.
+  EXPECT_TRUE(canvas.feed(bytesOf("HX")));
+  expectCells(canvas, {{11, 2, 'X', kGrey, kBlack}});
+}
+
+TEST(AnsiCanvas, NarrowSauceWidthWraps) {
+  const AnsiCanvas canvas = drawn(std::string(41, 'a') + esc("1;99H") + "X", 40);
+  expectCells(canvas, {{1, 0, 'a', kGrey, kBlack}, {0, 39, 'X', kGrey, kBlack}, {0, 40, ' ', kGrey, kBlack}});
+  EXPECT_EQ(AnsiCanvas(200).cursorColumn(), 0);
+  EXPECT_EQ(drawn(std::string(81, 'a'), 200).rowCount(), 2);  // wider than the screen: 80
+}
+
+TEST(AnsiCanvas, CutAtTheCap) {
+  AnsiCanvas canvas(80, 30);
+  EXPECT_FALSE(canvas.feed(bytesOf(repeat("row\r\n", 40))));
+  EXPECT_TRUE(canvas.cut());
+  EXPECT_TRUE(canvas.ended());
+  EXPECT_EQ(canvas.rowCount(), 30);
+  expectCells(canvas, {{29, 0, 'r', kGrey, kBlack}});
+  // Past the cut nothing is looked at.
+  EXPECT_FALSE(canvas.feed(bytesOf("more")));
+  EXPECT_EQ(canvas.rowCount(), 30);
+
+  AnsiCanvas fits(80, 30);
+  EXPECT_TRUE(fits.feed(bytesOf(repeat("row\r\n", 29))));
+  EXPECT_FALSE(fits.cut());
+  // Absurd moves stay on the screen, which lies within the cap.
+  EXPECT_TRUE(fits.feed(bytesOf(esc("99999B") + esc("99999;1H") + "X")));
+  EXPECT_EQ(fits.rowCount(), 30);
+  EXPECT_FALSE(fits.cut());
+}
+
+// A SAUCE record: title, width in TInfo1, and `comments` comment lines.
+std::string sauceRecord(const std::string& title, int width, int dataType = 1, int fileType = 1, int comments = 0,
+                        char pad = ' ') {
+  std::string r = "SAUCE00";
+  std::string t = title;
+  t.resize(35, pad);
+  r += t;
+  r += std::string(20, ' ') + std::string(20, ' ') + "19940101";
+  r += std::string(4, '\0');
+  r += static_cast<char>(dataType);
+  r += static_cast<char>(fileType);
+  r += static_cast<char>(width & 255);
+  r += static_cast<char>(width >> 8);
+  r += std::string(6, '\0');
+  r += static_cast<char>(comments);
+  r += '\0';
+  r += std::string(22, '\0');
+  return r;
+}
+
+TEST(Sauce, Records) {
+  const std::string picture = esc("0;1;34m") + "Hi";
+  struct Case {
+    const char* what;
+    std::string file;
+    bool present;
+    viewer::Sauce sauce;
+  } cases[] = {
+      {"title and width", picture + "\x1a" + sauceRecord("Sunset", 80), true,
+       {"Sunset", 80, static_cast<std::int64_t>(picture.size() + 1)}},
+      {"title padded with NULs", picture + "\x1a" + sauceRecord("Moon  ", 80, 1, 1, 0, '\0'), true,
+       {"Moon", 80, static_cast<std::int64_t>(picture.size() + 1)}},
+      {"a comment block before it", picture + "\x1a" + "COMNT" + std::string(128, 'c') + sauceRecord("T", 40, 1, 1, 2),
+       true, {"T", 40, static_cast<std::int64_t>(picture.size() + 1)}},
+      {"comment count without the block", picture + sauceRecord("T", 80, 1, 1, 3), true,
+       {"T", 80, static_cast<std::int64_t>(picture.size())}},
+      {"binary text has no character width", picture + sauceRecord("B", 80, 5, 80), true,
+       {"B", 0, static_cast<std::int64_t>(picture.size())}},
+      {"no record", picture, false, {}},
+      {"shorter than a record", "SAUCE00", false, {}},
+      {"a record not at the end", sauceRecord("X", 80) + "tail", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto tail = bytesOf(c.file).last(std::min(c.file.size(), viewer::kSauceTailBytes));
+    const auto sauce = viewer::readSauce(tail, static_cast<std::int64_t>(c.file.size()));
+    ASSERT_EQ(sauce.has_value(), c.present);
+    if (c.present) {
+      EXPECT_EQ(*sauce, c.sauce);
+    }
+  }
+}
+
+TEST(Sauce, RecordAfterCtrlZIsNotDrawn) {
+  const std::string file = esc("31m") + "AB\x1a" + sauceRecord("Art", 80);
+  const AnsiCanvas canvas = drawn(file);
+  EXPECT_TRUE(canvas.ended());
+  EXPECT_EQ(canvas.rowCount(), 1);
+  expectCells(canvas, {{0, 1, 'B', kRed, kBlack}, {0, 2, ' ', kGrey, kBlack}});
+}
+
+TEST(AnsiDetection, FirstBlocks) {
+  struct Case {
+    const char* what;
+    std::string block;
+    bool art;
+  } cases[] = {
+      {"colours and code page 437 blocks", esc("1;31m") + "\xdb\xdb\xb1 Hello\r\n", true},
+      {"colours and ASCII", "Hello " + esc("0m") + "\r\n", true},
+      {"a cursor move", "a" + esc("5C") + "b", true},
+      {"plain text", "Hello, world\r\n", false},
+      {"code page 437 without sequences", "\xc9\xcd\xcd\xbb\r\n", false},
+      {"UTF-8 text with colours", esc("31m") + "\xe2\x96\x88 caf\xc3\xa9\n", false},
+      {"a UTF-8 character cut by the block's end", esc("31m") + "\xe2\x96\x88\xe2\x96", false},
+      {"only sequences it does not interpret", esc("?25h") + esc("2S") + "text", false},
+      {"a NUL: binary", esc("31m") + std::string("ab\0cd", 5), false},
+      {"many glyph controls: binary", esc("31m") + std::string(30, '\x01') + "abcdefghij", false},
+      {"a SAUCE record after Ctrl-Z", esc("0m") + "A\r\n\x1a" + sauceRecord("T", 80), true},
+      {"a sequence cut by the block's end", "text\x1b[1;3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(viewer::looksLikeAnsiArt(bytesOf(c.block)), c.art);
+  }
+}
+
+}  // namespace

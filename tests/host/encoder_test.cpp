@@ -162,6 +162,18 @@ TEST(Colours, CubeNeverUsesTheThemeColours) {
   }
 }
 
+TEST(Colours, Xterm256ColoursAndTheirNearestStandardColour) {
+  // The first 16 are the standard colours in ANSI order and come back exactly.
+  for (int ansi = 0; ansi < 16; ++ansi) EXPECT_EQ(nearestStandardColour(xterm256Colour(ansi)), biosToAnsi(ansi));
+  EXPECT_EQ(xterm256Colour(16), (Rgb8{0, 0, 0}));
+  EXPECT_EQ(xterm256Colour(196), (Rgb8{255, 0, 0}));
+  EXPECT_EQ(xterm256Colour(21), (Rgb8{0, 0, 255}));
+  EXPECT_EQ(xterm256Colour(232), (Rgb8{8, 8, 8}));
+  EXPECT_EQ(xterm256Colour(255), (Rgb8{238, 238, 238}));
+  EXPECT_EQ(nearestStandardColour(xterm256Colour(226)), 14);  // yellow
+  EXPECT_EQ(nearestStandardColour(xterm256Colour(240)), 8);   // a dark grey
+}
+
 TEST(Colours, BiosOrderIsNotAnsiOrder) {
   EXPECT_EQ(biosToAnsi(1), 4);   // blue
   EXPECT_EQ(biosToAnsi(4), 1);   // red

@@ -13,7 +13,7 @@ namespace {
 
 Mark cursorMark(const Viewer& v) {
   Mark m;
-  if (v.viewMode == 0) {
+  if (v.viewMode == ViewMode::Hex) {
     m.block = v.hexBlock;
     m.index = v.hexTop + v.hexCursorRow - 1;
     m.line = kHexStepRows * m.block + m.index;
@@ -25,15 +25,15 @@ Mark cursorMark(const Viewer& v) {
   return m;
 }
 
-Mark& topOf(Viewer& v) { return v.viewMode == 0 ? v.hexMarkTop : v.markTop; }
-Mark& bottomOf(Viewer& v) { return v.viewMode == 0 ? v.hexMarkBottom : v.markBottom; }
+Mark& topOf(Viewer& v) { return v.viewMode == ViewMode::Hex ? v.hexMarkTop : v.markTop; }
+Mark& bottomOf(Viewer& v) { return v.viewMode == ViewMode::Hex ? v.hexMarkBottom : v.markBottom; }
 
 int drawPage(Viewer& v) {
-  if (v.viewMode == 0) {
+  if (v.viewMode == ViewMode::Hex) {
     drawHexPage(v);
     return 0;
   }
-  if (ensureCurrentBlock(v) != 0) return -1;
+  if (ensureCurrentBlock(v, LoadReason::Command) != 0) return -1;
   drawTextPage(v);
   return 0;
 }
@@ -69,7 +69,7 @@ int collectText(Viewer& v, std::string& out) {
     // The entries of the next block come from the one before, which is loaded.
     if (b != v.markTop.block) writeNextEntries(v, loaded);
     loaded = b;
-    return loadBlock(v, b);
+    return loadBlock(v, b, LoadReason::Print);
   };
   auto take = [&](std::int64_t i) {
     out.append(reinterpret_cast<const char*>(lineData(v, i)), static_cast<std::size_t>(lineBytes(v, i)));
@@ -82,7 +82,7 @@ int collectHex(Viewer& v, std::string& out) {
     out.append(rowText(v, r), kRowTextLength);
     out += "\n\r";
   };
-  return walkMarked(v.hexMarkTop, v.hexMarkBottom, v.lastHexBlock, [&](std::int64_t b) { return buildHexBlock(v, b); },
+  return walkMarked(v.hexMarkTop, v.hexMarkBottom, v.lastHexBlock, [&](std::int64_t b) { return buildHexBlock(v, b, LoadReason::Print); },
                     [&] { return v.hexRowCount; }, take);
 }
 
@@ -113,7 +113,7 @@ int unmarkBlock(Viewer& v) {
 int collectMarkedBytes(Viewer& v, std::string& out) {
   out.clear();
   if (topOf(v).line < 0) return 0;
-  return v.viewMode == 0 ? collectHex(v, out) : collectText(v, out);
+  return v.viewMode == ViewMode::Hex ? collectHex(v, out) : collectText(v, out);
 }
 
 int printBlock(Viewer& v) {
@@ -127,9 +127,9 @@ int printBlock(Viewer& v) {
     if (!frame::hostRef().printer().print(bytes, errorNumber)) reportDeviceError(errorNumber);
   }
   frame::state.deviceError = 0;
-  if (v.viewMode == 0) {
-    if (buildHexBlock(v, v.hexBlock) != 0) return -1;
-  } else if (loadBlock(v, v.currentBlock) != 0) {
+  if (v.viewMode == ViewMode::Hex) {
+    if (buildHexBlock(v, v.hexBlock, LoadReason::Print) != 0) return -1;
+  } else if (loadBlock(v, v.currentBlock, LoadReason::Print) != 0) {
     return -1;
   }
   return drawPage(v);

@@ -8,7 +8,6 @@
 #include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
-#include "host/api/bios_keys.h"
 #include "viewer/hex_mode.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewer_screen.h"
@@ -18,7 +17,6 @@ namespace viewer {
 
 namespace {
 
-constexpr host::Rgb6 kViewerGreen{0, 42, 0};
 // Long enough for any line number of a 64-bit count.
 constexpr int kLineNumberLength = 19;
 
@@ -35,14 +33,14 @@ int goToTextLine(Viewer& v, std::int64_t n) {
     const auto begin = v.blockFirstLine.begin();
     const auto after = std::upper_bound(begin, begin + static_cast<std::ptrdiff_t>(furthest) + 1, n - 1);
     v.currentBlock = std::max<std::int64_t>((after - begin) - 1, 0);
-    if (loadBlock(v, v.currentBlock) != 0) return -1;
+    if (loadBlock(v, v.currentBlock, LoadReason::GoTo) != 0) return -1;
   } else {
     showSeeking();
     v.currentBlock = v.furthestBlock;
-    if (ensureCurrentBlock(v) != 0) return -1;
+    if (ensureCurrentBlock(v, LoadReason::GoTo) != 0) return -1;
     while (!(v.blockFirstLine[static_cast<std::size_t>(v.currentBlock)] + v.lineCount - kPageLines >= n ||
              v.currentBlock == v.lastBlock))
-      if (advanceBlock(v) != 0) return -1;
+      if (advanceBlock(v, LoadReason::GoTo) != 0) return -1;
   }
   const std::int64_t f = v.blockFirstLine[static_cast<std::size_t>(v.currentBlock)];
   if (f + v.lineCount < n) {
@@ -62,7 +60,7 @@ int goToHexRow(Viewer& v, std::int64_t n) {
   // Hex blocks have computed offsets: the block of row n is read directly.
   const std::int64_t last = v.lastHexBlock >= 0 ? v.lastHexBlock : lastHexBlockOf(v.fileSize);
   v.hexBlock = std::min(n / kHexStepRows, last);
-  if (buildHexBlock(v, v.hexBlock) != 0) return -1;
+  if (buildHexBlock(v, v.hexBlock, LoadReason::GoTo) != 0) return -1;
   const std::int64_t first = kHexStepRows * v.hexBlock;
   if (first + v.hexRowCount < n + 1) {
     v.hexTop = lastHexPage(v);
@@ -97,12 +95,11 @@ int goToLine(Viewer& v) {
   std::string text;
   if (!askOnRow23("Go to line", kLineNumberLength, text, false)) return 0;
   const std::int64_t n = parseLineNumber(text);
-  const bool inText = v.viewMode != 0;
+  const bool inText = v.viewMode != ViewMode::Hex;
   if (n < (inText ? 1 : 0)) {
     pressAnyKey("Invalid # ", 12, 19, 16);
     return 0;
   }
-  frame::state.lastKey = host::scan::kL;
   if (inText) return goToTextLine(v, n);
   return goToHexRow(v, n);
 }
@@ -133,7 +130,7 @@ std::optional<std::string> editorCommand(const std::string& path, std::string& s
 int editViewedFile(Viewer& v) {
   if (v.listing || !v.editable) {
     frame::showMessage(v.listing ? "Can't edit archive listings" : "Option unavailable");
-    return redrawViewer(v);
+    return redrawViewer(v, Redraw::Reload);
   }
   std::string name;
   const std::optional<std::string> command = editorCommand(v.path, name);
@@ -153,8 +150,7 @@ int editViewedFile(Viewer& v) {
   frame::initMouse();
   frame::setCursorMode(2);
   if (openViewedFile(v, v.path) != 0) return -1;
-  frame::state.lastKey = v.viewMode == 0 ? host::scan::kH : host::scan::kT;
-  return redrawViewer(v);
+  return redrawViewer(v, Redraw::Reload);
 }
 
 int setEditorName(Viewer& v) {

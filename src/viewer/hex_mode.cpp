@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "frame/screen.h"
-#include "frame/shell_state.h"
-#include "host/api/bios_keys.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_search.h"
@@ -26,7 +24,7 @@ bool onLastRowOfFile(const Viewer& v) {
 
 std::uint8_t blankAttribute() { return static_cast<std::uint8_t>(colours.textBackground * 16); }
 
-int rebuild(Viewer& v) { return buildHexBlock(v, v.hexBlock); }
+int rebuild(Viewer& v, LoadReason reason) { return buildHexBlock(v, v.hexBlock, reason); }
 
 }  // namespace
 
@@ -53,10 +51,9 @@ bool rowMarked(const Viewer& v, std::int64_t fileRow) {
   return v.hexMarkTop.line <= fileRow && fileRow <= v.hexMarkBottom.line;
 }
 
-int buildHexBlock(Viewer& v, std::int64_t k) {
-  const int key = currentKey();
-  if (frame::state.mousePresent) frame::state.mouseButtons = key >= host::scan::kHome && key <= host::scan::kPgDn ? 0 : 1;
-  showReading();
+int buildHexBlock(Viewer& v, std::int64_t k, LoadReason reason) {
+  settleClick(reason);
+  showReading(reason);
   v.furthestHexBlock = std::max(v.furthestHexBlock, k);
   const std::int64_t offset = hexBlockOffset(k);
   const std::int64_t blockBytes = kHexBlockRows * 16;
@@ -69,7 +66,6 @@ int buildHexBlock(Viewer& v, std::int64_t k) {
     v.lastByteIndex = static_cast<int>((v.fileSize - 1) & 15);
     v.hexRowCount = (v.fileSize + 15) / 16 - kHexStepRows * k;
   }
-  if (key == host::scan::kEnd && k != v.lastHexBlock) return 0;
   v.builtHexBlock = k;
   for (std::int64_t r = 0; r < v.hexRowCount; ++r) {
     const std::int64_t start = r * 16;
@@ -119,7 +115,7 @@ int hexLeft(Viewer& v) {
   return 0;
 }
 
-int hexDown(Viewer& v) {
+int hexDown(Viewer& v, bool handedOver) {
   if (v.altPending) return 0;
   if (v.hexCursorRow < shownRows(v)) {
     ++v.hexCursorRow;
@@ -128,20 +124,20 @@ int hexDown(Viewer& v) {
       if (v.hexBlock == v.lastHexBlock) return 0;
       v.hexTop = 0;
       ++v.hexBlock;
-      if (rebuild(v) != 0) return -1;
+      if (rebuild(v, LoadReason::Move) != 0) return -1;
     }
     ++v.hexTop;
     frame::scrollWindowUp(kPage, 1, 0, 22, 79, 1, blankAttribute());
     drawHexRow(v, kPageLines - 1, v.hexTop + kPageLines - 1);
   }
-  if (currentKey() == host::scan::kRight)
+  if (handedOver)
     v.hexCursorColumn = kFirstPair;
   else if (onLastRowOfFile(v) && v.hexCursorColumn > lastByteColumn(v))
     v.hexCursorColumn = lastByteColumn(v);
   return 0;
 }
 
-int hexUp(Viewer& v) {
+int hexUp(Viewer& v, bool handedOver) {
   if (v.altPending) return 0;
   if (v.hexCursorRow > 1) {
     --v.hexCursorRow;
@@ -150,13 +146,13 @@ int hexUp(Viewer& v) {
   if (v.hexTop == 0) {
     if (v.hexBlock == 0) return 0;
     --v.hexBlock;
-    if (rebuild(v) != 0) return -1;
+    if (rebuild(v, LoadReason::Move) != 0) return -1;
     v.hexTop = lastHexPage(v);
   }
   --v.hexTop;
   frame::scrollWindowDown(kPage, 1, 0, 22, 79, 1, blankAttribute());
   drawHexRow(v, 0, v.hexTop);
-  if (currentKey() == host::scan::kLeft) v.hexCursorColumn = kLastPair;
+  if (handedOver) v.hexCursorColumn = kLastPair;
   return 0;
 }
 
@@ -167,7 +163,7 @@ int hexPageDown(Viewer& v) {
   if (v.hexTop >= v.hexRowCount - 2 * kPageLines) {
     v.hexTop = v.hexTop + kPageLines - v.hexRowCount;
     ++v.hexBlock;
-    if (rebuild(v) != 0) return -1;
+    if (rebuild(v, LoadReason::Move) != 0) return -1;
   }
   v.hexTop = std::max<std::int64_t>(std::min(v.hexTop + kPageLines, v.hexRowCount - kPageLines), 0);
   drawHexPage(v);
@@ -180,7 +176,7 @@ int hexPageUp(Viewer& v) {
   if (v.hexBlock == 0 && v.hexTop < kPageLines) return kHandOver;
   if (v.hexTop < kPageLines) {
     --v.hexBlock;
-    if (rebuild(v) != 0) return -1;
+    if (rebuild(v, LoadReason::Move) != 0) return -1;
     v.hexTop += v.hexRowCount - kPageLines;
   }
   v.hexTop -= kPageLines;
@@ -195,7 +191,7 @@ int hexHome(Viewer& v) {
   if (v.hexBlock == 0 && v.hexTop == 0) return 0;
   if (v.hexBlock != 0) {
     v.hexBlock = 0;
-    if (rebuild(v) != 0) return -1;
+    if (rebuild(v, LoadReason::Move) != 0) return -1;
   }
   v.hexTop = 0;
   drawHexPage(v);
@@ -209,7 +205,7 @@ int hexEnd(Viewer& v) {
     const std::int64_t last = v.lastHexBlock >= 0 ? v.lastHexBlock : lastHexBlockOf(v.fileSize);
     if (last != v.hexBlock || v.lastHexBlock < 0) {
       v.hexBlock = last;
-      if (rebuild(v) != 0) return -1;
+      if (rebuild(v, LoadReason::End) != 0) return -1;
     }
     v.hexTop = lastHexPage(v);
     drawHexPage(v);
@@ -220,18 +216,18 @@ int hexEnd(Viewer& v) {
 }
 
 int hexMode(Viewer& v) {
-  if (v.altPending || v.viewMode == 0 || v.fd < 0) return 0;
-  v.viewMode = 0;
+  if (v.altPending || v.viewMode == ViewMode::Hex || v.fd < 0) return 0;
+  v.viewMode = ViewMode::Hex;
   frame::setCursorMode(0);
-  if (redrawViewer(v) != 0) return -1;
+  if (redrawViewer(v, Redraw::Reload) != 0) return -1;
   frame::setCursorMode(2);
   return 0;
 }
 
 int toggleHexFilter(Viewer& v) {
-  if (!v.altPending || v.viewMode != 0) return 0;
+  if (!v.altPending || v.viewMode != ViewMode::Hex) return 0;
   v.hexFilter = !v.hexFilter;
-  if (rebuild(v) != 0) return -1;
+  if (rebuild(v, LoadReason::Command) != 0) return -1;
   drawHexPage(v);
   return 0;
 }

@@ -18,8 +18,9 @@ constexpr std::int64_t hexBlockOffset(std::int64_t k) { return k * kHexStepRows 
 // The hex block that holds the end of a file of `size` bytes.
 std::int64_t lastHexBlockOf(std::int64_t size);
 
-// Reads hex block k and formats its rows; hexBlock is not changed.
-int buildHexBlock(Viewer& v, std::int64_t k);
+// Reads hex block k and formats its rows; hexBlock is not changed. `reason`
+// decides the indicator on row 23, as for text blocks.
+int buildHexBlock(Viewer& v, std::int64_t k, LoadReason reason);
 inline const char* rowText(const Viewer& v, std::int64_t r) {
   return v.rowTexts.data() + r * kRowTextLength;
 }
@@ -31,10 +32,12 @@ bool rowMarked(const Viewer& v, std::int64_t fileRow);
 void drawHexPage(Viewer& v);
 void drawHexRow(Viewer& v, int screenIndex, std::int64_t rowIndex);
 
+// The movement keys; Down and Up are told whether Right (Left) handed its
+// work over to them, as in text mode.
 int hexRight(Viewer& v);
 int hexLeft(Viewer& v);
-int hexDown(Viewer& v);
-int hexUp(Viewer& v);
+int hexDown(Viewer& v, bool handedOver);
+int hexUp(Viewer& v, bool handedOver);
 int hexPageDown(Viewer& v);
 int hexPageUp(Viewer& v);
 int hexHome(Viewer& v);

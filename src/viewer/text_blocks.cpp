@@ -15,7 +15,6 @@
 #include "frame/errors.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
-#include "host/api/bios_keys.h"
 #include "viewer/viewer_search.h"
 #include "viewer/viewer_settings.h"
 
@@ -167,10 +166,9 @@ bool lineMarked(const Viewer& v, std::int64_t fileLine) {
   return v.markTop.line <= fileLine && fileLine <= v.markBottom.line;
 }
 
-void showReading() {
-  const int key = currentKey();
-  if (key == host::scan::kN || key == host::scan::kP || key == host::scan::kL) return;
-  const int background = colours.frameBackground + (key == host::scan::kEnd ? 8 : 0);
+void showReading(LoadReason reason) {
+  if (reason == LoadReason::Search || reason == LoadReason::GoTo || reason == LoadReason::Print) return;
+  const int background = colours.frameBackground + (reason == LoadReason::End ? 8 : 0);
   frame::putText(kPage, "Reading", 23, 15, 7, background, colours.frameForeground);
   frame::present();
 }
@@ -251,10 +249,14 @@ int openViewedFile(Viewer& v, const std::string& path) {
   return 0;
 }
 
-int loadBlock(Viewer& v, std::int64_t k) {
-  const int key = currentKey();
-  if (frame::state.mousePresent) frame::state.mouseButtons = key >= host::scan::kHome && key <= host::scan::kPgDn ? 0 : 1;
-  showReading();
+void settleClick(LoadReason reason) {
+  if (frame::state.mousePresent)
+    frame::state.mouseButtons = reason == LoadReason::Move || reason == LoadReason::End ? 0 : 1;
+}
+
+int loadBlock(Viewer& v, std::int64_t k, LoadReason reason) {
+  settleClick(reason);
+  showReading(reason);
   v.furthestBlock = std::max(v.furthestBlock, k);
   growTo(v.blockLineCount, k + 1, std::int64_t{0});
   const std::int64_t offset = v.blockOffset[static_cast<std::size_t>(k)];
@@ -287,15 +289,15 @@ void writeNextEntries(Viewer& v, std::int64_t k) {
   v.blockOffset[at + 1] = v.blockOffset[at] + v.lineStart[static_cast<std::size_t>(v.lineCount - kPageLines)];
 }
 
-int advanceBlock(Viewer& v) {
+int advanceBlock(Viewer& v, LoadReason reason) {
   writeNextEntries(v, v.currentBlock);
   ++v.currentBlock;
-  return loadBlock(v, v.currentBlock);
+  return loadBlock(v, v.currentBlock, reason);
 }
 
-int ensureCurrentBlock(Viewer& v) {
+int ensureCurrentBlock(Viewer& v, LoadReason reason) {
   if (v.loadedBlock == v.currentBlock) return 0;
-  return loadBlock(v, v.currentBlock);
+  return loadBlock(v, v.currentBlock, reason);
 }
 
 void drawTextLine(Viewer& v, const char* text, int screenIndex) {

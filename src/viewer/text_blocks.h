@@ -26,14 +26,15 @@ void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<st
 
 // Resets the position state of a view and opens the file. 0 or -1 (reported).
 int openViewedFile(Viewer& v, const std::string& path);
-// Reads block k into the data area and builds its index; currentBlock is not changed.
-int loadBlock(Viewer& v, std::int64_t k);
+// Reads block k into the data area and builds its index; currentBlock is not
+// changed. `reason` decides the indicator on row 23 (showReading).
+int loadBlock(Viewer& v, std::int64_t k, LoadReason reason);
 // Writes the table entries of block k + 1 from block k, which is loaded.
 void writeNextEntries(Viewer& v, std::int64_t k);
 // Makes block currentBlock + 1 current and loads it.
-int advanceBlock(Viewer& v);
+int advanceBlock(Viewer& v, LoadReason reason);
 // Loads currentBlock unless its bytes are already in the data area.
-int ensureCurrentBlock(Viewer& v);
+int ensureCurrentBlock(Viewer& v, LoadReason reason);
 
 // Bytes of line i of the loaded block.
 inline std::int64_t lineBytes(const Viewer& v, std::int64_t i) {
@@ -51,19 +52,26 @@ void drawTextPage(Viewer& v);
 void drawTextLine(Viewer& v, const char* text, int screenIndex);
 bool lineMarked(const Viewer& v, std::int64_t fileLine);
 
-// The movement keys and T; 0, -1 or kHandOver.
+// The movement keys and T; 0, -1 or kHandOver. Down and Up are told whether
+// Right (Left) handed its work over to them: the cursor then goes to the
+// first (last) column of the line scrolled in.
 int textRight(Viewer& v);
 int textLeft(Viewer& v);
-int textDown(Viewer& v);
-int textUp(Viewer& v);
+int textDown(Viewer& v, bool handedOver);
+int textUp(Viewer& v, bool handedOver);
 int textPageDown(Viewer& v);
 int textPageUp(Viewer& v);
 int textHome(Viewer& v);
 int textEnd(Viewer& v);
 int textMode(Viewer& v);
 
-// "Reading" on row 23 while a block loads (not for N, P and L; blinking for End).
-void showReading();
+// "Reading" on row 23 while a block loads: blinking for End, and not at all
+// where the command keeps its own text on the row (search, go to line, print).
+void showReading(LoadReason reason);
+// Before a block is read: a movement key clears the click flag, so that the
+// next getEvent does not go on repeating a held click after the load; any
+// other command sets it, so that the next getEvent waits for the release.
+void settleClick(LoadReason reason);
 // Reports a read or seek error of the viewed file. Returns -1.
 int reportRead(int errorNumber);
 // Reads exactly `want` bytes at `offset`; a shorter answer means the file

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "frame/screen.h"
-#include "host/api/bios_keys.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_settings.h"
@@ -53,14 +52,14 @@ int textLeft(Viewer& v) {
   return 0;
 }
 
-int textDown(Viewer& v) {
+int textDown(Viewer& v, bool handedOver) {
   if (v.altPending) return 0;
   if (v.cursorRow < shownLines(v)) {
     ++v.cursorRow;
   } else {
     if (v.topLine >= lastTextPage(v)) {
       if (v.currentBlock == v.lastBlock) return 0;
-      if (advanceBlock(v) != 0) return -1;
+      if (advanceBlock(v, LoadReason::Move) != 0) return -1;
       v.topLine = 0;
     }
     ++v.topLine;
@@ -68,14 +67,14 @@ int textDown(Viewer& v) {
     std::copy(v.rowWidth.begin() + 1, v.rowWidth.end(), v.rowWidth.begin());
     drawLineAt(v, v.topLine + kPageLines - 1, kPageLines - 1);
   }
-  if (currentKey() == host::scan::kRight)
+  if (handedOver)
     v.cursorColumn = 0;
   else
     clampColumn(v);
   return 0;
 }
 
-int textUp(Viewer& v) {
+int textUp(Viewer& v, bool handedOver) {
   if (v.altPending) return 0;
   if (v.cursorRow > 1) {
     --v.cursorRow;
@@ -85,14 +84,14 @@ int textUp(Viewer& v) {
   if (v.topLine == 0) {
     if (v.currentBlock == 0) return 0;
     --v.currentBlock;
-    if (loadBlock(v, v.currentBlock) != 0) return -1;
+    if (loadBlock(v, v.currentBlock, LoadReason::Move) != 0) return -1;
     v.topLine = lastTextPage(v);
   }
   --v.topLine;
   frame::scrollWindowDown(kPage, 1, 0, 22, 79, 1, blankAttribute());
   std::copy_backward(v.rowWidth.begin(), v.rowWidth.end() - 1, v.rowWidth.end());
   drawLineAt(v, v.topLine, 0);
-  if (currentKey() == host::scan::kLeft || v.cursorColumn > lastColumnOf(v, 1)) v.cursorColumn = lastColumnOf(v, 1);
+  if (handedOver || v.cursorColumn > lastColumnOf(v, 1)) v.cursorColumn = lastColumnOf(v, 1);
   return 0;
 }
 
@@ -102,7 +101,7 @@ int textPageDown(Viewer& v) {
     return kHandOver;
   if (v.topLine >= v.lineCount - 2 * kPageLines) {
     v.topLine = v.topLine + kPageLines - v.lineCount;
-    if (advanceBlock(v) != 0) return -1;
+    if (advanceBlock(v, LoadReason::Move) != 0) return -1;
   }
   v.topLine = std::max<std::int64_t>(std::min(v.topLine + kPageLines, v.lineCount - kPageLines), 0);
   drawTextPage(v);
@@ -116,7 +115,7 @@ int textPageUp(Viewer& v) {
   if (v.currentBlock == 0 && v.topLine < kPageLines) return kHandOver;
   if (v.topLine < kPageLines) {
     --v.currentBlock;
-    if (loadBlock(v, v.currentBlock) != 0) return -1;
+    if (loadBlock(v, v.currentBlock, LoadReason::Move) != 0) return -1;
     v.topLine += v.lineCount - kPageLines;
   }
   v.topLine -= kPageLines;
@@ -132,7 +131,7 @@ int textHome(Viewer& v) {
   if (v.currentBlock == 0 && v.topLine == 0) return 0;
   if (v.currentBlock != 0) {
     v.currentBlock = 0;
-    if (loadBlock(v, 0) != 0) return -1;
+    if (loadBlock(v, 0, LoadReason::Move) != 0) return -1;
   }
   v.topLine = 0;
   drawTextPage(v);
@@ -145,16 +144,16 @@ int textEnd(Viewer& v) {
     if (v.lastBlock >= 0) {
       if (v.lastBlock != v.currentBlock) {
         v.currentBlock = v.lastBlock;
-        if (loadBlock(v, v.currentBlock) != 0) return -1;
+        if (loadBlock(v, v.currentBlock, LoadReason::End) != 0) return -1;
       }
     } else {
       // The furthest block read so far is the nearest start.
       if (v.currentBlock != v.furthestBlock) {
         v.currentBlock = v.furthestBlock;
-        if (loadBlock(v, v.currentBlock) != 0) return -1;
+        if (loadBlock(v, v.currentBlock, LoadReason::End) != 0) return -1;
       }
       while (v.currentBlock != v.lastBlock)
-        if (advanceBlock(v) != 0) return -1;
+        if (advanceBlock(v, LoadReason::End) != 0) return -1;
     }
     v.topLine = lastTextPage(v);
     drawTextPage(v);
@@ -165,10 +164,10 @@ int textEnd(Viewer& v) {
 }
 
 int textMode(Viewer& v) {
-  if (v.altPending || v.viewMode == 1 || v.fd < 0) return 0;
-  v.viewMode = 1;
+  if (v.altPending || v.viewMode == ViewMode::Text || v.fd < 0) return 0;
+  v.viewMode = ViewMode::Text;
   frame::setCursorMode(0);
-  if (redrawViewer(v) != 0) return -1;
+  if (redrawViewer(v, Redraw::Reload) != 0) return -1;
   frame::setCursorMode(2);
   return 0;
 }

@@ -42,8 +42,8 @@ void step(std::int16_t& value, int count) { value = static_cast<std::int16_t>((v
 
 }  // namespace
 
-int cycleColour(Viewer& v) {
-  switch (currentKey()) {
+int cycleColour(Viewer& v, int key) {
+  switch (key) {
     case host::scan::kF2: step(colours.textBackground, 8); break;
     case host::scan::kF3: step(colours.textForeground, 16); break;
     case host::scan::kF4: step(colours.frameBackground, 8); break;
@@ -54,9 +54,9 @@ int cycleColour(Viewer& v) {
   }
   // The line of the last find is shown in the find colours once, so that a
   // change of them can be seen.
-  bool& pending = v.viewMode == 0 ? v.hexFoundNow : v.foundNow;
+  bool& pending = v.viewMode == ViewMode::Hex ? v.hexFoundNow : v.foundNow;
   pending = true;
-  const int result = redrawViewer(v);
+  const int result = redrawViewer(v, Redraw::ShowOnly);
   pending = false;
   return result;
 }
@@ -74,7 +74,7 @@ int showHelp(Viewer& v) {
   frame::putText(kPage, " QUELBY 2.9 ", 0, 33, 12, colours.findBackground, colours.findForeground);
   for (const HelpText& h : kHelp) frame::putText(kPage, h.text, h.row, h.column, colours.textBackground, colours.textForeground);
   frame::waitAnyKeyOrClick();
-  if (redrawViewer(v) != 0) return -1;
+  if (redrawViewer(v, Redraw::ShowOnly) != 0) return -1;
   frame::setCursorMode(2);
   return 0;
 }

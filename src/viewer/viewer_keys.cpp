@@ -23,13 +23,10 @@ namespace viewer {
 
 SearchMemory search;
 
-int currentKey() { return frame::state.lastKey; }
-
 namespace {
 
 namespace scan = host::scan;
 
-constexpr host::Rgb6 kViewerGreen{0, 42, 0};
 constexpr host::Rgb6 kShellGrey{21, 21, 21};
 
 bool isMovement(int key) {
@@ -42,17 +39,18 @@ bool isMovement(int key) {
   }
 }
 
-int move(Viewer& v, int key) {
-  const bool hex = v.viewMode == 0;
-  if (!hex && ensureCurrentBlock(v) != 0) return -1;
+// `handedOver`: the key was reached by a hand-over from its neighbour.
+int move(Viewer& v, int key, bool handedOver) {
+  const bool hex = v.viewMode == ViewMode::Hex;
+  if (!hex && ensureCurrentBlock(v, LoadReason::Move) != 0) return -1;
   switch (key) {
     case scan::kHome: return hex ? hexHome(v) : textHome(v);
-    case scan::kUp: return hex ? hexUp(v) : textUp(v);
+    case scan::kUp: return hex ? hexUp(v, handedOver) : textUp(v, handedOver);
     case scan::kPgUp: return hex ? hexPageUp(v) : textPageUp(v);
     case scan::kLeft: return hex ? hexLeft(v) : textLeft(v);
     case scan::kRight: return hex ? hexRight(v) : textRight(v);
     case scan::kEnd: return hex ? hexEnd(v) : textEnd(v);
-    case scan::kDown: return hex ? hexDown(v) : textDown(v);
+    case scan::kDown: return hex ? hexDown(v, handedOver) : textDown(v, handedOver);
     case scan::kPgDn: return hex ? hexPageDown(v) : textPageDown(v);
     default: return 0;
   }
@@ -73,10 +71,10 @@ int neighbour(int key) {
 int dispatch(Viewer& v, int key) {
   const bool alt = v.altPending;
   if (isMovement(key)) {
-    int result = move(v, key);
+    int result = move(v, key, false);
     for (int next = key; result == kHandOver && neighbour(next) != 0;) {
       next = neighbour(next);
-      result = move(v, next);
+      result = move(v, next, true);
     }
     return result < 0 ? -1 : 0;
   }
@@ -98,7 +96,7 @@ int dispatch(Viewer& v, int key) {
     case scan::kN: return alt ? 0 : searchNext(v);
     case scan::kF1: return alt ? 0 : showHelp(v);
     case scan::kF2: case scan::kF3: case scan::kF4: case scan::kF5: case scan::kF6: case scan::kF7:
-      return cycleColour(v);
+      return cycleColour(v, key);
     default:
       return 0;
   }
@@ -156,12 +154,13 @@ int keyOfClick(int row, int column, bool hex, bool& alt) {
 
 namespace {
 
-void translateClick(Viewer& v) {
+// The key of the click (0 for none); a click on the text moves the cursor.
+int translateClick(Viewer& v) {
   const int row = frame::state.mouseRow;
   const int column = frame::state.mouseColumn;
-  const bool hex = v.viewMode == 0;
+  const bool hex = v.viewMode == ViewMode::Hex;
   bool alt = false;
-  frame::state.lastKey = keyOfClick(row, column, hex, alt);
+  const int key = keyOfClick(row, column, hex, alt);
   if (alt) v.altPending = true;
   if (row >= 1 && row <= 22) {
     if (!hex) {
@@ -176,6 +175,7 @@ void translateClick(Viewer& v) {
       if (lastRow) v.hexCursorColumn = std::min(v.hexCursorColumn, 3 * v.lastByteIndex + 11);
     }
   }
+  return key;
 }
 
 void allocate(Viewer& v) {
@@ -219,7 +219,6 @@ int viewFile(std::string_view title, const std::string& path, bool editable) {
   v.listing = title.find("Contents of") != std::string_view::npos;
   v.editable = editable;
   v.path = path;
-  frame::state.lastKey = scan::kT;
   allocate(v);
   frame::setPaletteEntry(2, kViewerGreen);
   frame::setViewerClockColours(colours.frameBackground, colours.frameForeground);
@@ -233,8 +232,9 @@ int viewFile(std::string_view title, const std::string& path, bool editable) {
   } closer{v};
 
   if (openViewedFile(v, path) == 0) {
-    for (;;) {
-      if (dispatch(v, currentKey()) != 0) break;
+    // The first pass switches to text mode: every view starts there.
+    for (int key = scan::kT;;) {
+      if (dispatch(v, key) != 0) break;
       drawTitleLine();
       drawStatusLine(v);
       v.altPending = false;
@@ -245,12 +245,12 @@ int viewFile(std::string_view title, const std::string& path, bool editable) {
         frame::getEvent();
       }
       if (frame::input.altChord) v.altPending = true;
-      if (frame::state.mouseButtons == 1)
-        translateClick(v);
-      else
-        frame::state.lastKey = host::scanOf(static_cast<std::uint16_t>(frame::state.lastKey));
+      key = frame::state.mouseButtons == 1 ? translateClick(v)
+                                           : host::scanOf(static_cast<std::uint16_t>(frame::state.lastKey));
+      // The key being handled stays in lastKey: a held click repeats it.
+      frame::state.lastKey = key;
       frame::hideMouse();
-      if (currentKey() == scan::kX || currentKey() == scan::kEsc) break;
+      if (key == scan::kX || key == scan::kEsc) break;
     }
   }
   closeViewedFile(v);

@@ -56,7 +56,7 @@ void drawTitleLine() {
 }
 
 void drawCommandLine(const Viewer& v) {
-  frame::putText(kPage, v.viewMode == 0 ? kHexCommands : kTextCommands, 24, 0, 80, colours.frameForeground & 7,
+  frame::putText(kPage, v.viewMode == ViewMode::Hex ? kHexCommands : kTextCommands, 24, 0, 80, colours.frameForeground & 7,
                  colours.frameBackground);
 }
 
@@ -80,7 +80,7 @@ void writeNumbers(std::int64_t first, int second) {
 
 void drawStatusLine(const Viewer& v) {
   frame::fillArea(kPage, 0, 6, 0, 15, colours.frameBackground, colours.frameForeground);
-  if (v.viewMode == 0) {
+  if (v.viewMode == ViewMode::Hex) {
     frame::setCursorPosition(kPage, v.hexCursorRow, v.hexCursorColumn);
     writeNumbers(kHexStepRows * v.hexBlock + v.hexTop + v.hexCursorRow - 1, (v.hexCursorColumn - 11) / 3);
   } else {
@@ -90,7 +90,7 @@ void drawStatusLine(const Viewer& v) {
   }
 }
 
-int redrawViewer(Viewer& v) {
+int redrawViewer(Viewer& v, Redraw what) {
   frame::setViewerClockColours(colours.frameBackground, colours.frameForeground);
   frame::fillArea(kPage, 0, 0, 0, 79, colours.frameBackground, colours.frameForeground);
   frame::fillArea(kPage, 23, 0, 23, 79, colours.frameBackground, colours.frameForeground);
@@ -105,39 +105,30 @@ int redrawViewer(Viewer& v) {
                  colours.frameForeground);
   frame::putText(kPage, std::string_view(&kBullet, 1), 0, 62, 1, colours.frameBackground, colours.frameForeground);
   drawCommandLine(v);
-  const int key = currentKey();
-  const bool onlyShow = key >= host::scan::kF1 && key <= host::scan::kF7;
-  if (v.viewMode == 0) {
-    if (!onlyShow && buildHexBlock(v, v.hexBlock) != 0) return -1;
+  const bool reload = what == Redraw::Reload;
+  if (v.viewMode == ViewMode::Hex) {
+    if (reload && buildHexBlock(v, v.hexBlock, LoadReason::Command) != 0) return -1;
     drawHexPage(v);
   } else {
-    if (!onlyShow && loadBlock(v, v.currentBlock) != 0) return -1;
+    if (reload && loadBlock(v, v.currentBlock, LoadReason::Command) != 0) return -1;
     drawTextPage(v);
   }
   return 0;
-}
-
-void waitNextEvent() {
-  const int key = frame::state.lastKey;
-  frame::getEvent();
-  frame::state.lastKey = key;
 }
 
 void pressAnyKey(std::string_view text, int clearFrom, int clearTo, int pressColumn) {
   frame::fillArea(kPage, 23, clearFrom, 23, clearTo, colours.frameBackground, colours.frameForeground);
   frame::putText(kPage, text, 23, 1, colours.frameBackground, colours.frameForeground);
   frame::putText(kPage, "* Press any key *", 23, pressColumn, colours.frameBackground + 8, colours.frameForeground);
-  waitNextEvent();
+  frame::getEvent();  // the key that ends the message is no command
 }
 
 bool askOnRow23(std::string_view label, int maxLength, std::string& text, bool clearWholeRow) {
   if (clearWholeRow) frame::fillArea(kPage, 23, 0, 23, 79, colours.frameBackground, colours.frameForeground);
   frame::putText(kPage, label, 23, 1, colours.frameBackground, colours.frameForeground);
   std::string buffer;
-  const int key = frame::state.lastKey;
   frame::editLine(buffer, 23, 12, maxLength, 3, 0, false);
   const int ended = frame::state.lastKey;
-  frame::state.lastKey = key;
   frame::setCursorPosition(kPage, 25, 0);
   frame::setCursorMode(2);
   if (ended == host::scan::kEsc || host::scanOf(static_cast<std::uint16_t>(ended)) == host::scan::kEsc) return false;

@@ -3,18 +3,25 @@
 #include <string>
 #include <string_view>
 
+#include "host/api/cells.h"
 #include "viewer/viewer_state.h"
 
 namespace viewer {
+
+// Palette colour 2 while the viewer runs (the shell has grey there).
+constexpr host::Rgb6 kViewerGreen{0, 42, 0};
 
 // The title as row 0 shows it: at most 42 characters, a longer one cut to
 // its first 3 characters, "..", and its tail from a "/" among its last 37
 // characters (".." and the last 40 characters when there is none).
 std::string shortTitle(std::string_view title);
 
+// Whether a redraw reads the current block again or shows what is in memory
+// (the colour keys and the return from the help screen).
+enum class Redraw { Reload, ShowOnly };
 // Fills the frame, writes the title and the command line of the mode,
-// reloads (unless the key is F1..F7) and draws the page. 0 or -1.
-int redrawViewer(Viewer& v);
+// reloads the current block when asked and draws the page. 0 or -1.
+int redrawViewer(Viewer& v, Redraw what);
 void drawTitleLine();
 void drawCommandLine(const Viewer& v);
 void drawStatusLine(const Viewer& v);
@@ -22,8 +29,6 @@ void drawStatusLine(const Viewer& v);
 // for the Alt buttons of row 24. Rows 0 to 22 give no key.
 int keyOfClick(int row, int column, bool hex, bool& alt);
 
-// Waits for the next event (a key or a click) without letting it act.
-void waitNextEvent();
 // Clears row 23 from `clearFrom`, writes `text` at column 1 and the blinking
 // "* Press any key *" at `pressColumn`, then waits for the next event.
 void pressAnyKey(std::string_view text, int clearFrom, int clearTo, int pressColumn);

@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "frame/screen.h"
-#include "frame/shell_state.h"
-#include "host/api/bios_keys.h"
 #include "viewer/hex_mode.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewer_screen.h"
@@ -151,7 +149,7 @@ int showTextFind(Viewer& v) {
 }
 
 int reportText(Viewer& v) {
-  if (ensureCurrentBlock(v) != 0) return -1;
+  if (ensureCurrentBlock(v, LoadReason::Search) != 0) return -1;
   reportNotFound();
   v.foundLine = v.topLine + v.cursorRow - 1;
   v.foundBlock = v.currentBlock;
@@ -183,7 +181,9 @@ std::int64_t fileOffsetOfLine(const Viewer& v, std::int64_t line) {
 
 // Hex mode.
 
-int ensureBuilt(Viewer& v) { return v.builtHexBlock == v.hexBlock ? 0 : buildHexBlock(v, v.hexBlock); }
+int ensureBuilt(Viewer& v) {
+  return v.builtHexBlock == v.hexBlock ? 0 : buildHexBlock(v, v.hexBlock, LoadReason::Search);
+}
 
 int showHexFind(Viewer& v) {
   v.hexBlock = v.foundHexBlock;
@@ -211,7 +211,7 @@ void hexStart(Viewer& v, int direction) {
 
 // The two modes' parts of a search: lines of text blocks, or rows of hex blocks.
 struct TextWalk {
-  static int ensure(Viewer& v) { return ensureCurrentBlock(v); }
+  static int ensure(Viewer& v) { return ensureCurrentBlock(v, LoadReason::Search); }
   static void start(Viewer& v, int direction) {
     textStart(v, direction);
     v.foundNow = false;
@@ -226,7 +226,7 @@ struct TextWalk {
     searchLines(v, from, to, direction);
   }
   static void beforeNext(Viewer& v, std::int64_t b) { writeNextEntries(v, b); }
-  static int load(Viewer& v, std::int64_t b) { return loadBlock(v, b); }
+  static int load(Viewer& v, std::int64_t b) { return loadBlock(v, b, LoadReason::Search); }
   // The file's bytes still to search, from (forward) or up to (backward) the start.
   static std::int64_t bound(const Viewer& v, int direction) {
     return fileOffsetOfLine(v, direction > 0 ? v.foundLine : v.foundLine + 1);
@@ -251,7 +251,7 @@ struct HexWalk {
     findInRows(v, from, to, direction);
   }
   static void beforeNext(Viewer&, std::int64_t) {}
-  static int load(Viewer& v, std::int64_t b) { return buildHexBlock(v, b); }
+  static int load(Viewer& v, std::int64_t b) { return buildHexBlock(v, b, LoadReason::Search); }
   static std::int64_t bound(const Viewer&, int) { return 0; }
   static int mayGoOn(Viewer&, int, std::int64_t) { return 1; }
   static int show(Viewer& v) { return showHexFind(v); }
@@ -345,8 +345,7 @@ int askSearch(Viewer& v) {
   search.caseSensitive = caseSensitive;
   search.searchText = text.substr(0, kSearchMax);
   search.firstWord = std::string(firstWordOf(search.searchText));
-  frame::state.lastKey = host::scan::kN;
-  if (v.viewMode == 0)
+  if (v.viewMode == ViewMode::Hex)
     v.foundRow = -1;
   else
     v.foundLine = -1;
@@ -355,12 +354,12 @@ int askSearch(Viewer& v) {
 
 int searchNext(Viewer& v) {
   if (v.altPending || search.searchText.empty()) return 0;
-  return v.viewMode == 0 ? walkSearch<HexWalk>(v, +1) : walkSearch<TextWalk>(v, +1);
+  return v.viewMode == ViewMode::Hex ? walkSearch<HexWalk>(v, +1) : walkSearch<TextWalk>(v, +1);
 }
 
 int searchPrevious(Viewer& v) {
   if (search.searchText.empty()) return 0;
-  return v.viewMode == 0 ? walkSearch<HexWalk>(v, -1) : walkSearch<TextWalk>(v, -1);
+  return v.viewMode == ViewMode::Hex ? walkSearch<HexWalk>(v, -1) : walkSearch<TextWalk>(v, -1);
 }
 
 void drawFoundLine(Viewer& v) {

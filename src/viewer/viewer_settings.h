@@ -64,9 +64,9 @@ struct SaveSeams {
 };
 extern SaveSeams saveSeams;
 
-// F2..F7 and Alt C.
+// F2..F7 (`key` is the scan code) and Alt C.
 struct Viewer;
-int cycleColour(Viewer& v);
+int cycleColour(Viewer& v, int key);
 int saveColours(Viewer& v);
 // F1.
 int showHelp(Viewer& v);

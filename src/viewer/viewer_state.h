@@ -26,6 +26,20 @@ constexpr std::int64_t kWideOffsetSize = std::int64_t{16} << 20;
 // Value of a movement key that gives its work to the neighbour key.
 constexpr int kHandOver = 1;
 
+// None until the first pass of the key loop switches to text mode.
+enum class ViewMode { None, Text, Hex };
+
+// Why a block is read: the reason decides what row 23 shows meanwhile
+// (see showReading) and whether a held click may go on repeating.
+enum class LoadReason {
+  Move,     // a movement key other than End
+  End,      // End, which may read the whole file
+  Command,  // a mode switch, a mark, the filter, a redraw after the editor
+  Search,   // N, P and S: "Searching " is on row 23
+  GoTo,     // L: "Seeking # " is on row 23
+  Print,    // Alt P: "Printing" is on row 23
+};
+
 constexpr int kPage = 0;  // the viewer draws on page 0
 
 struct Mark {
@@ -40,7 +54,7 @@ struct Viewer {
   bool editable = true;
   std::string path;
 
-  int viewMode = -1;  // 1 text, 0 hex, -1 none yet
+  ViewMode viewMode = ViewMode::None;
   bool altPending = false;
   int editorRan = 0;
   int fd = -1;
@@ -97,8 +111,5 @@ struct SearchMemory {
   bool caseSensitive = false;
 };
 extern SearchMemory search;
-
-// The key being handled: ShellState::lastKey reduced to its scan code.
-int currentKey();
 
 }  // namespace viewer

@@ -1,6 +1,7 @@
 #include "viewer_fixture.h"
 
 #include "frame/screen.h"
+#include "viewer/text_blocks.h"
 #include "viewer/viewer_screen.h"
 #include "host/api/bios_keys.h"
 
@@ -129,6 +130,33 @@ TEST(ViewerClicks, EveryColumnOfTheBottomRows) {
       EXPECT_EQ(alt, wantAlt);
       for (int row : {0, 1, 22}) EXPECT_EQ(viewer::keyOfClick(row, column, hex, alt), 0);
     }
+  }
+}
+
+}  // namespace
+}  // namespace viewer_test
+
+namespace viewer_test {
+namespace {
+
+// "Reading" at row 23, column 15 while a block loads: blinking for End, and
+// not over the texts of search, go to line and printing.
+TEST_F(ViewerTest, ReadingShowsWhatTheLoadIsFor) {
+  using viewer::LoadReason;
+  struct Case {
+    LoadReason reason;
+    const char* shown;
+    int attribute;
+  } cases[] = {
+      {LoadReason::Move, "Reading", kFrame},  {LoadReason::End, "Reading", kFrame + 8 * 16},
+      {LoadReason::Command, "Reading", kFrame}, {LoadReason::Search, "       ", kFrame},
+      {LoadReason::GoTo, "       ", kFrame},  {LoadReason::Print, "       ", kFrame},
+  };
+  for (const Case& c : cases) {
+    frame::fillArea(0, 23, 0, 23, 79, 3, 0);
+    viewer::showReading(c.reason);
+    EXPECT_EQ(text(23, 15, 7), c.shown) << static_cast<int>(c.reason);
+    EXPECT_EQ(attrAt(23, 15), c.attribute) << static_cast<int>(c.reason);
   }
 }
 

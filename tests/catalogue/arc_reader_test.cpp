@@ -21,7 +21,7 @@ catalogue::Catalogue readBytes(const std::string& bytes) {
 }
 
 TEST(ArcReader, ArcArchivesMatchLsar) {
-  TempDir dir;
+  TempFolder dir;
   writeFile(dir.file("b.txt"), std::string(3000, 'b'));
   writeFile(dir.file("a.txt"), "hello\n");
   setLocalTime(dir.file("a.txt"), 1999, 12, 31, 23, 59, 59);
@@ -77,7 +77,7 @@ TEST(ArcReader, WrittenArchives) {
 }
 
 TEST(ArcReader, LsarReadsTheWrittenPak) {
-  TempDir dir;
+  TempFolder dir;
   const std::uint16_t d = dosDate(2000, 1, 1), t = dosTime(12, 0, 0);
   writeFile(dir.file("w.pak"), makeArc({{"ONE.TXT", "", "1111", d, t, 2}, {"TWO.DOC", "TOOLS\\", "22", d, t, 2}}, "remark"));
   std::string out;

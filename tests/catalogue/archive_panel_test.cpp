@@ -76,7 +76,7 @@ class ArchivePanel : public ::testing::Test {
     return dir.file(archive);
   }
 
-  TempDir dir;
+  TempFolder dir;
   FakeSession session;
   std::string oldTz_;
   bool hadTz_ = false;

@@ -21,7 +21,7 @@ catalogue::Catalogue readBytes(const std::string& bytes) {
 
 class ArjReader : public ::testing::Test {
  protected:
-  TempDir dir;
+  TempFolder dir;
   void SetUp() override {
     std::filesystem::create_directories(dir.file("DOC"));
     writeFile(dir.file("DOC/README.TXT"), "read me\n");

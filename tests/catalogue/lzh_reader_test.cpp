@@ -31,7 +31,7 @@ std::vector<std::string> lhasaNames(const std::string& dir, const std::string& a
 }
 
 TEST(LzhReader, JlhaLevelsZeroOneAndTwo) {
-  TempDir dir;
+  TempFolder dir;
   std::filesystem::create_directories(dir.file("src/util"));
   writeFile(dir.file("src/util/Main.Txt"), "main\n");
   writeFile(dir.file("top.txt"), "hi\n");
@@ -88,14 +88,14 @@ TEST(LzhReader, WrittenHeaders) {
 }
 
 TEST(LzhReader, LhasaListsTheWrittenLz5File) {
-  TempDir dir;
+  TempFolder dir;
   writeFile(dir.file("w.lzh"), makeLzh({{"plain.txt", "", "abc"}, {"old.doc", "", "xyz", 0, 0, 0, "-lz5-"}}, 0));
   EXPECT_EQ(lhasaNames(dir.path(), "w.lzh"), (std::vector<std::string>{"plain.txt", "old.doc"}));
 }
 
 // Levels 2 and 3 as written here: lhasa lists them with the same names.
 TEST(LzhReader, WrittenLevelsTwoAndThree) {
-  TempDir dir;
+  TempFolder dir;
   const std::uint16_t d = dosDate(1999, 12, 31), t = dosTime(23, 59, 58);
   const std::vector<FixtureEntry> entries = {{"main.txt", "src/util", "text", d, t}, {"top.txt", "", "abc", d, t}};
   for (int level : {2, 3}) {
@@ -116,7 +116,7 @@ TEST(LzhReader, WrittenLevelsTwoAndThree) {
 // descriptor, whose buffer the long record makes grow, and every field of
 // the header is still its own (the method included).
 TEST(LzhReader, NameRecordLargerThanTheReadBuffer) {
-  TempDir dir;
+  TempFolder dir;
   const std::string longName(5000, 'n');
   writeFile(dir.file("long.lzh"), makeLzh({{longName, "", "data"}, {"b.txt", "", "xy"}}, 2));
   auto c = readPath(dir.file("long.lzh"), catalogue::archive_type::kLzh, false);

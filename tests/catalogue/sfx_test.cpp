@@ -14,7 +14,7 @@ namespace type = catalogue::archive_type;
 
 class SelfExtractor : public ::testing::Test {
  protected:
-  TempDir dir;
+  TempFolder dir;
   std::string arc, lzh, zoo, arj, zip;
   void SetUp() override {
     const std::uint16_t d = dosDate(2000, 1, 1), t = dosTime(8, 30, 0);

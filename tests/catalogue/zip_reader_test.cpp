@@ -122,7 +122,7 @@ TEST(ZipWritten, CountsAboveThe16BitSignedRangeAndExtraFields) {
 
 class ZipReader : public ::testing::Test {
  protected:
-  TempDir dir;
+  TempFolder dir;
   void makeTree() {
     std::filesystem::create_directories(dir.file("src/util"));
     writeFile(dir.file("src/util/Main.Txt"), "main text\n");

@@ -61,7 +61,7 @@ TEST(ZooReader, Chains) {
 // lsar also lists deleted entries; the reader passes over them as zoo's own
 // listing does.
 TEST(ZooReader, LsarReadsTheWrittenZoo) {
-  TempDir dir;
+  TempFolder dir;
   writeFile(dir.file("w.zoo"), makeZoo({entry("a.txt"), entry("b.txt", "", true), entry("main.c", "/usr/src")}));
   std::string out;
   runIn(dir.path(), "lsar w.zoo | tail -n +2", &out);

@@ -12,7 +12,7 @@
 #include "lists/archiver_table.h"
 #include "lists/panel_line.h"
 #include "lists/sort_orders.h"
-#include "lists/temp_folder.h"
+#include "support/temp_folder.h"
 #include "lists/window_positions.h"
 #include "support/screen_reader.h"
 
@@ -45,9 +45,9 @@ class DispatchTest : public ::testing::Test {
     return out;
   }
 
-  lists_test::UtcZone zone;
+  testing_support::UtcZone zone;
   testing_support::FakeSession session;
-  lists_test::TempFolder folder;
+  testing_support::TempFolder folder;
 };
 
 TEST_F(DispatchTest, OnlyTheArchiveMenusNeedASelectedArchive) {
@@ -65,9 +65,9 @@ TEST_F(DispatchTest, OnlyTheArchiveMenusNeedASelectedArchive) {
 }
 
 TEST_F(DispatchTest, SortItemsSetTheOrderTheMarkAndSortTheFocusedPanel) {
-  folder.file("b.c", 30);
-  folder.file("a.z", 3);
-  folder.file("c.a", 300);
+  folder.makeFile("b.c", 30);
+  folder.makeFile("a.z", 3);
+  folder.makeFile("c.a", 300);
   files::loadDirectoryPanel(true);
   struct Row {
     int item;
@@ -90,13 +90,13 @@ TEST_F(DispatchTest, SortItemsSetTheOrderTheMarkAndSortTheFocusedPanel) {
 }
 
 TEST_F(DispatchTest, ReloadReadsBothPanelsAgainKeepingTags) {
-  folder.file("kept", 1);
-  folder.file("other", 2);
+  folder.makeFile("kept", 1);
+  folder.makeFile("other", 2);
   files::loadDirectoryPanel(true);
   lists::directoryList.entries[0].line.setTagged(true);
   lists::directoryList.recount();
-  folder.file("new", 3);
-  frame::state.archiveName = folder.at("gone.zip");
+  folder.makeFile("new", 3);
+  frame::state.archiveName = folder.file("gone.zip");
   reloadPanels();
   EXPECT_EQ(names(), (std::vector<std::string>{"kept", "new", "other"}));
   EXPECT_TRUE(lists::directoryList.entries[0].tagged());

@@ -61,9 +61,9 @@ class ArchiveDialogTest : public files_test::DialogTest {
 };
 
 TEST_F(ArchiveDialogTest, FrameAndTextsCellForCellWithoutArchives) {
-  folder.folder("sub");
-  folder.file("tool.exe");
-  folder.file("notes.txt");
+  folder.makeFolder("sub");
+  folder.makeFile("tool.exe");
+  folder.makeFile("notes.txt");
   term().then([this] {
     EXPECT_EQ(text(1, 5, 5, 70), "\xDA" + std::string(68, '\xC4') + "\xBF");
     EXPECT_EQ(text(1, 7, 5, 70), "\xC3" + std::string(68, '\xC4') + "\xB4");
@@ -113,10 +113,10 @@ TEST_F(ArchiveDialogTest, FrameAndTextsCellForCellWithoutArchives) {
 
 TEST_F(ArchiveDialogTest, TypesLineAndListFollowTheEnabledTypes) {
   for (int type : {2, 3, 4}) lists::archiverTable.rows[static_cast<std::size_t>(type)].extension.clear();
-  folder.file("x.arc");
-  folder.file("y.pak");
-  folder.file("z.SDN");
-  folder.file("a.zoo");
+  folder.makeFile("x.arc");
+  folder.makeFile("y.pak");
+  folder.makeFile("z.SDN");
+  folder.makeFile("a.zoo");
   term().then([] {
     EXPECT_EQ(text(1, 14, 44, 20), "zip lzh zoo arj     ");
     EXPECT_EQ(text(1, 9, 26, 14), " a.zoo        ");
@@ -128,7 +128,7 @@ TEST_F(ArchiveDialogTest, TypesLineAndListFollowTheEnabledTypes) {
 }
 
 TEST_F(ArchiveDialogTest, PicksARealZipAndReopensOnIt) {
-  folder.folder("sub");
+  folder.makeFolder("sub");
   zipOf(folder.path(), "first.zip", {"a.txt"});
   zipOf(folder.path(), "Pack.ZIP", {"one.txt", "two.txt"});
   zipOf(folder.path(), "third.zip", {"c.txt"});
@@ -143,7 +143,7 @@ TEST_F(ArchiveDialogTest, PicksARealZipAndReopensOnIt) {
   expectField(1);
   keys({Key::Down, Key::Enter});
   run();
-  EXPECT_EQ(frame::state.archiveName, folder.at("Pack.ZIP"));
+  EXPECT_EQ(frame::state.archiveName, folder.file("Pack.ZIP"));
   EXPECT_EQ(archiveDir, folder.path());
   EXPECT_EQ(frame::state.archiveType, 0);
   EXPECT_EQ(memberNames(), (std::vector<std::string>{"one.txt", "two.txt"}));
@@ -153,7 +153,7 @@ TEST_F(ArchiveDialogTest, PicksARealZipAndReopensOnIt) {
   EXPECT_EQ(text(1, 1, 51, 18), std::string(18, ' '));
 
   // With currentDir elsewhere the dialog opens in the archive's directory, on it.
-  frame::state.currentDir = folder.at("sub");
+  frame::state.currentDir = folder.file("sub");
   term().then([this] {
     EXPECT_EQ(trimmed(6, 7, 66), folder.path());
     EXPECT_EQ(attrAt(1, 10, 26), 0x70);
@@ -161,14 +161,14 @@ TEST_F(ArchiveDialogTest, PicksARealZipAndReopensOnIt) {
   });
   term().key(Key::Esc);
   run();
-  EXPECT_EQ(frame::state.archiveName, folder.at("Pack.ZIP"));
+  EXPECT_EQ(frame::state.archiveName, folder.file("Pack.ZIP"));
 }
 
 TEST_F(ArchiveDialogTest, OptionLineForZipLzhAndZoo) {
   using testing_support::FixtureEntry;
   zipOf(folder.path(), "a.zip", {"z.txt"});
-  testing_support::writeFile(folder.at("b.lzh"), testing_support::makeLzh({FixtureEntry("l.txt", "", "lzh data")}, 1));
-  testing_support::writeFile(folder.at("c.zoo"), testing_support::makeZoo({FixtureEntry("o.txt", "", "zoo data")}));
+  testing_support::writeFile(folder.file("b.lzh"), testing_support::makeLzh({FixtureEntry("l.txt", "", "lzh data")}, 1));
+  testing_support::writeFile(folder.file("c.zoo"), testing_support::makeZoo({FixtureEntry("o.txt", "", "zoo data")}));
   struct Case {
     int down;  // Down presses to the archive in the list a.zip, b.lzh, c.zoo
     int type;
@@ -195,13 +195,13 @@ TEST_F(ArchiveDialogTest, OptionLineForZipLzhAndZoo) {
 }
 
 TEST_F(ArchiveDialogTest, InputOfNewArchivesAndSelfExtractors) {
-  folder.folder("home");
-  ::setenv("HOME", folder.at("home").c_str(), 1);
-  testing_support::writeFile(folder.at("one.txt"), "1");
+  folder.makeFolder("home");
+  ::setenv("HOME", folder.file("home").c_str(), 1);
+  testing_support::writeFile(folder.file("one.txt"), "1");
   ASSERT_EQ(testing_support::runIn(folder.path(), "zip -q inner.zip one.txt"), 0);
-  testing_support::writeFile(folder.at("tool.exe"),
-                             testing_support::makeStub(5000) + testing_support::readFile(folder.at("inner.zip")));
-  ::unlink(folder.at("inner.zip").c_str());
+  testing_support::writeFile(folder.file("tool.exe"),
+                             testing_support::makeStub(5000) + testing_support::readFile(folder.file("inner.zip")));
+  ::unlink(folder.file("inner.zip").c_str());
   struct Case {
     std::string typed;  // replaces the working path and its "/"
     std::string name;   // archiveName afterwards
@@ -209,9 +209,9 @@ TEST_F(ArchiveDialogTest, InputOfNewArchivesAndSelfExtractors) {
     int members;  // -1: the new-archive text
   };
   const std::vector<Case> cases = {
-      {"new archive.zip", folder.at("new archive.zip"), 0, -1},
-      {"~/mine.LZH", folder.at("home/mine.LZH"), 1, -1},
-      {folder.at("home/../tool.exe"), folder.at("tool.exe"), 0, 1},
+      {"new archive.zip", folder.file("new archive.zip"), 0, -1},
+      {"~/mine.LZH", folder.file("home/mine.LZH"), 1, -1},
+      {folder.file("home/../tool.exe"), folder.file("tool.exe"), 0, 1},
   };
   for (const Case& c : cases) {
     keys({Key::Right, Key::Right});  // the list is empty: from field 0 to the button
@@ -241,12 +241,12 @@ TEST_F(ArchiveDialogTest, InputOfNewArchivesAndSelfExtractors) {
 
 TEST_F(ArchiveDialogTest, RefusedNamesKeepThePreviousArchive) {
   zipOf(folder.path(), "good.zip", {"kept.txt"});
-  testing_support::writeFile(folder.at("fake.zip"), "this is no archive at all");
-  folder.folder("folder.zip");
+  testing_support::writeFile(folder.file("fake.zip"), "this is no archive at all");
+  folder.makeFolder("folder.zip");
   // Select good.zip first.
   keys({Key::Down, Key::Enter});  // fake.zip [good.zip]
   run();
-  ASSERT_EQ(frame::state.archiveName, folder.at("good.zip"));
+  ASSERT_EQ(frame::state.archiveName, folder.file("good.zip"));
   struct Case {
     std::string typed;  // after the working path and "/"
     const char* message;
@@ -264,7 +264,7 @@ TEST_F(ArchiveDialogTest, RefusedNamesKeepThePreviousArchive) {
     term().then([&c] { EXPECT_EQ(messageText(), c.message) << c.typed; });
     term().key(Key::Enter);
     run();
-    EXPECT_EQ(frame::state.archiveName, folder.at("good.zip")) << c.typed;
+    EXPECT_EQ(frame::state.archiveName, folder.file("good.zip")) << c.typed;
     EXPECT_EQ(archiveDir, folder.path()) << c.typed;
     EXPECT_EQ(frame::state.archiveType, 0) << c.typed;
     EXPECT_EQ(memberNames(), std::vector<std::string>{"kept.txt"}) << c.typed;
@@ -274,13 +274,13 @@ TEST_F(ArchiveDialogTest, RefusedNamesKeepThePreviousArchive) {
   term().then([] { EXPECT_EQ(messageText(), "File is unrecognized"); });
   term().key(Key::Enter);
   run();
-  EXPECT_EQ(frame::state.archiveName, folder.at("good.zip"));
+  EXPECT_EQ(frame::state.archiveName, folder.file("good.zip"));
   EXPECT_EQ(memberNames(), std::vector<std::string>{"kept.txt"});
 }
 
 TEST_F(ArchiveDialogTest, FieldMovesAndWalkingTheDirectories) {
-  folder.folder("deeper");
-  zipOf(folder.at("deeper"), "inside.zip", {"x.txt"});
+  folder.makeFolder("deeper");
+  zipOf(folder.file("deeper"), "inside.zip", {"x.txt"});
   struct Step {
     Key key;
     int field;
@@ -293,15 +293,15 @@ TEST_F(ArchiveDialogTest, FieldMovesAndWalkingTheDirectories) {
   }
   keys({Key::Down, Key::Enter});  // into "deeper": both lists filled again
   term().then([this] {
-    EXPECT_EQ(trimmed(6, 7, 66), folder.at("deeper"));
+    EXPECT_EQ(trimmed(6, 7, 66), folder.file("deeper"));
     EXPECT_EQ(text(1, 9, 26, 14), " inside.zip   ");
     EXPECT_EQ(text(1, 9, 6, 17), " \x18<..>           ");
   });
   expectField(0);
   keys({Key::Right, Key::Enter});
   run();
-  EXPECT_EQ(frame::state.archiveName, folder.at("deeper/inside.zip"));
-  EXPECT_EQ(archiveDir, folder.at("deeper"));
+  EXPECT_EQ(frame::state.archiveName, folder.file("deeper/inside.zip"));
+  EXPECT_EQ(archiveDir, folder.file("deeper"));
   EXPECT_EQ(frame::state.currentDir, folder.path());  // the current directory is not moved
 }
 
@@ -326,8 +326,8 @@ TEST_F(ArchiveDialogTest, EscAndOtherKeys) {
 }
 
 TEST_F(ArchiveDialogTest, AVanishedArchiveDirectoryOpensAtItsNearestParent) {
-  frame::state.archiveName = folder.at("gone/x.zip");
-  archiveDir = folder.at("gone");
+  frame::state.archiveName = folder.file("gone/x.zip");
+  archiveDir = folder.file("gone");
   term().then([this] { EXPECT_EQ(trimmed(6, 7, 66), folder.path()); });
   term().key(Key::Esc);
   run();
@@ -335,10 +335,10 @@ TEST_F(ArchiveDialogTest, AVanishedArchiveDirectoryOpensAtItsNearestParent) {
 
 TEST_F(ArchiveDialogTest, AnUnreadableArchiveDirectoryStillOffersTheWayOut) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
-  folder.folder("locked");
+  folder.makeFolder("locked");
   zipOf(folder.path(), "up.zip", {"u.txt"});
-  ::chmod(folder.at("locked").c_str(), 0311);
-  frame::state.currentDir = folder.at("locked");
+  ::chmod(folder.file("locked").c_str(), 0311);
+  frame::state.currentDir = folder.file("locked");
   term().then([] { EXPECT_EQ(messageText().substr(0, 8), "Error : "); });
   term().key(Key::Enter);
   expectField(0);
@@ -346,8 +346,8 @@ TEST_F(ArchiveDialogTest, AnUnreadableArchiveDirectoryStillOffersTheWayOut) {
   term().then([] { EXPECT_EQ(text(1, 9, 26, 14), " up.zip       "); });
   keys({Key::Right, Key::Enter});
   run();
-  ::chmod(folder.at("locked").c_str(), 0755);
-  EXPECT_EQ(frame::state.archiveName, folder.at("up.zip"));
+  ::chmod(folder.file("locked").c_str(), 0755);
+  EXPECT_EQ(frame::state.archiveName, folder.file("up.zip"));
 }
 
 TEST_F(ArchiveDialogTest, ClicksReachTheFields) {
@@ -360,7 +360,7 @@ TEST_F(ArchiveDialogTest, ClicksReachTheFields) {
   term().then([] { EXPECT_EQ(attrAt(1, 10, 26), 0x70); });
   term().press(10, 30);  // the bar's row: Enter (the release is never read)
   run();
-  EXPECT_EQ(frame::state.archiveName, folder.at("b.zip"));
+  EXPECT_EQ(frame::state.archiveName, folder.file("b.zip"));
 }
 
 }  // namespace

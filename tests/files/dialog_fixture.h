@@ -13,7 +13,7 @@
 #include "frame/shell_state.h"
 #include "host/fake/fake_host.h"
 #include "lists/archiver_table.h"
-#include "lists/temp_folder.h"
+#include "support/temp_folder.h"
 #include "lists/window_positions.h"
 #include "support/screen_reader.h"
 
@@ -96,9 +96,9 @@ class DialogTest : public ::testing::Test {
     return ::getcwd(buffer, sizeof buffer) ? buffer : "";
   }
 
-  lists_test::UtcZone zone;
+  testing_support::UtcZone zone;
   testing_support::FakeSession session;
-  lists_test::TempFolder folder;
+  testing_support::TempFolder folder;
 
  private:
   std::string savedCwd_;

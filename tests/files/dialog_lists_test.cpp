@@ -33,16 +33,16 @@ std::vector<std::string> names(const DialogList& list) {
 class DialogListsTest : public DialogTest {};
 
 TEST_F(DialogListsTest, DirectoryListHoldsParentAndSubdirectoriesInNameOrder) {
-  folder.folder("beta");
-  folder.folder("Alpha");
-  folder.folder(".hidden");
-  folder.folder("a very long directory name");
-  folder.folder("gamma");
-  folder.folder("jos\xC3\xA9");  // UTF-8 on disk, code page 437 on the screen
-  folder.link("gamma", "link to gamma");
-  folder.link("nowhere", "dangling");
-  folder.file("file.txt");
-  folder.link("file.txt", "file link");
+  folder.makeFolder("beta");
+  folder.makeFolder("Alpha");
+  folder.makeFolder(".hidden");
+  folder.makeFolder("a very long directory name");
+  folder.makeFolder("gamma");
+  folder.makeFolder("jos\xC3\xA9");  // UTF-8 on disk, code page 437 on the screen
+  folder.makeLink("gamma", "link to gamma");
+  folder.makeLink("nowhere", "dangling");
+  folder.makeFile("file.txt");
+  folder.makeLink("file.txt", "file link");
   DialogList list;
   ASSERT_EQ(fillDirectoryList(list, folder.path()), 0);
   EXPECT_EQ(records(list), (std::vector<std::string>{
@@ -73,24 +73,24 @@ TEST_F(DialogListsTest, RootHasNoParentRecordAndUnreadableDirectoriesFail) {
 
   // A directory that cannot be read keeps the way up.
   errno = 0;
-  EXPECT_EQ(fillDirectoryList(list, folder.at("missing")), -1);
+  EXPECT_EQ(fillDirectoryList(list, folder.file("missing")), -1);
   EXPECT_EQ(errno, ENOENT);
   ASSERT_EQ(list.count(), 1);
   EXPECT_TRUE(list.entries[0].parent);
   EXPECT_EQ(lists::windowCount[kDirWindow], 1);
   EXPECT_EQ(list.recordAt(0), " \x18<..>           ");
   errno = 0;
-  folder.file("plain");
-  EXPECT_EQ(fillDirectoryList(list, folder.at("plain")), -1);
+  folder.makeFile("plain");
+  EXPECT_EQ(fillDirectoryList(list, folder.file("plain")), -1);
   EXPECT_EQ(errno, ENOTDIR);
 }
 
 TEST_F(DialogListsTest, ArchiveListHoldsEnabledTypesIgnoringCase) {
   for (const char* n : {"b.zip", "A.ZIP", "c.Lzh", "d.arc", "e.pak", "f.sdn", "g.zoo", "h.arj", "tool.exe", "notes.txt",
                         ".zip", "noext", "a long archive name.zip"})
-    folder.file(n);
-  folder.folder("dir.zip");
-  folder.link("b.zip", "link.zip");
+    folder.makeFile(n);
+  folder.makeFolder("dir.zip");
+  folder.makeLink("b.zip", "link.zip");
   DialogList list;
   ASSERT_EQ(fillArchiveList(list, folder.path()), 0);
   EXPECT_EQ(names(list), (std::vector<std::string>{"a long archive name.zip", "A.ZIP", "b.zip", "c.Lzh", "d.arc", "e.pak",
@@ -115,10 +115,10 @@ TEST_F(DialogListsTest, ArchiveListPutsTheBarOnTheCurrentArchive) {
   const Case cases[] = {{0, -1, 0, 1}, {5, -1, 0, 1}, {5, 3, 0, 4}, {11, 10, 0, 11}, {20, 0, 0, 1},
                         {20, 5, 5, 1}, {20, 15, 8, 8}, {20, 19, 8, 12}};
   for (const Case& c : cases) {
-    lists_test::TempFolder f;
-    for (int i = 0; i < c.files; ++i) f.file("a" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".zip");
+    testing_support::TempFolder f;
+    for (int i = 0; i < c.files; ++i) f.makeFile("a" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".zip");
     frame::state.archiveName =
-        c.selected < 0 ? "" : f.at("a" + std::string(c.selected < 10 ? "0" : "") + std::to_string(c.selected) + ".zip");
+        c.selected < 0 ? "" : f.file("a" + std::string(c.selected < 10 ? "0" : "") + std::to_string(c.selected) + ".zip");
     DialogList list;
     ASSERT_EQ(fillArchiveList(list, f.path()), 0);
     EXPECT_EQ(lists::windowCount[kArcWindow], c.files);
@@ -131,7 +131,7 @@ TEST_F(DialogListsTest, ArchiveListPutsTheBarOnTheCurrentArchive) {
 }
 
 TEST_F(DialogListsTest, CheckArchiveNameGivesTypesAndRefusals) {
-  folder.folder("folder.zip");
+  folder.makeFolder("folder.zip");
   struct Case {
     std::string path;
     int type;
@@ -174,17 +174,17 @@ TEST_F(DialogListsTest, CheckArchiveNameGivesTypesAndRefusals) {
 TEST_F(DialogListsTest, CheckArchiveNameFollowsTheEnabledTypesAndTheSfxItem) {
   lists::archiverTable.rows[2].extension.clear();  // no ARC tool
   term().key(host::Key::Enter);
-  EXPECT_EQ(checkArchiveName(folder.at("x.arc")), -1);
+  EXPECT_EQ(checkArchiveName(folder.file("x.arc")), -1);
   EXPECT_EQ(messageText(), "Invalid extension");
-  EXPECT_EQ(checkArchiveName(folder.at("x.pak")), 3);
+  EXPECT_EQ(checkArchiveName(folder.file("x.pak")), 3);
 
   frame::state.currentWindow = frame::window::kSfxMenu;
   frame::state.chosenItem = 0;
   term().key(host::Key::Enter);
-  EXPECT_EQ(checkArchiveName(folder.at("x.exe")), -1);
+  EXPECT_EQ(checkArchiveName(folder.file("x.exe")), -1);
   EXPECT_EQ(messageText(), "Invalid extension");
   frame::state.chosenItem = 1;
-  EXPECT_EQ(checkArchiveName(folder.at("x.exe")), 7);
+  EXPECT_EQ(checkArchiveName(folder.file("x.exe")), 7);
 }
 
 TEST_F(DialogListsTest, OptionLineShowsTheAvailableSwitches) {

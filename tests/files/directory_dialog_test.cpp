@@ -64,7 +64,7 @@ class DirectoryDialogTest : public files_test::DialogTest {
 };
 
 TEST_F(DirectoryDialogTest, FrameAndTextsCellForCell) {
-  folder.folder("sub");
+  folder.makeFolder("sub");
   term().then([this] {
     // The titled box, rows 5..21, columns 5..74, with its shadow.
     EXPECT_EQ(text(1, 5, 5, 70), "\xDA" + std::string(68, '\xC4') + "\xBF");
@@ -143,12 +143,12 @@ TEST_F(DirectoryDialogTest, FieldMovesWithLeftRightUpAndDown) {
 }
 
 TEST_F(DirectoryDialogTest, WalksIntoSubdirectoriesAndBackToTheParent) {
-  folder.folder("beta");
-  folder.folder("Alpha");
-  folder.folder("Alpha/inner");
-  folder.folder(".hidden");
+  folder.makeFolder("beta");
+  folder.makeFolder("Alpha");
+  folder.makeFolder("Alpha/inner");
+  folder.makeFolder(".hidden");
   keys({Key::Down, Key::Down, Key::Enter});  // .. .hidden [Alpha] beta
-  expectWorkingPath(folder.at("Alpha"));
+  expectWorkingPath(folder.file("Alpha"));
   term().then([] {
     EXPECT_EQ(shownRecords(), (std::vector<std::string>{" \x18<..>           ", " \x19<inner>        "}));
     EXPECT_EQ(attrAt(1, 9, 6), 0x70);  // the bar back on the first record
@@ -164,36 +164,36 @@ TEST_F(DirectoryDialogTest, WalksIntoSubdirectoriesAndBackToTheParent) {
 }
 
 TEST_F(DirectoryDialogTest, ChangeMakesTheWorkingPathCurrent) {
-  folder.folder("beta");
-  folder.file("beta/one.txt", 5);
-  folder.file("top.txt", 1);
-  folder.file("other.txt", 1);
+  folder.makeFolder("beta");
+  folder.makeFile("beta/one.txt", 5);
+  folder.makeFile("top.txt", 1);
+  folder.makeFile("other.txt", 1);
   files::loadDirectoryPanel(true);
   lists::directoryList.entries[0].line.setTagged(true);
   lists::directoryList.recount();
   keys({Key::Down, Key::Enter, Key::Right, Key::Enter});
   run();
-  EXPECT_EQ(frame::state.currentDir, folder.at("beta"));
-  EXPECT_EQ(cwd(), folder.at("beta"));
+  EXPECT_EQ(frame::state.currentDir, folder.file("beta"));
+  EXPECT_EQ(cwd(), folder.file("beta"));
   ASSERT_EQ(lists::directoryList.count(), 1);
   EXPECT_EQ(lists::directoryList.entries[0].name, "one.txt");
   EXPECT_EQ(lists::directoryList.tagCount, 0);
 }
 
 TEST_F(DirectoryDialogTest, InputResolvesTypedPaths) {
-  folder.folder("sub dir");
-  folder.folder("home");
-  folder.folder("home/docs");
-  ::setenv("HOME", folder.at("home").c_str(), 1);
+  folder.makeFolder("sub dir");
+  folder.makeFolder("home");
+  folder.makeFolder("home/docs");
+  ::setenv("HOME", folder.file("home").c_str(), 1);
   struct Case {
     std::string typed;  // replaces the working path
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"sub dir", folder.at("sub dir")},
-      {"./sub dir/../home/", folder.at("home")},
-      {"~/docs", folder.at("home/docs")},
-      {folder.at("home"), folder.at("home")},
+      {"sub dir", folder.file("sub dir")},
+      {"./sub dir/../home/", folder.file("home")},
+      {"~/docs", folder.file("home/docs")},
+      {folder.file("home"), folder.file("home")},
       {"..", std::filesystem::path(folder.path()).parent_path().string()},
   };
   for (const Case& c : cases) {
@@ -235,8 +235,8 @@ TEST_F(DirectoryDialogTest, LongWorkingPathsShowTheirEnd) {
 }
 
 TEST_F(DirectoryDialogTest, MkdirShowsTheNewDirectoryAndReturnsToTheList) {
-  folder.folder("b");
-  folder.folder("d");
+  folder.makeFolder("b");
+  folder.makeFolder("d");
   keys({Key::Right, Key::Down, Key::Down, Key::Enter});
   term().then([] { EXPECT_EQ(trimmed(18, 27, 37), "Input directory to create"); });
   term().type(U"/c new");
@@ -250,13 +250,13 @@ TEST_F(DirectoryDialogTest, MkdirShowsTheNewDirectoryAndReturnsToTheList) {
   });
   term().key(Key::Esc);
   run();
-  EXPECT_TRUE(isDirectory(folder.at("c new")));
+  EXPECT_TRUE(isDirectory(folder.file("c new")));
   EXPECT_EQ(frame::state.currentDir, folder.path());
 }
 
 TEST_F(DirectoryDialogTest, RmdirRemovesAndMovesOffTheRemovedWorkingPath) {
-  folder.folder("gone");
-  folder.folder("here");
+  folder.makeFolder("gone");
+  folder.makeFolder("here");
   // Remove "gone" by typing its name after the working path.
   keys({Key::Left, Key::Enter});
   term().then([] { EXPECT_EQ(trimmed(18, 27, 37), "Input directory to remove"); });
@@ -266,24 +266,24 @@ TEST_F(DirectoryDialogTest, RmdirRemovesAndMovesOffTheRemovedWorkingPath) {
   term().then([] { EXPECT_EQ(shownRecords(), (std::vector<std::string>{" \x18<..>           ", " \x19<here>         "})); });
   // Walk into "here" and remove the working path itself: back to its parent.
   keys({Key::Down, Key::Enter});
-  expectWorkingPath(folder.at("here"));
+  expectWorkingPath(folder.file("here"));
   keys({Key::Left, Key::Enter, Key::Enter});
   expectWorkingPath(folder.path());
   expectField(0);
   term().then([] { EXPECT_EQ(shownRecords(), (std::vector<std::string>{" \x18<..>           "})); });
   term().key(Key::Esc);
   run();
-  EXPECT_FALSE(isDirectory(folder.at("gone")));
-  EXPECT_FALSE(isDirectory(folder.at("here")));
+  EXPECT_FALSE(isDirectory(folder.file("gone")));
+  EXPECT_FALSE(isDirectory(folder.file("here")));
   EXPECT_EQ(frame::state.currentDir, folder.path());
 }
 
 TEST_F(DirectoryDialogTest, RmdirRefusesTheCurrentAndArchiveDirectoriesAndTheirParents) {
-  folder.folder("a");
-  folder.folder("a/b");
-  folder.folder("arc");
-  folder.folder("arc/deeper");
-  folder.link("a", "link to a");
+  folder.makeFolder("a");
+  folder.makeFolder("a/b");
+  folder.makeFolder("arc");
+  folder.makeFolder("arc/deeper");
+  folder.makeLink("a", "link to a");
   // Rmdir from the list (Left), the working path typed over with `target`.
   auto typeRmdir = [this](const std::string& target) {
     keys({Key::Left, Key::Enter});
@@ -297,34 +297,34 @@ TEST_F(DirectoryDialogTest, RmdirRefusesTheCurrentAndArchiveDirectoriesAndTheirP
     run();
   };
   // The same directory reached through a link is refused as well.
-  frame::state.currentDir = folder.at("link to a/b");
-  typeRmdir(folder.at("a/b"));
+  frame::state.currentDir = folder.file("link to a/b");
+  typeRmdir(folder.file("a/b"));
   expectRefused();
-  EXPECT_TRUE(isDirectory(folder.at("a/b")));
+  EXPECT_TRUE(isDirectory(folder.file("a/b")));
   for (const std::string& target :
-       {folder.at("a/b"), folder.at("a"), folder.path(), folder.at("arc"), folder.at("arc/deeper")}) {
-    frame::state.currentDir = folder.at("a/b");
-    archiveDir = folder.at("arc/deeper");
-    frame::state.archiveName = folder.at("arc/deeper/x.zip");
+       {folder.file("a/b"), folder.file("a"), folder.path(), folder.file("arc"), folder.file("arc/deeper")}) {
+    frame::state.currentDir = folder.file("a/b");
+    archiveDir = folder.file("arc/deeper");
+    frame::state.archiveName = folder.file("arc/deeper/x.zip");
     typeRmdir(target);
     expectRefused();
     EXPECT_TRUE(isDirectory(target)) << target;
   }
   // With no archive selected the archive directory left from before is free to go.
-  frame::state.currentDir = folder.at("a/b");
+  frame::state.currentDir = folder.file("a/b");
   frame::state.archiveName.clear();
-  archiveDir = folder.at("arc/deeper");
-  typeRmdir(folder.at("arc/deeper"));
+  archiveDir = folder.file("arc/deeper");
+  typeRmdir(folder.file("arc/deeper"));
   term().key(Key::Esc);
   run();
-  EXPECT_FALSE(isDirectory(folder.at("arc/deeper")));
+  EXPECT_FALSE(isDirectory(folder.file("arc/deeper")));
 }
 
 TEST_F(DirectoryDialogTest, FailuresAreShownAndCloseTheDialog) {
-  folder.folder("full");
-  folder.file("full/x");
-  folder.folder("exists");
-  folder.folder("vanishing");
+  folder.makeFolder("full");
+  folder.makeFile("full/x");
+  folder.makeFolder("exists");
+  folder.makeFolder("vanishing");
   struct Case {
     const char* what;
     std::vector<Key> keys;
@@ -348,10 +348,10 @@ TEST_F(DirectoryDialogTest, FailuresAreShownAndCloseTheDialog) {
     EXPECT_EQ(frame::state.currentDir, folder.path()) << c.what;
     EXPECT_EQ(cwd(), folder.path()) << c.what;
   }
-  EXPECT_TRUE(isDirectory(folder.at("full")));
+  EXPECT_TRUE(isDirectory(folder.file("full")));
   // A directory that goes away before it is entered: the error, then closed.
   keys({Key::Down, Key::Down, Key::Down});  // .. exists full [vanishing]
-  term().then([this] { ::rmdir(folder.at("vanishing").c_str()); });
+  term().then([this] { ::rmdir(folder.file("vanishing").c_str()); });
   term().key(Key::Enter);
   term().then([] { EXPECT_EQ(messageText().substr(0, 8), "Error : "); });
   term().key(Key::Enter);
@@ -360,15 +360,15 @@ TEST_F(DirectoryDialogTest, FailuresAreShownAndCloseTheDialog) {
 }
 
 TEST_F(DirectoryDialogTest, AnUnreadableCurrentDirectoryStillOffersTheWayOut) {
-  folder.folder("sub");
-  folder.folder("sub/locked");
-  folder.file("sub/here.txt");
+  folder.makeFolder("sub");
+  folder.makeFolder("sub/locked");
+  folder.makeFile("sub/here.txt");
   // A directory that went away under the program, and (unless root, who
   // reads every folder) one that may be entered but not read.
-  std::vector<std::string> unreadable = {folder.at("sub/gone")};
+  std::vector<std::string> unreadable = {folder.file("sub/gone")};
   if (::geteuid() != 0) {
-    ::chmod(folder.at("sub/locked").c_str(), 0311);
-    unreadable.push_back(folder.at("sub/locked"));
+    ::chmod(folder.file("sub/locked").c_str(), 0311);
+    unreadable.push_back(folder.file("sub/locked"));
   }
   for (const std::string& dir : unreadable) {
     frame::state.currentDir = dir;
@@ -380,17 +380,17 @@ TEST_F(DirectoryDialogTest, AnUnreadableCurrentDirectoryStillOffersTheWayOut) {
     });
     keys({Key::Enter, Key::Right, Key::Enter});  // up, then Change
     run();
-    EXPECT_EQ(frame::state.currentDir, folder.at("sub")) << dir;
-    EXPECT_EQ(cwd(), folder.at("sub")) << dir;
+    EXPECT_EQ(frame::state.currentDir, folder.file("sub")) << dir;
+    EXPECT_EQ(cwd(), folder.file("sub")) << dir;
     ASSERT_EQ(lists::directoryList.count(), 1);
     EXPECT_EQ(lists::directoryList.entries[0].name, "here.txt");
   }
-  ::chmod(folder.at("sub/locked").c_str(), 0755);
+  ::chmod(folder.file("sub/locked").c_str(), 0755);
 }
 
 TEST_F(DirectoryDialogTest, EscInAnyFieldChangesNothing) {
-  folder.folder("sub");
-  folder.file("f.txt");
+  folder.makeFolder("sub");
+  folder.makeFile("f.txt");
   files::loadDirectoryPanel(true);
   const std::vector<std::vector<Key>> routes = {
       {Key::Down, Key::Enter, Key::Esc},                         // list, after walking
@@ -405,7 +405,7 @@ TEST_F(DirectoryDialogTest, EscInAnyFieldChangesNothing) {
     run();
     EXPECT_EQ(frame::state.currentDir, folder.path());
     EXPECT_EQ(cwd(), folder.path());
-    EXPECT_TRUE(isDirectory(folder.at("sub")));
+    EXPECT_TRUE(isDirectory(folder.file("sub")));
     EXPECT_EQ(lists::directoryList.count(), 1);
   }
   // Esc in an editor goes back to its button.
@@ -438,7 +438,7 @@ TEST_F(DirectoryDialogTest, OtherKeysGoOnToTheNextFieldAndMovesCountFromTheField
 }
 
 TEST_F(DirectoryDialogTest, ClicksMoveBetweenFieldsAndAct) {
-  folder.folder("sub");
+  folder.makeFolder("sub");
   term().click(13, 30);  // "[ Mkdir ... ]" from the list: go to field 3
   expectField(3);
   term().click(13, 30);  // again: Enter, the editor
@@ -448,10 +448,10 @@ TEST_F(DirectoryDialogTest, ClicksMoveBetweenFieldsAndAct) {
   expectField(0);
   term().click(11, 10);  // the "sub" row (.. made sub): selected
   term().click(11, 10);  // the bar's row: Enter
-  expectWorkingPath(folder.at("sub"));
+  expectWorkingPath(folder.file("sub"));
   term().press(20, 30);  // "<Esc=Cancel>" (its release is never read: the dialog has closed)
   run();
-  EXPECT_TRUE(isDirectory(folder.at("made")));
+  EXPECT_TRUE(isDirectory(folder.file("made")));
   EXPECT_EQ(frame::state.currentDir, folder.path());
 }
 

@@ -11,7 +11,7 @@
 #include "lists/sort_orders.h"
 #include "lists/window_positions.h"
 #include "support/screen_reader.h"
-#include "lists/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace files {
 namespace {
@@ -41,20 +41,20 @@ class DirectoryPanelTest : public ::testing::Test {
     find(name)->line.setTagged(true);
     directoryList.recount();
   }
-  lists_test::UtcZone zone;
+  testing_support::UtcZone zone;
   testing_support::FakeSession session;
-  lists_test::TempFolder folder;
+  testing_support::TempFolder folder;
 };
 
 TEST_F(DirectoryPanelTest, ListsRegularFilesAndLinksToThem) {
-  folder.file("b.txt", 3);
-  folder.file(".dotfile", 4);
-  folder.file("README", 0);
-  folder.folder("subdir");
-  folder.link("b.txt", "link.txt");
-  folder.link("subdir", "dirlink");
-  folder.link("missing", "dangling");
-  ::chmod(folder.at("README").c_str(), 0);  // unreadable files are still listed
+  folder.makeFile("b.txt", 3);
+  folder.makeFile(".dotfile", 4);
+  folder.makeFile("README", 0);
+  folder.makeFolder("subdir");
+  folder.makeLink("b.txt", "link.txt");
+  folder.makeLink("subdir", "dirlink");
+  folder.makeLink("missing", "dangling");
+  ::chmod(folder.file("README").c_str(), 0);  // unreadable files are still listed
   loadDirectoryPanel(true);
   EXPECT_EQ(names(), (std::vector<std::string>{".dotfile", "b.txt", "link.txt", "README"}));
   EXPECT_EQ(windowCount[kDir], 4);
@@ -64,23 +64,23 @@ TEST_F(DirectoryPanelTest, ListsRegularFilesAndLinksToThem) {
 }
 
 TEST_F(DirectoryPanelTest, PlaceholderForEmptyOrUnreadableFolders) {
-  folder.folder("only");
+  folder.makeFolder("only");
   loadDirectoryPanel(true);
   EXPECT_EQ(windowCount[kDir], 0);
   EXPECT_EQ(std::string(directoryList.lineAt(0).view()), std::string(kNoFilesText.substr(0, 38)));
-  folder.file("only/x", 1);
-  frame::state.currentDir = folder.at("only");
-  ::chmod(folder.at("only").c_str(), 0);
+  folder.makeFile("only/x", 1);
+  frame::state.currentDir = folder.file("only");
+  ::chmod(folder.file("only").c_str(), 0);
   if (::geteuid() != 0) {  // root reads every folder
     loadDirectoryPanel(false);
     EXPECT_EQ(windowCount[kDir], 0);
     EXPECT_EQ(windowCursor[kDir], 1);
   }
-  ::chmod(folder.at("only").c_str(), 0755);
+  ::chmod(folder.file("only").c_str(), 0755);
 }
 
 TEST_F(DirectoryPanelTest, ReloadKeepsTagsOfUnchangedFilesAndClampsPosition) {
-  for (int i = 0; i < 40; ++i) folder.file("f" + std::to_string(100 + i), static_cast<std::uint64_t>(i), 1000000000 + i);
+  for (int i = 0; i < 40; ++i) folder.makeFile("f" + std::to_string(100 + i), static_cast<std::uint64_t>(i), 1000000000 + i);
   loadDirectoryPanel(true);
   tag("f100");
   tag("f101");
@@ -90,11 +90,11 @@ TEST_F(DirectoryPanelTest, ReloadKeepsTagsOfUnchangedFilesAndClampsPosition) {
   windowTop[kDir] = 23;
   windowCursor[kDir] = 17;
   // f101 changes length, f102 changes date, f139 goes away, a new file comes.
-  folder.file("f101", 999, 1000000001);
+  folder.makeFile("f101", 999, 1000000001);
   folder.touch("f102", 1234567890);
-  ::unlink(folder.at("f139").c_str());
-  for (int i = 120; i < 138; ++i) ::unlink(folder.at("f" + std::to_string(i)).c_str());
-  folder.file("a-new", 1);
+  ::unlink(folder.file("f139").c_str());
+  for (int i = 120; i < 138; ++i) ::unlink(folder.file("f" + std::to_string(i)).c_str());
+  folder.makeFile("a-new", 1);
   loadDirectoryPanel(false);
   EXPECT_EQ(windowCount[kDir], 22);
   EXPECT_TRUE(find("f100")->tagged());
@@ -112,19 +112,19 @@ TEST_F(DirectoryPanelTest, ReloadKeepsTagsOfUnchangedFilesAndClampsPosition) {
 }
 
 TEST_F(DirectoryPanelTest, ReloadOfShortListPutsBarOnLastLine) {
-  for (int i = 0; i < 10; ++i) folder.file("g" + std::to_string(i));
+  for (int i = 0; i < 10; ++i) folder.makeFile("g" + std::to_string(i));
   loadDirectoryPanel(true);
   windowCursor[kDir] = 10;
-  for (int i = 3; i < 10; ++i) ::unlink(folder.at("g" + std::to_string(i)).c_str());
+  for (int i = 3; i < 10; ++i) ::unlink(folder.file("g" + std::to_string(i)).c_str());
   loadDirectoryPanel(false);
   EXPECT_EQ(windowTop[kDir], 0);
   EXPECT_EQ(windowCursor[kDir], 3);
 }
 
 TEST_F(DirectoryPanelTest, ReloadKeepsTheSortOrder) {
-  folder.file("small", 1);
-  folder.file("big", 100);
-  folder.file("mid", 10);
+  folder.makeFile("small", 1);
+  folder.makeFile("big", 100);
+  folder.makeFile("mid", 10);
   sortOrder = kByLength;
   loadDirectoryPanel(false);
   EXPECT_EQ(names(), (std::vector<std::string>{"small", "mid", "big"}));
@@ -132,16 +132,16 @@ TEST_F(DirectoryPanelTest, ReloadKeepsTheSortOrder) {
 }
 
 TEST_F(DirectoryPanelTest, VanishedDirectoryMovesToNearestParent) {
-  folder.folder("a");
-  folder.folder("a/b");
-  folder.file("a/here", 1);
-  frame::state.currentDir = folder.at("a/b/c/d");  // never existed below b
-  EXPECT_EQ(nearestExistingDirectory(frame::state.currentDir), folder.at("a/b"));
-  ::rmdir(folder.at("a/b").c_str());
-  frame::state.currentDir = folder.at("a/b");
+  folder.makeFolder("a");
+  folder.makeFolder("a/b");
+  folder.makeFile("a/here", 1);
+  frame::state.currentDir = folder.file("a/b/c/d");  // never existed below b
+  EXPECT_EQ(nearestExistingDirectory(frame::state.currentDir), folder.file("a/b"));
+  ::rmdir(folder.file("a/b").c_str());
+  frame::state.currentDir = folder.file("a/b");
   char* old = ::getcwd(nullptr, 0);
   loadDirectoryPanel(false);
-  EXPECT_EQ(frame::state.currentDir, folder.at("a"));
+  EXPECT_EQ(frame::state.currentDir, folder.file("a"));
   EXPECT_EQ(names(), (std::vector<std::string>{"here"}));
   if (old != nullptr) {
     (void)::chdir(old);
@@ -152,7 +152,7 @@ TEST_F(DirectoryPanelTest, VanishedDirectoryMovesToNearestParent) {
 TEST_F(DirectoryPanelTest, NamesWithAnyBytesKeepTheirRealName) {
   const std::string odd[] = {std::string("inv\xff\xfe"), std::string("ctl\x01\x1b[0m"), " blank ",
                              std::string(200, 'L') + ".x", "new\nline"};
-  for (const std::string& n : odd) folder.file(n, 1);
+  for (const std::string& n : odd) folder.makeFile(n, 1);
   loadDirectoryPanel(true);
   ASSERT_EQ(windowCount[kDir], 5);
   for (const std::string& n : odd) {

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[1];
   for (const char* r : {"zip", "lzh", "arc", "zoo", "arj", "sfx", "ansi"}) std::filesystem::create_directories(out + "/" + r);
-  TempDir work;
+  TempFolder work;
   std::filesystem::create_directories(work.file("sub"));
   writeFile(work.file("a.txt"), "hello hello hello\n");
   writeFile(work.file("sub/b.txt"), std::string(300, 'b'));

@@ -17,18 +17,12 @@
 
 #include "host/posix/guardian.h"
 #include "host/posix/spawn.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using host::posix::PosixPrinter;
 using host::posix::PosixProcesses;
-
-std::string makeTempDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/quelby-host-test-XXXXXX";
-  if (!::mkdtemp(pattern.data())) return {};
-  return pattern;
-}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -47,14 +41,10 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-class TempDir : public ::testing::Test {
+class TempFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = makeTempDir();
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { host::posix::removeTree(dir); }
-  std::string dir;
+  testing_support::TempFolder temp;
+  const std::string& dir = temp.path();
 };
 
 // Sets PATH for one test and puts it back afterwards.
@@ -78,7 +68,7 @@ class PathOverride {
   std::string old_;
 };
 
-using Processes = TempDir;
+using Processes = TempFolder;
 
 TEST_F(Processes, ExitCodesAreReported) {
   PosixProcesses p;
@@ -158,7 +148,7 @@ TEST_F(Processes, BashPromptShowsTheDirectoryAtPromptTime) {
   EXPECT_EQ(prompt, "Enter \"exit\" To Return To QUELBY\n" + std::string(real) + "/sub $(x)>");
 }
 
-using Printer = TempDir;
+using Printer = TempFolder;
 
 TEST_F(Printer, PipesTheBytesToLpr) {
   writeExecutable(dir + "/lpr", "#!/bin/sh\ncat > \"$(dirname \"$0\")/printed\"\n");
@@ -195,7 +185,7 @@ TEST_F(Printer, Failures) {
   }
 }
 
-using Guardian = TempDir;
+using Guardian = TempFolder;
 
 TEST_F(Guardian, RemovesTheFolderWhenItsOwnerIsKilled) {
   const std::string folder = dir + "/private";

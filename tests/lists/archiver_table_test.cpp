@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace lists {
 namespace {
@@ -139,14 +139,14 @@ TEST_F(ArchiverTableTest, SortMarkAndListTexts) {
 }
 
 TEST_F(ArchiverTableTest, DetectionByExtractorAlongPath) {
-  lists_test::TempFolder bin;
+  testing_support::TempFolder bin;
   auto tool = [&](const std::string& name) {
-    std::ofstream(bin.at(name)) << "#!/bin/sh\n";
-    ::chmod(bin.at(name).c_str(), 0755);
+    std::ofstream(bin.file(name)) << "#!/bin/sh\n";
+    ::chmod(bin.file(name).c_str(), 0755);
   };
   tool("arj");
   tool("unar");
-  std::ofstream(bin.at("unzip")) << "not executable\n";
+  std::ofstream(bin.file("unzip")) << "not executable\n";
   const char* old = std::getenv("PATH");
   const std::string saved = old ? old : "";
   ::setenv("PATH", bin.path().c_str(), 1);

@@ -11,7 +11,7 @@
 #include "lists/sort_orders.h"
 #include "lists/window_positions.h"
 #include "support/screen_reader.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace lists {
 namespace {
@@ -56,7 +56,7 @@ class ListBrowserTest : public ::testing::Test {
   void letter(char c) { term().push(host::charEvent(static_cast<char32_t>(c))); }
   void browseDirectory() { browseList(directoryList, 5, 21, 1, 38, 1, 15, 4, 15); }
 
-  lists_test::UtcZone zone;
+  testing_support::UtcZone zone;
   testing_support::FakeSession session;
 };
 

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace lists {
 namespace {
@@ -17,7 +17,7 @@ std::int64_t utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
 }
 
 class PanelLineTest : public ::testing::Test {
-  lists_test::UtcZone zone_;
+  testing_support::UtcZone zone_;
 };
 
 struct LineCase {

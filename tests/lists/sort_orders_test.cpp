@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace lists {
 namespace {
@@ -48,7 +48,7 @@ std::vector<std::string> namesOf(const std::vector<PanelEntry>& entries) {
 }
 
 class SortOrdersTest : public ::testing::Test {
-  lists_test::UtcZone zone_;
+  testing_support::UtcZone zone_;
 };
 
 const std::vector<Item> kItems = {

@@ -1,23 +1,22 @@
 #include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "files/directory_panel.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
 #include "lists/archiver_table.h"
-#include "files/directory_panel.h"
 #include "lists/panel_line.h"
 #include "lists/sort_orders.h"
 #include "lists/window_positions.h"
 #include "support/screen_reader.h"
+#include "support/temp_folder.h"
 
 namespace shell {
 namespace {
@@ -30,10 +29,6 @@ constexpr int kDir = 16, kArc = 17;
 class MainLoopTest : public ::testing::Test {
  protected:
   MainLoopTest() {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "main-loop-XXXXXX").string();
-    folder = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
     for (const char* name : {"one.txt", "two.txt", "three.txt"}) file(name);
     lists::resetWindowPositions();
     lists::resetArchiverTable();
@@ -45,15 +40,14 @@ class MainLoopTest : public ::testing::Test {
     frame::state.currentWindow = frame::state.focusedPanel = kArc;
     term().keepTypeAhead = true;
   }
-  ~MainLoopTest() override {
-    std::filesystem::remove_all(folder);
-    lists::directoryList.clear(lists::kNoFilesText);
-  }
-  void file(const std::string& name) const { ::close(::open((folder + "/" + name).c_str(), O_CREAT | O_WRONLY, 0644)); }
+  ~MainLoopTest() override { lists::directoryList.clear(lists::kNoFilesText); }
+  void file(const std::string& name) const { temp.makeFile(name); }
   host::fake::FakeTerminal& term() { return session.term(); }
 
+  testing_support::UtcZone zone;
   testing_support::FakeSession session;
-  std::string folder;
+  testing_support::TempFolder temp;
+  const std::string& folder = temp.path();
 };
 
 TEST_F(MainLoopTest, StartsOnTheArchivePanelAndSwitchesFocus) {

@@ -1,28 +1,16 @@
 #pragma once
-// Archives for the catalogue tests: a temporary folder, the real archivers
-// run through /bin/sh, and small writers for the formats nothing here
-// writes (ZOO, PAK records and methods, SDN, DOS-style self-extractors).
+// Archives for the catalogue tests: the real archivers run through /bin/sh,
+// and small writers for the formats nothing here writes (ZOO, PAK records
+// and methods, SDN, DOS-style self-extractors).
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace testing_support {
-
-// A fresh folder under $TMPDIR (else /tmp), removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
 
 // Runs `command` with /bin/sh -c in `dir`, standard input from /dev/null;
 // returns the exit status and, when asked, stdout and stderr together.

@@ -12,6 +12,7 @@
 #include "frame/shell_state.h"
 #include "host/api/events.h"
 #include "support/screen_reader.h"
+#include "support/temp_folder.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/viewer_state.h"
@@ -37,19 +38,12 @@ inline void writeFile(const fs::path& p, const std::string& bytes) {
 class ViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quelby-viewer-XXXXXX";
-    dir = mkdtemp(pattern);
     frame::state.drawPage = 0;
     frame::state.currentDir = dir.string();
     viewer::colours = viewer::ViewerColours{};
     viewer::editorName = {'e', 'd', 'i', 't', ' ', ' ', ' ', ' '};
     viewer::saveSeams = viewer::SaveSeams{};
     viewer::search = viewer::SearchMemory{};
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir, fs::perms::owner_all, ec);
-    fs::remove_all(dir, ec);
   }
 
   fs::path file(const std::string& name, const std::string& bytes) {
@@ -78,7 +72,8 @@ class ViewerTest : public ::testing::Test {
   std::string status() { return text(0, 6, 10); }
 
   testing_support::FakeSession session;
-  fs::path dir;
+  testing_support::TempFolder temp;
+  fs::path dir = temp.path();
 };
 
 // Text of `count` lines "line N" padded to `width` characters (without the LF).

@@ -1,0 +1,46 @@
+#pragma once
+// The tests' temporary folder: made fresh under $TMPDIR (else /tmp) and
+// removed with everything in it, folders made unreadable by a test
+// included. Files get exact sizes and modification times.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The full path of `name` in the folder.
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+  // A file of `length` bytes (sparse) modified at `mtime`.
+  void makeFile(std::string_view name, std::uint64_t length = 0, std::int64_t mtime = 1000000000) const;
+  // Sets the modification (and access) time of `name`, not following a link.
+  void touch(std::string_view name, std::int64_t mtime) const;
+  void makeFolder(std::string_view name) const;
+  void makeLink(std::string_view target, std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+// Runs a test in UTC so that dates are fixed; the zone before it comes back.
+class UtcZone {
+ public:
+  UtcZone();
+  ~UtcZone();
+  UtcZone(const UtcZone&) = delete;
+  UtcZone& operator=(const UtcZone&) = delete;
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
+
+}  // namespace testing_support

@@ -109,7 +109,6 @@ std::optional<std::string> findProgram(std::string_view name) {
   return host::findOnPath(name);
 }
 
-std::string cleanPath(std::string_view path) { return host::cleanSearchPath(path); }
 
 std::string shellQuote(std::string_view s) {
   std::string out = "'";

@@ -26,8 +26,6 @@ int changeDirectory(const std::string& path);
 // The absolute path of `name` along PATH (executables only; empty, relative
 // and "." entries skipped); nullopt when not found.
 std::optional<std::string> findProgram(std::string_view name);
-// PATH without empty, relative and "." entries, for children.
-std::string cleanPath(std::string_view path);
 // Quotes `s` for /bin/sh so it means only itself.
 std::string shellQuote(std::string_view s);
 // The single exit: restores the terminal, removes the private folder, exits.

@@ -18,6 +18,7 @@
 #include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "host/api/search_path.h"
 #include "lists/archiver_table.h"
 #include "files/directory_panel.h"
 #include "shell/main_loop.h"
@@ -144,7 +145,7 @@ int runProgram(int argc, char** argv, host::HostFactory makeHost) {
   frame::state.startDir = *cwd;
   // Programs are looked up, and children run, with absolute PATH entries
   // only: a tool planted in a folder of downloaded archives must never run.
-  if (const char* path = std::getenv("PATH")) ::setenv("PATH", frame::cleanPath(path).c_str(), 1);
+  if (const char* path = std::getenv("PATH")) ::setenv("PATH", host::cleanSearchPath(path).c_str(), 1);
   lists::detectArchivers();
   frame::state.programPath = ownProgramPath(argc > 0 ? argv[0] : nullptr);
   viewer::loadSavedSettings();

@@ -13,6 +13,7 @@
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "support/screen_reader.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -137,11 +138,9 @@ TEST(Programs, ShellQuote) {
   }
 }
 
-TEST(Programs, CleanPathAndFindProgram) {
-  EXPECT_EQ(frame::cleanPath("/usr/bin::.:bin:/bin:./x:/opt/a b"), "/usr/bin:/bin:/opt/a b");
-  EXPECT_EQ(frame::cleanPath(""), "");
-
-  const fs::path dir = fs::temp_directory_path() / ("frame-find-" + std::to_string(::getpid()));
+TEST(Programs, FindProgram) {
+  const testing_support::TempFolder temp;
+  const fs::path dir = temp.path();
   fs::create_directories(dir / "sub");
   std::ofstream(dir / "tool") << "#!/bin/sh\n";
   std::ofstream(dir / "plain") << "data\n";
@@ -161,7 +160,6 @@ TEST(Programs, CleanPathAndFindProgram) {
   EXPECT_EQ(frame::findProgram("tool"), std::nullopt);  // the current directory is never searched
   ::setenv("PATH", saved.c_str(), 1);
   fs::current_path(cwd);
-  fs::remove_all(dir);
 }
 
 TEST(Programs, ChangeDirectory) {

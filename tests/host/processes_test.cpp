@@ -120,6 +120,7 @@ TEST(SearchPath, Cleaning) {
   EXPECT_EQ(cleanSearchPath(":/a::.:b:/c/:"), "/a:/c/");
   EXPECT_EQ(cleanSearchPath(""), "");
   EXPECT_EQ(cleanSearchPath(".:.."), "");
+  EXPECT_EQ(cleanSearchPath("/usr/bin::.:bin:/bin:./x:/opt/a b"), "/usr/bin:/bin:/opt/a b");
 }
 
 TEST(ShellPrompt, BashRcSourcesTheUsersFileThenSetsThePrompt) {

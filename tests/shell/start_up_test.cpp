@@ -12,6 +12,7 @@
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
+#include "host/api/search_path.h"
 #include "shell/main_loop.h"
 #include "shell/start_up.h"
 #include "support/screen_reader.h"
@@ -183,7 +184,7 @@ TEST(StartUp, ChildrenGetAPathOfAbsoluteEntriesOnly) {
   const std::string cleaned = std::getenv("PATH");
   ::setenv("PATH", saved.c_str(), 1);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(cleaned, frame::cleanPath(saved));
+  EXPECT_EQ(cleaned, host::cleanSearchPath(saved));
 }
 
 TEST(StartUp, F9RunsTheShellAndCtrlCEnds) {

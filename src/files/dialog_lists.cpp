@@ -1,16 +1,14 @@
 #include "files/dialog_lists.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "files/dialog_paths.h"
 #include "frame/dialogs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "host/api/directory_reader.h"
 #include "lists/archiver_table.h"
 #include "lists/panel_line.h"
 #include "lists/sort_orders.h"
@@ -31,32 +29,21 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
-bool isDot(const char* n) { return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')); }
-
-// The kind of a directory entry, following links; false when it cannot be
-// told (a dangling link, a race with its removal).
-bool entryIs(int dirFd, const dirent& ent, mode_t kind) {
-  if (ent.d_type != DT_UNKNOWN && ent.d_type != DT_LNK) return static_cast<mode_t>(DTTOIF(ent.d_type)) == kind;
-  struct stat st {};
-  return ::fstatat(dirFd, ent.d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == kind;
-}
-
-// Reads the names of `path` whose kind is `kind` (S_IFDIR or S_IFREG).
-int readNames(const std::string& path, mode_t kind, std::vector<std::string>& names) {
-  DIR* d = ::opendir(path.c_str());
-  if (d == nullptr) return -1;
-  const int fd = ::dirfd(d);
-  errno = 0;
-  while (const dirent* ent = ::readdir(d)) {
-    if (!isDot(ent->d_name) && entryIs(fd, *ent, kind)) names.emplace_back(ent->d_name);
-    errno = 0;
-  }
-  const int readError = errno;
-  ::closedir(d);
-  if (readError != 0) {
-    errno = readError;
+// The names of the entries of `path` of kind `kind` (Regular or Directory,
+// links followed) that `keep` accepts, when given. 0, or -1 with errno set.
+int readNames(const std::string& path, host::FileKind kind, std::vector<std::string>& names,
+              std::function<bool(std::string_view)> keep = {}) {
+  host::DirectoryQuery query;
+  query.attributes = false;
+  query.kinds = host::kindBit(kind);
+  query.keepName = std::move(keep);
+  host::DirectoryListing listing = host::readDirectory(path, query);
+  if (listing.error != 0) {
+    errno = listing.error;
     return -1;
   }
+  names.reserve(listing.entries.size());
+  for (host::DirectoryEntry& e : listing.entries) names.push_back(std::move(e.name));
   return 0;
 }
 
@@ -102,7 +89,7 @@ int fillDirectoryList(DialogList& list, const std::string& path) {
   const std::size_t w = emptyList(list, frame::window::kDirectoryList, kDirectoryRecordWidth);
 
   std::vector<std::string> names;
-  const int status = readNames(path, S_IFDIR, names);
+  const int status = readNames(path, host::FileKind::Directory, names);
   const int readError = errno;
   if (path != "/") {
     DialogEntry up;
@@ -133,9 +120,7 @@ int fillArchiveList(DialogList& list, const std::string& path) {
   const std::size_t w = emptyList(list, frame::window::kArchiveList, kArchiveRecordWidth);
 
   std::vector<std::string> names;
-  if (readNames(path, S_IFREG, names) != 0) return -1;
-  names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return !hasArchiveExtension(n); }),
-              names.end());
+  if (readNames(path, host::FileKind::Regular, names, hasArchiveExtension) != 0) return -1;
   sortByName(names);
   int k = 1;  // 1-based number of the record under the bar
   for (std::string& name : names) {

@@ -1,15 +1,13 @@
 #include "files/directory_panel.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "frame/programs.h"
 #include "frame/shell_state.h"
+#include "host/api/directory_reader.h"
 #include "lists/panel_line.h"
 #include "lists/sort_orders.h"
 #include "lists/tag_memory.h"
@@ -26,28 +24,21 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Reads the regular files of `dir` into `list` (unsorted). False when the
-// directory cannot be opened.
+// Reads the regular files of `dir`, links to them included, into `list`
+// (unsorted). False when the directory cannot be read.
 bool readDirectory(const std::string& dir, lists::FileList& list) {
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return false;
-  const int fd = ::dirfd(d);
-  while (const dirent* ent = ::readdir(d)) {
-    const char* n = ent->d_name;
-    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
-    // Skip what cannot be a file without a stat call; links and unknown
-    // kinds are followed.
-    if (ent->d_type != DT_REG && ent->d_type != DT_LNK && ent->d_type != DT_UNKNOWN) continue;
-    struct stat st {};
-    if (::fstatat(fd, n, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-    lists::PanelEntry e;
-    e.name = n;
-    e.length = static_cast<std::uint64_t>(st.st_size);
-    e.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  host::DirectoryQuery query;
+  query.kinds = host::kindBit(host::FileKind::Regular);
+  host::DirectoryListing listing = host::readDirectory(dir, query);
+  if (listing.error != 0) return false;
+  list.entries.reserve(listing.entries.size());
+  for (host::DirectoryEntry& found : listing.entries) {
+    lists::PanelEntry& e = list.entries.emplace_back();
+    e.name = std::move(found.name);
+    e.length = found.size;
+    e.mtime = found.mtime;
     e.line = lists::formatPanelLine(lists::shownName(e.name), e.length, e.mtime);
-    list.entries.push_back(std::move(e));
   }
-  ::closedir(d);
   return true;
 }
 

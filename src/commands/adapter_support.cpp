@@ -1,0 +1,233 @@
+#include "commands/adapter_support.h"
+
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <unordered_map>
+
+#include "commands/shell_words.h"
+#include "frame/programs.h"
+
+namespace commands {
+
+std::optional<std::int64_t> diskFileTime(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_mtime);
+}
+
+std::string_view lastComponent(std::string_view name, bool backslash) {
+  const std::size_t cut = name.find_last_of(backslash ? std::string_view("/\\") : std::string_view("/"));
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
+std::string slashed(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+std::vector<ToolRun> splitRuns(const ToolRun& prototype, const std::vector<std::string>& names) {
+  std::vector<ToolRun> runs;
+  const std::size_t base = commandLine(prototype.argv, prototype.typed, prototype.input, prototype.output).size();
+  ToolRun run = prototype;
+  std::size_t length = base;
+  bool fresh = true;
+  for (const std::string& name : names) {
+    const std::size_t more = frame::shellQuote(name).size() + 1;
+    if (!fresh && length + more > kMaxCommandLine) {
+      runs.push_back(std::move(run));
+      run = prototype;
+      length = base;
+    }
+    run.argv.push_back(name);
+    length += more;
+    fresh = false;
+  }
+  runs.push_back(std::move(run));
+  return runs;
+}
+
+ToolRun listedRun(std::vector<std::string> argv, const CommandRequest& r, const std::vector<std::string>& names,
+                  ListReference reference) {
+  ToolRun run;
+  run.directory = r.directory;
+  run.argv = std::move(argv);
+  std::vector<const std::string*> onLine;
+  for (const std::string& n : names) {
+    if (fitsListFile(n)) {
+      run.listText += n;
+      run.listText.push_back('\n');
+    } else {
+      onLine.push_back(&n);
+    }
+  }
+  if (!run.listText.empty()) {
+    switch (reference) {
+      case ListReference::kStandardInput:
+        run.argv.push_back("-@");
+        run.input = r.workFile;
+        break;
+      case ListReference::kAt:
+        run.argv.push_back("@" + r.workFile);
+        break;
+      case ListReference::kBang:
+        run.argv.push_back("!" + r.workFile);
+        break;
+    }
+  }
+  if (!onLine.empty()) {
+    run.argv.push_back("--");
+    for (const std::string* n : onLine) run.argv.push_back(*n);
+  }
+  return run;
+}
+
+std::vector<std::string> literalNames(NameTool tool, const std::vector<std::string>& names, std::string& refusal) {
+  std::vector<std::string> out;
+  out.reserve(names.size());
+  for (const std::string& name : names) {
+    ToolName t = literalName(tool, name);
+    if (!t.reason.empty()) {
+      refusal = refusalText(t.reason, name);
+      return {};
+    }
+    out.push_back(std::move(t.text));
+  }
+  return out;
+}
+
+namespace {
+
+// Members by stored name, for requests that name thousands of them.
+std::unordered_map<std::string_view, const StoredMember*> byName(const std::vector<StoredMember>& catalogue) {
+  std::unordered_map<std::string_view, const StoredMember*> map;
+  map.reserve(catalogue.size());
+  for (const StoredMember& m : catalogue) map.emplace(m.storedName, &m);
+  return map;
+}
+
+bool dotDotComponent(std::string_view name) {
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool absoluteName(std::string_view name) {
+  if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return true;
+  // A drive letter: C:\x or C:x.
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+// `word` is `name`, or a directory that holds it.
+bool namesOrHolds(const std::string& word, const std::string& name) {
+  if (word.empty()) return false;
+  if (name == word) return true;
+  return name.size() > word.size() && name.compare(0, word.size(), word) == 0 &&
+         (word.back() == '/' || name[word.size()] == '/');
+}
+
+}  // namespace
+
+NamedMembers namedMembers(const CommandRequest& r) {
+  NamedMembers out;
+  if (!isInput(r)) {
+    const auto map = byName(r.catalogue);
+    out.members.reserve(r.members.size());
+    for (const std::string& name : r.members) {
+      const auto it = map.find(name);
+      if (it != map.end()) out.members.push_back(it->second);
+    }
+    return out;
+  }
+  const auto words = shellWords(r.typedSpec);
+  out.certain = words.has_value();
+  if (words)
+    for (const ShellWord& w : *words) out.wildcard = out.wildcard || w.wildcard;
+  for (const StoredMember& m : r.catalogue) {
+    bool named = !words;
+    if (!named) {
+      const std::string name = slashed(m.storedName);
+      for (const ShellWord& w : *words) {
+        named = w.wildcard ? ::fnmatch(w.pattern.c_str(), name.c_str(), 0) == 0 ||
+                                 ::fnmatch(w.pattern.c_str(), m.storedName.c_str(), 0) == 0
+                           : namesOrHolds(slashed(w.text), name);
+        if (named) break;
+      }
+    }
+    if (named) out.members.push_back(&m);
+  }
+  return out;
+}
+
+namespace {
+
+std::string unsafeRefusal(const StoredMember& m) {
+  if (m.isSymlink) return refusalText("Refused, a symbolic link", m.storedName);
+  if (absoluteName(m.storedName) || dotDotComponent(m.storedName))
+    return refusalText("Refused, outside the destination", m.storedName);
+  return {};
+}
+
+}  // namespace
+
+std::string unsafeMemberRefusal(const CommandRequest& r, const NamedMembers& named) {
+  std::string refusal;
+  if (!named.certain || named.wildcard) {
+    for (const StoredMember& m : r.catalogue)
+      if (refusal = unsafeRefusal(m); !refusal.empty()) return refusal;
+    return refusal;
+  }
+  for (const StoredMember* m : named.members)
+    if (refusal = unsafeRefusal(*m); !refusal.empty()) return refusal;
+  // Names the catalogue does not hold are checked as they stand.
+  if (isInput(r)) {
+    for (const ShellWord& w : *shellWords(r.typedSpec))
+      if (refusal = unsafeRefusal(StoredMember{w.text}); !refusal.empty()) return refusal;
+  } else if (named.members.size() < r.members.size()) {
+    for (const std::string& name : r.members)
+      if (refusal = unsafeRefusal(StoredMember{name}); !refusal.empty()) return refusal;
+  }
+  return refusal;
+}
+
+std::vector<std::string> membersToRefresh(const CommandRequest& r, const std::vector<const StoredMember*>& members,
+                                          bool freshen, bool backslash) {
+  std::vector<std::string> out;
+  for (const StoredMember* m : members) {
+    if (m->isDirectory) continue;
+    const std::string target =
+        r.directory + "/" +
+        (r.withPaths ? (backslash ? slashed(m->storedName) : m->storedName)
+                     : std::string(lastComponent(m->storedName, backslash)));
+    const auto onDisk = r.fileTime(target);
+    if (onDisk ? moreRecent(m->mtime, *onDisk) : !freshen) out.push_back(m->storedName);
+  }
+  return out;
+}
+
+std::vector<SourceFile> filesToRefresh(const CommandRequest& r, bool freshen,
+                                       std::string (*storedAs)(const SourceFile&)) {
+  const auto map = byName(r.catalogue);
+  std::vector<SourceFile> out;
+  for (const SourceFile& f : r.files) {
+    const auto it = map.find(storedAs(f));
+    if (it == map.end() ? !freshen : moreRecent(f.mtime, it->second->mtime)) out.push_back(f);
+  }
+  return out;
+}
+
+void planMoveRemoval(CommandPlan& plan, const std::vector<SourceFile>& files,
+                     std::string (*storedAs)(const SourceFile&)) {
+  plan.moved.reserve(plan.moved.size() + files.size());
+  for (const SourceFile& f : files) plan.moved.push_back({f.path, storedAs(f), f.size, f.mtime});
+}
+
+}  // namespace commands

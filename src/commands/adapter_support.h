@@ -1,0 +1,98 @@
+#pragma once
+// What the per-type adapters share: the names a request works on in a tool's
+// literal form, runs split to fit a command line, the members and files the
+// program picks itself for Update and Freshen, and the extraction checks.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/command_plan.h"
+#include "commands/tool_names.h"
+
+namespace commands {
+
+// The longest command line one run is given. /bin/sh receives the whole line
+// as one argument, and Linux takes at most 128 KiB in one argument.
+inline constexpr std::size_t kMaxCommandLine = 100 * 1024;
+
+// Item numbers of the Extract and Add/Move menus.
+namespace item {
+constexpr int kCheckOverwrite = 0, kOverwrite = 1, kExtractUpdate = 2, kExtractFreshen = 3;
+constexpr int kAddOverwrite = 0, kAddUpdate = 1, kAddFreshen = 2;
+}  // namespace item
+
+inline bool isExtract(const CommandRequest& r) { return r.menu == 0; }
+inline bool isAddOrMove(const CommandRequest& r) { return r.menu == 1 || r.menu == 2; }
+inline bool isMove(const CommandRequest& r) { return r.menu == 2; }
+inline bool isInput(const CommandRequest& r) { return r.selectionMode == selection::kInput; }
+
+// The text after the last '/' (and, with `backslash`, '\') of a stored name.
+std::string_view lastComponent(std::string_view name, bool backslash);
+// A stored name with every '\' turned into '/'.
+std::string slashed(std::string_view name);
+
+// Runs of `argv` followed by `names`, as many as the command line limit needs.
+// Each run gets `prototype`'s other fields. No names: one run of argv alone.
+std::vector<ToolRun> splitRuns(const ToolRun& prototype, const std::vector<std::string>& names);
+
+// How a tool is told to read its names from the work file.
+enum class ListReference {
+  kStandardInput,  // zip: -@, the list on standard input
+  kAt,             // 7zz: @LIST
+  kBang,           // arj: !LIST
+};
+// A run of `argv` and `names` (literal forms): the names in the work file, one
+// a line, and those holding a line feed after "--" on the command line.
+ToolRun listedRun(std::vector<std::string> argv, const CommandRequest& r, const std::vector<std::string>& names,
+                  ListReference reference);
+
+// The literal forms of `names` for `tool`; the first name it cannot take
+// sets `refusal` (and the result is then empty).
+std::vector<std::string> literalNames(NameTool tool, const std::vector<std::string>& names, std::string& refusal);
+
+// Extraction: the members the request names, for the checks and for the
+// program's own Update and Freshen. In Input mode each typed word is matched
+// against the stored names (as fnmatch does, '*' crossing '/', which covers
+// the tools' own matching) and names a directory's members too; a
+// specification the program cannot read names every member, uncertainly.
+struct NamedMembers {
+  std::vector<const StoredMember*> members;
+  bool certain = true;
+  bool wildcard = false;  // a typed word has wildcards: the tool may take more
+};
+NamedMembers namedMembers(const CommandRequest& r);
+
+// The first member the extraction may take that could land outside the
+// destination (an absolute name, a ".." component, a symbolic link), as the
+// refusal shown; empty when none. Where the typed words have wildcards or
+// cannot be read, every member of the archive is checked.
+std::string unsafeMemberRefusal(const CommandRequest& r, const NamedMembers& named);
+
+// Extract Update (new or more recent) and Freshen (more recent), chosen by
+// the program for tools without such a mode: the stored names of `members`
+// whose copy in the destination (its path, or only its last component
+// without paths) is missing (Update only) or older. `backslash` says that
+// '\' separates directories in the stored names.
+std::vector<std::string> membersToRefresh(const CommandRequest& r, const std::vector<const StoredMember*>& members,
+                                          bool freshen, bool backslash);
+
+// Add Update and Freshen chosen by the program: the files that are new to the
+// archive (Update only) or more recent than their member. `storedAs` gives
+// the member name a file becomes.
+std::vector<SourceFile> filesToRefresh(const CommandRequest& r, bool freshen,
+                                       std::string (*storedAs)(const SourceFile&));
+
+// Move: every file handed to the tool, to be removed once stored.
+void planMoveRemoval(CommandPlan& plan, const std::vector<SourceFile>& files, std::string (*storedAs)(const SourceFile&));
+
+// The archive as arj is given it: a name without a dot would get ".arj" added.
+std::string arjArchiveArgument(const std::string& archive);
+
+// A DOS time is off by up to a second (tools round odd seconds up or down):
+// times this close are the same time, and only a later one is more recent.
+inline constexpr std::int64_t kTimeSlack = 1;
+inline bool sameTime(std::int64_t a, std::int64_t b) { return a - b <= kTimeSlack && b - a <= kTimeSlack; }
+inline bool moreRecent(std::int64_t a, std::int64_t b) { return a - b > kTimeSlack; }
+
+}  // namespace commands

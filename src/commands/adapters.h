@@ -1,0 +1,35 @@
+#pragma once
+// One adapter per archive type turns a chosen command into the runs of its
+// Linux tools:
+//   ZIP        unzip extracts and lists, zip adds, moves, deletes and remarks
+//   LZH        7zz extracts, jlha adds, moves and deletes, lhasa lists
+//   ARC, SDN   arc does everything the format has
+//   PAK, ZOO   unar extracts, lsar lists; nothing here can write them
+//   ARJ        arj does everything
+// Items no tool can do for a type are refused with "Option unavailable".
+// A Move is always an Add followed by the removal of the sources the archive
+// is then seen to hold (CommandPlan::moved), never the tool's own move mode:
+// some tools delete files they did not store.
+#include <string>
+
+#include "commands/command_plan.h"
+
+namespace commands {
+
+inline constexpr std::string_view kOptionUnavailable = "Option unavailable";
+
+// Extract, Add, Move, Delete and Remark (menus 0..4).
+CommandPlan planCommand(const CommandRequest& request);
+
+// The List menu's item `item` for `archive` of `type`, into `output`.
+CommandPlan planListing(int type, int item, const std::string& archive, const std::string& output,
+                        const std::string& directory);
+
+// Per type; planCommand chooses among them.
+CommandPlan planZip(const CommandRequest& r);
+CommandPlan planLzh(const CommandRequest& r);
+CommandPlan planArc(const CommandRequest& r);
+CommandPlan planUnar(const CommandRequest& r);
+CommandPlan planArj(const CommandRequest& r);
+
+}  // namespace commands

@@ -1,0 +1,104 @@
+// ARJ: arj does everything. Names go in a !list (wildcards escaped as [*] [?]
+// [[]; a line feed ends a line, so such names follow "--"); -p matches the
+// whole stored path (without it a name matches in every directory); -g?
+// makes it ask for the password on the terminal; an archive name without a
+// dot would get ".arj" added, so a trailing dot is given.
+#include "commands/adapter_support.h"
+#include "commands/adapters.h"
+
+namespace commands {
+
+namespace {
+
+std::string storedWithPaths(const SourceFile& f) { return f.name; }
+std::string storedBare(const SourceFile& f) { return std::string(lastComponent(f.name, false)); }
+
+// The names' list forms; one that can only go on the command line and starts
+// with ! (arj's list marker even after "--") is refused.
+std::vector<std::string> arjNames(const std::vector<std::string>& names, std::string& refusal) {
+  auto out = literalNames(NameTool::kArj, names, refusal);
+  for (std::size_t i = 0; i < out.size() && refusal.empty(); ++i)
+    if (!fitsListFile(out[i]) && out[i].front() == '!') refusal = refusalText("arj cannot take this name", names[i]);
+  if (!refusal.empty()) out.clear();
+  return out;
+}
+
+CommandPlan namedRun(const CommandRequest& r, std::vector<std::string> argv, const std::vector<std::string>& names) {
+  CommandPlan plan;
+  if (isInput(r)) {
+    ToolRun run;
+    run.directory = r.directory;
+    run.argv = std::move(argv);
+    run.typed = r.typedSpec;
+    plan.runs.push_back(std::move(run));
+    return plan;
+  }
+  const auto listed = arjNames(names, plan.refusal);
+  if (!plan.refusal.empty()) return plan;
+  plan.runs.push_back(listedRun(std::move(argv), r, listed, ListReference::kBang));
+  return plan;
+}
+
+CommandPlan extract(const CommandRequest& r) {
+  const std::string refusal = unsafeMemberRefusal(r, namedMembers(r));
+  if (!refusal.empty()) return refused(refusal);
+  std::vector<std::string> argv = {"arj", r.withPaths ? "x" : "e"};
+  if (r.item == item::kCheckOverwrite) argv.push_back("-jyc");
+  if (r.item == item::kExtractUpdate) argv.push_back("-u");
+  if (r.item == item::kExtractFreshen) argv.push_back("-f");
+  if (r.item != item::kCheckOverwrite) argv.push_back("-y");
+  argv.push_back("-p");
+  if (r.password) argv.push_back("-g?");
+  argv.push_back(arjArchiveArgument(r.archive));
+  return namedRun(r, std::move(argv), r.members);
+}
+
+CommandPlan addOrMove(const CommandRequest& r) {
+  static constexpr const char* kVerbs[] = {"a", "u", "f"};
+  std::vector<std::string> argv = {"arj", kVerbs[r.item >= 0 && r.item <= 2 ? r.item : 0]};
+  if (r.password) argv.push_back("-g?");
+  if (isInput(r) && !r.withPaths) argv.push_back("-e");
+  argv.push_back(arjArchiveArgument(r.archive));
+  std::vector<std::string> names;
+  names.reserve(r.files.size());
+  for (const SourceFile& f : r.files) names.push_back(f.name);
+  CommandPlan plan = namedRun(r, std::move(argv), names);
+  if (plan.refusal.empty() && isMove(r)) planMoveRemoval(plan, r.files, r.withPaths ? storedWithPaths : storedBare);
+  return plan;
+}
+
+CommandPlan remark(const CommandRequest& r) {
+  if (r.item == 0) {
+    CommandPlan plan;
+    ToolRun run;
+    run.directory = r.directory;
+    run.argv = {"arj", "c", arjArchiveArgument(r.archive), "-z"};
+    plan.runs.push_back(std::move(run));
+    return plan;
+  }
+  return namedRun(r, {"arj", "c", "-p", arjArchiveArgument(r.archive), "-jz"}, r.members);
+}
+
+}  // namespace
+
+std::string arjArchiveArgument(const std::string& archive) {
+  return lastComponent(archive, false).find('.') == std::string_view::npos ? archive + "." : archive;
+}
+
+CommandPlan planArj(const CommandRequest& r) {
+  switch (r.menu) {
+    case 0:
+      return extract(r);
+    case 1:
+    case 2:
+      return addOrMove(r);
+    case 3:
+      return namedRun(r, {"arj", "d", "-p", arjArchiveArgument(r.archive)}, r.members);
+    case 4:
+      return remark(r);
+    default:
+      return refused(std::string(kOptionUnavailable));
+  }
+}
+
+}  // namespace commands

@@ -1,0 +1,92 @@
+#pragma once
+// An archive command as chosen (what to do, on what) and the runs of the
+// Linux tools that carry it out. The adapters turn the first into the second
+// without touching the disk, except to learn file times through the
+// request's own look-up; the executor then writes the list files, runs the
+// command lines and does the clean-up the plan asks for.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace commands {
+
+// selectionMode: what the command works on.
+namespace selection {
+constexpr int kHighlighted = 0, kTagged = 1, kInput = 2;
+}
+
+// A file of the Directory panel offered to Add or Move.
+struct SourceFile {
+  std::string name;  // as the tool is given it: relative to the run directory
+  std::string path;  // absolute path on disk
+  std::uint64_t size = 0;
+  std::int64_t mtime = 0;
+};
+
+// A member of the archive as its catalogue was read just before the command.
+struct StoredMember {
+  std::string storedName;  // raw stored bytes, directory part included
+  std::uint64_t size = 0;  // original size
+  std::int64_t mtime = 0;  // seconds since the epoch
+  bool isDirectory = false;
+  bool isSymlink = false;
+};
+
+// The modification time of a file on disk, when it is a regular file.
+using FileTimeLookup = std::function<std::optional<std::int64_t>(const std::string& path)>;
+// The real look-up (stat, regular files only).
+std::optional<std::int64_t> diskFileTime(const std::string& path);
+
+struct CommandRequest {
+  int type = 0;  // archive type 0..6
+  int menu = 0;  // 0 Extract, 1 Add, 2 Move, 3 Delete, 4 Remark
+  int item = 0;
+  bool withPaths = false;  // the Directory switch
+  bool password = false;   // the Password switch: the tool asks on the terminal
+  int selectionMode = selection::kHighlighted;
+  std::vector<SourceFile> files;         // Add, Move: the chosen files
+  std::vector<std::string> members;      // Extract, Delete, Remark: chosen stored names
+  std::string typedSpec;                 // Input mode: the user's own words for the tool
+  std::string archive;                   // absolute path
+  std::string directory;                 // destination (Extract), base directory, or currentDir
+  std::string workFile;                  // the list file's path
+  std::string scratchDir;                // a fresh, empty folder the command may use
+  std::vector<StoredMember> catalogue;   // the archive's members now (empty for a new archive)
+  FileTimeLookup fileTime = diskFileTime;
+};
+
+// One run of a tool: a command line for /bin/sh.
+struct ToolRun {
+  std::vector<std::string> argv;  // argv[0] is the program's name, looked up along PATH
+  std::string typed;              // Input mode: appended as typed, after the arguments
+  std::string directory;          // where it runs
+  std::string listText;           // written to the work file before the run, when not empty
+  std::string input;              // standard input from this file ("" : the terminal)
+  std::string output;             // standard output and error into this file ("" : the terminal)
+};
+
+// A source of a Move, removed once the archive is seen to hold it.
+struct MovedSource {
+  std::string path;        // the file on disk
+  std::string storedName;  // the member it must have become
+  std::uint64_t size = 0;
+  std::int64_t mtime = 0;
+};
+
+struct CommandPlan {
+  std::string refusal;  // not empty: shown instead of running anything
+  std::vector<ToolRun> runs;
+  std::vector<MovedSource> moved;   // Move: removed when stored with matching size and time
+  std::string backupToRemove;       // a backup file the tool leaves beside the archive
+  std::string scratchFolder;        // made empty before the runs, removed with its contents after
+};
+
+inline CommandPlan refused(std::string message) {
+  CommandPlan plan;
+  plan.refusal = std::move(message);
+  return plan;
+}
+
+}  // namespace commands

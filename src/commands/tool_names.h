@@ -1,0 +1,42 @@
+#pragma once
+// Names as each tool takes them literally. The tools match the names they are
+// given against files and members with their own wildcards; these forms make
+// a name mean only itself. A name a tool cannot take as itself gets a reason
+// instead, shown to the user, and is never passed as a pattern.
+//
+// Measured on the Debian tools:
+//  zip -nw     no wildcards; "--" ends the options; -@ reads one name a line
+//  unzip       * ? [ and \ escaped with \; no "--": a leading - as [-]
+//  arj         * ? [ as [*] [?] [[] (also in !lists); \ is a separator, never
+//              literal; a leading ! on the command line means a list file
+//  jlha        no wildcards; its Java runtime stores names as Latin-1, so
+//              only ASCII names survive; control characters are lost
+//  7zz -spd    no wildcards; \ separates directories; @list one name a line
+//  arc         * ? always match; \ separates; names of at most 12 bytes
+//  unar        * ? [ and \ escaped with \; "--" ends the options
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace commands {
+
+enum class NameTool { kZip, kUnzip, kArj, kJlha, k7zz, kArc, kUnar };
+
+struct ToolName {
+  std::string text;    // the argument or list line
+  std::string reason;  // not empty when the tool cannot take the name as itself
+};
+
+// The literal form of `name` for `tool`.
+ToolName literalName(NameTool tool, std::string_view name);
+
+// The longest name arc stores without asking to cut it.
+inline constexpr std::size_t kArcNameLimit = 12;
+
+// A line feed ends a list file's line: names holding one go on the command line.
+inline bool fitsListFile(std::string_view name) { return name.find('\n') == std::string_view::npos; }
+
+// The refusal shown for a name: the reason and the name as the screen shows it.
+std::string refusalText(std::string_view reason, std::string_view name);
+
+}  // namespace commands

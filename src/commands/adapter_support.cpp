@@ -189,7 +189,8 @@ std::string unsafeMemberRefusal(const CommandRequest& r, const NamedMembers& nam
     if (refusal = unsafeRefusal(*m); !refusal.empty()) return refusal;
   // Names the catalogue does not hold are checked as they stand.
   if (isInput(r)) {
-    for (const ShellWord& w : *shellWords(r.typedSpec))
+    const auto words = shellWords(r.typedSpec);  // readable: checked above
+    for (const ShellWord& w : *words)
       if (refusal = unsafeRefusal(StoredMember{w.text}); !refusal.empty()) return refusal;
   } else if (named.members.size() < r.members.size()) {
     for (const std::string& name : r.members)

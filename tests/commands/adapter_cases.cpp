@@ -1,0 +1,70 @@
+#include "adapter_cases.h"
+
+namespace commands_test {
+
+using commands::CommandPlan;
+using commands::CommandRequest;
+
+CommandRequest request(int type, int menu, int item, int mode, bool withPaths) {
+  static const char* const kExtensions[] = {"zip", "lzh", "arc", "pak", "sdn", "zoo", "arj"};
+  CommandRequest r;
+  r.type = type;
+  r.menu = menu;
+  r.item = item;
+  r.selectionMode = mode;
+  r.withPaths = withPaths;
+  r.archive = std::string("/a/t.") + kExtensions[type];
+  r.directory = "/d";
+  r.workFile = "/p/00001";
+  r.scratchDir = "/p/s";
+  r.catalogue = {{"x.txt", 10, 1000}, {"sub/y.txt", 20, 1000}};
+  const std::string under = withPaths ? "cur/" : "";
+  if (mode == commands::selection::kHighlighted) {
+    r.members = {"sub/y.txt"};
+    r.files = {{under + "f1.txt", "/c/cur/f1.txt", 5, 3000}};
+  } else if (mode == commands::selection::kTagged) {
+    r.members = {"x.txt", "sub/y.txt"};
+    r.files = {{under + "f1.txt", "/c/cur/f1.txt", 5, 3000}, {under + "-f 2.txt", "/c/cur/-f 2.txt", 6, 3000}};
+  } else {
+    r.typedSpec = "*.txt";
+    r.files = {{under + "f1.txt", "/c/cur/f1.txt", 5, 3000}};  // what the words name on disk
+  }
+  r.fileTime = [](const std::string& path) -> std::optional<std::int64_t> {
+    if (path == "/d/x.txt") return 500;
+    if (path == "/d/sub/y.txt") return 2000;
+    return std::nullopt;
+  };
+  return r;
+}
+
+std::string render(const CommandPlan& plan) {
+  if (!plan.refusal.empty()) return "refused: " + plan.refusal;
+  std::string out;
+  for (const commands::ToolRun& run : plan.runs) {
+    if (!out.empty()) out += "\n";
+    std::string line;
+    for (const std::string& a : run.argv) {
+      if (!line.empty()) line += ' ';
+      line += a.find(' ') == std::string::npos ? a : "\"" + a + "\"";
+    }
+    if (!run.typed.empty()) line += " " + run.typed;
+    if (!run.input.empty()) line += " <" + run.input;
+    if (!run.output.empty()) line += " >" + run.output;
+    if (!run.listText.empty()) {
+      line += " {";
+      std::string list = run.listText;
+      for (char& c : list)
+        if (c == '\n') c = ',';
+      list.pop_back();
+      line += list + "}";
+    }
+    if (run.directory != "/d") line += " @" + run.directory;
+    out += line;
+  }
+  for (const commands::MovedSource& m : plan.moved) out += "\nremove " + m.path + " as " + m.storedName;
+  if (!plan.backupToRemove.empty()) out += "\nbackup " + plan.backupToRemove;
+  if (!plan.scratchFolder.empty()) out += "\nscratch " + plan.scratchFolder;
+  return out;
+}
+
+}  // namespace commands_test

@@ -1,0 +1,22 @@
+#pragma once
+// The request every adapter table starts from, and a plan written out as
+// text: one line per run, arguments separated by blanks (an argument with a
+// blank in double quotes), then the typed text, "<input", ">output" and the
+// list file's lines in braces.
+#include <string>
+
+#include "commands/command_plan.h"
+
+namespace commands_test {
+
+// Archive /a/t.EXT holding x.txt and sub/y.txt (time 1000); the highlighted
+// member sub/y.txt, the tagged ones both; the highlighted file f1.txt, the
+// tagged ones f1.txt and "-f 2.txt" (with the Directory switch on, under
+// "cur/"); typed "*.txt", which names f1.txt on disk; destination or base /d; work file /p/00001;
+// scratch folder /p/s. On disk only /d/x.txt (time 500) and /d/sub/y.txt
+// (time 2000) exist.
+commands::CommandRequest request(int type, int menu, int item, int mode, bool withPaths);
+
+std::string render(const commands::CommandPlan& plan);
+
+}  // namespace commands_test

@@ -1,0 +1,278 @@
+// What the adapters do with names: each tool's literal forms, the names a
+// tool cannot take, names with a line feed, selections too long for one
+// command line, members that would land outside the destination, the
+// typed words the program reads, and the listings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "adapter_cases.h"
+#include "catalogue/catalogue_reader.h"
+#include "commands/adapter_support.h"
+#include "commands/adapters.h"
+#include "commands/shell_words.h"
+#include "commands/tool_names.h"
+
+namespace commands {
+namespace {
+
+using commands_test::render;
+using commands_test::request;
+namespace at = catalogue::archive_type;
+constexpr int kH = selection::kHighlighted, kT = selection::kTagged, kI = selection::kInput;
+
+TEST(LiteralNames, EachToolsForm) {
+  struct Case {
+    NameTool tool;
+    const char* name;
+    const char* text;
+    bool refused;
+  } const cases[] = {
+      {NameTool::kZip, "a[1]*?.txt", "a[1]*?.txt", false},
+      {NameTool::kUnzip, "a[1].txt", "a\\[1].txt", false},
+      {NameTool::kUnzip, "st*r?.txt", "st\\*r\\?.txt", false},
+      {NameTool::kUnzip, "back\\slash", "back\\\\slash", false},
+      {NameTool::kUnzip, "-dash.txt", "[-]dash.txt", false},
+      {NameTool::kArj, "a[1]*?.txt", "a[[]1][*][?].txt", false},
+      {NameTool::kArj, "back\\slash", "", true},
+      {NameTool::kArj, "!bang -dash $(x) `y`", "!bang -dash $(x) `y`", false},
+      {NameTool::kJlha, "q'x;y|z $(w).txt", "q'x;y|z $(w).txt", false},
+      {NameTool::kJlha, "caf\xC3\xA9.txt", "", true},
+      {NameTool::kJlha, "nl\nx.txt", "", true},
+      {NameTool::k7zz, "a[1]*?.txt", "a[1]*?.txt", false},
+      {NameTool::kArc, "a[1].txt", "a[1].txt", false},
+      {NameTool::kArc, "st*r.txt", "", true},
+      {NameTool::kArc, "qu?s.txt", "", true},
+      {NameTool::kUnar, "a[1]*\\.txt", "a\\[1]\\*\\\\.txt", false},
+      {NameTool::kUnar, "-dash.txt", "-dash.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolName t = literalName(c.tool, c.name);
+    EXPECT_EQ(!t.reason.empty(), c.refused);
+    if (!c.refused) {
+      EXPECT_EQ(t.text, c.text);
+    }
+  }
+}
+
+// A name a tool cannot take is refused with the name, and nothing runs.
+TEST(AdapterRules, NamesAToolCannotTakeAreRefused) {
+  struct Case {
+    int type, menu;
+    const char* name;
+    const char* refusal;
+  } const cases[] = {
+      {at::kArj, 0, "back\\slash.txt", "arj cannot take \\ in a name : back\\slash.txt"},
+      {at::kArj, 3, "back\\slash.txt", "arj cannot take \\ in a name : back\\slash.txt"},
+      {at::kArj, 1, "!nl\nx.txt", "arj cannot take this name : !nl?x.txt"},
+      {at::kLzh, 1, "caf\xC3\xA9.txt", "jlha keeps only plain ASCII names : caf\x82.txt"},
+      {at::kLzh, 3, "nl\nx.txt", "jlha keeps only plain ASCII names : nl?x.txt"},
+      {at::kArc, 1, "abcdefghi.txt", "arc keeps names of at most 12 bytes : abcdefghi.txt"},
+      {at::kArc, 1, "st*r.txt", "arc cannot take * ? or \\ in a name : st*r.txt"},
+      {at::kArc, 0, "qu?s.txt", "arc cannot take * ? or \\ in a name : qu?s.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandRequest r = request(c.type, c.menu, 0, kH, false);
+    r.members = {c.name};
+    r.catalogue.push_back({c.name, 1, 1000});
+    r.files = {{c.name, std::string("/c/") + c.name, 1, 3000}};
+    const CommandPlan plan = planCommand(r);
+    EXPECT_EQ(plan.refusal, c.refusal);
+    EXPECT_TRUE(plan.runs.empty());
+  }
+}
+
+// Names with a line feed cannot be list lines: they follow "--".
+TEST(AdapterRules, NamesWithALineFeedGoOnTheCommandLine) {
+  struct Case {
+    int type, menu;
+    const char* expected;
+  } const cases[] = {
+      {at::kZip, 1, "zip -nw /a/t.zip -@ -- nl\nx.txt </p/00001 {a.txt}"},
+      {at::kZip, 3, "zip -d -nw /a/t.zip -@ -- nl\nx.txt </p/00001 {a.txt}"},
+      {at::kArj, 1, "arj a /a/t.arj !/p/00001 -- nl\nx.txt {a.txt}"},
+      {at::kLzh, 0, "7zz e -spd /a/t.lzh @/p/00001 -- nl\nx.txt {a.txt}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    CommandRequest r = request(c.type, c.menu, 0, kT, false);
+    r.members = {"a.txt", "nl\nx.txt"};
+    r.catalogue = {{"a.txt", 1, 1000}, {"nl\nx.txt", 1, 1000}};
+    r.files = {{"a.txt", "/c/a.txt", 1, 1}, {"nl\nx.txt", "/c/nl\nx.txt", 1, 1}};
+    EXPECT_EQ(render(planCommand(r)), c.expected);
+  }
+}
+
+// Tools that take names only on the command line get as many runs as the
+// limit needs; every name is passed once, in order.
+TEST(AdapterRules, LongSelectionsAreSplitOverRuns) {
+  for (const int type : {at::kZip, at::kLzh, at::kArc, at::kPak}) {
+    SCOPED_TRACE(type);
+    CommandRequest r = request(type, 0, 1, kT, true);
+    r.members.clear();
+    r.catalogue.clear();
+    for (int k = 0; k < 12000; ++k) {
+      char name[16];
+      std::snprintf(name, sizeof name, "f%07d.c", k);
+      r.members.push_back(name);
+      r.catalogue.push_back({name, 1, 1000});
+    }
+    const CommandPlan plan = planCommand(r);
+    ASSERT_TRUE(plan.refusal.empty());
+    std::vector<std::string> passed;
+    for (const ToolRun& run : plan.runs) {
+      EXPECT_LE(commandLine(run.argv, run.typed, run.input, run.output).size(), kMaxCommandLine);
+      for (const std::string& a : run.argv)
+        if (a.front() == 'f') passed.push_back(a);
+      for (std::size_t at = 0, end; (end = run.listText.find('\n', at)) != std::string::npos; at = end + 1)
+        passed.push_back(run.listText.substr(at, end - at));
+    }
+    EXPECT_EQ(passed, r.members);
+    // 7zz reads a list: one run whatever the count.
+    if (type == at::kLzh)
+      EXPECT_EQ(plan.runs.size(), 1u);
+    else
+      EXPECT_GT(plan.runs.size(), 1u);
+  }
+}
+
+// Extraction never writes outside the destination: members with an absolute
+// name, a ".." component or a symbolic link are refused before any tool runs,
+// also where a typed wildcard could take them.
+TEST(AdapterRules, MembersOutsideTheDestinationAreRefused) {
+  const std::vector<StoredMember> catalogue = {
+      {"ok.txt", 1, 1000}, {"../evil.txt", 1, 1000}, {"/etc/evil", 1, 1000}, {"a/../../b.txt", 1, 1000},
+      {"..\\dos.txt", 1, 1000}, {"C:\\autoexec.bat", 1, 1000}, {"link", 1, 1000, false, true},
+  };
+  struct Case {
+    int mode;
+    std::vector<std::string> members;
+    const char* typed;
+    const char* refusal;  // "" : allowed
+  } const cases[] = {
+      {kH, {"ok.txt"}, "", ""},
+      {kH, {"../evil.txt"}, "", "Refused, outside the destination : ../evil.txt"},
+      {kT, {"ok.txt", "/etc/evil"}, "", "Refused, outside the destination : /etc/evil"},
+      {kT, {"a/../../b.txt"}, "", "Refused, outside the destination : a/../../b.txt"},
+      {kT, {"..\\dos.txt"}, "", "Refused, outside the destination : ..\\dos.txt"},
+      {kT, {"C:\\autoexec.bat"}, "", "Refused, outside the destination : C:\\autoexec.bat"},
+      {kH, {"link"}, "", "Refused, a symbolic link : link"},
+      {kI, {}, "ok.txt", ""},
+      {kI, {}, "'ok.txt' \"../evil.txt\"", "Refused, outside the destination : ../evil.txt"},
+      {kI, {}, "*.txt", "Refused, outside the destination : ../evil.txt"},
+      {kI, {}, "$(ls)", "Refused, outside the destination : ../evil.txt"},
+  };
+  for (const int type : {at::kZip, at::kLzh, at::kArc, at::kPak, at::kZoo, at::kArj}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(type) + " " + c.typed);
+      CommandRequest r = request(type, 0, 1, c.mode, true);
+      r.catalogue = catalogue;
+      r.members = c.members;
+      r.typedSpec = c.typed;
+      const CommandPlan plan = planCommand(r);
+      EXPECT_EQ(plan.refusal, c.refusal);
+      EXPECT_EQ(plan.runs.empty(), *c.refusal != 0);
+    }
+  }
+}
+
+// jlha writes the archive's old copy as NAME.bak: never over a user's file.
+TEST(AdapterRules, JlhaIsNotRunOverAFileOfItsBackupName) {
+  for (const int menu : {1, 2, 3}) {
+    CommandRequest r = request(at::kLzh, menu, 0, kT, false);
+    r.fileTime = [](const std::string& path) -> std::optional<std::int64_t> {
+      if (path == "/a/t.bak") return 1;
+      return std::nullopt;
+    };
+    EXPECT_EQ(render(planCommand(r)), "refused: jlha would overwrite : /a/t.bak");
+  }
+}
+
+// The program's own Update and Freshen pass exactly the names that qualify.
+TEST(AdapterRules, UpdateAndFreshenChosenByTheProgram) {
+  // Destination: x.txt older than its member, sub/y.txt newer, z.txt missing.
+  CommandRequest r = request(at::kArc, 0, 2, kT, false);
+  r.catalogue.push_back({"z.txt", 1, 1000});
+  r.members = {"x.txt", "sub/y.txt", "z.txt"};
+  r.withPaths = true;
+  EXPECT_EQ(render(planCommand(r)), "arc xo /a/t.arc x.txt y.txt z.txt");  // ARC has no paths: /d/y.txt
+  r.type = at::kLzh;
+  r.archive = "/a/t.lzh";
+  EXPECT_EQ(render(planCommand(r)), "7zz x -aoa -spd /a/t.lzh @/p/00001 {x.txt,z.txt}");
+  r.item = 3;
+  EXPECT_EQ(render(planCommand(r)), "7zz x -aoa -spd /a/t.lzh @/p/00001 {x.txt}");
+  // Add: the file is new (Update) or newer than its member (both).
+  CommandRequest add = request(at::kLzh, 1, 1, kT, false);
+  add.catalogue = {{"old.txt", 1, 1000}, {"same.txt", 1, 3001}};
+  add.files = {{"old.txt", "/c/old.txt", 1, 3000}, {"same.txt", "/c/same.txt", 1, 3000}, {"new.txt", "/c/new.txt", 1, 3000}};
+  EXPECT_EQ(render(planCommand(add)), "jlha a /a/t.lzh old.txt new.txt\nbackup /a/t.bak");
+  add.item = 2;
+  EXPECT_EQ(render(planCommand(add)), "jlha a /a/t.lzh old.txt\nbackup /a/t.bak");
+  add.files.pop_back();
+  add.files.pop_back();
+  add.files[0].mtime = 1000;
+  EXPECT_EQ(render(planCommand(add)), "refused: Nothing to do");
+}
+
+TEST(AdapterRules, ArjArchiveWithoutADotGetsOne) {
+  CommandRequest r = request(at::kArj, 3, 0, kH, false);
+  r.archive = "/a.d/noext";
+  EXPECT_EQ(render(planCommand(r)), "arj d -p /a.d/noext. !/p/00001 {sub/y.txt}");
+}
+
+TEST(AdapterRules, Listings) {
+  struct Case {
+    int type, item;
+    const char* expected;
+  } const cases[] = {
+      {at::kZip, 0, "unzip -Z /a/t </dev/null >/p/w"},       {at::kZip, 1, "unzip -l /a/t </dev/null >/p/w"},
+      {at::kZip, 2, "unzip -v /a/t </dev/null >/p/w"},       {at::kLzh, 0, "lhasa l /a/t </dev/null >/p/w"},
+      {at::kArc, 0, "arc l /a/t >/p/w"},                     {at::kSdn, 2, "arc v /a/t >/p/w"},
+      {at::kPak, 2, "lsar -l -- /a/t </dev/null >/p/w"},     {at::kZoo, 1, "lsar -L -- /a/t </dev/null >/p/w"},
+      {at::kArj, 0, "arj l /a/t. </dev/null >/p/w"},         {at::kArj, 1, "arj v /a/t. </dev/null >/p/w"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render(planListing(c.type, c.item, "/a/t", "/p/w", "/d")), c.expected);
+}
+
+TEST(ShellWords, WordsAsTheShellSplitsThem) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> words;  // empty with `unreadable`
+    bool unreadable;
+  } const cases[] = {
+      {"a.txt  b.txt", {"a.txt", "b.txt"}, false},
+      {"'with space.txt' \"q'x\" back\\ slash", {"with space.txt", "q'x", "back slash"}, false},
+      {"*.txt 'st*r'", {"*.txt", "st*r"}, false},
+      {"\"a\\\"b\"", {"a\"b"}, false},
+      {"a;rm x", {}, true},
+      {"$(ls)", {}, true},
+      {"`ls`", {}, true},
+      {"\"$HOME\"", {}, true},
+      {"'open", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto words = shellWords(c.typed);
+    ASSERT_EQ(!words, c.unreadable);
+    if (!words) continue;
+    std::vector<std::string> texts;
+    for (const ShellWord& w : *words) texts.push_back(w.text);
+    EXPECT_EQ(texts, c.words);
+  }
+  // Quoted wildcards mean themselves to a matcher, unquoted ones match.
+  const auto w = shellWords("'st*r' s?x");
+  ASSERT_TRUE(w);
+  EXPECT_EQ((*w)[0].pattern, "st\\*r");
+  EXPECT_EQ((*w)[1].pattern, "s?x");
+}
+
+TEST(ShellWords, CommandLinesQuoteEveryArgument) {
+  EXPECT_EQ(commandLine({"zip", "-nw", "/a/it's $(x).zip", "-@"}, "", "/p/L"),
+            "'zip' '-nw' '/a/it'\\''s $(x).zip' '-@' <'/p/L'");
+  EXPECT_EQ(commandLine({"unzip", "/a/t.zip"}, "*.txt 'b c'", "", "/p/W"), "'unzip' '/a/t.zip' *.txt 'b c' >'/p/W' 2>&1");
+}
+
+}  // namespace
+}  // namespace commands

@@ -1,0 +1,177 @@
+// The runs each adapter builds for a chosen command: a table per archive
+// type over the items, Highlighted, Tagged and Input, the Directory switch
+// off and on (the request of adapter_cases.h), then the names each tool
+// cannot take, the splitting of long selections and the extraction checks.
+#include "commands/adapters.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "adapter_cases.h"
+#include "catalogue/catalogue_reader.h"
+#include "commands/adapter_support.h"
+#include "commands/shell_words.h"
+
+namespace commands {
+namespace {
+
+using commands_test::render;
+using commands_test::request;
+namespace at = catalogue::archive_type;
+constexpr int kH = selection::kHighlighted, kT = selection::kTagged, kI = selection::kInput;
+
+struct Row {
+  int menu, item, mode;
+  bool withPaths;
+  const char* expected;
+};
+
+void checkRows(int type, const Row* rows, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const Row& row = rows[k];
+    SCOPED_TRACE("type " + std::to_string(type) + " menu " + std::to_string(row.menu) + " item " +
+                 std::to_string(row.item) + " mode " + std::to_string(row.mode) + (row.withPaths ? " D on" : " D off"));
+    EXPECT_EQ(render(planCommand(request(type, row.menu, row.item, row.mode, row.withPaths))), row.expected);
+  }
+}
+
+const Row kZipRows[] = {
+    {0, 0, kH, false, "unzip -j /a/t.zip sub/y.txt"},
+    {0, 0, kT, true, "unzip /a/t.zip x.txt sub/y.txt"},
+    {0, 0, kI, false, "unzip -j /a/t.zip *.txt"},
+    {0, 1, kT, false, "unzip -j -o /a/t.zip x.txt sub/y.txt"},
+    {0, 2, kT, false, "unzip -j -uo /a/t.zip x.txt sub/y.txt"},
+    {0, 2, kT, true, "unzip -uo /a/t.zip x.txt sub/y.txt"},
+    {0, 2, kI, true, "unzip -uo /a/t.zip *.txt"},
+    {0, 3, kT, false, "unzip -j -fo /a/t.zip x.txt sub/y.txt"},
+    {1, 0, kH, false, "zip -nw /a/t.zip -@ </p/00001 {f1.txt}"},
+    {1, 0, kT, true, "zip -nw /a/t.zip -@ </p/00001 {cur/f1.txt,cur/-f 2.txt}"},
+    {1, 0, kI, false, "zip -j /a/t.zip *.txt"},
+    {1, 0, kI, true, "zip /a/t.zip *.txt"},
+    {1, 1, kT, false, "zip -u -nw /a/t.zip -@ </p/00001 {f1.txt,-f 2.txt}"},
+    {1, 2, kT, true, "zip -f -nw /a/t.zip -@ </p/00001 {cur/f1.txt,cur/-f 2.txt}"},
+    {2, 0, kT, false, "zip -nw /a/t.zip -@ </p/00001 {f1.txt,-f 2.txt}\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt"},
+    {2, 1, kH, true, "zip -u -nw /a/t.zip -@ </p/00001 {cur/f1.txt}\nremove /c/cur/f1.txt as cur/f1.txt"},
+    {2, 2, kI, false, "zip -f -j /a/t.zip *.txt\nremove /c/cur/f1.txt as f1.txt"},
+    {3, 0, kH, false, "zip -d -nw /a/t.zip -@ </p/00001 {sub/y.txt}"},
+    {3, 0, kT, false, "zip -d -nw /a/t.zip -@ </p/00001 {x.txt,sub/y.txt}"},
+    {3, 0, kI, false, "zip -d /a/t.zip *.txt"},
+    {4, 0, kH, false, "zip -z /a/t.zip @/p/s\nscratch /p/s"},
+    {4, 1, kT, false, "zip -c -nw /a/t.zip -- x.txt sub/y.txt @/p/s\nscratch /p/s"},
+    {4, 1, kI, false, "zip -c /a/t.zip *.txt @/p/s\nscratch /p/s"},
+};
+const Row kLzhRows[] = {
+    {0, 0, kH, false, "7zz e -spd /a/t.lzh @/p/00001 {sub/y.txt}"},
+    {0, 0, kT, true, "7zz x -spd /a/t.lzh @/p/00001 {x.txt,sub/y.txt}"},
+    {0, 0, kI, false, "7zz e /a/t.lzh *.txt"},
+    {0, 1, kT, false, "7zz e -aoa -spd /a/t.lzh @/p/00001 {x.txt,sub/y.txt}"},
+    {0, 2, kT, false, "7zz e -aoa -spd /a/t.lzh @/p/00001 {x.txt,sub/y.txt}"},
+    {0, 2, kT, true, "7zz x -aoa -spd /a/t.lzh @/p/00001 {x.txt}"},
+    {0, 2, kI, true, "7zz x -aoa -spd /a/t.lzh @/p/00001 {x.txt}"},
+    {1, 0, kH, false, "jlha a /a/t.lzh f1.txt\nbackup /a/t.bak"},
+    {1, 0, kT, true, "jlha a /a/t.lzh cur/f1.txt \"cur/-f 2.txt\"\nbackup /a/t.bak"},
+    {1, 0, kI, false, "jlha a /a/t.lzh *.txt\nbackup /a/t.bak"},
+    {1, 0, kI, true, "jlha a /a/t.lzh *.txt\nbackup /a/t.bak"},
+    {1, 1, kT, false, "jlha a /a/t.lzh f1.txt \"-f 2.txt\"\nbackup /a/t.bak"},
+    {2, 0, kT, false, "jlha a /a/t.lzh f1.txt \"-f 2.txt\"\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt\nbackup /a/t.bak"},
+    {2, 1, kH, true, "jlha a /a/t.lzh cur/f1.txt\nremove /c/cur/f1.txt as cur/f1.txt\nbackup /a/t.bak"},
+    {3, 0, kH, false, "jlha d /a/t.lzh sub/y.txt\nbackup /a/t.bak"},
+    {3, 0, kT, false, "jlha d /a/t.lzh x.txt sub/y.txt\nbackup /a/t.bak"},
+    {3, 0, kI, false, "jlha d /a/t.lzh *.txt\nbackup /a/t.bak"},
+    {4, 0, kH, false, "refused: Option unavailable"},
+};
+const Row kArcRows[] = {
+    {0, 0, kH, false, "arc x /a/t.arc y.txt"},
+    {0, 0, kT, true, "arc x /a/t.arc x.txt y.txt"},
+    {0, 0, kI, false, "arc x /a/t.arc *.txt"},
+    {0, 1, kT, false, "arc xo /a/t.arc x.txt y.txt"},
+    {0, 2, kT, false, "arc xo /a/t.arc x.txt y.txt"},
+    {0, 2, kT, true, "arc xo /a/t.arc x.txt y.txt"},
+    {0, 2, kI, true, "arc xo /a/t.arc x.txt y.txt"},
+    {0, 3, kT, false, "arc xo /a/t.arc x.txt"},
+    {1, 0, kH, false, "arc a /a/t.arc f1.txt"},
+    {1, 0, kT, true, "arc a /a/t.arc cur/f1.txt \"cur/-f 2.txt\""},
+    {1, 0, kI, false, "arc a /a/t.arc *.txt"},
+    {1, 0, kI, true, "arc a /a/t.arc *.txt"},
+    {1, 1, kT, false, "arc u /a/t.arc f1.txt \"-f 2.txt\""},
+    {1, 2, kT, true, "arc f /a/t.arc cur/f1.txt \"cur/-f 2.txt\""},
+    {2, 0, kT, false, "arc a /a/t.arc f1.txt \"-f 2.txt\"\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt"},
+    {2, 1, kH, true, "arc u /a/t.arc cur/f1.txt\nremove /c/cur/f1.txt as f1.txt"},
+    {2, 2, kI, false, "arc f /a/t.arc *.txt\nremove /c/cur/f1.txt as f1.txt"},
+    {3, 0, kH, false, "arc d /a/t.arc y.txt"},
+    {3, 0, kT, false, "arc d /a/t.arc x.txt y.txt"},
+    {3, 0, kI, false, "arc d /a/t.arc *.txt"},
+    {4, 0, kH, false, "refused: Option unavailable"},
+    {4, 1, kT, false, "refused: Option unavailable"},
+    {4, 1, kI, false, "refused: Option unavailable"},
+};
+const Row kPakRows[] = {
+    {0, 0, kH, false, "unar -D -f -o /p/s /a/t.pak -- sub/y.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+    {0, 0, kT, true, "unar -D /a/t.pak -- x.txt sub/y.txt"},
+    {0, 0, kI, false, "unar -D -f -o /p/s /a/t.pak *.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+    {0, 1, kT, false, "unar -D -f -o /p/s /a/t.pak -- x.txt sub/y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {0, 2, kT, false, "unar -D -f -o /p/s /a/t.pak -- x.txt sub/y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {0, 2, kT, true, "unar -D -f /a/t.pak -- x.txt"},
+    {0, 2, kI, true, "unar -D -f /a/t.pak -- x.txt"},
+    {0, 3, kT, false, "unar -D -f -o /p/s /a/t.pak -- x.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {1, 0, kT, true, "refused: Option unavailable"},
+    {2, 1, kH, false, "refused: Option unavailable"},
+    {3, 0, kT, false, "refused: Option unavailable"},
+    {4, 0, kH, false, "refused: Option unavailable"},
+    {4, 1, kT, false, "refused: Option unavailable"},
+};
+const Row kZooRows[] = {
+    {0, 0, kH, false, "unar -D -f -o /p/s /a/t.zoo -- sub/y.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+    {0, 0, kT, true, "unar -D /a/t.zoo -- x.txt sub/y.txt"},
+    {0, 0, kI, false, "unar -D -f -o /p/s /a/t.zoo *.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+    {0, 1, kT, false, "unar -D -f -o /p/s /a/t.zoo -- x.txt sub/y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {1, 0, kT, true, "refused: Option unavailable"},
+    {2, 1, kH, false, "refused: Option unavailable"},
+    {3, 0, kT, false, "refused: Option unavailable"},
+    {4, 0, kH, false, "refused: Option unavailable"},
+    {4, 1, kT, false, "refused: Option unavailable"},
+};
+const Row kArjRows[] = {
+    {0, 0, kH, false, "arj e -jyc -p /a/t.arj !/p/00001 {sub/y.txt}"},
+    {0, 0, kT, true, "arj x -jyc -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
+    {0, 0, kI, false, "arj e -jyc -p /a/t.arj *.txt"},
+    {0, 1, kT, false, "arj e -y -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
+    {0, 2, kT, false, "arj e -u -y -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
+    {0, 2, kT, true, "arj x -u -y -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
+    {0, 2, kI, true, "arj x -u -y -p /a/t.arj *.txt"},
+    {0, 3, kT, false, "arj e -f -y -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
+    {1, 0, kH, false, "arj a /a/t.arj !/p/00001 {f1.txt}"},
+    {1, 0, kT, true, "arj a /a/t.arj !/p/00001 {cur/f1.txt,cur/-f 2.txt}"},
+    {1, 0, kI, false, "arj a -e /a/t.arj *.txt"},
+    {1, 0, kI, true, "arj a /a/t.arj *.txt"},
+    {1, 1, kT, false, "arj u /a/t.arj !/p/00001 {f1.txt,-f 2.txt}"},
+    {1, 2, kT, true, "arj f /a/t.arj !/p/00001 {cur/f1.txt,cur/-f 2.txt}"},
+    {2, 0, kT, false, "arj a /a/t.arj !/p/00001 {f1.txt,-f 2.txt}\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt"},
+    {2, 1, kH, true, "arj u /a/t.arj !/p/00001 {cur/f1.txt}\nremove /c/cur/f1.txt as cur/f1.txt"},
+    {2, 2, kI, false, "arj f -e /a/t.arj *.txt\nremove /c/cur/f1.txt as f1.txt"},
+    {3, 0, kH, false, "arj d -p /a/t.arj !/p/00001 {sub/y.txt}"},
+    {3, 0, kT, false, "arj d -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
+    {3, 0, kI, false, "arj d -p /a/t.arj *.txt"},
+    {4, 0, kH, false, "arj c /a/t.arj -z"},
+    {4, 1, kT, false, "arj c -p /a/t.arj -jz !/p/00001 {x.txt,sub/y.txt}"},
+    {4, 1, kI, false, "arj c -p /a/t.arj -jz *.txt"},
+};
+TEST(AdapterTables, Zip) { checkRows(at::kZip, kZipRows, std::size(kZipRows)); }
+TEST(AdapterTables, Lzh) { checkRows(at::kLzh, kLzhRows, std::size(kLzhRows)); }
+TEST(AdapterTables, ArcAndSdn) {
+  checkRows(at::kArc, kArcRows, std::size(kArcRows));
+  // SDN is written and read by arc as ARC is.
+  for (const Row& row : kArcRows) {
+    std::string expected = row.expected;
+    for (std::size_t at = expected.find("t.arc"); at != std::string::npos; at = expected.find("t.arc"))
+      expected.replace(at, 5, "t.sdn");
+    EXPECT_EQ(render(planCommand(request(at::kSdn, row.menu, row.item, row.mode, row.withPaths))), expected);
+  }
+}
+TEST(AdapterTables, Pak) { checkRows(at::kPak, kPakRows, std::size(kPakRows)); }
+TEST(AdapterTables, Zoo) { checkRows(at::kZoo, kZooRows, std::size(kZooRows)); }
+TEST(AdapterTables, Arj) { checkRows(at::kArj, kArjRows, std::size(kArjRows)); }
+
+}  // namespace
+}  // namespace commands

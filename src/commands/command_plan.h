@@ -32,6 +32,7 @@ struct StoredMember {
   std::int64_t mtime = 0;  // seconds since the epoch
   bool isDirectory = false;
   bool isSymlink = false;
+  std::string shownPath{};  // the path as the screen shows it (UTF-8, '/' between directories)
 };
 
 // The modification time of a file on disk, when it is a regular file.

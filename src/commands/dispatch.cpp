@@ -1,5 +1,7 @@
 #include "commands/dispatch.h"
 
+#include "commands/archive_commands.h"
+#include "commands/archive_view.h"
 #include "frame/dialogs.h"
 #include "frame/shell_state.h"
 #include "lists/archiver_table.h"
@@ -26,6 +28,16 @@ void runMenuCommand(int menu, int item) {
     return;
   }
   switch (menu) {
+    case menu::kExtract:
+    case menu::kAdd:
+    case menu::kMove:
+    case menu::kDelete:
+    case menu::kRemark:
+      runArchiveCommand(menu, item);
+      break;
+    case menu::kList:
+      listArchive(item);
+      break;
     case menu::kSort:
       sortCommand(item);
       break;

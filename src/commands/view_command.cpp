@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "commands/archive_view.h"
 #include "commands/panel_reload.h"
 #include "files/dialog_paths.h"
 #include "frame/screen.h"
@@ -30,7 +31,10 @@ void viewHighlighted() {
   frame::ShellState& st = frame::state;
   st.currentWindow = frame::window::kListMenu;  // the viewer's window number
   int changed = 0;
-  if (st.focusedPanel == frame::window::kDirectoryPanel) changed = viewer::viewDirectoryFile(highlightedDirectoryFile());
+  if (st.focusedPanel == frame::window::kDirectoryPanel)
+    changed = viewer::viewDirectoryFile(highlightedDirectoryFile());
+  else
+    changed = viewArchivedFile();
   if (changed != 0) reloadPanels();
   st.drawPage = 1;
   frame::showPage(1);

@@ -39,11 +39,12 @@ void backToFullScreen() {
 
 }  // namespace
 
-int runCommand(const std::string& commandLine, const std::string& directory) {
+int runCommand(const std::string& commandLine, const std::string& directory, int* exitStatus) {
   setCursorMode(1);
   leaveFullScreen(screen.pages[0]);
   const host::RunResult result = hostRef().processes().run(commandLine, directory);
   setCursorMode(0);
+  if (exitStatus) *exitStatus = result.status;
   if (!result.started || result.status == kNotExecutable || result.status == kNotFound) {
     backToFullScreen();
     if (!result.started)

@@ -8,8 +8,9 @@ namespace frame {
 
 // Runs `commandLine` with /bin/sh -c in `directory` on the terminal's own
 // screen (page 0's picture). 0, or -1 after showSystemError when the shell
-// could not start or answered 126/127.
-int runCommand(const std::string& commandLine, const std::string& directory);
+// could not start or answered 126/127. `exitStatus`, when given, receives the
+// shell's status (128 + the signal for a killed one).
+int runCommand(const std::string& commandLine, const std::string& directory, int* exitStatus = nullptr);
 // After a command: "Press any key to continue" on row 24 of the terminal's
 // screen, the key read whole, then the full-screen mode back. Without a
 // command run before it, the same text on page 0 and a wait for a key or click.

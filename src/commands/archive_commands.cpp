@@ -1,0 +1,160 @@
+#include "commands/archive_commands.h"
+
+#include <glob.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "commands/adapters.h"
+#include "commands/command_run.h"
+#include "commands/file_selection.h"
+#include "commands/panel_reload.h"
+#include "commands/shell_words.h"
+#include "commands/stored_members.h"
+#include "files/dialog_paths.h"
+#include "frame/dialogs.h"
+#include "frame/errors.h"
+#include "frame/shell_state.h"
+#include "lists/archiver_table.h"
+#include "lists/panel_line.h"
+#include "lists/window_positions.h"
+
+namespace commands {
+
+namespace {
+
+namespace menu = lists::menu;
+
+std::string globEscaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '*' || c == '?' || c == '[' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The entries a Highlighted or Tagged selection takes from a panel, in order.
+std::vector<const lists::PanelEntry*> chosenEntries(int panel, int mode) {
+  const lists::FileList& list = lists::panelList(panel);
+  std::vector<const lists::PanelEntry*> out;
+  if (list.entries.empty()) return out;
+  if (mode == selection::kHighlighted) {
+    const int index = std::clamp(lists::highlightedIndex(panel), 0, list.count() - 1);
+    out.push_back(&list.entries[static_cast<std::size_t>(index)]);
+    return out;
+  }
+  out.reserve(static_cast<std::size_t>(list.tagCount));
+  for (const lists::PanelEntry& e : list.entries)
+    if (e.tagged()) out.push_back(&e);
+  return out;
+}
+
+// A directory the tool must run in: reported and refused when it is none.
+bool usableDirectory(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    frame::showSystemError(errno, true);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    frame::showSystemError(ENOTDIR, true);
+    return false;
+  }
+  return true;
+}
+
+// The Directory panel's chosen files, named relative to `runDirectory`, which
+// must hold currentDir (with paths) or be it. False after a message.
+bool directoryFiles(CommandRequest& r, const std::string& runDirectory) {
+  const std::string& current = frame::state.currentDir;
+  if (!files::pathContains(runDirectory, current)) {
+    frame::showMessage("Base directory must contain " + lists::shownName(current));
+    return false;
+  }
+  const std::string prefix = current.size() == runDirectory.size() ? std::string()
+                             : runDirectory == "/" ? current.substr(1) + "/"
+                                                   : current.substr(runDirectory.size() + 1) + "/";
+  for (const lists::PanelEntry* e : chosenEntries(frame::window::kDirectoryPanel, r.selectionMode))
+    r.files.push_back({prefix + e->name, files::joinPath(current, e->name), e->length, e->mtime});
+  return true;
+}
+
+}  // namespace
+
+std::vector<SourceFile> typedFiles(const std::string& typed, const std::string& directory) {
+  std::vector<SourceFile> out;
+  const auto words = shellWords(typed);
+  if (!words) return out;
+  const std::string prefix = files::joinPath(directory, "");
+  const std::string base = globEscaped(prefix);
+  for (const ShellWord& w : *words) {
+    const bool absolute = !w.text.empty() && w.text.front() == '/';
+    const std::string pattern = absolute ? w.pattern : base + w.pattern;
+    glob_t g{};
+    if (::glob(pattern.c_str(), 0, nullptr, &g) == 0) {
+      for (std::size_t k = 0; k < g.gl_pathc; ++k) {
+        const std::string path = g.gl_pathv[k];
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const std::string name = absolute ? path : path.substr(std::min(path.size(), prefix.size()));
+        out.push_back({name, path, static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtime)});
+      }
+    }
+    ::globfree(&g);
+  }
+  return out;
+}
+
+CommandRequest baseRequest(int m, int i) {
+  const frame::ShellState& st = frame::state;
+  CommandRequest r;
+  r.type = st.archiveType;
+  r.menu = m;
+  r.item = i;
+  r.withPaths = st.optDirectory != 0;
+  r.password = st.optPassword == 1;
+  r.archive = st.archiveName;
+  r.workFile = frame::workFilePath();
+  r.scratchDir = files::joinPath(st.privateDir, "scratch");
+  r.directory = st.currentDir;
+  r.catalogue = readStoredMembers(st.archiveName, st.archiveType).value_or(std::vector<StoredMember>{});
+  return r;
+}
+
+void runArchiveCommand(int m, int i) {
+  frame::ShellState& st = frame::state;
+  const bool archiveRemark = m == menu::kRemark && i == 0;
+  int mode = selection::kInput;
+  if (!archiveRemark) {
+    if (chooseSelection(m, i) != 0) return;
+    mode = selectionMode;
+    const bool fromDirectory = m == menu::kAdd || m == menu::kMove;
+    if ((fromDirectory ? checkDirectorySelection() : checkArchiveSelection()) != 0) return;
+  }
+  std::string typed;
+  if (mode == selection::kInput && !archiveRemark && askFileSpecs(m, i, typed) != 0) return;
+  std::string directory = st.currentDir;
+  if ((m == menu::kExtract || ((m == menu::kAdd || m == menu::kMove) && st.optDirectory != 0)) &&
+      askDestination(m, i, directory) != 0)
+    return;
+  if (!usableDirectory(directory)) return;
+
+  CommandRequest r = baseRequest(m, i);
+  r.selectionMode = mode;
+  r.typedSpec = typed;
+  r.directory = directory;
+  if (m == menu::kAdd || m == menu::kMove) {
+    if (mode == selection::kInput)
+      r.files = typedFiles(typed, directory);
+    else if (!directoryFiles(r, directory))
+      return;
+  } else if (mode != selection::kInput) {
+    for (const lists::PanelEntry* e : chosenEntries(frame::window::kArchivePanel, mode)) r.members.push_back(e->memberPath);
+  }
+  if (runPlan(planCommand(r), r.archive, r.type, RunOptions{}) != 0) return;
+  reloadPanels();
+}
+
+}  // namespace commands

@@ -1,0 +1,24 @@
+#pragma once
+// Extract, Add, Move, Delete and Remark: what to work on is asked (the
+// selection dialog, typed names, the destination or base directory), the
+// archive's adapter plans the runs of its tools, they run on the output
+// page, and both panels are read again.
+#include <string>
+#include <vector>
+
+#include "commands/command_plan.h"
+
+namespace commands {
+
+// Menus 0..4 (lists::menu::kExtract .. kRemark), item `item`.
+void runArchiveCommand(int menu, int item);
+
+// The files the typed words name in `directory` (glob(3), regular files
+// only), each named for the tool as the word gave it.
+std::vector<SourceFile> typedFiles(const std::string& typed, const std::string& directory);
+
+// The request's fixed parts for the selected archive: type, archive, work
+// file, scratch folder, switches, and its catalogue read now.
+CommandRequest baseRequest(int menu, int item);
+
+}  // namespace commands

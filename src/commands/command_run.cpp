@@ -1,0 +1,148 @@
+#include "commands/command_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <unordered_map>
+
+#include "commands/adapter_support.h"
+#include "commands/shell_words.h"
+#include "commands/stored_members.h"
+#include "frame/dialogs.h"
+#include "frame/errors.h"
+#include "frame/programs.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+
+namespace commands {
+
+namespace {
+
+// A child that died of a signal answers 128 + the signal.
+constexpr int kFirstSignalStatus = 129, kLastSignalStatus = 128 + 64;
+
+// Writes `text` as a fresh work file. 0, or -1 after showSystemError.
+int writeWorkFile(const std::string& path, const std::string& text) {
+  ::unlink(path.c_str());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    frame::showSystemError(errno);
+    return -1;
+  }
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      ::close(fd);
+      ::unlink(path.c_str());
+      frame::showSystemError(error);
+      return -1;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(path.c_str());
+    frame::showSystemError(error);
+    return -1;
+  }
+  return 0;
+}
+
+void clearOutputPage(bool working) {
+  frame::state.drawPage = 0;
+  if (working) {
+    frame::fillArea(0, 0, 0, 24, 79, 0, 0);
+    frame::showPage(0);
+    frame::putText(0, "Working ...", 12, 34, 8, 7);
+  } else {
+    frame::fillArea(0, 0, 0, 24, 79, 0, 7);
+    frame::showPage(0);
+  }
+  frame::setCursorPosition(0, 0, 0);
+}
+
+bool regularFile(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode); }
+
+}  // namespace
+
+int removeStoredSources(const std::vector<MovedSource>& moved, const std::vector<StoredMember>& members) {
+  std::unordered_multimap<std::string_view, const StoredMember*> byName;
+  byName.reserve(members.size());
+  for (const StoredMember& m : members) byName.emplace(m.storedName, &m);
+  int removed = 0;
+  for (const MovedSource& source : moved) {
+    struct stat st {};
+    // A file changed since it was chosen is not the one the tool stored.
+    if (!regularFile(source.path, st) || static_cast<std::uint64_t>(st.st_size) != source.size ||
+        static_cast<std::int64_t>(st.st_mtime) != source.mtime)
+      continue;
+    const auto [first, last] = byName.equal_range(source.storedName);
+    bool stored = false;
+    for (auto it = first; it != last && !stored; ++it)
+      stored = !it->second->isDirectory && it->second->size == source.size && sameTime(it->second->mtime, source.mtime);
+    if (stored && ::unlink(source.path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+int runPlan(const CommandPlan& plan, const std::string& archive, int type, const RunOptions& options) {
+  if (!plan.refusal.empty()) {
+    frame::showMessage(plan.refusal);
+    return -1;
+  }
+  // Programs run by the absolute path found; a missing one runs nothing.
+  std::vector<ToolRun> runs = plan.runs;
+  std::unordered_map<std::string, std::string> found;
+  for (ToolRun& run : runs) {
+    std::string& program = run.argv.front();
+    auto it = found.find(program);
+    if (it == found.end()) {
+      const auto path = frame::findProgram(program);
+      if (!path) {
+        frame::showMessage("Program not found : " + program);
+        return -1;
+      }
+      it = found.emplace(program, *path).first;
+    }
+    program = it->second;
+  }
+  std::error_code ignored;
+  if (!plan.scratchFolder.empty()) {
+    std::filesystem::remove_all(plan.scratchFolder, ignored);
+    if (::mkdir(plan.scratchFolder.c_str(), 0700) != 0) {
+      frame::showSystemError(errno, true);
+      return -1;
+    }
+  }
+  const std::string workFile = frame::workFilePath();
+  clearOutputPage(options.showWorking);
+  int result = 0;
+  for (const ToolRun& run : runs) {
+    if (!run.listText.empty() && writeWorkFile(workFile, run.listText) != 0) {
+      result = -1;
+      break;
+    }
+    int status = 0;
+    const std::string line = commandLine(run.argv, run.typed, run.input, run.output);
+    if (frame::runCommand(line, run.directory, &status) != 0) break;
+    if (status >= kFirstSignalStatus && status <= kLastSignalStatus) break;
+  }
+  if (!plan.moved.empty()) {
+    if (const auto members = readStoredMembers(archive, type)) removeStoredSources(plan.moved, *members);
+  }
+  struct stat st {};
+  if (!plan.backupToRemove.empty() && regularFile(plan.backupToRemove, st)) ::unlink(plan.backupToRemove.c_str());
+  if (!plan.scratchFolder.empty()) std::filesystem::remove_all(plan.scratchFolder, ignored);
+  // The listing's output file is the work file too: its reader deletes it.
+  if (runs.empty() || runs.back().output != workFile) ::unlink(workFile.c_str());
+  if (options.pause && result == 0) frame::pauseAfterCommand();
+  return result;
+}
+
+}  // namespace commands

@@ -1,0 +1,29 @@
+#pragma once
+// Running a plan of tool runs on the output page (the terminal's own screen).
+#include <string>
+
+#include "commands/command_plan.h"
+
+namespace commands {
+
+struct RunOptions {
+  bool pause = true;         // "Press any key to continue" after the runs
+  bool showWorking = false;  // "Working ..." instead of a cleared page (output into a file)
+};
+
+// Runs `plan`: a refusal is shown and nothing runs; every program is looked
+// up along PATH first, and one that is missing is reported and nothing runs.
+// Then, on the cleared output page, for each run its list is written to the
+// work file and its command line runs through /bin/sh in its directory; a
+// run ended by a signal (Ctrl-C) ends the rest. Afterwards the sources of a
+// Move that `archive` (of `type`) now holds with matching size and time are
+// removed, and so are the tool's backup, the scratch folder and the work
+// file. 0 when the runs were made, -1 when nothing ran.
+int runPlan(const CommandPlan& plan, const std::string& archive, int type, const RunOptions& options);
+
+// The Move's removals alone: each source whose file is unchanged since it
+// was chosen and whose member `members` hold with the same size and time.
+// Returns the number removed.
+int removeStoredSources(const std::vector<MovedSource>& moved, const std::vector<StoredMember>& members);
+
+}  // namespace commands

@@ -1,0 +1,55 @@
+#include "commands/stored_members.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "catalogue/archive_panel.h"
+#include "catalogue/catalogue_reader.h"
+#include "catalogue/local_clock.h"
+
+namespace commands {
+
+namespace {
+
+class StoredSink : public catalogue::MemberSink {
+ public:
+  explicit StoredSink(std::vector<StoredMember>& out) : out_(out) {}
+  void put(catalogue::Member&& m) override {
+    out_.push_back({std::move(m.storedName), m.size, clock_.epochOf(m), m.isDirectory, m.isSymlink, std::move(m.path)});
+  }
+  void drop() override { out_.clear(); }
+  void expect(std::size_t count) override { out_.reserve(std::min<std::size_t>(count, 1u << 20)); }
+
+ private:
+  std::vector<StoredMember>& out_;
+  catalogue::LocalClock clock_;
+};
+
+}  // namespace
+
+std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, int type) {
+  std::vector<StoredMember> members;
+  const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return members;
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  catalogue::ByteSource source(fd);
+  StoredSink sink(members);
+  const bool selfExtracting = type == catalogue::archive_type::kExe || catalogue::isSelfExtractingName(archive);
+  const catalogue::TypedCatalogue read =
+      catalogue::readCatalogueFrom(source, type, selfExtracting, [](int) {}, &sink);
+  ::close(fd);
+  if (read.type < 0 || read.catalogue.status != catalogue::ReadStatus::kOk) return std::nullopt;
+  return members;
+}
+
+}  // namespace commands

@@ -1,0 +1,18 @@
+#pragma once
+// The members of an archive as its catalogue says now: read again before a
+// command (what Update, Freshen and the extraction checks compare against)
+// and after a Move (what the archive was seen to store).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/command_plan.h"
+
+namespace commands {
+
+// The catalogue of `archive` read as archive type `type` (7: every reader of
+// a self-extracting program). An archive that does not exist yet has no
+// members; nullopt when the file cannot be read or no reader knows it.
+std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, int type);
+
+}  // namespace commands

@@ -10,7 +10,7 @@
 #include "frame/shell_state.h"
 #include "lists/archiver_table.h"
 #include "lists/panel_line.h"
-#include "lists/temp_folder.h"
+#include "support/temp_folder.h"
 #include "lists/window_positions.h"
 #include "support/screen_reader.h"
 
@@ -53,7 +53,7 @@ class SelectionTest : public ::testing::Test {
   host::fake::FakeTerminal& term() { return session.term(); }
 
   testing_support::FakeSession session;
-  lists_test::TempFolder folder;
+  testing_support::TempFolder folder;
 };
 
 TEST_F(SelectionTest, TitleAndChoicesFollowTheCommand) {
@@ -165,7 +165,7 @@ TEST_F(SelectionTest, ChecksNeedAHighlightedEntryOfTheFocusedPanelOrTags) {
 
 TEST_F(SelectionTest, FileSpecificationPrompts) {
   addEntry(lists::archiveList, "m.txt", "docs/sub/m.txt", false);
-  folder.folder("work");
+  folder.makeFolder("work");
   struct Row {
     int menu, item, directory;
     const char* title;
@@ -214,7 +214,7 @@ TEST_F(SelectionTest, FileSpecificationPrompts) {
 }
 
 TEST_F(SelectionTest, DestinationPrompts) {
-  folder.folder("out");
+  folder.makeFolder("out");
   struct Row {
     int menu, item, mode, top;
     const char* title;

@@ -98,13 +98,12 @@ class ArchiveDialog {
           drawWithoutBar(win::kDirectoryList);
           browseArchives();
           break;
-        default: {
+        default:
+          // The lists stay as the field before left them, the bar and the
+          // thumb of the list last browsed included.
           drawStatusText("Input archive");
-          drawWithoutBar(win::kDirectoryList);
-          drawWithoutBar(win::kArchiveList);
           browseButton(win::kInputButton, kInputButtonText, 9, 44);
           break;
-        }
       }
     });
     frame::state.currentWindow = win::kDirectoryList;

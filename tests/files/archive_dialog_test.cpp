@@ -350,6 +350,32 @@ TEST_F(ArchiveDialogTest, AnUnreadableArchiveDirectoryStillOffersTheWayOut) {
   EXPECT_EQ(frame::state.archiveName, folder.file("up.zip"));
 }
 
+// The Input button takes the focus without taking the lists' marks: the
+// list last browsed keeps its bar and its thumb, as the directory
+// dialog's list does while a button has the focus.
+TEST_F(ArchiveDialogTest, TheInputButtonLeavesTheListsAsTheyWere) {
+  for (int i = 0; i < 15; ++i) folder.makeFile("a" + std::to_string(10 + i) + ".zip");
+  folder.makeFolder("sub");
+  keys({Key::End, Key::Right});  // the last of the 15 archives, then the Input button
+  expectField(2);
+  term().then([] {
+    EXPECT_EQ(text(1, 20, 26, 14), " a24.zip      ");
+    EXPECT_EQ(attrAt(1, 20, 26), 0x70);
+    EXPECT_EQ(text(1, 19, 40, 1), "\x09");  // the thumb on the last track row
+    EXPECT_EQ(attrAt(1, 10, 6), 0x07);     // the directory list has no bar
+  });
+  keys({Key::Right, Key::Down, Key::Left});  // the directory list, its second record, the Input button
+  expectField(2);
+  term().then([] {
+    EXPECT_EQ(text(1, 10, 6, 17), " \x19<sub>          ");
+    EXPECT_EQ(attrAt(1, 10, 6), 0x70);
+    EXPECT_EQ(text(1, 19, 23, 1), "\x09");  // the directory list's thumb: the last of its 2 records
+    for (int r = 9; r <= 20; ++r) EXPECT_NE(attrAt(1, r, 26), 0x70) << r;  // the archive list has none
+  });
+  term().key(Key::Esc);
+  run();
+}
+
 TEST_F(ArchiveDialogTest, ClicksReachTheFields) {
   zipOf(folder.path(), "a.zip", {"m.txt"});
   zipOf(folder.path(), "b.zip", {"n.txt"});

@@ -196,9 +196,10 @@ void waitAnyKeyOrClick() {
   }
 }
 
-void getEvent() {
+void getEvent(Wheel wheel) {
   input.character = 0;
   input.altChord = false;
+  input.wheel = false;
 
   // A held left button that stands for a scrolling key repeats it: first
   // after 250 ms, then every 50 ms while it stays down.
@@ -284,6 +285,11 @@ void getEvent() {
           return;
         }
         break;
+      case host::EventType::Wheel:
+        if (wheel == Wheel::Ignored) break;
+        state.lastKey = host::biosWord(e->key, 0, 0);
+        input.wheel = true;
+        return;
       case host::EventType::Paste:
         if (input.pasteAllowed) queuePaste(e->text);
         break;

@@ -18,6 +18,9 @@
 //    Alt-Tab to another window does not open the menu.
 // Events that are not keys (button releases, motion, focus reports, resizes)
 // never end a wait. Ctrl-C, SIGTERM and SIGHUP end the program through shutDown.
+// The mouse wheel acts only where a caller of getEvent asks for it (the lists,
+// the menus and the viewer): a notch is the Up or Down key, whatever
+// modifiers come with it, and never repeats as a held button does.
 #include <cstdint>
 #include <string>
 
@@ -31,6 +34,7 @@ namespace frame {
 struct InputExtras {
   char32_t character = 0;
   bool altChord = false;  // the key came with Alt held (viewer chords)
+  bool wheel = false;     // the Up or Down key is a notch of the mouse wheel
   bool pasteAllowed = false;  // set by a line editor while it waits
   // Set by a line editor after its first key: keys typed quickly arrive
   // together and are the user's text, not type-ahead to drop.
@@ -47,6 +51,15 @@ struct InputExtras {
 };
 extern InputExtras input;
 
+// Lines a notch of the wheel moves in the lists and the viewer (an open menu
+// moves one item).
+constexpr int kWheelLines = 3;
+// What getEvent does with the mouse wheel.
+enum class Wheel : bool {
+  Ignored,   // a notch is no event
+  AsArrows,  // a notch is the Up or Down key, with input.wheel set
+};
+
 void initMouse();
 // The terminal draws its own pointer: showing and hiding it does nothing here.
 void showMouse();
@@ -57,7 +70,7 @@ void waitAnyKeyOrClick();
 // Sets lastKey (BIOS word, host::kAltEvent, or 0 with mouseButtons 1 for a
 // left click at mouseRow/mouseColumn). Presents the screen before waiting.
 // A key with a character outside ASCII gives lastKey 0 with input.character set.
-void getEvent();
+void getEvent(Wheel wheel = Wheel::Ignored);
 // Date MM-DD-YY at row 0 columns 64-71 and time HH:MM at 74-78 on drawPage.
 void updateClock();
 // Colours of the clock while drawPage is 0 (the viewer's top row).

@@ -20,6 +20,8 @@ struct BrowseState {
   bool isPanel() const { return window == 16 || window == 17; }
   bool isMenu() const { return window >= 0 && window <= 8; }
   bool hasScrollBar() const { return window == 9 || window == 10 || isPanel(); }
+  // The wheel moves the menus and the lists; the dialogs' buttons ignore it.
+  bool takesWheel() const { return isMenu() || hasScrollBar(); }
 
   void drawRecord(int index, int row, bool highlighted) const;
   void drawBarEntry(bool highlighted) const;

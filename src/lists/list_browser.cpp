@@ -337,7 +337,7 @@ void browse(BrowseState& s) {
     }
     s.drawThumb();
     frame::showMouse();
-    frame::getEvent();
+    frame::getEvent(s.takesWheel() ? frame::Wheel::AsArrows : frame::Wheel::Ignored);
     frame::hideMouse();
     writeBack(s);
 
@@ -360,6 +360,11 @@ void browse(BrowseState& s) {
     s.eraseThumb();
     s.drawBarEntry(false);
     const bool leave = act(s, st.lastKey);
+    // A notch of the wheel in a list is the arrow key three times (once in a menu).
+    for (int i = 1; frame::input.wheel && !s.isMenu() && i < frame::kWheelLines; ++i) {
+      s.drawBarEntry(false);
+      act(s, st.lastKey);
+    }
     if (st.currentWindow != w) return;  // another panel or menu takes over
     s.drawThumb();
     s.drawBarEntry(true);

@@ -233,17 +233,21 @@ int viewFile(std::string_view title, const std::string& path, bool editable) {
 
   if (openViewedFile(v, path) == 0) {
     // The first pass switches to text mode: every view starts there.
+    int times = 1;  // a notch of the wheel is its arrow key three times
     for (int key = scan::kT;;) {
-      if (dispatch(v, key) != 0) break;
+      int result = 0;
+      for (int i = 0; i < times && result == 0; ++i) result = dispatch(v, key);
+      if (result != 0) break;
       drawTitleLine();
       drawStatusLine(v);
       v.altPending = false;
       frame::showMouse();
-      frame::getEvent();
+      frame::getEvent(frame::Wheel::AsArrows);
       if (frame::state.lastKey == host::kAltEvent) {
         v.altPending = true;
-        frame::getEvent();
+        frame::getEvent(frame::Wheel::AsArrows);
       }
+      times = frame::input.wheel ? frame::kWheelLines : 1;
       if (frame::input.altChord) v.altPending = true;
       key = frame::state.mouseButtons == 1 ? translateClick(v)
                                            : host::scanOf(static_cast<std::uint16_t>(frame::state.lastKey));

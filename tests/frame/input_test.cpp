@@ -208,6 +208,7 @@ TEST(Input, NonKeyEventsDoNotEndTheWaitForAKey) {
   for (const Event& e : {ofType(EventType::FocusIn), ofType(EventType::FocusOut), resize, paste,
                          ofType(EventType::AltAlone)})
     s.term().push(e);
+  s.term().wheel(Key::Down);
   Event move = ofType(EventType::MouseMove);
   s.term().push(move);
   s.term().release(2, 2);
@@ -218,6 +219,47 @@ TEST(Input, NonKeyEventsDoNotEndTheWaitForAKey) {
   t.term().press(5, 5, 2);
   frame::waitAnyKeyOrClick();  // any button ends it
   EXPECT_TRUE(t.term().scriptDone());
+}
+
+// Where the caller takes the wheel a notch is the Up or Down key, whatever
+// modifiers come with it (Alt with the wheel is no Alt event), and is never
+// repeated as a held button is; elsewhere it is no event at all.
+TEST(Input, TheWheelIsAnArrowKeyWhereItIsTaken) {
+  struct WheelCase {
+    const char* what;
+    Key direction;
+    std::uint8_t modifiers;
+    int window, drawPage;
+  };
+  const WheelCase cases[] = {
+      {"down in a panel", Key::Down, 0, frame::window::kArchivePanel, 1},
+      {"up with Shift", Key::Up, host::mod::kShift, frame::window::kDirectoryPanel, 1},
+      {"with Alt in a menu", Key::Down, host::mod::kAlt, frame::window::kSortMenu, 1},
+      {"with Ctrl in the viewer", Key::Up, host::mod::kCtrl, frame::window::kListMenu, 0},
+      {"with Alt in the viewer", Key::Down, host::mod::kAlt, frame::window::kListMenu, 0},
+  };
+  for (const WheelCase& c : cases) {
+    FakeSession s;
+    state.currentWindow = c.window;
+    state.drawPage = c.drawPage;
+    s.term().wheel(c.direction, 7, 70, c.modifiers);
+    s.term().pause(2000);
+    s.term().key(Key::Enter);
+    frame::getEvent(frame::Wheel::AsArrows);
+    EXPECT_EQ(state.lastKey, (c.direction == Key::Up ? host::scan::kUp : host::scan::kDown) * 256) << c.what;
+    EXPECT_TRUE(frame::input.wheel) << c.what;
+    EXPECT_FALSE(frame::input.altChord) << c.what;
+    EXPECT_EQ(state.mouseButtons, 0) << c.what;
+    frame::getEvent(frame::Wheel::AsArrows);  // the next event is the key: nothing repeats
+    EXPECT_EQ(state.lastKey, kEnterWord) << c.what;
+    EXPECT_FALSE(frame::input.wheel) << c.what;
+  }
+  FakeSession s;
+  s.term().wheel(Key::Up);
+  s.term().key(Key::Enter);
+  frame::getEvent();
+  EXPECT_EQ(state.lastKey, kEnterWord);
+  EXPECT_FALSE(frame::input.wheel);
 }
 
 TEST(Input, InterruptAndTerminateShutDown) {

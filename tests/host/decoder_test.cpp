@@ -31,6 +31,15 @@ Event mouse(EventType t, int button, int row, int column, std::uint8_t m = 0) {
   e.modifiers = m;
   return e;
 }
+Event wheel(Key direction, int row, int column, std::uint8_t m = 0) {
+  Event e;
+  e.type = EventType::Wheel;
+  e.key = direction;
+  e.row = row;
+  e.column = column;
+  e.modifiers = m;
+  return e;
+}
 Event paste(std::string text) {
   Event e;
   e.type = EventType::Paste;
@@ -188,8 +197,20 @@ const std::vector<Row> kRows = {
     {"sgr", "\x1b[<2;80;25M", {mouse(EventType::MousePress, 2, 24, 79)}},
     {"sgr", "\x1b[<32;3;4M", {mouse(EventType::MouseMove, 0, 3, 2)}},
     {"sgr", "\x1b[<35;3;4M", {}},  // motion with no button
-    {"sgr", "\x1b[<64;3;4M", {}},  // wheel
-    {"sgr", "\x1b[<65;3;4M", {}},
+    // The wheel: a notch up or down, with any modifiers; the sideways wheel,
+    // a release form and the extra buttons give nothing.
+    {"sgr", "\x1b[<64;3;4M", {wheel(Key::Up, 3, 2)}},
+    {"sgr", "\x1b[<65;80;25M", {wheel(Key::Down, 24, 79)}},
+    {"sgr", "\x1b[<68;3;4M", {wheel(Key::Up, 3, 2, S)}},
+    {"sgr", "\x1b[<73;3;4M", {wheel(Key::Down, 3, 2, A)}},
+    {"sgr", "\x1b[<80;3;4M\x1b[<93;3;4M", {wheel(Key::Up, 3, 2, C), wheel(Key::Down, 3, 2, S | A | C)}},
+    {"sgr", "\x1b[<64;3;4M\x1b[<64;3;4M\x1b[<64;3;4M", {wheel(Key::Up, 3, 2), wheel(Key::Up, 3, 2), wheel(Key::Up, 3, 2)}},
+    {"sgr", "\x1b[<65;3;4m", {}},
+    {"sgr", "\x1b[<66;3;4M\x1b[<67;3;4M", {}},
+    {"sgr", "\x1b[<96;3;4M", {}},
+    {"sgr", "\x1b[<128;3;4M\x1b[<129;3;4m", {}},
+    {"x10", "\x1b[M`$%\x1b[Ma$%", {wheel(Key::Up, 4, 3), wheel(Key::Down, 4, 3)}},
+    {"x10", "\x1b[Mb$%", {}},
     {"sgr", "\x1b[<16;3;4M", {mouse(EventType::MousePress, 0, 3, 2, C)}},
     {"x10", "\x1b[M !!", {mouse(EventType::MousePress, 0, 0, 0)}},
     {"x10", "\x1b[M !!\x1b[M#!!", {mouse(EventType::MousePress, 0, 0, 0), mouse(EventType::MouseRelease, 0, 0, 0)}},
@@ -328,6 +349,7 @@ TEST(Decoder, FocusLossCancelsAPendingAlt) {
   EXPECT_EQ(decode("\x1b[57443;3u\x1b[O\x1b[57443;1:3u"), std::vector<Event>{of(EventType::FocusOut)});
   EXPECT_EQ(decode("\x1b[57443;3u\x1b[<0;1;1M\x1b[57443;1:3u"),
             std::vector<Event>{mouse(EventType::MousePress, 0, 0, 0)});
+  EXPECT_EQ(decode("\x1b[57443;3u\x1b[<72;1;1M\x1b[57443;1:3u"), std::vector<Event>{wheel(Key::Up, 0, 0, A)});
 }
 
 TEST(Decoder, ClearDropsEverything) {

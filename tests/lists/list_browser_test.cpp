@@ -302,6 +302,117 @@ TEST_F(ListBrowserTest, MenusWrapAndMoveSideways) {
   EXPECT_EQ(frame::state.currentWindow, kDir);  // Alt in a menu closes it
 }
 
+// A notch of the wheel is the arrow key three times in a panel and a dialog
+// list: the same positions and the same picture, whatever the modifiers and
+// wherever the pointer is. A held-button repeat never follows it.
+TEST_F(ListBrowserTest, WheelMovesListsAsThreeArrowKeys) {
+  struct WheelCase {
+    int window, count;
+    std::vector<Key> notches;
+  };
+  const std::vector<Key> down6(6, Key::Down), down20(20, Key::Down);
+  const WheelCase cases[] = {
+      {kDir, 40, {Key::Down}},
+      {kDir, 40, down6},   // past the bottom row: the list scrolls line by line
+      {kDir, 40, down20},  // never past the last entry
+      {kDir, 40, {Key::Down, Key::Down, Key::Up}},
+      {kDir, 40, {Key::Up}},
+      {kDir, 5, {Key::Down}},
+      {kDir, 2, {Key::Down, Key::Down}},
+      {kDir, 0, {Key::Down}},
+      {10, 30, down6},  // the dialogs' directory list
+      {9, 30, {Key::Down, Key::Down, Key::Down, Key::Down, Key::Up}},  // and their archive list
+  };
+  const RecordSource names = [](int i) {
+    static std::string record;
+    record = "entry " + std::to_string(i) + std::string(14, ' ');
+    return std::string_view(record);
+  };
+  const std::uint8_t modifiers[] = {0, host::mod::kShift, host::mod::kAlt, host::mod::kCtrl,
+                                    host::mod::kShift | host::mod::kAlt | host::mod::kCtrl};
+  struct Result {
+    int lastKey, window, top, bar;
+    host::Page page;
+  };
+  auto run = [&](const WheelCase& c, bool wheel) {
+    fill(c.window == kDir ? c.count : 0);
+    const auto w = static_cast<std::size_t>(c.window);
+    windowCount[w] = c.count;
+    windowTop[w] = 0;
+    windowCursor[w] = 1;
+    frame::state.focusedPanel = c.window == 9 ? kArc : kDir;
+    frame::state.currentWindow = c.window;
+    frame::state.dialogField = c.window == 9 ? 1 : 0;
+    frame::screen.pages[1] = host::Page{};
+    std::size_t i = 0;
+    for (Key k : c.notches) {
+      if (wheel) {
+        term().wheel(k, 3 + static_cast<int>(i) * 4, 60, modifiers[i % std::size(modifiers)]);
+        term().pause(1000);  // a notch never repeats, however long nothing follows
+      } else {
+        for (int n = 0; n < 3; ++n) term().key(k);
+      }
+      ++i;
+    }
+    term().key(Key::Enter);
+    if (c.window == kDir) {
+      browseDirectory();
+    } else {
+      browseList(names, 9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14, 0, 7, 7, 0);
+    }
+    return Result{frame::state.lastKey, frame::state.currentWindow, windowTop[w], windowCursor[w], frame::screen.pages[1]};
+  };
+  for (const WheelCase& c : cases) {
+    const Result keys = run(c, false);
+    const Result notches = run(c, true);
+    const std::string what = std::to_string(c.window) + ": " + std::to_string(c.count) + " entries, " +
+                             std::to_string(c.notches.size()) + " notches";
+    EXPECT_EQ(notches.lastKey, host::scan::kEnter) << what;
+    EXPECT_EQ(notches.window, c.window) << what;  // Alt with the wheel opens no menu
+    EXPECT_EQ(notches.top, keys.top) << what;
+    EXPECT_EQ(notches.bar, keys.bar) << what;
+    EXPECT_TRUE(notches.page == keys.page) << what;
+  }
+  // The spot check behind the comparison: six notches down a panel of 40
+  // are eighteen lines, sixteen for the bar to the bottom row and two scrolled.
+  const Result six = run(cases[1], true);
+  EXPECT_EQ(six.top, 2);
+  EXPECT_EQ(six.bar, 17);
+}
+
+// In an open menu a notch moves one item, wrapping as Up and Down do; the
+// description follows. The dialogs' buttons ignore the wheel.
+TEST_F(ListBrowserTest, WheelMovesMenusByOneItemAndButtonsNotAtAll) {
+  const RecordSource labels = [](int i) { return itemLabel(7, i); };
+  frame::state.currentWindow = 7;
+  windowCount[7] = 4;
+  windowCursor[7] = 1;
+  term().wheel(Key::Down, 3, 50);
+  term().key(Key::Enter);
+  browseList(labels, 2, 5, 48, 21, 3, 0, 0, 7);
+  EXPECT_EQ(windowCursor[7], 2);
+  EXPECT_EQ(attrAt(1, 3, 48), 0 * 16 + 7);
+  EXPECT_EQ(testing_support::row(1, 24).substr(15, 49), "Set filter to extension and sort activated window");
+  term().wheel(Key::Up, 3, 50, host::mod::kShift);
+  term().wheel(Key::Up, 3, 50, host::mod::kAlt);  // wraps to the last item; Alt does not close the menu
+  term().key(Key::Enter);
+  browseList(labels, 2, 5, 48, 21, 3, 0, 0, 7);
+  EXPECT_EQ(frame::state.currentWindow, 7);
+  EXPECT_EQ(windowCursor[7], 4);
+  EXPECT_EQ(testing_support::row(1, 24).substr(18, 44), "Set filter to date and sort activated window");
+
+  const RecordSource button = [](int) { return std::string_view("[ Change    ]"); };
+  frame::state.focusedPanel = kDir;
+  frame::state.currentWindow = 12;
+  frame::state.dialogField = 1;
+  windowCount[12] = 1;
+  term().wheel(Key::Down);
+  term().wheel(Key::Up);
+  term().key(Key::Enter);
+  browseList(button, 9, 9, 27, 13, 3, 0, 0, 3);
+  EXPECT_EQ(frame::state.lastKey, host::scan::kEnter);  // not the Down or Up a button returns with
+}
+
 TEST_F(ListBrowserTest, PanelClicks) {
   fill(30);
   struct ClickCase {

@@ -69,6 +69,51 @@ TEST_F(ViewerTest, MovementKeysInAShortFile) {
   view(p);
 }
 
+// A notch of the wheel is the arrow key three times, in text and in hex
+// mode, with any modifiers: the same pictures after every step as with the
+// keys, and no repeat however long nothing follows.
+TEST_F(ViewerTest, WheelMovesTextAndHexAsThreeArrowKeys) {
+  const fs::path p = file("w.txt", numberedLines(300) + std::string(3000, 'h'));
+  const std::vector<host::Key> notches = {host::Key::Down, host::Key::Down, host::Key::Down, host::Key::Down,
+                                          host::Key::Down, host::Key::Down, host::Key::Down, host::Key::Down,
+                                          host::Key::Up,   host::Key::Up,   host::Key::Up,   host::Key::Up,
+                                          host::Key::Up,   host::Key::Up,   host::Key::Up,   host::Key::Up,
+                                          host::Key::Up,   host::Key::Down};
+  const std::uint8_t modifiers[] = {0, host::mod::kShift, host::mod::kAlt, host::mod::kCtrl};
+  auto run = [&](bool wheel) {
+    std::vector<host::Page> pictures;
+    for (const bool hex : {false, true}) {
+      if (hex) letter('h');
+      key(host::Key::PageDown);  // away from the top, so that Up scrolls back as well
+      std::size_t i = 0;
+      for (host::Key k : notches) {
+        if (wheel) {
+          term().wheel(k, 5, 20, modifiers[i++ % std::size(modifiers)]);
+          term().pause(1000);
+        } else {
+          for (int n = 0; n < 3; ++n) key(k);
+        }
+        check([&] { pictures.push_back(frame::screen.pages[0]); });
+      }
+    }
+    letter('x');
+    view(p);
+    return pictures;
+  };
+  const std::vector<host::Page> keys = run(false);
+  const std::vector<host::Page> wheel = run(true);
+  ASSERT_EQ(keys.size(), 2 * notches.size());
+  ASSERT_EQ(wheel.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_TRUE(wheel[i] == keys[i]) << "step " << i;
+  // The spot check: after PgDn (line 23) eight notches down are 24 lines further.
+  const auto statusOf = [](const host::Page& page) {
+    std::string s;
+    for (int c = 6; c < 16; ++c) s.push_back(static_cast<char>(page[static_cast<std::size_t>(c)].character));
+    return s;
+  };
+  EXPECT_EQ(statusOf(wheel[7]), "     47, 1");
+}
+
 TEST_F(ViewerTest, HexModeRowsStatusAndFilter) {
   const fs::path p = file("20.bin", std::string("MZ\x0a") + std::string(17, 'A'));
   letter('h');

@@ -541,10 +541,14 @@ void Decoder::kittyKey(const Params& p) {
   emitKey(std::move(e), eventType);
 }
 
-void Decoder::mouseSgr(const Params& p, bool release) {
-  const int b = param(p, 0, 0);
-  const int x = param(p, 1, 1), y = param(p, 2, 1);
-  if (b & (64 | 128)) return;  // wheel and extra buttons do nothing
+namespace {
+
+// Button codes of xterm's mouse reports: the low two bits name the button,
+// 4, 8 and 16 are Shift, Meta and Ctrl, 32 marks motion, 64 the wheel
+// (buttons 4 to 7: up, down, left, right) and 128 the extra buttons 8 to 11.
+constexpr int kMotionBit = 32, kWheelBit = 64, kExtraBit = 128;
+
+Event mouseAt(int b, int x, int y) {
   Event e;
   e.button = b & 3;
   e.column = x > 0 ? x - 1 : 0;
@@ -552,7 +556,38 @@ void Decoder::mouseSgr(const Params& p, bool release) {
   if (b & 4) e.modifiers |= mod::kShift;
   if (b & 8) e.modifiers |= mod::kAlt;
   if (b & 16) e.modifiers |= mod::kCtrl;
-  if (b & 32) {
+  return e;
+}
+
+// A report of the wheel: a notch up or down becomes a Wheel event; the
+// sideways wheel, motion and the extra buttons are nothing.
+bool wheelReport(int b, int x, int y, std::optional<Event>& notch) {
+  if (!(b & (kWheelBit | kExtraBit))) return false;
+  if ((b & kExtraBit) || (b & kMotionBit) || (b & 3) > 1) return true;
+  Event e = mouseAt(b, x, y);
+  e.type = EventType::Wheel;
+  e.key = (b & 3) == 0 ? Key::Up : Key::Down;
+  e.button = 0;
+  notch = std::move(e);
+  return true;
+}
+
+}  // namespace
+
+void Decoder::mouseSgr(const Params& p, bool release) {
+  const int b = param(p, 0, 0);
+  const int x = param(p, 1, 1), y = param(p, 2, 1);
+  std::optional<Event> notch;
+  if (wheelReport(b, x, y, notch)) {
+    // A notch is reported by its press; a release some terminals add is no second notch.
+    if (notch && !release) {
+      altArmed_ = false;  // Alt held with the wheel is no Alt alone
+      emit(std::move(*notch));
+    }
+    return;
+  }
+  Event e = mouseAt(b, x, y);
+  if (b & kMotionBit) {
     if (e.button == 3) return;  // motion with no button held
     e.type = EventType::MouseMove;
   } else if (release) {
@@ -566,12 +601,17 @@ void Decoder::mouseSgr(const Params& p, bool release) {
 }
 
 void Decoder::mouseX10(int b, int x, int y) {
-  if (b < 0 || (b & (64 | 128))) return;
-  Event e;
-  e.button = b & 3;
-  e.column = x > 0 ? x - 1 : 0;
-  e.row = y > 0 ? y - 1 : 0;
-  if (b & 32) {
+  if (b < 0) return;
+  std::optional<Event> notch;
+  if (wheelReport(b, x, y, notch)) {
+    if (notch) {
+      altArmed_ = false;
+      emit(std::move(*notch));
+    }
+    return;
+  }
+  Event e = mouseAt(b, x, y);
+  if (b & kMotionBit) {
     if (e.button == 3) return;
     e.type = EventType::MouseMove;
   } else if (e.button == 3) {

@@ -26,6 +26,7 @@ enum class EventType : std::uint8_t {
   MousePress,    // button (0 left, 1 middle, 2 right), row, column
   MouseRelease,  // button, row, column
   MouseMove,     // row, column (motion while a button is held)
+  Wheel,         // one notch of the wheel: key Up (away from the user) or Down, row, column, modifiers
   Paste,         // text: UTF-8 of a bracketed paste
   FocusIn,
   FocusOut,

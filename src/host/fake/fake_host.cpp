@@ -52,6 +52,13 @@ void FakeTerminal::release(int row, int column, int button) {
   push(mouseEvent(EventType::MouseRelease, row, column, button));
 }
 
+void FakeTerminal::wheel(Key direction, int row, int column, std::uint8_t modifiers) {
+  Event e = mouseEvent(EventType::Wheel, row, column, 0);
+  e.key = direction;
+  e.modifiers = modifiers;
+  push(std::move(e));
+}
+
 void FakeTerminal::then(std::function<void()> check) { script_.push_back({cursor_, std::nullopt, std::move(check)}); }
 
 void FakeTerminal::present(const Frame& frame) noexcept {
@@ -97,7 +104,7 @@ void FakeTerminal::flushInput() noexcept {
   while (!script_.empty() && script_.front().event && script_.front().due < clock_.now) {
     const EventType t = script_.front().event->type;
     const bool typeAhead = t == EventType::Key || t == EventType::AltAlone || t == EventType::MousePress ||
-                           t == EventType::MouseMove || t == EventType::Paste;
+                           t == EventType::MouseMove || t == EventType::Wheel || t == EventType::Paste;
     if (!typeAhead) kept.push_back(std::move(script_.front()));
     script_.pop_front();
   }

@@ -45,6 +45,8 @@ class FakeTerminal final : public Terminal {
   void press(int row, int column, int button = 0);
   void release(int row, int column, int button = 0);
   void click(int row, int column) { press(row, column); release(row, column); }
+  // One notch of the mouse wheel at a cell: Key::Up or Key::Down.
+  void wheel(Key direction, int row = 12, int column = 40, std::uint8_t modifiers = 0);
   void pause(std::int64_t ms) { cursor_ += ms; }
   // Runs `check` when the program next waits for input at or after this point.
   void then(std::function<void()> check);

@@ -197,7 +197,7 @@ void PosixTerminal::readInput() noexcept {
 namespace {
 bool actsOnScreen(EventType t) {
   return t == EventType::Key || t == EventType::AltAlone || t == EventType::MousePress ||
-         t == EventType::MouseMove || t == EventType::Paste;
+         t == EventType::MouseMove || t == EventType::Wheel || t == EventType::Paste;
 }
 }  // namespace
 

@@ -45,7 +45,7 @@ class ArchiveDialog {
     }
     for (;;) {
       drawWorkingPath(working_);
-      drawButtons(0);
+      drawButtons(frame::colour::kBlack);
       st.lastKey = 0;
       if (afterBrowse(browseField()) == Outcome::Close) return;
     }
@@ -63,11 +63,13 @@ class ArchiveDialog {
 
   void browseDirectories() {
     frame::state.currentWindow = win::kDirectoryList;
-    lists::browseList(directories_.source(), 9, 20, 6, kDirectoryRecordWidth, 0, 7, 7, 0);
+    lists::browseList(directories_.source(), 9, 20, 6, kDirectoryRecordWidth, frame::role::kDialogList,
+                      frame::role::kDialogListBar);
   }
   void browseArchives() {
     frame::state.currentWindow = win::kArchiveList;
-    lists::browseList(archives_.source(), 9, 20, 26, kArchiveRecordWidth, 0, 7, 7, 0);
+    lists::browseList(archives_.source(), 9, 20, 26, kArchiveRecordWidth, frame::role::kDialogList,
+                      frame::role::kDialogListBar);
   }
 
   // One list drawn as the browser draws a list that is not being browsed.

@@ -42,9 +42,10 @@ int checkArchiveName(const std::string& path) {
 void drawOptionLine() {
   constexpr int kPage = 1, kRow = 1;
   const frame::ShellState& st = frame::state;
-  frame::fillArea(kPage, kRow, 0, kRow, 79, 1, 7);
+  frame::fillArea(kPage, kRow, 0, kRow, 79, frame::role::kOptionOff);
   auto show = [](int column, std::string_view on, std::string_view off, int value) {
-    frame::putText(kPage, value != 0 ? on : off, kRow, column, 1, value != 0 ? 15 : 7);
+    const frame::Colours colours = value != 0 ? frame::role::kOptionOn : frame::role::kOptionOff;
+    frame::putText(kPage, value != 0 ? on : off, kRow, column, colours);
   };
   show(1, "[D]irectory:ON", "[D]irectory:off", st.optDirectory);
   show(18, "[R]ecursion:ON", "[R]ecursion:off", st.optRecursion);

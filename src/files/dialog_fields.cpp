@@ -19,7 +19,7 @@ void browseButton(int window, std::string_view text, int row, int column) {
   lists::windowTop[w] = 0;
   lists::windowCursor[w] = 1;
   frame::state.currentWindow = window;
-  lists::browseList([text](int) { return text; }, row, row, column, 13, 3, 0, 0, 3);
+  lists::browseList([text](int) { return text; }, row, row, column, 13, frame::role::kDialog, frame::role::kButton);
 }
 
 bool FieldWalk::goOn(int key) {
@@ -40,11 +40,11 @@ bool enterDirectoryRecord(const DialogList& list, std::string& workingPath) {
 
 bool editTypedPath(std::string_view status, std::string initial, const std::string& workingPath,
                    std::string& resolved) {
-  drawButtons(8);
+  drawButtons(frame::colour::kDarkGrey);
   drawStatusText(status);
   // No length limit: the editor keeps its window on row 6 and scrolls.
-  frame::editLine(initial, 6, 6, -1, 0, 15, false);
-  if (frame::state.lastKey == host::scan::kEsc) return false;
+  if (frame::editLine(initial, 6, 6, -1, frame::role::kInputField, false, acceptLineClicks()) == host::scan::kEsc)
+    return false;
   resolved = resolveTypedPath(initial, workingPath, homeDirectory());
   return true;
 }

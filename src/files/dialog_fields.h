@@ -60,7 +60,7 @@ bool editTypedPath(std::string_view status, std::string initial, const std::stri
                    std::string& resolved);
 
 // Browses the one-entry button `text` as window `window` at (row, column):
-// 13 columns in 3/0, the bar in 0/3. Leaves window `window` current.
+// 13 columns in the dialog's colours, the bar in the buttons'. Leaves window `window` current.
 void browseButton(int window, std::string_view text, int row, int column);
 
 // Runs a dialog: a lack of memory is the fatal "Allocation error"; the

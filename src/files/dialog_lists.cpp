@@ -9,6 +9,7 @@
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/api/directory_reader.h"
+#include "host/api/bios_keys.h"
 #include "lists/archiver_table.h"
 #include "lists/panel_line.h"
 #include "lists/sort_orders.h"
@@ -23,6 +24,10 @@ constexpr char kUpArrow = 0x18, kDownArrow = 0x19;
 
 bool directoryDialogShown() { return frame::state.focusedPanel == frame::window::kDirectoryPanel; }
 int statusColumn() { return directoryDialogShown() ? 27 : 44; }
+
+// The help line whose two halves answer a click as their keys do.
+constexpr std::string_view kAcceptLine = "<Esc=Cancel> <Enter=Accept>";
+constexpr int kAcceptRow = 20;
 
 std::string padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
@@ -140,16 +145,17 @@ int fillArchiveList(DialogList& list, const std::string& path) {
 
 void drawSelectionFrame() {
   const bool dirDialog = directoryDialogShown();
-  frame::drawBox(5, 21, 5, 70, 3, 0, frame::kTitledBox);
-  frame::fillArea(kPage, 24, 0, 24, 79, 3, 0);
-  frame::putText(kPage, "Drives / Dirs :", 8, 7, 3, 0);
-  frame::putText(kPage, "<Esc=Cancel> <Enter=Accept>", 20, statusColumn(), 3, 0);
+  using frame::role::kDialog;
+  frame::drawBox(5, 21, 5, 70, kDialog, frame::kTitledBox);
+  frame::fillArea(kPage, 24, 0, 24, 79, kDialog);
+  frame::putText(kPage, "Drives / Dirs :", 8, 7, kDialog);
+  frame::putText(kPage, kAcceptLine, kAcceptRow, statusColumn(), kDialog);
   if (dirDialog) {
-    frame::putText(kPage, "Change to a selected or input directory and/or make and remove directories", 24, 3, 3, 0);
+    frame::putText(kPage, "Change to a selected or input directory and/or make and remove directories", 24, 3, kDialog);
     return;
   }
-  frame::putText(kPage, "File List :", 8, 26, 3, 0);
-  frame::putText(kPage, "Archive types in file list :", 13, 44, 3, 0);
+  frame::putText(kPage, "File List :", 8, 26, kDialog);
+  frame::putText(kPage, "Archive types in file list :", 13, 44, kDialog);
   std::string types;
   for (int type = 0; type < lists::kArchiveTypes; ++type) {
     const std::string_view ext = lists::extension(type);
@@ -157,8 +163,15 @@ void drawSelectionFrame() {
     types.append(ext.substr(1));
     types.push_back(' ');
   }
-  frame::putText(kPage, types, 14, 44, 3, 0);
-  frame::putText(kPage, "Select or input an archive - for new or self extract files use input", 24, 6, 3, 0);
+  frame::putText(kPage, types, 14, 44, kDialog);
+  frame::putText(kPage, "Select or input an archive - for new or self extract files use input", 24, 6, kDialog);
+}
+
+std::array<frame::ClickArea, 2> acceptLineClicks() {
+  const int esc = statusColumn();
+  const int enter = esc + static_cast<int>(kAcceptLine.find("<Enter"));
+  return {{{kAcceptRow, esc, esc + static_cast<int>(kAcceptLine.find('>')), host::scan::kEsc},
+           {kAcceptRow, enter, esc + static_cast<int>(kAcceptLine.size()) - 1, host::scan::kEnter}}};
 }
 
 ButtonText directoryButton(int field) {
@@ -172,30 +185,30 @@ ButtonText directoryButton(int field) {
 
 void drawButtons(int foreground) {
   if (!directoryDialogShown()) {
-    frame::putText(kPage, kInputButtonText, 9, 44, 3, foreground);
+    frame::putText(kPage, kInputButtonText, 9, 44, frame::colour::kCyan, foreground);
     return;
   }
   for (int field = 1; field <= 4; ++field) {
     const ButtonText b = directoryButton(field);
-    frame::putText(kPage, b.text, b.row, 27, 3, foreground);
+    frame::putText(kPage, b.text, b.row, 27, frame::colour::kCyan, foreground);
   }
 }
 
 void drawWorkingPath(const std::string& workingPath) {
   constexpr std::size_t kShown = 66;
-  frame::fillArea(kPage, 6, 6, 6, 73, 0, 7);
+  frame::fillArea(kPage, 6, 6, 6, 73, frame::role::kDialogList);
   std::string shown = lists::shownName(workingPath);
   if (shown.size() > kShown) shown.erase(0, shown.size() - kShown);
-  frame::putText(kPage, shown, 6, 7, 0, 7);
+  frame::putText(kPage, shown, 6, 7, frame::role::kDialogList);
 }
 
 void drawStatusText(std::string_view text) {
   if (directoryDialogShown()) {
-    frame::fillArea(kPage, 18, 27, 18, 63, 3, 0);
+    frame::fillArea(kPage, 18, 27, 18, 63, frame::role::kDialog);
   } else {
-    frame::fillArea(kPage, 18, 42, 18, 67, 3, 0);
+    frame::fillArea(kPage, 18, 42, 18, 67, frame::role::kDialog);
   }
-  frame::putText(kPage, text, 18, statusColumn(), 3, 0);
+  frame::putText(kPage, text, 18, statusColumn(), frame::role::kDialog);
 }
 
 }  // namespace files

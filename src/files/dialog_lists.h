@@ -4,10 +4,12 @@
 // box with its fixed texts, the buttons and the working path line. Which
 // dialog is drawn follows frame::state.focusedPanel (16 the directory
 // dialog, 17 the archive dialog). Everything is drawn on page 1.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "frame/line_editor.h"
 #include "lists/list_browser.h"
 
 namespace files {
@@ -56,7 +58,10 @@ int fillArchiveList(DialogList& list, const std::string& path);
 
 // The box, row 24, the fixed texts and the help line of the dialog.
 void drawSelectionFrame();
-// The dialog's buttons in colours 3/foreground.
+// The help line's "<Esc=Cancel>" and "<Enter=Accept>" as the keys they name,
+// for the line editor of a typed path.
+std::array<frame::ClickArea, 2> acceptLineClicks();
+// The dialog's buttons on cyan: black, or dark grey while a path is typed.
 void drawButtons(int foreground);
 // Row 6 cleared to 0/7 and the working path written from column 7 (its
 // last 66 columns when it is longer).

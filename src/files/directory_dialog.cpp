@@ -68,7 +68,7 @@ class DirectoryDialog {
     drawSelectionFrame();
     for (;;) {
       drawWorkingPath(working_);
-      drawButtons(0);
+      drawButtons(frame::colour::kBlack);
       st.lastKey = 0;
       const int key = fields_.visited() == 0 ? browseDirectories() : browseButton(fields_.visited());
       if (afterBrowse(key) == Outcome::Close) return;
@@ -80,7 +80,8 @@ class DirectoryDialog {
     drawStatusText(kStatusTexts[0]);
     return fields_.browse([this] {
       frame::state.currentWindow = win::kDirectoryList;
-      lists::browseList(list_.source(), 9, 20, 6, kDirectoryRecordWidth, 0, 7, 7, 0);
+      lists::browseList(list_.source(), 9, 20, 6, kDirectoryRecordWidth, frame::role::kDialogList,
+                        frame::role::kDialogListBar);
     });
   }
 

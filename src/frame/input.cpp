@@ -8,6 +8,7 @@
 #include "frame/shell_state.h"
 #include "frame/text.h"
 #include "host/api/bios_keys.h"
+#include "host/api/utf8.h"
 
 namespace frame {
 
@@ -27,10 +28,6 @@ host::Terminal& terminal() { return hostRef().terminal(); }
 // Windows where Alt means the menu bar: the menus 0..8 and the panels 16, 17.
 // The dialog windows 9..15 ignore it.
 bool altWindow() { return state.currentWindow <= window::kFileMenu || state.currentWindow >= window::kDirectoryPanel; }
-
-bool printable(char32_t c) {
-  return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-}
 
 std::optional<host::Event> nextEvent(int timeoutMs) { return terminal().waitEvent(timeoutMs); }
 
@@ -121,7 +118,7 @@ bool takeKey(const host::Event& e) {
     return state.lastKey != 0;
   }
   const std::uint16_t word = host::biosWord(e.key, e.character, e.modifiers);
-  if (e.key == host::Key::Char && !(e.modifiers & host::mod::kCtrl) && printable(e.character))
+  if (e.key == host::Key::Char && !(e.modifiers & host::mod::kCtrl) && host::isPrintable(e.character))
     input.character = e.character;
   if (word == 0 && input.character == 0) return false;
   state.lastKey = word;
@@ -130,7 +127,91 @@ bool takeKey(const host::Event& e) {
 
 void queuePaste(const std::string& utf8) {
   for (char32_t c : utf8ToUnicode(utf8))
-    if (printable(c) && c != 0xFFFD) input.pending.push_back(c);
+    if (host::isPrintable(c) && c != host::kReplacementCharacter) input.pending.push_back(c);
+}
+
+// After a left click: a held button that stands for a scrolling key
+// repeats it, first after 250 ms, then every 50 ms while it stays down; any
+// other click waits for its release. True when the click repeats.
+bool repeatHeldClick() {
+  if (state.mouseButtons != 1) return false;
+  bool repeat = false;
+  if (repeatableClick(state.lastKey)) {
+    const bool fresh = leftReleasesSinceLastQuery() > 0 || state.clickRepeatStarted == 0;
+    waitHeld(fresh ? kRepeatFirstMs : kRepeatNextMs);
+    repeat = input.leftHeld && state.mousePresent;
+  } else {
+    waitReleased();
+  }
+  state.clickRepeatStarted = 1;
+  return repeat;
+}
+
+// While Alt stays held (where it can be polled) one press gives one event;
+// the first key pressed meanwhile is kept to be delivered as the chord it is.
+std::optional<host::Event> waitWhileAltHeld() {
+  std::optional<host::Event> heldKey;
+  while (terminal().altHeld()) {
+    updateClock();
+    present();
+    if (auto e = terminal().waitEvent(kAltPollMs)) {
+      track(*e);
+      if (e->type == host::EventType::Key && !heldKey) heldKey = std::move(e);
+    }
+  }
+  return heldKey;
+}
+
+// The key pressed while Alt was held: true when it ends getEvent.
+bool takeHeldKey(const host::Event& e) {
+  if (!(e.modifiers & host::mod::kAlt)) return takeKey(e);
+  deliverChord(e);
+  return state.lastKey != 0;
+}
+
+// The next character of a paste, where a line editor takes pastes: true
+// when one was delivered. Elsewhere what is left of a paste goes.
+bool deliverPasted() {
+  if (!input.pasteAllowed || input.pendingAt >= input.pending.size()) {
+    input.pending.clear();
+    input.pendingAt = 0;
+    return false;
+  }
+  const char32_t c = input.pending[input.pendingAt++];
+  if (input.pendingAt == input.pending.size()) {
+    input.pending.clear();
+    input.pendingAt = 0;
+  }
+  input.character = c;
+  state.lastKey = host::biosWord(host::Key::Char, c, 0);
+  return true;
+}
+
+// An event while getEvent waits: true when it ends the wait. AltAlone
+// counts only where Alt is `altPolled` for, a wheel notch where `wheel` takes it.
+bool takeEvent(const host::Event& e, bool altPolled, Wheel wheel) {
+  switch (e.type) {
+    case host::EventType::Key:
+      return takeKey(e);
+    case host::EventType::AltAlone:
+      if (!altPolled) return false;
+      state.lastKey = host::kAltEvent;
+      return true;
+    case host::EventType::MousePress:
+      if (e.button != 0 || !state.mousePresent) return false;
+      state.mouseButtons = 1;
+      return true;
+    case host::EventType::Wheel:
+      if (wheel == Wheel::Ignored) return false;
+      state.lastKey = host::biosWord(e.key, 0, 0);
+      input.wheel = true;
+      return true;
+    case host::EventType::Paste:
+      if (input.pasteAllowed) queuePaste(e.text);
+      return false;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -154,8 +235,7 @@ int leftReleasesSinceLastQuery() {
 }
 
 void setViewerClockColours(int background, int foreground) {
-  input.clockBackground = background;
-  input.clockForeground = foreground;
+  input.clockColours = Colours{background, foreground};
 }
 
 void updateClock() {
@@ -165,11 +245,9 @@ void updateClock() {
   std::snprintf(date, sizeof date, "%02d-%02d-%02d", (t.tm_mon + 1) % 100, t.tm_mday % 100,
                 ((t.tm_year % 100) + 100) % 100);
   std::snprintf(time, sizeof time, "%02d:%02d", t.tm_hour % 100, t.tm_min % 100);
-  const bool shell = state.drawPage == 1;
-  const int background = shell ? 3 : input.clockBackground;
-  const int foreground = shell ? 0 : input.clockForeground;
-  putText(state.drawPage, std::string_view(date, 8), 0, 64, 8, background, foreground);
-  putText(state.drawPage, std::string_view(time, 5), 0, 74, 5, background, foreground);
+  const Colours colours = state.drawPage == 1 ? role::kMenuBar : input.clockColours;
+  putText(state.drawPage, std::string_view(date, 8), 0, 64, 8, colours);
+  putText(state.drawPage, std::string_view(time, 5), 0, 74, 5, colours);
 }
 
 void waitAnyKeyOrClick() {
@@ -200,34 +278,9 @@ void getEvent(Wheel wheel) {
   input.character = 0;
   input.altChord = false;
   input.wheel = false;
-
-  // A held left button that stands for a scrolling key repeats it: first
-  // after 250 ms, then every 50 ms while it stays down.
-  bool repeat = false;
-  if (state.mouseButtons == 1) {
-    if (repeatableClick(state.lastKey)) {
-      const bool fresh = leftReleasesSinceLastQuery() > 0 || state.clickRepeatStarted == 0;
-      waitHeld(fresh ? kRepeatFirstMs : kRepeatNextMs);
-      repeat = input.leftHeld && state.mousePresent;
-    } else {
-      waitReleased();
-    }
-    state.clickRepeatStarted = 1;
-  }
-
+  const bool repeat = repeatHeldClick();
   if (!input.keepTypeAhead) terminal().flushInput();
-
-  // While Alt stays held (where it can be polled) one press gives one event;
-  // a key pressed meanwhile is kept and delivered as the chord it is.
-  std::optional<host::Event> heldKey;
-  while (terminal().altHeld()) {
-    updateClock();
-    present();
-    if (auto e = terminal().waitEvent(kAltPollMs)) {
-      track(*e);
-      if (e->type == host::EventType::Key && !heldKey) heldKey = std::move(e);
-    }
-  }
+  const std::optional<host::Event> heldKey = waitWhileAltHeld();
 
   state.lastKey = 0;
   state.mouseButtons = 0;
@@ -235,30 +288,9 @@ void getEvent(Wheel wheel) {
     state.mouseButtons = 1;
     return;
   }
-  if (heldKey) {
-    if (heldKey->modifiers & host::mod::kAlt) {
-      deliverChord(*heldKey);
-      if (state.lastKey != 0) return;
-    } else if (takeKey(*heldKey)) {
-      return;
-    }
-  }
-
+  if (heldKey && takeHeldKey(*heldKey)) return;
   for (;;) {
-    if (!input.pasteAllowed || input.pendingAt >= input.pending.size()) {
-      input.pending.clear();
-      input.pendingAt = 0;
-    }
-    if (!input.pending.empty()) {
-      const char32_t c = input.pending[input.pendingAt++];
-      if (input.pendingAt == input.pending.size()) {
-        input.pending.clear();
-        input.pendingAt = 0;
-      }
-      input.character = c;
-      state.lastKey = host::biosWord(host::Key::Char, c, 0);
-      return;
-    }
+    if (deliverPasted()) return;
     updateClock();
     present();
     // The Alt key is polled only where the terminal can tell; elsewhere the
@@ -271,31 +303,7 @@ void getEvent(Wheel wheel) {
     auto e = nextEvent(pollAlt ? kAltPollMs : kClockPollMs);
     if (!e) continue;
     track(*e);
-    switch (e->type) {
-      case host::EventType::Key:
-        if (takeKey(*e)) return;
-        break;
-      case host::EventType::AltAlone:
-        if (!pollAlt) break;
-        state.lastKey = host::kAltEvent;
-        return;
-      case host::EventType::MousePress:
-        if (e->button == 0 && state.mousePresent) {
-          state.mouseButtons = 1;
-          return;
-        }
-        break;
-      case host::EventType::Wheel:
-        if (wheel == Wheel::Ignored) break;
-        state.lastKey = host::biosWord(e->key, 0, 0);
-        input.wheel = true;
-        return;
-      case host::EventType::Paste:
-        if (input.pasteAllowed) queuePaste(e->text);
-        break;
-      default:
-        break;
-    }
+    if (takeEvent(*e, pollAlt, wheel)) return;
   }
 }
 

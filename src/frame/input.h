@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/colours.h"
 #include "host/api/events.h"
 
 namespace frame {
@@ -46,8 +47,7 @@ struct InputExtras {
   bool leftHeld = false;    // from a left press to its release or a focus loss
   bool otherHeld = false;   // the middle or right button is down
   int leftReleases = 0;     // counted for leftReleasesSinceLastQuery
-  int clockBackground = 3;  // the clock's colours while drawPage is 0
-  int clockForeground = 0;
+  Colours clockColours = role::kMenuBar;  // the clock's colours while drawPage is 0
 };
 extern InputExtras input;
 

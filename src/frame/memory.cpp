@@ -6,7 +6,6 @@
 
 #include "frame/errors.h"
 #include "frame/programs.h"
-#include "frame/shell_state.h"
 
 namespace frame {
 
@@ -26,8 +25,6 @@ void allocationRefused() {
 }  // namespace
 
 void setUpPanelStorage() {
-  state.emsPresent = 0;
-  state.emsHandle = -1;
   if (!reserve) reserve.reset(new (std::nothrow) char[kReserveBytes]);
   std::set_new_handler(allocationRefused);
 }

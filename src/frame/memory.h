@@ -1,12 +1,10 @@
 #pragma once
 // Storage for the panels. The lists live in ordinary memory and grow as
-// needed (there is no expanded memory: emsPresent stays 0). A refused
-// allocation anywhere is the fatal "Allocation error".
+// needed. A refused allocation anywhere is the fatal "Allocation error".
 
 namespace frame {
 
-// Sets emsPresent 0 and emsHandle -1, keeps a small reserve of memory and
-// installs the handler that turns a refused allocation into
+// Keeps a small reserve of memory and installs the handler that turns a refused allocation into
 // fatalError("Allocation error"); the reserve is given back first so that
 // the message box can still be shown.
 void setUpPanelStorage();

@@ -18,10 +18,12 @@ namespace {
 // The shell's answers for a command it could not run.
 constexpr int kNotExecutable = 126;
 constexpr int kNotFound = 127;
+// "Press any key to continue" after a command.
+constexpr Colours kPauseColours{colour::kBlack, colour::kWhite};
 
 host::Page blankPage() {
   host::Page page;
-  page.fill(host::Cell{' ', attr(0, 7)});
+  page.fill(host::Cell{' ', attr(role::kPlain)});
   return page;
 }
 
@@ -40,10 +42,10 @@ void backToFullScreen() {
 }  // namespace
 
 int runCommand(const std::string& commandLine, const std::string& directory, int* exitStatus) {
-  setCursorMode(1);
+  setCursorMode(host::CursorShape::Underline);
   leaveFullScreen(screen.pages[0]);
   const host::RunResult result = hostRef().processes().run(commandLine, directory);
-  setCursorMode(0);
+  setCursorMode(host::CursorShape::Hidden);
   if (exitStatus) *exitStatus = result.status;
   if (!result.started || result.status == kNotExecutable || result.status == kNotFound) {
     backToFullScreen();
@@ -61,14 +63,14 @@ int runCommand(const std::string& commandLine, const std::string& directory, int
 void pauseAfterCommand() {
   static constexpr std::string_view kPause = "Press any key to continue";
   if (!screen.outside) {
-    putText(0, kPause, 24, 0, 0, 15);
+    putText(0, kPause, 24, 0, kPauseColours);
     waitAnyKeyOrClick();
     return;
   }
   host::Terminal& terminal = hostRef().terminal();
   // Type-ahead goes before the text shows: a key pressed once it can be read ends the pause.
   terminal.flushInput();
-  terminal.writeOutside(24, 0, kPause, attr(0, 15));
+  terminal.writeOutside(24, 0, kPause, attr(kPauseColours));
   for (;;) {
     const auto e = terminal.waitEvent(-1);
     if (!e) continue;
@@ -78,18 +80,18 @@ void pauseAfterCommand() {
   backToFullScreen();
 }
 
-void writeOutputText(std::string_view cp437, int row, int column, int background, int foreground) {
-  putText(0, cp437, row, column, background, foreground);
-  if (screen.outside) hostRef().terminal().writeOutside(row, column, cp437, attr(background, foreground));
+void writeOutputText(std::string_view cp437, int row, int column, Colours colours) {
+  putText(0, cp437, row, column, colours);
+  if (screen.outside) hostRef().terminal().writeOutside(row, column, cp437, attr(colours));
 }
 
 void openDosShell() {
-  setCursorMode(1);
+  setCursorMode(host::CursorShape::Underline);
   leaveFullScreen(blankPage());
   hostRef().processes().runShell(state.currentDir);  // a shell that cannot start is not reported
   backToFullScreen();
   loadPalette(kShellPalette);
-  setCursorMode(0);
+  setCursorMode(host::CursorShape::Hidden);
   initMouse();
   showPage(1);
 }
@@ -110,7 +112,6 @@ std::optional<std::string> findProgram(std::string_view name) {
   return host::findOnPath(name);
 }
 
-
 std::string shellQuote(std::string_view s) {
   std::string out = "'";
   for (char c : s) {
@@ -124,7 +125,7 @@ std::string shellQuote(std::string_view s) {
 }
 
 void shutDown(int status) {
-  setCursorMode(1);
+  setCursorMode(host::CursorShape::Underline);
   if (hostAttached()) hostRef().exitProcess(status);
   std::exit(status);
 }

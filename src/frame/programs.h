@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "frame/colours.h"
+
 namespace frame {
 
 // Runs `commandLine` with /bin/sh -c in `directory` on the terminal's own
@@ -18,7 +20,7 @@ void pauseAfterCommand();
 // Writes `cp437` on the output page (page 0) at (row, column); while a
 // command's output is on the terminal's own screen, there too, so that the
 // next command's output follows it (echoed command lines, progress lines).
-void writeOutputText(std::string_view cp437, int row, int column, int background, int foreground);
+void writeOutputText(std::string_view cp437, int row, int column, Colours colours);
 // F9: the user's shell until it exits, then the screen rebuilt. Reloading the
 // panels afterwards is the caller's.
 void openDosShell();

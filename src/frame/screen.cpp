@@ -71,7 +71,7 @@ void restoreBoxArea(const host::Cell* buffer, int top, int bottom, int left, int
       const int offset = r * host::kColumns + c;
       if (!inPage(offset)) continue;
       screen.pages[state.drawPage & 1][static_cast<std::size_t>(offset)] =
-          host::Cell{buffer->character, static_cast<std::uint8_t>(buffer->attribute & 0x7F)};
+          host::Cell{buffer->character, static_cast<std::uint8_t>(buffer->attribute & ~host::kBlinkBit)};
     }
   }
 }
@@ -113,11 +113,7 @@ void setCursorPosition(int page, int row, int column) {
   screen.cursorColumn = column;
 }
 
-void setCursorMode(int mode) {
-  screen.cursor = mode == 1 ? host::CursorShape::Underline
-                  : mode == 2 ? host::CursorShape::Block
-                              : host::CursorShape::Hidden;
-}
+void setCursorMode(host::CursorShape shape) { screen.cursor = shape; }
 
 void showPage(int page) { screen.shownPage = page & 1; }
 

@@ -6,14 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame/colours.h"
 #include "host/api/cells.h"
 
 namespace frame {
-
-// Attribute byte of a (background, foreground) pair.
-constexpr std::uint8_t attr(int background, int foreground) {
-  return static_cast<std::uint8_t>((background * 16 + foreground) & 0xFF);
-}
 
 struct Screen {
   host::Page pages[2];
@@ -40,8 +36,20 @@ void putText(int page, std::string_view text, int row, int column, int count, in
 inline void putText(int page, std::string_view text, int row, int column, int background, int foreground) {
   putText(page, text, row, column, static_cast<int>(text.size()), background, foreground);
 }
+inline void putText(int page, std::string_view text, int row, int column, int count, Colours colours) {
+  putText(page, text, row, column, count, colours.background, colours.foreground);
+}
+inline void putText(int page, std::string_view text, int row, int column, Colours colours) {
+  putText(page, text, row, column, colours.background, colours.foreground);
+}
 void fillArea(int page, int top, int left, int bottom, int right, int background, int foreground);
+inline void fillArea(int page, int top, int left, int bottom, int right, Colours colours) {
+  fillArea(page, top, left, bottom, right, colours.background, colours.foreground);
+}
 void paintArea(int page, int top, int left, int bottom, int right, int background, int foreground);
+inline void paintArea(int page, int top, int left, int bottom, int right, Colours colours) {
+  paintArea(page, top, left, bottom, right, colours.background, colours.foreground);
+}
 void readCells(int page, host::Cell* destination, int row, int column, int count);
 // (bottom - top + 2) * (width + 1) cells of drawPage: a box and its shadow.
 void saveBoxArea(host::Cell* buffer, int top, int bottom, int left, int width);
@@ -49,8 +57,9 @@ void restoreBoxArea(const host::Cell* buffer, int top, int bottom, int left, int
 void scrollWindowUp(int page, int top, int left, int bottom, int right, int lines, std::uint8_t blankAttribute);
 void scrollWindowDown(int page, int top, int left, int bottom, int right, int lines, std::uint8_t blankAttribute);
 void setCursorPosition(int page, int row, int column);
-// 0 hidden, 1 underline, 2 block.
-void setCursorMode(int mode);
+// The shell runs with the cursor hidden; line editors show an underline
+// (overwrite) or a block (insert), children get an underline.
+void setCursorMode(host::CursorShape shape);
 void showPage(int page);
 void loadPalette(const host::Palette& colours);
 void setPaletteEntry(int index, host::Rgb6 colour);

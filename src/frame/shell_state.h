@@ -23,8 +23,6 @@ struct ShellState {
   int focusedPanel = window::kArchivePanel;
   int lastKey = 0;  // BIOS word, host::kAltEvent, or 0 with a click
   int drawPage = 0;
-  int emsPresent = 0;
-  int emsHandle = -1;
   int mousePresent = 0;
   int mouseButtons = 0;
   int clickRepeatStarted = 0;
@@ -33,8 +31,7 @@ struct ShellState {
   int archiveType = 0;
   int chosenItem = 0;
   int dialogField = 0;
-  int driveCount = 0;  // no drives on this host
-  int deviceError = 0;
+  int deviceError = 0;  // the printer failed; cleared by the next print
   int optDirectory = 0;
   int optRecursion = 0;
   int optPassword = 0;

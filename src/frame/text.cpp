@@ -7,8 +7,6 @@ namespace frame {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 // Decodes one scalar at `i` of `s` and advances `i`; an invalid or cut
 // sequence gives false and skips one byte.
 bool decodeOne(std::string_view s, std::size_t& i, char32_t& out) {
@@ -46,7 +44,7 @@ std::u32string utf8ToUnicode(std::string_view utf8) {
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t c = 0;
-    out.push_back(decodeOne(utf8, i, c) ? c : kReplacement);
+    out.push_back(decodeOne(utf8, i, c) ? c : host::kReplacementCharacter);
   }
   return out;
 }

@@ -12,7 +12,7 @@ struct BrowseState {
   int bar = 1;    // 1-based row of the bar
   int height = 1; // H
   int firstRow = 0, lastRow = 0, column = 0, width = 0;
-  int normalBackground = 0, normalForeground = 0, barBackground = 0, barForeground = 0;
+  frame::Colours normal, barColours;
   int thumbRow = -1;  // row of the thumb; -1 while none is drawn
   const RecordSource* records = nullptr;
   FileList* panel = nullptr;  // the panel's list, null for menus and dialogs

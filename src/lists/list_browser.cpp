@@ -32,8 +32,7 @@ void BrowseState::drawRecord(int index, int row, bool highlighted) const {
   const std::string_view text = (*records)(index);
   std::string cells(static_cast<std::size_t>(width), ' ');
   std::copy_n(text.begin(), std::min(text.size(), cells.size()), cells.begin());
-  frame::putText(kPage, cells, row, column, highlighted ? barBackground : normalBackground,
-                 highlighted ? barForeground : normalForeground);
+  frame::putText(kPage, cells, row, column, highlighted ? barColours : normal);
 }
 
 void BrowseState::drawBarEntry(bool highlighted) const {
@@ -41,7 +40,8 @@ void BrowseState::drawBarEntry(bool highlighted) const {
 }
 
 void BrowseState::drawList() const {
-  if (window == 9 || window == 10) frame::fillArea(kPage, firstRow, column, lastRow, column + width - 1, 0, 7);
+  if (window == 9 || window == 10)
+    frame::fillArea(kPage, firstRow, column, lastRow, column + width - 1, frame::role::kDialogList);
   const int limit = std::max(count, 1);
   for (int r = 0; r < height && top + r < limit; ++r) drawRecord(top + r, firstRow + r, false);
   drawBarEntry(true);
@@ -49,20 +49,21 @@ void BrowseState::drawList() const {
 
 void BrowseState::drawTrack() const {
   const int c = column + width;
-  frame::putText(kPage, std::string_view(&kUpArrow, 1), firstRow, c, 2, 15);
-  for (int r = firstRow + 1; r < lastRow; ++r) frame::putText(kPage, std::string_view(&kTrack, 1), r, c, 2, 15);
-  frame::putText(kPage, std::string_view(&kDownArrow, 1), lastRow, c, 2, 15);
+  frame::putText(kPage, std::string_view(&kUpArrow, 1), firstRow, c, frame::role::kScrollBar);
+  for (int r = firstRow + 1; r < lastRow; ++r)
+    frame::putText(kPage, std::string_view(&kTrack, 1), r, c, frame::role::kScrollBar);
+  frame::putText(kPage, std::string_view(&kDownArrow, 1), lastRow, c, frame::role::kScrollBar);
 }
 
 void BrowseState::drawThumb() {
   if (!hasScrollBar() || height < 3) return;
   thumbRow = firstRow + 1 + thumbOffset(top, bar, count, height);
-  frame::putText(kPage, std::string_view(&kThumb, 1), thumbRow, column + width, 2, 15);
+  frame::putText(kPage, std::string_view(&kThumb, 1), thumbRow, column + width, frame::role::kScrollBar);
 }
 
 void BrowseState::eraseThumb() {
   if (thumbRow < 0) return;
-  frame::putText(kPage, std::string_view(&kTrack, 1), thumbRow, column + width, 2, 15);
+  frame::putText(kPage, std::string_view(&kTrack, 1), thumbRow, column + width, frame::role::kScrollBar);
   thumbRow = -1;
 }
 
@@ -92,9 +93,9 @@ void drawPositionIndicator(int panel) {
   const int n = windowCount[at(panel)];
   if (n < 1) return;
   const int column = panel == 16 ? 6 : 46;
-  frame::putText(kPage, "[0000]", 4, column, 7, 0);
+  frame::putText(kPage, "[0000]", 4, column, frame::role::kPanelFrame);
   const std::string number = std::to_string(static_cast<long long>(highlightedIndex(panel)) + 1);
-  frame::putText(kPage, number, 4, column + 5 - static_cast<int>(number.size()), 7, 0);
+  frame::putText(kPage, number, 4, column + 5 - static_cast<int>(number.size()), frame::role::kPanelFrame);
 }
 
 std::string shortenPath(std::string_view path, std::size_t limit, std::size_t tailFrom) {
@@ -115,7 +116,7 @@ std::string shownMemberPath(std::string_view raw) {
 
 void drawPathLine(int panel) {
   constexpr int kRow = 23;
-  frame::fillArea(kPage, kRow, 0, kRow, 79, 1, 7);
+  frame::fillArea(kPage, kRow, 0, kRow, 79, frame::role::kPathLine);
   std::string text = "Path => ";
   const FileList& list = panelList(panel);
   const int n = windowCount[at(panel)];
@@ -136,7 +137,7 @@ void drawPathLine(int panel) {
     }
   }
   if (text.size() > 79) text.resize(79);  // the row ends at column 79
-  frame::putText(kPage, text, kRow, 1, 1, 7);
+  frame::putText(kPage, text, kRow, 1, frame::role::kPathLine);
 }
 
 // ---- the browser ------------------------------------------------------------
@@ -157,7 +158,7 @@ void downMove(BrowseState& s) {
   const int n = s.count, h = s.height;
   if (s.bar == h && h < n && s.top + h < n) {
     frame::scrollWindowUp(kPage, s.firstRow, s.column, s.lastRow, s.column + s.width - 1, 1,
-                          frame::attr(s.normalBackground, s.normalForeground));
+                          frame::attr(s.normal));
     ++s.top;
   }
   if (s.bar < h && n - s.top > s.bar) {
@@ -172,7 +173,7 @@ void upMove(BrowseState& s) {
   const int n = s.count, h = s.height;
   if (s.bar == 1 && h < n && s.top > 0) {
     frame::scrollWindowDown(kPage, s.firstRow, s.column, s.lastRow, s.column + s.width - 1, 1,
-                            frame::attr(s.normalBackground, s.normalForeground));
+                            frame::attr(s.normal));
     --s.top;
   } else if (s.bar > 1) {
     --s.bar;
@@ -231,7 +232,8 @@ void tagKey(BrowseState& s, int key) {
   downMove(s);
   std::string number(1, ' ');
   number += std::to_string(s.panel->tagCount);
-  frame::putText(kPage, number, s.lastRow + 1, s.column + 38 - static_cast<int>(number.size()), 7, 0);
+  frame::putText(kPage, number, s.lastRow + 1, s.column + 38 - static_cast<int>(number.size()),
+                 frame::role::kPanelFrame);
 }
 
 // A switch the archive type does not offer (-1) stays hidden: its key must
@@ -375,28 +377,26 @@ void browse(BrowseState& s) {
 
 }  // namespace
 
-void browseList(const RecordSource& records, int firstRow, int lastRow, int column, int width, int normalBackground,
-                int normalForeground, int barBackground, int barForeground) {
+void browseList(const RecordSource& records, int firstRow, int lastRow, int column, int width, frame::Colours normal,
+                frame::Colours bar) {
   BrowseState s;
   s.window = frame::state.currentWindow;
   s.records = &records;
   s.firstRow = firstRow, s.lastRow = lastRow, s.column = column, s.width = width;
-  s.normalBackground = normalBackground, s.normalForeground = normalForeground;
-  s.barBackground = barBackground, s.barForeground = barForeground;
+  s.normal = normal, s.barColours = bar;
   if (s.isPanel()) s.panel = &panelList(s.window);
   browse(s);
 }
 
-void browseList(FileList& list, int firstRow, int lastRow, int column, int width, int normalBackground,
-                int normalForeground, int barBackground, int barForeground) {
+void browseList(FileList& list, int firstRow, int lastRow, int column, int width, frame::Colours normal,
+                frame::Colours bar) {
   const RecordSource records = [&list](int index) { return list.lineAt(index).view(); };
   BrowseState s;
   s.window = frame::state.currentWindow;
   s.records = &records;
   s.panel = &list;
   s.firstRow = firstRow, s.lastRow = lastRow, s.column = column, s.width = width;
-  s.normalBackground = normalBackground, s.normalForeground = normalForeground;
-  s.barBackground = barBackground, s.barForeground = barForeground;
+  s.normal = normal, s.barColours = bar;
   browse(s);
 }
 

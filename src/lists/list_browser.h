@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/colours.h"
 #include "lists/panel_line.h"
 
 namespace lists {
@@ -24,10 +25,10 @@ using RecordSource = std::function<std::string_view(int index)>;
 // Browses window frame::state.currentWindow over rows firstRow..lastRow from
 // `column`. Draws on page 1.
 void browseList(const RecordSource& records, int firstRow, int lastRow, int column, int width,
-                int normalBackground, int normalForeground, int barBackground, int barForeground);
+                frame::Colours normal, frame::Colours bar);
 // A panel (windows 16, 17): the records are the list's lines, T and U tag them.
-void browseList(FileList& list, int firstRow, int lastRow, int column, int width, int normalBackground,
-                int normalForeground, int barBackground, int barForeground);
+void browseList(FileList& list, int firstRow, int lastRow, int column, int width, frame::Colours normal,
+                frame::Colours bar);
 
 // "[0000]" and the 1-based highlighted entry of panel 16 or 17 on row 4, when
 // it has entries.

@@ -22,8 +22,8 @@ constexpr int kArchive = frame::window::kArchivePanel;
 
 // Browses (or, without the focus, only draws) a panel: rows 5-21, 38
 // columns, blue with a red bar.
-void browsePanel(int panel, int foreground) {
-  lists::browseList(lists::panelList(panel), 5, 21, panel == kDirectory ? 1 : 41, 38, 1, foreground, 4, 15);
+void browsePanel(int panel, frame::Colours lines) {
+  lists::browseList(lists::panelList(panel), 5, 21, panel == kDirectory ? 1 : 41, 38, lines, frame::role::kPanelBar);
 }
 
 }  // namespace
@@ -39,14 +39,14 @@ bool runMainLoopPass() {
   drawMainScreen();
   if (st.currentWindow == kDirectory) {
     st.currentWindow = kArchive;
-    browsePanel(kArchive, 7);
+    browsePanel(kArchive, frame::role::kOtherPanelLines);
     st.currentWindow = kDirectory;
-    browsePanel(kDirectory, 15);
+    browsePanel(kDirectory, frame::role::kPanelLines);
   } else {
     st.currentWindow = kDirectory;
-    browsePanel(kDirectory, 7);
+    browsePanel(kDirectory, frame::role::kOtherPanelLines);
     st.currentWindow = kArchive;
-    browsePanel(kArchive, 15);
+    browsePanel(kArchive, frame::role::kPanelLines);
   }
   switch (st.lastKey) {
     case host::scan::kF9:

@@ -18,18 +18,18 @@ constexpr int kArchive = frame::window::kArchivePanel;
 
 // A header centred in the 38 columns from `first`; long paths are shortened
 // to their head, "..", and a tail from a "/".
-void drawHeader(std::string_view raw, int first, int foreground) {
+void drawHeader(std::string_view raw, int first, frame::Colours colours) {
   if (raw.empty()) return;
   const std::string shown = lists::shortenPath(lists::shownName(raw), 38, 33);
   const int length = static_cast<int>(shown.size());
-  frame::putText(kPage, shown, 3, first + (38 - length) / 2, length, 7, foreground);
+  frame::putText(kPage, shown, 3, first + (38 - length) / 2, length, colours);
 }
 
-void drawCounterLine(int panel, int column, int foreground) {
+void drawCounterLine(int panel, int column, frame::Colours colours) {
   const int count = lists::windowCount[static_cast<std::size_t>(panel)];
   if (count < 1) return;
   const lists::FileList& list = lists::panelList(panel);
-  frame::putText(kPage, counterLineText(count, list.lengthTotal, list.tagCount), 22, column, 7, foreground);
+  frame::putText(kPage, counterLineText(count, list.lengthTotal, list.tagCount), 22, column, colours);
 }
 
 }  // namespace
@@ -57,39 +57,40 @@ std::string counterLineText(int count, unsigned long long lengthTotal, int tagCo
   return line;
 }
 
-void drawKeyHelpLine() { frame::putText(kPage, kKeyHelpText, 24, 0, 3, 0); }
+void drawKeyHelpLine() { frame::putText(kPage, kKeyHelpText, 24, 0, frame::role::kMenuBar); }
 
 void drawMainScreen() {
   const frame::ShellState& st = frame::state;
+  namespace role = frame::role;
   const bool leftFocused = st.currentWindow == kDirectory;
-  const int leftForeground = leftFocused ? 0 : 8;
-  const int rightForeground = leftFocused ? 8 : 0;
+  const frame::Colours leftFrame = leftFocused ? role::kPanelFrame : role::kOtherPanelFrame;
+  const frame::Colours rightFrame = leftFocused ? role::kOtherPanelFrame : role::kPanelFrame;
 
-  frame::putText(kPage, menuBarText(), 0, 0, 3, 0);
+  frame::putText(kPage, menuBarText(), 0, 0, role::kMenuBar);
   files::drawOptionLine();
   drawKeyHelpLine();
-  frame::fillArea(kPage, 3, 1, 3, 78, 7, 8);
-  frame::fillArea(kPage, 5, 1, 21, 38, 1, 7);
-  frame::fillArea(kPage, 5, 41, 21, 78, 1, 7);
+  frame::fillArea(kPage, 3, 1, 3, 78, role::kOtherPanelFrame);
+  frame::fillArea(kPage, 5, 1, 21, 38, role::kOtherPanelLines);
+  frame::fillArea(kPage, 5, 41, 21, 78, role::kOtherPanelLines);
   // With a panel current and page 1 drawn, boxes are panel frames: no
   // shadow and the interior kept.
   if (leftFocused) {
-    frame::drawBox(2, 22, 0, 40, 7, leftForeground, frame::kPlainBox);
-    frame::drawBox(2, 22, 40, 40, 7, rightForeground, frame::kPlainBox);
+    frame::drawBox(2, 22, 0, 40, leftFrame, frame::kPlainBox);
+    frame::drawBox(2, 22, 40, 40, rightFrame, frame::kPlainBox);
   } else {
-    frame::drawBox(2, 22, 40, 40, 7, rightForeground, frame::kPlainBox);
-    frame::drawBox(2, 22, 0, 40, 7, leftForeground, frame::kPlainBox);
+    frame::drawBox(2, 22, 40, 40, rightFrame, frame::kPlainBox);
+    frame::drawBox(2, 22, 0, 40, leftFrame, frame::kPlainBox);
   }
-  frame::putText(kPage, " Directory ", 2, 14, leftFocused ? 0 : 7, leftFocused ? 7 : 8);
-  frame::putText(kPage, " Archive ", 2, 55, leftFocused ? 7 : 0, leftFocused ? 8 : 7);
-  drawHeader(st.currentDir, 1, leftForeground);
-  drawHeader(st.archiveName, 41, rightForeground);
-  frame::putText(kPage, kColumnHeads, 4, 1, 7, leftForeground);
-  frame::putText(kPage, kColumnHeads, 4, 41, 7, rightForeground);
-  drawCounterLine(kDirectory, 1, leftForeground);
-  drawCounterLine(kArchive, 41, rightForeground);
+  frame::putText(kPage, " Directory ", 2, 14, leftFocused ? role::kPanelTitle : role::kOtherPanelTitle);
+  frame::putText(kPage, " Archive ", 2, 55, leftFocused ? role::kOtherPanelTitle : role::kPanelTitle);
+  drawHeader(st.currentDir, 1, leftFrame);
+  drawHeader(st.archiveName, 41, rightFrame);
+  frame::putText(kPage, kColumnHeads, 4, 1, leftFrame);
+  frame::putText(kPage, kColumnHeads, 4, 41, rightFrame);
+  drawCounterLine(kDirectory, 1, leftFrame);
+  drawCounterLine(kArchive, 41, rightFrame);
   lists::drawPositionIndicator(st.currentWindow);
-  frame::fillArea(kPage, 23, 0, 23, 79, 1, 7);
+  frame::fillArea(kPage, 23, 0, 23, 79, role::kPathLine);
 }
 
 }  // namespace shell

@@ -22,7 +22,7 @@ void runMenuBar() {
   const auto w = static_cast<std::size_t>(m);
   const int titleColumn = lists::titleColumn(m);
   const std::string_view title = lists::menuTitle(m);
-  frame::putText(1, title, 0, titleColumn, 3, 0);
+  frame::putText(1, title, 0, titleColumn, frame::role::kMenuBar);
   lists::windowCursor[w] = 1;
   lists::windowTop[w] = 0;
   const int count = lists::itemCount(st.archiveType, m);
@@ -31,17 +31,18 @@ void runMenuBar() {
     st.currentWindow = st.focusedPanel;
     return;
   }
-  frame::putText(1, title, 0, titleColumn, 0, 3);
+  frame::putText(1, title, 0, titleColumn, frame::role::kOpenMenuTitle);
   lists::drawMenuDescription(m, 0);
 
   const int top = 1, bottom = count + 2, left = titleColumn - 1, width = 23;
   std::vector<host::Cell> saved(static_cast<std::size_t>((bottom - top + 2) * (width + 1)));
   st.drawPage = 1;  // menus draw over the shell's page
   frame::saveBoxArea(saved.data(), top, bottom, left, width);
-  frame::drawBox(top, bottom, left, width, 3, 0, frame::kPlainBox);
+  frame::drawBox(top, bottom, left, width, frame::role::kMenuItems, frame::kPlainBox);
 
   const lists::RecordSource labels = [m](int i) { return lists::itemLabel(m, i); };
-  lists::browseList(labels, 2, count + 1, titleColumn, lists::kLabelWidth, 3, 0, 0, 7);
+  lists::browseList(labels, 2, count + 1, titleColumn, lists::kLabelWidth, frame::role::kMenuItems,
+                    frame::role::kMenuHighlight);
 
   switch (st.lastKey) {
     case host::scan::kEnter:
@@ -59,7 +60,7 @@ void runMenuBar() {
   }
   st.drawPage = 1;
   frame::restoreBoxArea(saved.data(), top, bottom, left, width);
-  frame::putText(1, title, 0, titleColumn, 3, 0);
+  frame::putText(1, title, 0, titleColumn, frame::role::kMenuBar);
   drawKeyHelpLine();
 }
 

@@ -95,15 +95,19 @@ std::string workFileName(const std::string& folder) {
 
 void drawBanner() {
   using frame::putText;
+  namespace colour = frame::colour;
+  constexpr frame::Colours kShade{colour::kBlue, colour::kCyan};
+  constexpr frame::Colours kInside{colour::kBlack, colour::kLightGrey};
+  constexpr frame::Colours kName{colour::kBlack, colour::kWhite};
   const int saved = frame::state.drawPage;
   frame::state.drawPage = 0;
   const std::string shade(host::kColumns, '\xB0');
-  for (int r = 0; r < host::kRows; ++r) putText(0, shade, r, 0, 1, 3);
-  frame::drawBox(3, 11, 3, 74, 3, 0, frame::kPlainBox);
-  frame::fillArea(0, 4, 5, 10, 74, 0, 7);
-  constexpr std::string_view kName = "QUELBY 2.9";
-  putText(0, kName, 5, (host::kColumns - static_cast<int>(kName.size())) / 2, 0, 15);
-  putText(0, "Compression - Decompression Shell", 6, 23, 0, 7);
+  for (int r = 0; r < host::kRows; ++r) putText(0, shade, r, 0, kShade);
+  frame::drawBox(3, 11, 3, 74, frame::role::kDialog, frame::kPlainBox);
+  frame::fillArea(0, 4, 5, 10, 74, kInside);
+  constexpr std::string_view kNameText = "QUELBY 2.9";
+  putText(0, kNameText, 5, (host::kColumns - static_cast<int>(kNameText.size())) / 2, kName);
+  putText(0, "Compression - Decompression Shell", 6, 23, kInside);
   frame::state.drawPage = saved;
 }
 
@@ -139,7 +143,7 @@ int runProgram(int argc, char** argv, host::HostFactory makeHost) {
   frame::state = frame::ShellState{};
   frame::state.drawPage = 0;
   frame::loadPalette(frame::kShellPalette);
-  frame::setCursorMode(0);
+  frame::setCursorMode(host::CursorShape::Hidden);
   frame::initMouse();
   frame::state.currentDir = *cwd;
   frame::state.startDir = *cwd;

@@ -118,7 +118,8 @@ int collectMarkedBytes(Viewer& v, std::string& out) {
 
 int printBlock(Viewer& v) {
   if (topOf(v).line < 0) return 0;
-  frame::putText(kPage, "Printing", 23, 15, 8, colours.frameBackground + 8, colours.frameForeground);
+  frame::putText(kPage, "Printing", 23, 15, 8, colours.frameBackground + frame::colour::kBlink,
+                 colours.frameForeground);
   frame::present();
   std::string bytes;
   if (collectMarkedBytes(v, bytes) != 0) return -1;

@@ -12,7 +12,7 @@ int viewDirectoryFile(const std::string& path) {
     return 0;
   }
   frame::state.drawPage = 0;
-  frame::fillArea(0, 0, 0, 24, 79, 1, 7);
+  frame::fillArea(0, 0, 0, 24, 79, frame::colour::kBlue, frame::colour::kLightGrey);
   frame::showPage(0);
   const int result = viewFile(path, path);
   frame::state.drawPage = 1;

@@ -21,7 +21,7 @@ namespace {
 constexpr int kLineNumberLength = 19;
 
 void showSeeking() {
-  frame::putText(kPage, "Seeking # ", 23, 1, colours.frameBackground + 8, colours.frameForeground);
+  frame::putText(kPage, "Seeking # ", 23, 1, colours.frameBackground + frame::colour::kBlink, colours.frameForeground);
   frame::present();
 }
 
@@ -145,10 +145,10 @@ int editViewedFile(Viewer& v) {
   frame::runCommand(*command, directory);
   allocateWorkingMemory(v);
   frame::loadPalette(frame::kShellPalette);
-  frame::setPaletteEntry(2, kViewerGreen);
+  frame::setPaletteEntry(frame::colour::kGreen, kViewerGreen);
   v.editorRan = 1;
   frame::initMouse();
-  frame::setCursorMode(2);
+  frame::setCursorMode(host::CursorShape::Block);
   if (openViewedFile(v, v.path) != 0) return -1;
   return redrawViewer(v, Redraw::Reload);
 }

@@ -218,9 +218,9 @@ int hexEnd(Viewer& v) {
 int hexMode(Viewer& v) {
   if (v.altPending || v.viewMode == ViewMode::Hex || v.fd < 0) return 0;
   v.viewMode = ViewMode::Hex;
-  frame::setCursorMode(0);
+  frame::setCursorMode(host::CursorShape::Hidden);
   if (redrawViewer(v, Redraw::Reload) != 0) return -1;
-  frame::setCursorMode(2);
+  frame::setCursorMode(host::CursorShape::Block);
   return 0;
 }
 

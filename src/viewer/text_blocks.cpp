@@ -168,7 +168,7 @@ bool lineMarked(const Viewer& v, std::int64_t fileLine) {
 
 void showReading(LoadReason reason) {
   if (reason == LoadReason::Search || reason == LoadReason::GoTo || reason == LoadReason::Print) return;
-  const int background = colours.frameBackground + (reason == LoadReason::End ? 8 : 0);
+  const int background = colours.frameBackground + (reason == LoadReason::End ? frame::colour::kBlink : 0);
   frame::putText(kPage, "Reading", 23, 15, 7, background, colours.frameForeground);
   frame::present();
 }

@@ -166,9 +166,9 @@ int textEnd(Viewer& v) {
 int textMode(Viewer& v) {
   if (v.altPending || v.viewMode == ViewMode::Text || v.fd < 0) return 0;
   v.viewMode = ViewMode::Text;
-  frame::setCursorMode(0);
+  frame::setCursorMode(host::CursorShape::Hidden);
   if (redrawViewer(v, Redraw::Reload) != 0) return -1;
-  frame::setCursorMode(2);
+  frame::setCursorMode(host::CursorShape::Block);
   return 0;
 }
 

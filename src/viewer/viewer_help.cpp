@@ -44,12 +44,12 @@ void step(std::int16_t& value, int count) { value = static_cast<std::int16_t>((v
 
 int cycleColour(Viewer& v, int key) {
   switch (key) {
-    case host::scan::kF2: step(colours.textBackground, 8); break;
-    case host::scan::kF3: step(colours.textForeground, 16); break;
-    case host::scan::kF4: step(colours.frameBackground, 8); break;
-    case host::scan::kF5: step(colours.frameForeground, 16); break;
-    case host::scan::kF6: step(colours.findBackground, 8); break;
-    case host::scan::kF7: step(colours.findForeground, 16); break;
+    case host::scan::kF2: step(colours.textBackground, frame::colour::kBackgrounds); break;
+    case host::scan::kF3: step(colours.textForeground, frame::colour::kForegrounds); break;
+    case host::scan::kF4: step(colours.frameBackground, frame::colour::kBackgrounds); break;
+    case host::scan::kF5: step(colours.frameForeground, frame::colour::kForegrounds); break;
+    case host::scan::kF6: step(colours.findBackground, frame::colour::kBackgrounds); break;
+    case host::scan::kF7: step(colours.findForeground, frame::colour::kForegrounds); break;
     default: return 0;
   }
   // The line of the last find is shown in the find colours once, so that a
@@ -68,14 +68,14 @@ int saveColours(Viewer& v) {
 }
 
 int showHelp(Viewer& v) {
-  frame::setCursorMode(0);
+  frame::setCursorMode(host::CursorShape::Hidden);
   frame::fillArea(kPage, 0, 0, 24, 79, colours.frameBackground, colours.frameForeground);
   frame::fillArea(kPage, 5, 4, 20, 75, colours.textBackground, colours.textForeground);
   frame::putText(kPage, " QUELBY 2.9 ", 0, 33, 12, colours.findBackground, colours.findForeground);
   for (const HelpText& h : kHelp) frame::putText(kPage, h.text, h.row, h.column, colours.textBackground, colours.textForeground);
   frame::waitAnyKeyOrClick();
   if (redrawViewer(v, Redraw::ShowOnly) != 0) return -1;
-  frame::setCursorMode(2);
+  frame::setCursorMode(host::CursorShape::Block);
   return 0;
 }
 

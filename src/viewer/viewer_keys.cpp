@@ -220,7 +220,7 @@ int viewFile(std::string_view title, const std::string& path, bool editable) {
   v.editable = editable;
   v.path = path;
   allocate(v);
-  frame::setPaletteEntry(2, kViewerGreen);
+  frame::setPaletteEntry(frame::colour::kGreen, kViewerGreen);
   frame::setViewerClockColours(colours.frameBackground, colours.frameForeground);
 
   // The descriptor must not outlive the view, whichever way it ends.
@@ -259,8 +259,8 @@ int viewFile(std::string_view title, const std::string& path, bool editable) {
   }
   closeViewedFile(v);
   releaseWorkingMemory(v);
-  frame::setCursorMode(0);
-  frame::setPaletteEntry(2, kShellGrey);
+  frame::setCursorMode(host::CursorShape::Hidden);
+  frame::setPaletteEntry(frame::colour::kGreen, kShellGrey);
   return v.editorRan;
 }
 

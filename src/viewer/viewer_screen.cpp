@@ -22,6 +22,8 @@ namespace {
 constexpr char kBullet = 7;
 constexpr int kTitleWidth = 42;
 constexpr int kTitleColumn = 19;
+// The line editor on row 23 keeps these, whatever the viewer's colours are.
+constexpr frame::Colours kInputColours{frame::colour::kCyan, frame::colour::kBlack};
 
 const char kTextCommands[] =
     "          [H][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ";
@@ -56,8 +58,8 @@ void drawTitleLine() {
 }
 
 void drawCommandLine(const Viewer& v) {
-  frame::putText(kPage, v.viewMode == ViewMode::Hex ? kHexCommands : kTextCommands, 24, 0, 80, colours.frameForeground & 7,
-                 colours.frameBackground);
+  frame::putText(kPage, v.viewMode == ViewMode::Hex ? kHexCommands : kTextCommands, 24, 0, 80,
+                 colours.frameForeground % frame::colour::kBackgrounds, colours.frameBackground);
 }
 
 namespace {
@@ -119,7 +121,8 @@ int redrawViewer(Viewer& v, Redraw what) {
 void pressAnyKey(std::string_view text, int clearFrom, int clearTo, int pressColumn) {
   frame::fillArea(kPage, 23, clearFrom, 23, clearTo, colours.frameBackground, colours.frameForeground);
   frame::putText(kPage, text, 23, 1, colours.frameBackground, colours.frameForeground);
-  frame::putText(kPage, "* Press any key *", 23, pressColumn, colours.frameBackground + 8, colours.frameForeground);
+  frame::putText(kPage, "* Press any key *", 23, pressColumn, colours.frameBackground + frame::colour::kBlink,
+                 colours.frameForeground);
   frame::getEvent();  // the key that ends the message is no command
 }
 
@@ -127,10 +130,10 @@ bool askOnRow23(std::string_view label, int maxLength, std::string& text, bool c
   if (clearWholeRow) frame::fillArea(kPage, 23, 0, 23, 79, colours.frameBackground, colours.frameForeground);
   frame::putText(kPage, label, 23, 1, colours.frameBackground, colours.frameForeground);
   std::string buffer;
-  frame::editLine(buffer, 23, 12, maxLength, 3, 0, false);
+  frame::editLine(buffer, 23, 12, maxLength, kInputColours, false);
   const int ended = frame::state.lastKey;
   frame::setCursorPosition(kPage, 25, 0);
-  frame::setCursorMode(2);
+  frame::setCursorMode(host::CursorShape::Block);
   if (ended == host::scan::kEsc || host::scanOf(static_cast<std::uint16_t>(ended)) == host::scan::kEsc) return false;
   text = frame::utf8ToCp437(buffer);
   return !text.empty();

@@ -132,7 +132,7 @@ LineMatch scanLines(const Viewer& v, std::int64_t from, std::int64_t to, bool wa
 
 void showSearching() {
   frame::fillArea(kPage, 23, 11, 23, 79, colours.frameBackground, colours.frameForeground);
-  frame::putText(kPage, "Searching ", 23, 1, colours.frameBackground + 8, colours.frameForeground);
+  frame::putText(kPage, "Searching ", 23, 1, colours.frameBackground + frame::colour::kBlink, colours.frameForeground);
   frame::putText(kPage, search.searchText, 23, 12, colours.frameBackground, colours.frameForeground);
   frame::present();
 }

@@ -8,16 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "frame/colours.h"
+
 namespace viewer {
 
 // Six colour values in this order; the order and width are also the saved format.
 struct ViewerColours {
-  std::int16_t textBackground = 1;
-  std::int16_t textForeground = 7;
-  std::int16_t frameBackground = 3;
-  std::int16_t frameForeground = 0;
-  std::int16_t findBackground = 7;
-  std::int16_t findForeground = 1;
+  std::int16_t textBackground = frame::colour::kBlue;
+  std::int16_t textForeground = frame::colour::kLightGrey;
+  std::int16_t frameBackground = frame::colour::kCyan;
+  std::int16_t frameForeground = frame::colour::kBlack;
+  std::int16_t findBackground = frame::colour::kLightGrey;
+  std::int16_t findForeground = frame::colour::kBlue;
 };
 extern ViewerColours colours;
 

@@ -7,6 +7,7 @@
 
 #include "dialog_fixture.h"
 #include "files/archive_dialog.h"
+#include "files/directory_dialog.h"
 #include "frame/screen.h"
 #include "host/api/bios_keys.h"
 
@@ -14,6 +15,7 @@ namespace files {
 namespace {
 
 using files_test::DialogTest;
+using host::Key;
 using testing_support::attrAt;
 using testing_support::text;
 
@@ -216,6 +218,67 @@ TEST_F(DialogListsTest, OptionLineShowsTheAvailableSwitches) {
     EXPECT_EQ(attrAt(1, 1, 51), c.authenticity == 1 ? 0x1F : 0x17);
     EXPECT_EQ(attrAt(1, 1, 0), 0x17);
     EXPECT_EQ(attrAt(1, 1, 79), 0x17);
+  }
+}
+
+// While a path or a name is typed, the help line's "<Esc=Cancel>" and
+// "<Enter=Accept>" answer a click as their keys do: columns 27..38 and
+// 40..53 in the directory dialog, 44..55 and 57..70 in the archive dialog.
+TEST_F(DialogListsTest, TheHelpLineAnswersClicksWhileAPathIsTyped) {
+  namespace scan = host::scan;
+  namespace win = frame::window;
+  folder.folder("sub");
+  struct Case {
+    int panel;
+    int column;
+    int key;  // 0: the click does nothing and the editor stays open
+  };
+  const Case cases[] = {
+      {win::kDirectoryPanel, 27, scan::kEsc}, {win::kDirectoryPanel, 38, scan::kEsc},
+      {win::kDirectoryPanel, 39, 0},          {win::kDirectoryPanel, 40, scan::kEnter},
+      {win::kDirectoryPanel, 53, scan::kEnter}, {win::kDirectoryPanel, 26, 0},
+      {win::kDirectoryPanel, 54, 0},          {win::kArchivePanel, 44, scan::kEsc},
+      {win::kArchivePanel, 55, scan::kEsc},   {win::kArchivePanel, 56, 0},
+      {win::kArchivePanel, 57, scan::kEnter}, {win::kArchivePanel, 70, scan::kEnter},
+      {win::kArchivePanel, 43, 0},            {win::kArchivePanel, 71, 0},
+  };
+  bool held = false;
+  for (const Case& c : cases) {
+    frame::ShellState& st = frame::state;
+    const bool directories = c.panel == win::kDirectoryPanel;
+    st.focusedPanel = st.currentWindow = c.panel;
+    st.currentDir = folder.path();
+    st.archiveName.clear();
+    (void)::chdir(folder.path().c_str());
+    if (held) term().release(20, 0);  // the press that closed the last run
+    held = c.key == scan::kEnter;
+    if (directories) {
+      keys({Key::Right, Key::Down, Key::Enter});  // "[ Input ... ]", the working path to type after
+      term().type(U"/sub");
+    } else {
+      keys({Key::Right, Key::Right, Key::Enter});  // "[ Input ... ]", the working path and "/"
+      term().type(U"new.zip");
+    }
+    // A press that accepts closes the dialog: its release comes in the next run.
+    if (c.key == scan::kEnter)
+      term().press(20, c.column);
+    else
+      term().click(20, c.column);
+    term().pause(10);
+    bool editing = false;
+    if (c.key != scan::kEnter) {
+      term().then([&editing] { editing = frame::screen.cursor != host::CursorShape::Hidden; });
+      term().key(Key::Esc);  // closes the dialog, or the editor the click left open
+      if (c.key == 0) term().key(Key::Esc);
+    }
+    EXPECT_NO_THROW(directories ? directoryDialog() : archiveDialog()) << c.column;
+    EXPECT_TRUE(term().scriptDone()) << c.column;
+    EXPECT_EQ(editing, c.key == 0) << c.column;
+    const bool accepted = c.key == scan::kEnter;
+    if (directories)
+      EXPECT_EQ(st.currentDir, accepted ? folder.at("sub") : folder.path()) << c.column;
+    else
+      EXPECT_EQ(st.archiveName, accepted ? folder.at("new.zip") : "") << c.column;
   }
 }
 

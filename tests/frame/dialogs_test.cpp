@@ -31,7 +31,7 @@ TEST(Dialogs, BoxStyles) {
     state.drawPage = 1;
     state.currentWindow = frame::window::kArchiveList;
     fillPage(1, 'x', 1, 7);
-    frame::drawBox(4, 8, 10, 20, 3, 0, c.style);
+    frame::drawBox(4, 8, 10, 20, {3, 0}, c.style);
     EXPECT_EQ(text(1, 4, 10, 20), "\xDA" + std::string(18, '\xC4') + "\xBF") << c.style;
     EXPECT_EQ(text(1, c.lastRow, 10, 20), "\xC0" + std::string(18, '\xC4') + "\xD9") << c.style;
     EXPECT_EQ(text(1, 5, 10, 1), "\xB3");
@@ -65,7 +65,7 @@ TEST(Dialogs, PanelFramesHaveNoShadowAndKeepTheirInterior) {
   state.drawPage = 1;
   state.currentWindow = frame::window::kDirectoryPanel;
   fillPage(1, 'x', 1, 7);
-  frame::drawBox(2, 22, 0, 40, 7, 0, frame::kPlainBox);
+  frame::drawBox(2, 22, 0, 40, {7, 0}, frame::kPlainBox);
   EXPECT_EQ(text(1, 10, 1, 3), "xxx");
   EXPECT_EQ(attrAt(1, 10, 1), 0x17);
   EXPECT_EQ(attrAt(1, 10, 40), 0x17);
@@ -73,7 +73,7 @@ TEST(Dialogs, PanelFramesHaveNoShadowAndKeepTheirInterior) {
   EXPECT_EQ(text(1, 22, 0, 1), "\xC0");
   // On page 0 the same window number is no panel frame.
   state.drawPage = 0;
-  frame::drawBox(2, 22, 0, 40, 7, 0, frame::kPlainBox);
+  frame::drawBox(2, 22, 0, 40, {7, 0}, frame::kPlainBox);
   EXPECT_EQ(attrAt(0, 10, 40), 0x08);
 }
 
@@ -159,7 +159,7 @@ struct EditRun {
   host::fake::FakeTerminal& term() { return session.term(); }
   std::string run(std::string buffer, int maxLength = -1, bool masked = false) {
     state.drawPage = 1;
-    frame::editLine(buffer, 10, 6, maxLength, 0, 15, masked);
+    frame::editLine(buffer, 10, 6, maxLength, {0, 15}, masked);
     return buffer;
   }
 };
@@ -293,52 +293,55 @@ TEST(Dialogs, EditLineKeepsTheBytesOfAnUntouchedText) {
   EXPECT_EQ(r.run("caf\xE9.txt"), "caf\xE9.txt");  // Latin-1, not UTF-8
 }
 
-TEST(Dialogs, EditLineMouse) {
-  struct MouseCase {
+TEST(Dialogs, PromptButtonsAnswerClicks) {
+  struct ClickCase {
     const char* what;
-    int window;
-    int focused;
     int row, column;
-    int lastKey;  // 0: editing goes on (ended by the Enter key that follows)
+    int result;  // 1: editing goes on, ended by the Enter key that follows
   };
-  const MouseCase cases[] = {
-      {"OK button", frame::window::kExtractMenu, 17, 12, 6, host::scan::kEnter},
-      {"Cancel button", frame::window::kExtractMenu, 17, 12, 73, host::scan::kEsc},
-      {"between the buttons", frame::window::kExtractMenu, 17, 12, 40, 0},
-      {"no buttons in the dialog lists", frame::window::kDirectoryList, 16, 12, 6, 0},
-      // "<Esc=Cancel> <Enter=Accept>" at column 27 (directory dialog) or 44
-      // (archive dialog): each bracketed word is clickable, the blank between is not.
-      {"dialog line Esc, left, first column", frame::window::kDirectoryList, 16, 20, 27, host::scan::kEsc},
-      {"dialog line Esc, left, last column", frame::window::kDirectoryList, 16, 20, 38, host::scan::kEsc},
-      {"dialog line blank, left", frame::window::kDirectoryList, 16, 20, 39, 0},
-      {"dialog line Enter, left, first column", frame::window::kDirectoryList, 16, 20, 40, host::scan::kEnter},
-      {"dialog line Enter, left, last column", frame::window::kDirectoryList, 16, 20, 53, host::scan::kEnter},
-      {"dialog line after it, left", frame::window::kDirectoryList, 16, 20, 54, 0},
-      {"dialog line before it, left", frame::window::kDirectoryList, 16, 20, 26, 0},
-      {"dialog line Esc, right, first column", frame::window::kDirectoryList, 17, 20, 44, host::scan::kEsc},
-      {"dialog line Esc, right, last column", frame::window::kDirectoryList, 17, 20, 55, host::scan::kEsc},
-      {"dialog line blank, right", frame::window::kDirectoryList, 17, 20, 56, 0},
-      {"dialog line Enter, right, first column", frame::window::kDirectoryList, 17, 20, 57, host::scan::kEnter},
-      {"dialog line Enter, right, last column", frame::window::kDirectoryList, 17, 20, 70, host::scan::kEnter},
-      {"dialog line after it, right", frame::window::kDirectoryList, 17, 20, 71, 0},
-      {"dialog line elsewhere", frame::window::kDirectoryList, 17, 20, 30, 0},
-      {"the dialog line only in the directory list", frame::window::kArchiveList, 16, 20, 30, 0},
+  // The prompt at row 5: buttons on row 10, "   OK   " at 6..13, " Cancel " at 66..73.
+  const ClickCase cases[] = {
+      {"OK, first column", 10, 6, 0},     {"OK, last column", 10, 13, 0},  {"Cancel, first column", 10, 66, -1},
+      {"Cancel, last column", 10, 73, -1}, {"between the buttons", 10, 40, 1}, {"left of OK", 10, 5, 1},
+      {"right of Cancel", 10, 74, 1},     {"the row above", 9, 6, 1},
   };
-  for (const MouseCase& m : cases) {
+  for (const ClickCase& c : cases) {
+    FakeSession s;
+    state.drawPage = 1;
+    s.term().click(c.row, c.column);
+    s.term().pause(10);
+    s.term().key(Key::Esc);
+    std::string buffer = "abc";
+    const int result = frame::prompt(" Enter base directory : ", buffer, 79, 5, false, false);
+    EXPECT_EQ(result, c.result == 1 ? -1 : c.result) << c.what;
+    EXPECT_EQ(s.term().scriptDone(), c.result == 1) << c.what;
+  }
+}
+
+TEST(Dialogs, EditLineClickMap) {
+  const frame::ClickArea areas[] = {{20, 27, 38, host::scan::kEsc}, {20, 40, 53, host::scan::kEnter}};
+  struct ClickCase {
+    int row, column;
+    int key;  // 0: editing goes on (ended by the Enter key that follows)
+  };
+  const ClickCase cases[] = {{20, 27, host::scan::kEsc}, {20, 38, host::scan::kEsc}, {20, 39, 0},
+                             {20, 40, host::scan::kEnter}, {20, 53, host::scan::kEnter}, {20, 54, 0},
+                             {20, 26, 0}, {21, 30, 0}, {12, 6, 0}};
+  for (const ClickCase& c : cases) {
     EditRun r;
-    state.currentWindow = m.window;
-    state.focusedPanel = m.focused;
-    r.term().click(m.row, m.column);
+    r.term().click(c.row, c.column);
     r.term().pause(10);
     r.term().key(Key::Enter);
-    r.run("abc");
-    if (m.lastKey != 0) {
-      EXPECT_EQ(state.lastKey, m.lastKey) << m.what;
-      EXPECT_FALSE(r.term().scriptDone()) << m.what;
-    } else {
-      EXPECT_TRUE(r.term().scriptDone()) << m.what;
-    }
+    state.drawPage = 1;
+    std::string buffer = "abc";
+    const int key = frame::editLine(buffer, 10, 6, -1, {0, 15}, false, areas);
+    EXPECT_EQ(key, c.key == 0 ? host::scan::kEnter : c.key) << c.row << "," << c.column;
+    EXPECT_EQ(state.lastKey, key);
+    EXPECT_EQ(r.term().scriptDone(), c.key == 0) << c.row << "," << c.column;
   }
+}
+
+TEST(Dialogs, EditLineFieldClicks) {
   // A click on the field puts the cursor there, up to just after the text.
   for (const auto& [column, result] : {std::pair{8, "aXc"}, std::pair{10, "abcX"}, std::pair{12, "Xbc"}}) {
     EditRun r;

@@ -4,17 +4,13 @@
 #include <string>
 
 #include "frame/memory.h"
-#include "frame/shell_state.h"
 #include "support/screen_reader.h"
 
 namespace {
 
 TEST(Memory, ARefusedAllocationIsTheFatalAllocationError) {
   testing_support::FakeSession s;
-  frame::state.emsPresent = 1;
   frame::setUpPanelStorage();
-  EXPECT_EQ(frame::state.emsPresent, 0);
-  EXPECT_EQ(frame::state.emsHandle, -1);
   const std::new_handler handler = std::get_new_handler();
   ASSERT_NE(handler, nullptr);
   s.term().then([] { EXPECT_EQ(testing_support::text(0, 19, 7 + (66 - 16) / 2, 16), "Allocation error"); });

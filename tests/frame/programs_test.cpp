@@ -63,11 +63,11 @@ TEST(Programs, WithoutAPauseTheNextPresentTakesTheFullScreenBack) {
 
 TEST(Programs, OutputTextReachesTheOwnScreenBetweenCommands) {
   FakeSession s;
-  frame::writeOutputText("copy a b", 0, 0, 0, 7);
+  frame::writeOutputText("copy a b", 0, 0, {0, 7});
   EXPECT_EQ(s.term().outsidePage[0].character, ' ');  // still full screen: the page only
   EXPECT_EQ(frame::runCommand("cp a b", "/tmp"), 0);
   EXPECT_EQ(s.term().outsidePage[0].character, 'c');  // shown with the page when leaving
-  frame::writeOutputText("copy c d", 1, 0, 0, 7);
+  frame::writeOutputText("copy c d", 1, 0, {0, 7});
   EXPECT_EQ(s.term().outsidePage[80].character, 'c');
   EXPECT_EQ(testing_support::text(0, 1, 0, 8), "copy c d");
 }

@@ -54,7 +54,7 @@ class ListBrowserTest : public ::testing::Test {
     windowCount[kDir] = n;
   }
   void letter(char c) { term().push(host::charEvent(static_cast<char32_t>(c))); }
-  void browseDirectory() { browseList(directoryList, 5, 21, 1, 38, 1, 15, 4, 15); }
+  void browseDirectory() { browseList(directoryList, 5, 21, 1, 38, {1, 15}, {4, 15}); }
 
   testing_support::UtcZone zone;
   testing_support::FakeSession session;
@@ -201,7 +201,7 @@ TEST_F(ListBrowserTest, LeftRightSwitchPanelsAndKeepPositions) {
   archiveList.clear(kNoArchiveText);
   windowCount[kArc] = 0;
   term().key(Key::Left);
-  browseList(archiveList, 5, 21, 41, 38, 1, 15, 4, 15);
+  browseList(archiveList, 5, 21, 41, 38, {1, 15}, {4, 15});
   EXPECT_EQ(frame::state.focusedPanel, kDir);
   EXPECT_EQ(frame::state.currentWindow, kDir);
 }
@@ -259,7 +259,7 @@ TEST_F(ListBrowserTest, SwitchesToggleInEveryWindowButUnavailableOnesStayHidden)
     if (c.window == kDir) {
       browseDirectory();
     } else {
-      browseList(names, 9, 9, 27, 13, 3, 0, 0, 3);
+      browseList(names, 9, 9, 27, 13, {3, 0}, {0, 3});
     }
     EXPECT_EQ(frame::state.lastKey, c.letter == 'p' ? host::scan::kP : host::scan::kA) << c.window;
     EXPECT_EQ(option, c.after) << c.window << " " << c.letter << " from " << c.before;
@@ -274,23 +274,23 @@ TEST_F(ListBrowserTest, MenusWrapAndMoveSideways) {
   windowCursor[7] = 1;
   term().key(Key::Up);  // wraps to the last item
   term().key(Key::Enter);
-  browseList(labels, 2, 5, 48, 21, 3, 0, 0, 7);
+  browseList(labels, 2, 5, 48, 21, {3, 0}, {0, 7});
   EXPECT_EQ(windowCursor[7], 4);
   EXPECT_EQ(testing_support::row(1, 24).substr(18, 44), "Set filter to date and sort activated window");
   term().key(Key::Down);  // wraps to the first
   term().key(Key::Enter);
-  browseList(labels, 2, 5, 48, 21, 3, 0, 0, 7);
+  browseList(labels, 2, 5, 48, 21, {3, 0}, {0, 7});
   EXPECT_EQ(windowCursor[7], 1);
   EXPECT_EQ(text(1, 2, 48, 21), std::string(itemLabel(7, 0)));
   EXPECT_EQ(attrAt(1, 2, 48), 0 * 16 + 7);
   EXPECT_EQ(attrAt(1, 3, 48), 3 * 16 + 0);
   term().key(Key::Right);
-  browseList(labels, 2, 5, 48, 21, 3, 0, 0, 7);
+  browseList(labels, 2, 5, 48, 21, {3, 0}, {0, 7});
   EXPECT_EQ(frame::state.currentWindow, 8);
   frame::state.currentWindow = 0;
   windowCount[0] = 4;
   term().key(Key::Left);
-  browseList(labels, 2, 5, 1, 21, 3, 0, 0, 7);
+  browseList(labels, 2, 5, 1, 21, {3, 0}, {0, 7});
   EXPECT_EQ(frame::state.currentWindow, 8);
   frame::state.currentWindow = 8;
   term().push([] {
@@ -298,7 +298,7 @@ TEST_F(ListBrowserTest, MenusWrapAndMoveSideways) {
     e.type = host::EventType::AltAlone;
     return e;
   }());
-  browseList(labels, 2, 5, 54, 21, 3, 0, 0, 7);
+  browseList(labels, 2, 5, 54, 21, {3, 0}, {0, 7});
   EXPECT_EQ(frame::state.currentWindow, kDir);  // Alt in a menu closes it
 }
 
@@ -537,7 +537,7 @@ TEST_F(ListBrowserTest, ArchivePathLineFollowsItsLineThroughSorts) {
   sortPanel(kArc);
   term().key(Key::Down);
   term().key(Key::Enter);
-  browseList(archiveList, 5, 21, 41, 38, 1, 15, 4, 15);
+  browseList(archiveList, 5, 21, 41, 38, {1, 15}, {4, 15});
   EXPECT_EQ(text(1, 6, 41, 5), "mid  ");
   EXPECT_EQ(text(1, 23, 1, 80 - 1).substr(0, 8 + 5), "Path => a/v..");
   EXPECT_NE(testing_support::row(1, 23).find("/mid.h"), std::string::npos);
@@ -545,7 +545,7 @@ TEST_F(ListBrowserTest, ArchivePathLineFollowsItsLineThroughSorts) {
   sortPanel(kArc);
   windowCursor[kArc] = 3;
   term().key(Key::Enter);
-  browseList(archiveList, 5, 21, 41, 38, 1, 15, 4, 15);
+  browseList(archiveList, 5, 21, 41, 38, {1, 15}, {4, 15});
   EXPECT_EQ(text(1, 23, 1, 21), "Path => docs/zeta.txt");
 }
 
@@ -600,9 +600,9 @@ TEST_F(ListBrowserTest, DialogClicks) {
     term().click(c.row, c.column);
     const bool lists = c.window == 9 || c.window == 10;
     if (lists) {
-      browseList(names, 9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14, 0, 7, 7, 0);
+      browseList(names, 9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14, {0, 7}, {7, 0});
     } else {
-      browseList(names, 9 + 2 * (c.window - 12), 9 + 2 * (c.window - 12), 28, 11, 3, 0, 0, 7);
+      browseList(names, 9 + 2 * (c.window - 12), 9 + 2 * (c.window - 12), 28, 11, {3, 0}, {0, 7});
     }
     EXPECT_EQ(frame::state.lastKey, c.lastKey) << c.window << " " << c.row << "," << c.column;
     EXPECT_EQ(frame::state.dialogField, c.fieldAfter) << c.window << " " << c.row << "," << c.column;
@@ -617,7 +617,7 @@ TEST_F(ListBrowserTest, DialogClicks) {
     windowTop[10] = 2;
     windowCursor[10] = 1;
     term().click(row, 10);
-    browseList(names, 9, 20, 26, 14, 0, 7, 7, 0);
+    browseList(names, 9, 20, 26, 14, {0, 7}, {7, 0});
     EXPECT_EQ(frame::state.lastKey, host::scan::kRight);
     EXPECT_EQ(windowCursor[10], expected) << row;
   }

@@ -67,7 +67,7 @@ class MainScreenTest : public ::testing::Test {
     browsePanel(focused, 15);
   }
   void browsePanel(int panel, int foreground) {
-    lists::browseList(lists::panelList(panel), 5, 21, panel == kDir ? 1 : 41, 38, 1, foreground, 4, 15);
+    lists::browseList(lists::panelList(panel), 5, 21, panel == kDir ? 1 : 41, 38, {1, foreground}, {4, 15});
   }
   testing_support::FakeSession session;
 };

@@ -54,10 +54,10 @@ class MenuBarTest : public ::testing::Test {
     frame::state.currentWindow = kDir;
     drawMainScreen();
     frame::state.currentWindow = 17;
-    lists::browseList(lists::archiveList, 5, 21, 41, 38, 1, 7, 4, 15);
+    lists::browseList(lists::archiveList, 5, 21, 41, 38, {1, 7}, {4, 15});
     frame::state.currentWindow = kDir;
     term().key(Key::Enter);
-    lists::browseList(lists::directoryList, 5, 21, 1, 38, 1, 15, 4, 15);
+    lists::browseList(lists::directoryList, 5, 21, 1, 38, {1, 15}, {4, 15});
     frame::updateClock();
     term().keepTypeAhead = true;
   }

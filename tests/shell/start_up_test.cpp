@@ -170,7 +170,6 @@ TEST(StartUp, StateAfterStartAndF10FromThePanels) {
   char digits[8];
   std::snprintf(digits, sizeof digits, "%05d", static_cast<int>(::getpid() % 100000));
   EXPECT_EQ(frame::state.workFile, "@" + frame::state.privateDir + "/" + digits);
-  EXPECT_EQ(frame::state.emsPresent, 0);
   EXPECT_EQ(frame::state.mousePresent, 1);
 }
 

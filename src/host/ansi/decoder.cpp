@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/ansi/utf8.h"
+#include "host/ansi/paste_text.h"
 
 namespace host::ansi {
 namespace {
@@ -40,8 +40,6 @@ Event typed(EventType type) {
   e.key = Key::None;
   return e;
 }
-
-bool isPrintable(char32_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0); }
 
 // Kitty keyboard protocol key numbers (functional keys in the private-use area).
 namespace kitty {

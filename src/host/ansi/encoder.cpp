@@ -27,9 +27,9 @@ bool paletteLoaded(const Capabilities& caps) { return caps.kind == TerminalKind:
 
 Encoder::Style Encoder::styleOf(std::uint8_t attribute) const {
   Style s;
-  s.foreground = resolved_[attribute & 15];
-  s.background = resolved_[(attribute >> 4) & 7];
-  s.blink = (attribute & 0x80) != 0 && !caps_.blinkByProgram;
+  s.foreground = resolved_[foregroundOf(attribute)];
+  s.background = resolved_[backgroundOf(attribute)];
+  s.blink = blinks(attribute) && !caps_.blinkByProgram;
   return s;
 }
 
@@ -79,7 +79,7 @@ void Encoder::moveTo(std::string& out, int row, int column) {
 }
 
 Cell Encoder::displayed(const Cell& c) const {
-  if (caps_.blinkByProgram && (c.attribute & 0x80) != 0 && !blinkVisible_) return Cell{' ', c.attribute};
+  if (caps_.blinkByProgram && blinks(c.attribute) && !blinkVisible_) return Cell{' ', c.attribute};
   return c;
 }
 
@@ -141,7 +141,7 @@ std::string Encoder::encode(const Frame& frame) {
   Page next;
   for (std::size_t i = 0; i < page.size(); ++i) {
     next[i] = displayed(page[i]);
-    if ((page[i].attribute & 0x80) != 0 && caps_.blinkByProgram) programBlinkCells_ = true;
+    if (blinks(page[i].attribute) && caps_.blinkByProgram) programBlinkCells_ = true;
     changed[i] = full || next[i] != shown_[i];
   }
 
@@ -181,10 +181,10 @@ std::string Encoder::sgrFor(std::uint8_t attribute, const Palette& palette) cons
   const bool loaded = paletteLoaded(caps_);
   const bool bold = caps_.kind == TerminalKind::LinuxConsole;
   std::string out = "\x1b[0;";
-  appendSgrColour(out, resolveColour(caps_.colours, loaded, palette, attribute & 15), false, bold);
+  appendSgrColour(out, resolveColour(caps_.colours, loaded, palette, foregroundOf(attribute)), false, bold);
   out += ';';
-  appendSgrColour(out, resolveColour(caps_.colours, loaded, palette, (attribute >> 4) & 7), true, bold);
-  if ((attribute & 0x80) != 0 && !caps_.blinkByProgram) out += ";5";
+  appendSgrColour(out, resolveColour(caps_.colours, loaded, palette, backgroundOf(attribute)), true, bold);
+  if (blinks(attribute) && !caps_.blinkByProgram) out += ";5";
   out += 'm';
   return out;
 }

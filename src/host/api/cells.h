@@ -9,9 +9,19 @@ namespace host {
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
 
+// An attribute is background * 16 + foreground; the background's bit 3 (the
+// attribute's bit 7) makes the cell blink.
+constexpr std::uint8_t kBlinkBit = 0x80;
+// Light grey on black: the terminal's own colours.
+constexpr std::uint8_t kPlainAttribute = 0x07;
+
+constexpr int foregroundOf(std::uint8_t attribute) { return attribute & 15; }
+constexpr int backgroundOf(std::uint8_t attribute) { return (attribute >> 4) & 7; }
+constexpr bool blinks(std::uint8_t attribute) { return (attribute & kBlinkBit) != 0; }
+
 struct Cell {
   std::uint8_t character = ' ';
-  std::uint8_t attribute = 0x07;  // background * 16 + foreground; bit 7 blinks
+  std::uint8_t attribute = kPlainAttribute;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

@@ -305,7 +305,7 @@ void PosixTerminal::leaveFullScreen(const Page& outside) noexcept {
       const Cell& cell = outside[static_cast<std::size_t>(r * kColumns + c)];
       if (cell.attribute != attribute) {
         attribute = cell.attribute;
-        out += attribute == 0x07 || !haveFrame_ ? std::string("\x1b[0m") : encoder_.sgrFor(cell.attribute, lastFrame_.palette);
+        out += outsideSgr(cell.attribute);
       }
       appendUtf8(out, cp437ToUnicode(cell.character));
     }
@@ -317,9 +317,15 @@ void PosixTerminal::leaveFullScreen(const Page& outside) noexcept {
   armFatalRestore();
 }
 
+std::string PosixTerminal::outsideSgr(std::uint8_t attribute) const {
+  // The terminal's own colours stay the user's own there.
+  if (attribute == kPlainAttribute || !haveFrame_) return "\x1b[0m";
+  return encoder_.sgrFor(attribute, lastFrame_.palette);
+}
+
 void PosixTerminal::writeOutside(int row, int column, std::string_view cp437, std::uint8_t attribute) noexcept {
   std::string out = cup(row, column);
-  out += attribute == 0x07 || !haveFrame_ ? std::string("\x1b[0m") : encoder_.sgrFor(attribute, lastFrame_.palette);
+  out += outsideSgr(attribute);
   for (char c : cp437) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
   out += "\x1b[0m";
   if (!gone_ && !tty_.writeAll(out)) gone_ = true;

@@ -48,6 +48,8 @@ class PosixTerminal final : public Terminal {
   void redraw() noexcept;
   void readInput() noexcept;
   void drainReplies() noexcept;
+  // The SGR sequence of a cell written on the terminal's own screen.
+  std::string outsideSgr(std::uint8_t attribute) const;
 
   Tty& tty_;
   ansi::Capabilities caps_;

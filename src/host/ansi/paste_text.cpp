@@ -1,4 +1,4 @@
-#include "host/ansi/utf8.h"
+#include "host/ansi/paste_text.h"
 
 namespace host::ansi {
 
@@ -18,7 +18,7 @@ std::string sanitizePaste(std::string_view bytes) {
     if (c == '\r') {
       if (i < bytes.size() && bytes[i] == '\n') ++i;
       out += '\n';
-    } else if (c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0))) {
+    } else if (c == '\n' || c == '\t' || isPrintable(c)) {
       appendUtf8(out, c);
     }
   }

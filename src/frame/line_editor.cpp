@@ -1,0 +1,182 @@
+#include "frame/line_editor.h"
+
+#include <algorithm>
+
+#include "frame/input.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "frame/text.h"
+#include "host/api/bios_keys.h"
+#include "host/api/utf8.h"
+
+namespace frame {
+
+namespace scan = host::scan;
+
+LineModel::LineModel(std::u32string text, int maxLength)
+    : text_(std::move(text)), limit_(maxLength < 0 ? std::u32string::npos : static_cast<std::size_t>(maxLength)) {
+  offset_ = std::max(length() - kWindow, 0);
+  position_ = std::min(length(), kWindow);
+}
+
+std::u32string_view LineModel::visible() const {
+  const int shown = std::clamp(length() - offset_, 0, kWindow);
+  return std::u32string_view(text_).substr(static_cast<std::size_t>(offset_), static_cast<std::size_t>(shown));
+}
+
+void LineModel::moveRight() {
+  if (position_ < kWindow)
+    ++position_;
+  else
+    ++offset_;
+}
+
+void LineModel::type(char32_t c) {
+  const std::size_t at = static_cast<std::size_t>(offset_ + position_);
+  if (!host::isPrintable(c) || at >= limit_) return;
+  if (insert_) {
+    if (text_.size() >= limit_) return;
+    text_.insert(at, 1, c);
+  } else if (at < text_.size()) {
+    text_[at] = c;
+  } else {
+    text_.push_back(c);
+  }
+  changed_ = true;
+  moveRight();
+}
+
+void LineModel::key(int scanCode, char32_t typed) {
+  const int at = offset_ + position_;
+  switch (scanCode) {
+    case scan::kDel:
+      if (at < length()) {
+        text_.erase(static_cast<std::size_t>(at), 1);
+        changed_ = true;
+      }
+      break;
+    case scan::kBackspace:
+      // The cursor stays on the same character: near the left edge of a
+      // scrolled field the text moves instead.
+      if (at > 0) {
+        text_.erase(static_cast<std::size_t>(at - 1), 1);
+        changed_ = true;
+        if (offset_ > 0 && position_ <= 1)
+          --offset_;
+        else
+          --position_;
+      }
+      break;
+    case scan::kHome:
+      offset_ = position_ = 0;
+      break;
+    case scan::kEnd:
+      offset_ = std::max(length() - kWindow, 0);
+      position_ = std::min(length(), kWindow);
+      break;
+    case scan::kLeft:
+      if (position_ > 0)
+        --position_;
+      else if (offset_ > 0)
+        --offset_;
+      break;
+    case scan::kRight:
+      // The cursor may stand after the last character, never further.
+      if (position_ < std::min(length() - offset_, kWindow))
+        ++position_;
+      else if (position_ == kWindow && at < length())
+        ++offset_;
+      break;
+    case scan::kIns:
+      insert_ = !insert_;
+      break;
+    case scan::kEnter:
+    case scan::kEsc:
+      break;
+    default:
+      type(typed);
+      break;
+  }
+}
+
+void LineModel::clickAt(int x) {
+  if (x >= 0 && x <= static_cast<int>(visible().size())) position_ = x;
+}
+
+namespace {
+
+constexpr char kMask = '*';
+constexpr int kFieldWidth = LineModel::kWindow + 2;  // a blank each side of the text
+
+void drawField(const LineModel& model, int row, int column, Colours colours, bool masked) {
+  const int page = state.drawPage;
+  fillArea(page, row, column, row, column + kFieldWidth - 1, colours);
+  std::string shown;
+  for (char32_t c : model.visible()) shown.push_back(masked ? kMask : static_cast<char>(unicodeToCp437(c)));
+  putText(page, shown, row, column + 1, colours);
+  setCursorPosition(page, row, column + 1 + model.position());
+}
+
+// The key a click stands for, 0 for none; a click on the text moves the cursor.
+int clickKey(LineModel& model, int row, int column, ClickMap clicks) {
+  const int r = state.mouseRow, c = state.mouseColumn;
+  for (const ClickArea& a : clicks)
+    if (r == a.row && c >= a.firstColumn && c <= a.lastColumn) return a.key;
+  if (r == row) model.clickAt(c - column - 1);
+  return 0;
+}
+
+// Pasted text reaches the editor while it waits; keys typed into it arrive
+// in bursts on a terminal and all belong to the text. Both end with it.
+class EditorInput {
+ public:
+  EditorInput() : pasteBefore_(input.pasteAllowed), keepBefore_(input.keepTypeAhead) { input.pasteAllowed = true; }
+  ~EditorInput() {
+    input.pasteAllowed = pasteBefore_;
+    input.keepTypeAhead = keepBefore_;
+    if (!pasteBefore_) {
+      input.pending.clear();
+      input.pendingAt = 0;
+    }
+  }
+  EditorInput(const EditorInput&) = delete;
+  EditorInput& operator=(const EditorInput&) = delete;
+
+ private:
+  bool pasteBefore_;
+  bool keepBefore_;
+};
+
+}  // namespace
+
+int editLine(std::string& buffer, int row, int column, int maxLength, Colours colours, bool masked,
+             ClickMap clicks) {
+  LineModel model(utf8ToUnicode(buffer), maxLength);
+  const EditorInput editorInput;
+  state.lastKey = 0;
+  setCursorMode(host::CursorShape::Underline);
+  int key = 0;
+  while (key != scan::kEnter && key != scan::kEsc) {
+    drawField(model, row, column, colours, masked);
+    showMouse();
+    getEvent();
+    hideMouse();
+    // What was typed before the field opened is dropped, what is typed into it kept.
+    input.keepTypeAhead = true;
+    char32_t typed = 0;
+    if (state.mouseButtons == 1 && state.lastKey == 0) {
+      key = clickKey(model, row, column, clicks);
+    } else {
+      key = host::scanOf(static_cast<std::uint16_t>(state.lastKey));
+      typed = input.character;
+    }
+    state.lastKey = key;
+    model.key(key, typed);
+    setCursorMode(model.insertMode() ? host::CursorShape::Block : host::CursorShape::Underline);
+  }
+  setCursorMode(host::CursorShape::Hidden);
+  if (model.changed()) buffer = unicodeToUtf8(model.text());
+  return key;
+}
+
+}  // namespace frame

@@ -187,14 +187,14 @@ bool deliverPasted() {
   return true;
 }
 
-// An event while getEvent waits: true when it ends the wait. AltAlone
-// counts only where Alt is `altPolled` for, a wheel notch where `wheel` takes it.
-bool takeEvent(const host::Event& e, bool altPolled, Wheel wheel) {
+// An event while getEvent waits: true when it ends the wait. A wheel
+// notch counts where `wheel` takes it.
+bool takeEvent(const host::Event& e, Wheel wheel) {
   switch (e.type) {
     case host::EventType::Key:
       return takeKey(e);
     case host::EventType::AltAlone:
-      if (!altPolled) return false;
+      if (!altWindow()) return false;
       state.lastKey = host::kAltEvent;
       return true;
     case host::EventType::MousePress:
@@ -303,7 +303,7 @@ void getEvent(Wheel wheel) {
     auto e = nextEvent(pollAlt ? kAltPollMs : kClockPollMs);
     if (!e) continue;
     track(*e);
-    if (takeEvent(*e, pollAlt, wheel)) return;
+    if (takeEvent(*e, wheel)) return;
   }
 }
 

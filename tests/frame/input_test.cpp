@@ -48,16 +48,21 @@ TEST(Input, AltRulesByWindow) {
       {"Alt chord in the viewer", frame::window::kListMenu, 0, host::charEvent(U't', host::mod::kAlt),
        host::scan::kT * 256, true},
   };
-  for (const AltCase& c : cases) {
-    FakeSession s;
-    state.currentWindow = c.window;
-    state.drawPage = c.drawPage;
-    s.term().push(c.event);
-    s.term().key(Key::Enter);
-    frame::getEvent();
-    EXPECT_EQ(state.lastKey, c.lastKey) << c.what;
-    EXPECT_EQ(frame::input.altChord, c.altChord) << c.what;
-    EXPECT_EQ(state.mouseButtons, 0) << c.what;
+  // The same whether the terminal lets Alt be polled (the console) or
+  // reports it alone (the kitty keyboard protocol).
+  for (const bool pollable : {true, false}) {
+    for (const AltCase& c : cases) {
+      FakeSession s;
+      s.term().altPolling = pollable;
+      state.currentWindow = c.window;
+      state.drawPage = c.drawPage;
+      s.term().push(c.event);
+      s.term().key(Key::Enter);
+      frame::getEvent();
+      EXPECT_EQ(state.lastKey, c.lastKey) << c.what << (pollable ? "" : ", not pollable");
+      EXPECT_EQ(frame::input.altChord, c.altChord) << c.what;
+      EXPECT_EQ(state.mouseButtons, 0) << c.what;
+    }
   }
 }
 

@@ -57,11 +57,11 @@ int writeWorkFile(const std::string& path, const std::string& text) {
 void clearOutputPage(bool working) {
   frame::state.drawPage = 0;
   if (working) {
-    frame::fillArea(0, 0, 0, 24, 79, 0, 0);
+    frame::fillArea(0, 0, 0, 24, 79, frame::colour::kBlack, frame::colour::kBlack);
     frame::showPage(0);
-    frame::putText(0, "Working ...", 12, 34, 8, 7);
+    frame::putText(0, "Working ...", 12, 34, frame::colour::kBlack + frame::colour::kBlink, frame::colour::kLightGrey);
   } else {
-    frame::fillArea(0, 0, 0, 24, 79, 0, 7);
+    frame::fillArea(0, 0, 0, 24, 79, frame::role::kPlain);
     frame::showPage(0);
   }
   frame::setCursorPosition(0, 0, 0);

@@ -27,9 +27,6 @@ namespace menu = lists::menu;
 constexpr int kBoxTop = 5, kBoxBottom = 9, kBoxLeft = 22, kBoxWidth = 34;
 constexpr int kTitleRow = 6, kTitleColumn = 23, kChoiceRow = 8;
 constexpr std::array<int, 3> kChoiceColumns = {23, 36, 44};
-constexpr int kBoxBackground = 3, kBoxForeground = 0;
-constexpr int kTitleBackground = 0, kTitleForeground = 3;
-constexpr int kCurrentBackground = 0, kCurrentForeground = 7;
 
 // The prompts' rows.
 constexpr int kSpecTop = 9, kDestinationTop = 9, kDestinationAfterSpecTop = 13;
@@ -57,7 +54,7 @@ std::string dialogTitle(int m, int i) {
 
 void drawChoice(std::string_view text, int index, bool current) {
   frame::putText(frame::state.drawPage, text, kChoiceRow, kChoiceColumns[static_cast<std::size_t>(index)],
-                 current ? kCurrentBackground : kBoxBackground, current ? kCurrentForeground : kBoxForeground);
+                 current ? frame::role::kMenuHighlight : frame::role::kDialog);
 }
 
 int checkSelection(int panel, std::string_view noneHighlighted, std::string_view noneTagged) {
@@ -79,8 +76,8 @@ int chooseSelection(int m, int i) {
   frame::ShellState& st = frame::state;
   const std::array<std::string_view, 3> choices = {" Highlighted ", " Tagged ",
                                                     promptFollows(m, i) ? " Input " : " Input ... "};
-  frame::drawBox(kBoxTop, kBoxBottom, kBoxLeft, kBoxWidth, kBoxBackground, kBoxForeground, frame::kTitledBox);
-  frame::putText(st.drawPage, dialogTitle(m, i), kTitleRow, kTitleColumn, kTitleBackground, kTitleForeground);
+  frame::drawBox(kBoxTop, kBoxBottom, kBoxLeft, kBoxWidth, frame::role::kDialog, frame::kTitledBox);
+  frame::putText(st.drawPage, dialogTitle(m, i), kTitleRow, kTitleColumn, frame::role::kPromptTitle);
   for (int k = 0; k < 3; ++k) drawChoice(choices[static_cast<std::size_t>(k)], k, false);
   if (selectionMode < 0 || selectionMode > 2) selectionMode = selection::kHighlighted;
   const int lastColumn = kChoiceColumns[2] + static_cast<int>(choices[2].size()) - 1;

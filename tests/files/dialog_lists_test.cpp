@@ -227,7 +227,7 @@ TEST_F(DialogListsTest, OptionLineShowsTheAvailableSwitches) {
 TEST_F(DialogListsTest, TheHelpLineAnswersClicksWhileAPathIsTyped) {
   namespace scan = host::scan;
   namespace win = frame::window;
-  folder.folder("sub");
+  folder.makeFolder("sub");
   struct Case {
     int panel;
     int column;
@@ -276,9 +276,9 @@ TEST_F(DialogListsTest, TheHelpLineAnswersClicksWhileAPathIsTyped) {
     EXPECT_EQ(editing, c.key == 0) << c.column;
     const bool accepted = c.key == scan::kEnter;
     if (directories)
-      EXPECT_EQ(st.currentDir, accepted ? folder.at("sub") : folder.path()) << c.column;
+      EXPECT_EQ(st.currentDir, accepted ? folder.file("sub") : folder.path()) << c.column;
     else
-      EXPECT_EQ(st.archiveName, accepted ? folder.at("new.zip") : "") << c.column;
+      EXPECT_EQ(st.archiveName, accepted ? folder.file("new.zip") : "") << c.column;
   }
 }
 

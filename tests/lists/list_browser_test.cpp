@@ -358,7 +358,7 @@ TEST_F(ListBrowserTest, WheelMovesListsAsThreeArrowKeys) {
     if (c.window == kDir) {
       browseDirectory();
     } else {
-      browseList(names, 9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14, 0, 7, 7, 0);
+      browseList(names, 9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14, {0, 7}, {7, 0});
     }
     return Result{frame::state.lastKey, frame::state.currentWindow, windowTop[w], windowCursor[w], frame::screen.pages[1]};
   };
@@ -389,14 +389,14 @@ TEST_F(ListBrowserTest, WheelMovesMenusByOneItemAndButtonsNotAtAll) {
   windowCursor[7] = 1;
   term().wheel(Key::Down, 3, 50);
   term().key(Key::Enter);
-  browseList(labels, 2, 5, 48, 21, 3, 0, 0, 7);
+  browseList(labels, 2, 5, 48, 21, {3, 0}, {0, 7});
   EXPECT_EQ(windowCursor[7], 2);
   EXPECT_EQ(attrAt(1, 3, 48), 0 * 16 + 7);
   EXPECT_EQ(testing_support::row(1, 24).substr(15, 49), "Set filter to extension and sort activated window");
   term().wheel(Key::Up, 3, 50, host::mod::kShift);
   term().wheel(Key::Up, 3, 50, host::mod::kAlt);  // wraps to the last item; Alt does not close the menu
   term().key(Key::Enter);
-  browseList(labels, 2, 5, 48, 21, 3, 0, 0, 7);
+  browseList(labels, 2, 5, 48, 21, {3, 0}, {0, 7});
   EXPECT_EQ(frame::state.currentWindow, 7);
   EXPECT_EQ(windowCursor[7], 4);
   EXPECT_EQ(testing_support::row(1, 24).substr(18, 44), "Set filter to date and sort activated window");
@@ -409,7 +409,7 @@ TEST_F(ListBrowserTest, WheelMovesMenusByOneItemAndButtonsNotAtAll) {
   term().wheel(Key::Down);
   term().wheel(Key::Up);
   term().key(Key::Enter);
-  browseList(button, 9, 9, 27, 13, 3, 0, 0, 3);
+  browseList(button, 9, 9, 27, 13, {3, 0}, {0, 3});
   EXPECT_EQ(frame::state.lastKey, host::scan::kEnter);  // not the Down or Up a button returns with
 }
 

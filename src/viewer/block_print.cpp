@@ -79,7 +79,7 @@ int collectText(Viewer& v, std::string& out) {
 
 int collectHex(Viewer& v, std::string& out) {
   auto take = [&](std::int64_t r) {
-    out.append(rowText(v, r), kRowTextLength);
+    out.append(rowText(v, r));
     out += "\n\r";
   };
   return walkMarked(v.hexMarkTop, v.hexMarkBottom, v.lastHexBlock, [&](std::int64_t b) { return buildHexBlock(v, b, LoadReason::Print); },

@@ -28,16 +28,23 @@ int rebuild(Viewer& v, LoadReason reason) { return buildHexBlock(v, v.hexBlock, 
 
 }  // namespace
 
-void formatHexRow(char* row, std::int64_t offset, const std::uint8_t* bytes, int count, bool wide, bool filter) {
-  std::memset(row, ' ', kRowTextLength);
-  const int digits = wide ? 7 : 5;  // then the offset's last digit, always 0
-  for (int d = 0; d < digits; ++d) row[d] = kDigits[(offset >> (4 * (digits - d))) & 15];
-  row[digits] = '0';
+int offsetDigitsFor(std::int64_t size) {
+  const auto lastRow = static_cast<std::uint64_t>(std::max<std::int64_t>(size - 1, 0)) & ~std::uint64_t{15};
+  int digits = 1;
+  while (digits < 16 && (lastRow >> (4 * digits)) != 0) ++digits;
+  return std::clamp(digits, 6, 10);
+}
+
+void formatHexRow(char* row, std::int64_t offset, const std::uint8_t* bytes, int count, int digits, bool filter) {
+  std::memset(row, ' ', kRowCells);
+  const int last = digits >= 10 ? 9 : 8;  // the column of the offset's last digit
+  const auto value = static_cast<std::uint64_t>(offset);
+  for (int d = 0; d < digits; ++d) row[last - d] = kDigits[(value >> (4 * d)) & 15];
   for (int j = 0; j < count; ++j) {
     const std::uint8_t b = bytes[j];
-    row[8 + 3 * j] = kDigits[b >> 4];
-    row[9 + 3 * j] = kDigits[b & 15];
-    row[57 + j] = filter && (b < 32 || b == 127) ? '.' : static_cast<char>(b);
+    row[11 + 3 * j] = kDigits[b >> 4];
+    row[12 + 3 * j] = kDigits[b & 15];
+    row[60 + j] = filter && (b < 32 || b == 127) ? '.' : static_cast<char>(b);
   }
 }
 
@@ -70,14 +77,16 @@ int buildHexBlock(Viewer& v, std::int64_t k, LoadReason reason) {
   for (std::int64_t r = 0; r < v.hexRowCount; ++r) {
     const std::int64_t start = r * 16;
     const int count = static_cast<int>(std::min<std::int64_t>(16, want - start));
-    formatHexRow(rowText(v, r), offset + start, v.hexRaw.data() + start, count, v.wideOffsets, v.hexFilter);
+    formatHexRow(v.rowTexts.data() + r * kRowCells, offset + start, v.hexRaw.data() + start, count, v.offsetDigits,
+                 v.hexFilter);
   }
   return 0;
 }
 
 void drawHexRow(Viewer& v, int screenIndex, std::int64_t rowIndex) {
   const bool marked = rowMarked(v, kHexStepRows * v.hexBlock + v.hexTop + screenIndex);
-  frame::putText(kPage, std::string_view(rowText(v, rowIndex), kRowTextLength), screenIndex + 1, 3, kRowTextLength,
+  const std::string_view text = rowText(v, rowIndex);
+  frame::putText(kPage, text, screenIndex + 1, rowStart(v.offsetDigits), static_cast<int>(text.size()),
                  marked ? colours.findBackground : colours.textBackground,
                  marked ? colours.findForeground : colours.textForeground);
 }

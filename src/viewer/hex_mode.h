@@ -6,12 +6,20 @@
 
 namespace viewer {
 
-// Formats one 73-character row text: the offset (six hex digits of bits
-// 4..23, or eight of bits 4..31 when `wide`, the last digit always "0"),
-// `count` (0..16) byte pairs from position 8 and the characters from 57;
-// positions after the last byte stay blank. With `filter`, bytes below 32
-// and 127 show as ".".
-void formatHexRow(char* row, std::int64_t offset, const std::uint8_t* bytes, int count, bool wide, bool filter);
+// Hex digits of every row offset of a file of `size` bytes: as many as the
+// offset of its last row needs, at least 6 and at most 10. Six digits end in
+// screen column 8 and more grow to the left into columns 0..2; ten take
+// column 9 as well, so that a blank stays before the first pair. Offsets of
+// 1 TiB and more show their low ten digits.
+int offsetDigitsFor(std::int64_t size);
+// The first screen column of a row whose offset has `digits` digits.
+constexpr int rowStart(int digits) { return digits <= 6 ? 3 : digits >= 9 ? 0 : 9 - digits; }
+
+// Formats the kRowCells columns of one row: the offset in `digits` hex
+// digits (the last always "0"), `count` (0..16) byte pairs from column 11 and
+// the characters from column 60; the columns after the last byte stay
+// blank. With `filter`, bytes below 32 and 127 show as ".".
+void formatHexRow(char* row, std::int64_t offset, const std::uint8_t* bytes, int count, int digits, bool filter);
 
 // File offset of the first byte of hex block k.
 constexpr std::int64_t hexBlockOffset(std::int64_t k) { return k * kHexStepRows * 16; }
@@ -21,10 +29,12 @@ std::int64_t lastHexBlockOf(std::int64_t size);
 // Reads hex block k and formats its rows; hexBlock is not changed. `reason`
 // decides the indicator on row 23, as for text blocks.
 int buildHexBlock(Viewer& v, std::int64_t k, LoadReason reason);
-inline const char* rowText(const Viewer& v, std::int64_t r) {
-  return v.rowTexts.data() + r * kRowTextLength;
+// Row r of the built block from its first column in use (the offset's first
+// digit or column 3): what is drawn, searched and printed.
+inline std::string_view rowText(const Viewer& v, std::int64_t r) {
+  const int start = rowStart(v.offsetDigits);
+  return {v.rowTexts.data() + r * kRowCells + start, static_cast<std::size_t>(kRowCells - start)};
 }
-inline char* rowText(Viewer& v, std::int64_t r) { return v.rowTexts.data() + r * kRowTextLength; }
 inline std::int64_t lastHexPage(const Viewer& v) { return v.hexRowCount > kPageLines ? v.hexRowCount - kPageLines : 0; }
 inline int shownRows(const Viewer& v) { return static_cast<int>(v.hexRowCount < kPageLines ? v.hexRowCount : kPageLines); }
 bool rowMarked(const Viewer& v, std::int64_t fileRow);

@@ -1,7 +1,5 @@
 #include "viewer/text_blocks.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +13,8 @@
 #include "frame/errors.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "viewer/hex_mode.h"
+#include "viewer/regular_file.h"
 #include "viewer/viewer_search.h"
 #include "viewer/viewer_settings.h"
 
@@ -224,28 +224,15 @@ int openViewedFile(Viewer& v, const std::string& path) {
   v.blockFirstLine.assign(1, 0);
   v.blockLineCount.assign(1, 0);
 
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    frame::showSystemError(errno);
+  // Only regular files have a size to page through.
+  const RegularFile file = openRegularFile(path);
+  if (file.fd < 0) {
+    reportOpenFailure(file.error);
     return -1;
   }
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    const int e = errno;
-    ::close(fd);
-    frame::showSystemError(e);
-    return -1;
-  }
-  // Only regular files have a size to page through; a directory or a
-  // device is refused like a file that cannot be read.
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    frame::showSystemError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    return -1;
-  }
-  v.fd = fd;
-  v.fileSize = st.st_size;
-  v.wideOffsets = v.fileSize >= kWideOffsetSize;
+  v.fd = file.fd;
+  v.fileSize = file.size;
+  v.offsetDigits = offsetDigitsFor(v.fileSize);
   return 0;
 }
 

@@ -23,7 +23,8 @@ int viewDirectoryFile(const std::string& path);
 // Start-up: takes the viewer's colours and editor name from the values built
 // into the program file, then from the settings file
 // ($XDG_CONFIG_HOME/quelby/settings, else ~/.config/quelby/settings) when
-// one exists. Call once before the first view.
+// one exists; one that is there but cannot be read is reported in the
+// message box. Call once before the first view.
 void loadSavedSettings();
 
 }  // namespace viewer

@@ -183,7 +183,7 @@ void allocate(Viewer& v) {
     v.data.assign(static_cast<std::size_t>(kBlockBytes + 1), 0);
     v.scanBuffer.assign(static_cast<std::size_t>(kBlockBytes), 0);
     v.lineStart.reserve(4096);
-    v.rowTexts.assign(static_cast<std::size_t>(kHexBlockRows * kRowTextLength), ' ');
+    v.rowTexts.assign(static_cast<std::size_t>(kHexBlockRows * kRowCells), ' ');
     v.hexRaw.assign(static_cast<std::size_t>(kHexBlockRows * 16), 0);
   } catch (const std::bad_alloc&) {
     frame::fatalError("Allocation error");

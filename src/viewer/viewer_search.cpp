@@ -316,10 +316,11 @@ int searchLines(Viewer& v, std::int64_t from, std::int64_t to, int direction) {
   return 0;
 }
 
-int findInRowText(const char* row, std::string_view text, bool caseSensitive) {
-  const int length = static_cast<int>(text.size());
-  for (int pos = 0; pos + length <= kRowTextLength; ++pos)
-    if (sameBytes(reinterpret_cast<const std::uint8_t*>(row) + pos, text, caseSensitive)) return pos;
+int findInRowText(std::string_view row, std::string_view text, bool caseSensitive) {
+  const std::size_t length = text.size();
+  for (std::size_t pos = 0; pos + length <= row.size(); ++pos)
+    if (sameBytes(reinterpret_cast<const std::uint8_t*>(row.data()) + pos, text, caseSensitive))
+      return static_cast<int>(pos);
   return -1;
 }
 
@@ -329,7 +330,7 @@ int findInRows(Viewer& v, std::int64_t from, std::int64_t to, int direction) {
     const int column = findInRowText(rowText(v, r), search.searchText, search.caseSensitive);
     if (column < 0) continue;
     v.foundRow = r;
-    v.hexMatchColumn = column + 3;
+    v.hexMatchColumn = column + rowStart(v.offsetDigits);
     v.hexFoundNow = true;
     return 0;
   }
@@ -382,16 +383,17 @@ void drawFoundRow(Viewer& v) {
   const std::int64_t s = v.foundRow - v.hexTop;
   if (s < 0 || s >= shownRows(v)) return;
   v.hexCursorRow = static_cast<int>(s) + 1;
-  const char* text = rowText(v, v.foundRow);
+  const std::string_view text = rowText(v, v.foundRow);
+  const int start = rowStart(v.offsetDigits);
   const int row = static_cast<int>(s) + 1;
-  frame::putText(kPage, std::string_view(text, kRowTextLength), row, 3, kRowTextLength, colours.findBackground,
-                 colours.findForeground);
+  const int width = static_cast<int>(text.size());
+  frame::putText(kPage, text, row, start, width, colours.findBackground, colours.findForeground);
   // A colour key redraws the row of a failed search too, which has no match.
-  const int at = v.hexMatchColumn - 3;
-  if (at < 0 || at >= kRowTextLength) return;
-  const int length = std::min(static_cast<int>(search.searchText.size()), kRowTextLength - at);
-  frame::putText(kPage, std::string_view(text + at, static_cast<std::size_t>(length)), row, v.hexMatchColumn, length,
-                 colours.textBackground, colours.textForeground);
+  const int at = v.hexMatchColumn - start;
+  if (v.hexMatchColumn < 0 || at < 0 || at >= width) return;
+  const int length = std::min(static_cast<int>(search.searchText.size()), width - at);
+  frame::putText(kPage, text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length)), row,
+                 v.hexMatchColumn, length, colours.textBackground, colours.textForeground);
 }
 
 }  // namespace viewer

@@ -29,8 +29,8 @@ int searchPrevious(Viewer& v);
 int searchLines(Viewer& v, std::int64_t from, std::int64_t to, int direction);
 // Hex mode over row texts [from, to] of the built block.
 int findInRows(Viewer& v, std::int64_t from, std::int64_t to, int direction);
-// Column of `text` in a 73-character row text, or -1.
-int findInRowText(const char* row, std::string_view text, bool caseSensitive);
+// Position of `text` in a hex row's text, or -1.
+int findInRowText(std::string_view row, std::string_view text, bool caseSensitive);
 
 // Draws the pending find over the page (text and hex mode).
 void drawFoundLine(Viewer& v);

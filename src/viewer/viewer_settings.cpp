@@ -10,6 +10,7 @@
 
 #include "frame/errors.h"
 #include "frame/shell_state.h"
+#include "viewer/regular_file.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
@@ -85,18 +86,21 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-bool readAll(const std::string& path, std::string& out, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// Reads up to `limit` bytes (and a little more) of the regular file at
+// `path`. False with `error` set (as RegularFile::error) when it cannot.
+bool readAll(const std::string& path, std::string& out, std::size_t limit, int& error) {
+  const RegularFile file = openRegularFile(path);
+  error = file.error;
+  if (file.fd < 0) return false;
+  const int fd = file.fd;
   out.clear();
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int e = errno;
+      error = errno;
       ::close(fd);
-      errno = e;
       return false;
     }
     if (n == 0) break;
@@ -172,15 +176,22 @@ int replaceInProgram(SavedPart part, const std::array<char, kRecordBytes>& recor
   if (stat(path.c_str(), &program) != 0) return -1;
   if (stat(saveSeams.runningProgram.c_str(), &running) != 0) return -1;
   // Only the running program's own file (or the copy of it this run wrote),
-  // and only one that is the user's, is replaced.
+  // only one that is the user's, and only while its owner lets it be
+  // written, is replaced: a program file marked read-only is one that cannot
+  // be opened for writing.
   const bool isRunning = program.st_dev == running.st_dev && program.st_ino == running.st_ino;
   const bool isWritten = writtenProgram && sameIdentity(*writtenProgram, identityOf(program));
-  if (!S_ISREG(program.st_mode) || !(isRunning || isWritten) || program.st_uid != geteuid()) {
+  const bool ownerMayWrite = (program.st_mode & S_IWUSR) != 0;
+  if (!S_ISREG(program.st_mode) || !(isRunning || isWritten) || program.st_uid != geteuid() || !ownerMayWrite) {
     errno = EACCES;
     return -1;
   }
   std::string bytes;
-  if (!readAll(path, bytes, static_cast<std::size_t>(program.st_size) + 1)) return -1;
+  int error = 0;
+  if (!readAll(path, bytes, static_cast<std::size_t>(program.st_size) + 1, error)) {
+    errno = error == kNotRegular ? EACCES : error;
+    return -1;
+  }
   const std::optional<std::size_t> at = findRecord(bytes);
   if (!at) {
     errno = EINVAL;
@@ -210,7 +221,8 @@ int writeSettingsFile(SavedPart part, const std::array<char, kRecordBytes>& reco
   }
   std::string old;
   std::string bytes;
-  if (readAll(path, old, kRecordBytes) && parseRecord(old)) {
+  int error = 0;
+  if (readAll(path, old, kRecordBytes, error) && parseRecord(old)) {
     bytes = old.substr(0, kRecordBytes);
   } else {
     const auto base = makeRecord(persisted.name, persisted.colours);
@@ -313,11 +325,16 @@ void loadSavedSettings() {
   }
   std::string bytes;
   const std::string path = settingsFilePath();
-  if (!path.empty() && readAll(path, bytes, kRecordBytes)) {
+  int error = 0;
+  if (!path.empty() && readAll(path, bytes, kRecordBytes, error)) {
     if (const std::optional<SavedValues> saved = parseRecord(bytes)) {
       editorName = saved->name;
       colours = saved->colours;
     }
+  } else if (error != 0 && error != ENOENT) {
+    // A settings file that is there but cannot be read (a FIFO, a folder) is
+    // reported; the built-in values stay.
+    reportOpenFailure(error);
   }
   persisted = {editorName, colours};
 }

@@ -19,9 +19,10 @@ constexpr int kPageLines = 22;
 // kHexStepRows + kPageLines rows of 16 bytes.
 constexpr std::int64_t kHexStepRows = 4096;
 constexpr std::int64_t kHexBlockRows = kHexStepRows + kPageLines;
-constexpr int kRowTextLength = 73;
-// Offsets of files this large show eight hex digits instead of six.
-constexpr std::int64_t kWideOffsetSize = std::int64_t{16} << 20;
+// A hex row is kept as the screen columns 0..75 it is drawn on: the offset
+// ends in column 8 and grows to the left as the file's size needs, the
+// pairs start in column 11 and the characters in column 60.
+constexpr int kRowCells = 76;
 
 // Value of a movement key that gives its work to the neighbour key.
 constexpr int kHandOver = 1;
@@ -78,7 +79,7 @@ struct Viewer {
   std::array<int, kPageLines> rowWidth{};
 
   // Hex mode.
-  std::vector<char> rowTexts;       // kHexBlockRows * kRowTextLength
+  std::vector<char> rowTexts;       // kHexBlockRows * kRowCells
   std::vector<std::uint8_t> hexRaw; // kHexBlockRows * 16
   std::int64_t hexBlock = 0;
   std::int64_t builtHexBlock = -1;  // the block whose rows are formatted
@@ -90,7 +91,7 @@ struct Viewer {
   int hexCursorColumn = 11;
   int lastByteIndex = 0;
   bool hexFilter = false;
-  bool wideOffsets = false;
+  int offsetDigits = 6;  // hex digits of every row's offset in this file
 
   // Search.
   std::int64_t foundLine = -1, foundBlock = -1;
@@ -98,7 +99,7 @@ struct Viewer {
   int matchColumn = 0;
   std::int64_t foundRow = -1, foundHexBlock = -1;
   bool hexFoundNow = false;
-  int hexMatchColumn = 0;  // 0 until a first match: no match to draw
+  int hexMatchColumn = -1;  // screen column of the match; -1 until a first match
 
   // Marks.
   Mark markTop, markBottom, hexMarkTop, hexMarkBottom;

@@ -78,3 +78,52 @@ TEST_F(ViewerTest, BinaryFilesShowEveryByte) {
 
 }  // namespace
 }  // namespace viewer_test
+
+namespace viewer_test {
+namespace {
+
+// Hex offsets take as many digits as the file's size needs: nine for a file
+// of 5 GiB, growing to the left from column 8 with the pairs in place.
+TEST_F(ViewerTest, HexOffsetsPastFourGibibytes) {
+  constexpr std::int64_t kSize = std::int64_t{5} << 30;
+  const fs::path p = file("sparse.bin", "");
+  fs::resize_file(p, static_cast<std::uintmax_t>(kSize));
+  {
+    std::fstream out(p, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(kSize - 4);
+    out << "END!";
+  }
+  letter('h');
+  check([&] {
+    EXPECT_EQ(text(1, 0, 14), "000000000  00 ");
+    EXPECT_EQ(text(2, 0, 14), "000000010  00 ");
+  });
+  key(host::Key::End);
+  check([&] {
+    EXPECT_EQ(text(22, 0, 60), "13FFFFFF0  00 00 00 00 00 00 00 00 00 00 00 00 45 4E 44 21  ");
+    EXPECT_EQ(text(22, 72, 4), "END!");
+    EXPECT_EQ(text(21, 0, 11), "13FFFFFE0  ");
+  });
+  // The offset digits are found by the search and printed with the row.
+  letter('l');
+  typeLine("335544300");
+  alt('s');
+  typeLine("13FFFFFE0");
+  check([&] {
+    EXPECT_EQ(text(0, 4, 12), "335544318, 0");
+    EXPECT_EQ(attrAt(21, 0), 1 * 16 + 7);  // the match in the text colours
+    EXPECT_EQ(attrAt(21, 11), 7 * 16 + 1);
+  });
+  alt('t');
+  alt('p');
+  check([&] {
+    EXPECT_EQ(session.host.lp().printed,
+              "13FFFFFE0  00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  " + std::string(16, '\0') + "\n\r");
+  });
+  letter('x');
+  view(p);
+  EXPECT_TRUE(term().scriptDone());
+}
+
+}  // namespace
+}  // namespace viewer_test

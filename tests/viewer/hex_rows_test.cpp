@@ -6,19 +6,22 @@
 
 namespace {
 
-std::string format(std::int64_t offset, const std::string& bytes, bool wide, bool filter) {
-  char row[viewer::kRowTextLength];
+// A row as drawn: from its first column in use to column 75.
+std::string format(std::int64_t offset, const std::string& bytes, int digits, bool filter) {
+  char row[viewer::kRowCells];
   viewer::formatHexRow(row, offset, reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                       static_cast<int>(bytes.size()), wide, filter);
-  return std::string(row, viewer::kRowTextLength);
+                       static_cast<int>(bytes.size()), digits, filter);
+  const int start = viewer::rowStart(digits);
+  return std::string(row + start, static_cast<std::size_t>(viewer::kRowCells - start));
 }
 
-// A row text from its offset-and-pairs part and its characters.
-std::string rowOf(const std::string& pairs, const std::string& characters) {
+// A row from its offset-and-pairs part and its characters (screen column 60),
+// drawn from screen column `start`.
+std::string rowOf(int start, const std::string& pairs, const std::string& characters) {
   std::string out = pairs;
-  out.resize(57, ' ');
+  out.resize(static_cast<std::size_t>(60 - start), ' ');
   out += characters;
-  out.resize(73, ' ');
+  out.resize(static_cast<std::size_t>(viewer::kRowCells - start), ' ');
   return out;
 }
 
@@ -27,29 +30,40 @@ TEST(HexRows, RowTexts) {
     const char* what;
     std::int64_t offset;
     std::string bytes;
-    bool wide, filter;
+    int digits;
+    bool filter;
     std::string text;
   } cases[] = {
-      {"full row", 0, "ABCDEFGHIJKLMNOP", false, false,
+      {"full row", 0, "ABCDEFGHIJKLMNOP", 6, false,
        "000000  41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP"},
-      {"short last row", 16, "QRST", false, false,
-       rowOf("000010  51 52 53 54", "QRST")},
-      {"control bytes shown as characters", 0x123450, std::string("\x0a\x00\x7f\xff", 4), false, false,
-       rowOf("123450  0A 00 7F FF", std::string("\x0a\x00\x7f\xff", 4))},
-      {"the filter shows dots", 0, std::string("\x0a\x1f\x7f\x80 ", 5), false, true,
-       rowOf("000000  0A 1F 7F 80 20", "...\x80 ")},
-      {"six digits keep the low 24 bits", 0x1234560, "M", false, false,
-       rowOf("234560  4D", "M")},
-      {"eight digits for large files", 0x1234560, "M", true, false,
-       rowOf("012345604D", "M")},
-      {"eight digits keep the low 32 bits", 0x9876543210, "Z", true, false,
-       rowOf("765432105A", "Z")},
+      {"short last row", 16, "QRST", 6, false, rowOf(3, "000010  51 52 53 54", "QRST")},
+      {"control bytes shown as characters", 0x123450, std::string("\x0a\x00\x7f\xff", 4), 6, false,
+       rowOf(3, "123450  0A 00 7F FF", std::string("\x0a\x00\x7f\xff", 4))},
+      {"the filter shows dots", 0, std::string("\x0a\x1f\x7f\x80 ", 5), 6, true,
+       rowOf(3, "000000  0A 1F 7F 80 20", "...\x80 ")},
+      {"six digits keep the low 24 bits", 0x1234560, "M", 6, false, rowOf(3, "234560  4D", "M")},
+      {"seven digits grow into column 2", 0x1234560, "M", 7, false, rowOf(2, "1234560  4D", "M")},
+      {"eight digits", 0xFFFFFFF0, "M", 8, false, rowOf(1, "FFFFFFF0  4D", "M")},
+      {"nine digits past 4 GiB", 0x13FFFFFF0, "M", 9, false, rowOf(0, "13FFFFFF0  4D", "M")},
+      {"ten digits keep one blank before the pairs", 0x9876543210, "Z", 10, false, rowOf(0, "9876543210 5A", "Z")},
+      {"ten digits keep the low 40 bits", 0x123456789AB0, "Z", 10, false, rowOf(0, "3456789AB0 5A", "Z")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(c.text.size(), 73u);
-    EXPECT_EQ(format(c.offset, c.bytes, c.wide, c.filter), c.text);
+    ASSERT_EQ(c.text.size(), static_cast<std::size_t>(viewer::kRowCells - viewer::rowStart(c.digits)));
+    EXPECT_EQ(format(c.offset, c.bytes, c.digits, c.filter), c.text);
   }
+}
+
+TEST(HexRows, OffsetDigitsFollowTheSize) {
+  constexpr std::int64_t kMiB = 1 << 20, kGiB = kMiB << 10;
+  struct Case {
+    std::int64_t size;
+    int digits;
+  } cases[] = {{0, 6},           {20, 6},           {16 * kMiB, 6},          {16 * kMiB + 1, 7}, {4 * kGiB, 8},
+               {4 * kGiB + 1, 9}, {5 * kGiB, 9},      {64 * kGiB, 9},          {64 * kGiB + 1, 10},
+               {1024 * kGiB, 10}, {1024 * kGiB + 1, 10}, {std::int64_t{1} << 62, 10}};
+  for (const Case& c : cases) EXPECT_EQ(viewer::offsetDigitsFor(c.size), c.digits) << c.size;
 }
 
 TEST(HexRows, LastBlockOfAFile) {

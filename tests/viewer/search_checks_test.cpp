@@ -90,12 +90,12 @@ TEST(SearchChecks, HexRowTextsMatchDigitsCharactersAndOffsets) {
   row += "MZ\x90";
   row.append(13, ' ');
   ASSERT_EQ(row.size(), 73u);
-  EXPECT_EQ(viewer::findInRowText(row.data(), "4D 5A", true), 8);
-  EXPECT_EQ(viewer::findInRowText(row.data(), "4d 5a", false), 8);
-  EXPECT_EQ(viewer::findInRowText(row.data(), "4d 5a", true), -1);
-  EXPECT_EQ(viewer::findInRowText(row.data(), "MZ", true), 57);
-  EXPECT_EQ(viewer::findInRowText(row.data(), "mz", false), 57);
-  EXPECT_EQ(viewer::findInRowText(row.data(), "000010", true), 0);
+  EXPECT_EQ(viewer::findInRowText(row, "4D 5A", true), 8);
+  EXPECT_EQ(viewer::findInRowText(row, "4d 5a", false), 8);
+  EXPECT_EQ(viewer::findInRowText(row, "4d 5a", true), -1);
+  EXPECT_EQ(viewer::findInRowText(row, "MZ", true), 57);
+  EXPECT_EQ(viewer::findInRowText(row, "mz", false), 57);
+  EXPECT_EQ(viewer::findInRowText(row, "000010", true), 0);
 }
 
 }  // namespace

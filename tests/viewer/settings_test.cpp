@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 
@@ -139,6 +140,20 @@ TEST_F(SettingsTest, AProgramFileThatIsNotTheRunningOneIsLeftAloneForTheSettings
   EXPECT_EQ(restart(), "nano    |3 7 3 0 7 2");
 }
 
+TEST_F(SettingsTest, AProgramFileMarkedReadOnlyIsLeftByteForByte) {
+  actAsRunning();
+  chmod(program.c_str(), 0555);
+  std::string seen;
+  changeAndSave("mcedit", 1, [&] { seen = testing_support::dump(0); });
+  EXPECT_NE(seen.find("Error : Access denied"), std::string::npos) << seen;
+  EXPECT_EQ(readFile(program), original);
+  struct stat st {};
+  ASSERT_EQ(stat(program.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0555u);
+  EXPECT_TRUE(strayFiles().empty());
+  EXPECT_EQ(restart(), "mcedit  |3 7 3 0 7 2");
+}
+
 TEST_F(SettingsTest, AFailedReplaceNeverDamagesTheProgramFile) {
   actAsRunning();
   for (const char* step : {"write", "fsync", "rename"}) {
@@ -161,6 +176,22 @@ TEST_F(SettingsTest, AFailedReplaceNeverDamagesTheProgramFile) {
   changeAndSave("joe", 1);
   EXPECT_EQ(readFile(program), original);
   EXPECT_EQ(restart(), "joe     |3 7 3 0 7 2");
+}
+
+TEST_F(SettingsTest, ASettingsFileThatIsAFifoIsReportedAndTheBuiltInValuesStay) {
+  fs::create_directories(config / "quelby");
+  ASSERT_EQ(mkfifo((config / "quelby" / "settings").c_str(), 0600), 0);
+  viewer::colours.textBackground = 5;
+  std::string seen;
+  check([&] { seen = testing_support::dump(0); });
+  key(host::Key::Enter);
+  const auto started = std::chrono::steady_clock::now();
+  viewer::loadSavedSettings();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  EXPECT_TRUE(term().scriptDone());
+  EXPECT_NE(seen.find("Error : Not a regular file"), std::string::npos) << seen;
+  EXPECT_EQ(viewer::colours.textBackground, 1);
+  EXPECT_TRUE(viewer::editorNameIsDefault());
 }
 
 TEST(SettingsRecord, RoundTripsAndIsFoundInTheProgramFile) {

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <chrono>
+
 #include "viewer_fixture.h"
 
 #include "frame/screen.h"
@@ -69,14 +73,30 @@ TEST_F(ViewerTest, EscAltXAndAClickOnExitEndTheView) {
   view(p);
 }
 
-TEST_F(ViewerTest, MissingFileAndDirectoryAreReportedAndEndTheView) {
-  for (const fs::path& p : {dir / "missing", dir}) {
+// What cannot be paged through is refused at once with its message, and the
+// view ends: a FIFO without a writer and a device never hold the program up.
+TEST_F(ViewerTest, WhatIsNoRegularFileIsReportedAndEndsTheView) {
+  const fs::path fifo = dir / "pipe.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    fs::path path;
+    const char* message;
+  } cases[] = {
+      {dir / "missing", "Error : File invalid or not found"},
+      {dir, "Error : Is a directory"},
+      {fifo, "Error : Not a regular file"},
+      {"/dev/null", "Error : Not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     std::string seen;
     check([&] { seen = testing_support::dump(0); });
     key(host::Key::Enter);  // the message box's key; nothing more is read
-    EXPECT_EQ(viewer::viewFile("t", p.string()), 0);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(viewer::viewFile("t", c.path.string()), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     EXPECT_TRUE(term().scriptDone());
-    EXPECT_NE(seen.find("Error : "), std::string::npos) << seen;
+    EXPECT_NE(seen.find(c.message), std::string::npos) << seen;
   }
 }
 

@@ -15,6 +15,9 @@ constexpr std::uint8_t kMarker = 0x1A;
 constexpr std::uint8_t kRecordMarker = 0xFE;
 constexpr std::uint64_t kDosLoaderSize = 6867;
 constexpr std::size_t kNameField = 13;
+constexpr std::uint8_t kMarkerBytes[] = {kMarker};
+// 0x1A is a common byte in programs, and its check is cheap: no limit.
+constexpr SfxSignature kSfxSignature{kMarkerBytes, 0, static_cast<int>(kSfxScanLimit)};
 
 // Method 1 is the original stored form, whose header lacks the 4-byte
 // original size.
@@ -33,18 +36,21 @@ std::string methodName(std::uint8_t method) {
   }
 }
 
-// Walks the chain from `offset`. Positions of chains that failed are kept in
+// True when a chain of valid member headers (marker, method, name, size)
+// starts at `offset` and runs to an end-of-archive header or to the end of
+// the file: the test for an archive inside a program, where 0x1A is a
+// common byte. Positions of chains that failed are kept in
 // `bad`, so that a scan reaching one again stops at once: every walk of a
 // scan together stays linear in the file's size.
-bool chainFrom(ByteSource& source, std::uint64_t offset, std::unordered_set<std::uint64_t>* bad) {
+bool chainFrom(ByteSource& source, std::uint64_t offset, std::unordered_set<std::uint64_t>& bad) {
   std::vector<std::uint64_t> walked;
   auto fail = [&] {
-    if (bad != nullptr) bad->insert(walked.begin(), walked.end());
+    bad.insert(walked.begin(), walked.end());
     return false;
   };
   std::uint64_t p = offset;
   for (;;) {
-    if (bad != nullptr && bad->count(p) != 0) return fail();
+    if (bad.count(p) != 0) return fail();
     walked.push_back(p);
     auto v = source.view(p, 29);
     if (!v || v->size() < 2 || (*v)[0] != kMarker) return fail();
@@ -69,26 +75,16 @@ bool chainFrom(ByteSource& source, std::uint64_t offset, std::unordered_set<std:
 
 }  // namespace
 
-bool isArcHeader(ByteSource& source, std::uint64_t offset) { return chainFrom(source, offset, nullptr); }
-
 Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   Catalogue result;
   std::uint64_t p = 0;
   if (selfExtracting) {
-    if (isArcHeader(source, kDosLoaderSize)) {
-      p = kDosLoaderSize;
-    } else {
-      if (source.error() != 0) return readFailure(source);
-      static constexpr std::uint8_t kSig[] = {kMarker};
-      // 0x1A is a common byte in programs, and its check is cheap: no limit.
-      constexpr int kMaxRejects = static_cast<int>(kSfxScanLimit);
-      std::unordered_set<std::uint64_t> bad;
-      ScanResult scan = scanForSignature(
-          source, kSig, 0, [&](std::uint64_t at) { return chainFrom(source, at, &bad); }, kMaxRejects);
-      if (scan.ioFailed) return readFailure(source);
-      if (!scan.offset) return result;
-      p = *scan.offset;
-    }
+    std::unordered_set<std::uint64_t> bad;
+    const ScanResult start = findArchiveStart(
+        source, kDosLoaderSize, kSfxSignature, [&](std::uint64_t at) { return chainFrom(source, at, bad); });
+    if (start.ioFailed) return readFailure(source);
+    if (!start.offset) return result;
+    p = *start.offset;
   }
   source.setReadAhead(4096);
 

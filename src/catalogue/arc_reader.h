@@ -13,10 +13,4 @@ namespace catalogue {
 // header is empty.
 Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink = nullptr);
 
-// True when a chain of valid member headers (marker, method, name, size)
-// starts at `offset` and runs to an end-of-archive header or to the end of
-// the file: the test for an archive inside a program, where 0x1A is a
-// common byte.
-bool isArcHeader(ByteSource& source, std::uint64_t offset);
-
 }  // namespace catalogue

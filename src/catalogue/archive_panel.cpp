@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <optional>
 
 #include "catalogue/catalogue_reader.h"
-#include "catalogue/local_clock.h"
+#include "catalogue/member_time.h"
 #include "frame/dialogs.h"
 #include "frame/errors.h"
 #include "frame/shell_state.h"
@@ -90,17 +91,11 @@ void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t 
 namespace {
 
 // Fills `e` from a member (whose names it takes).
-void fillEntry(lists::PanelEntry& e, Member&& member, LocalClock& clock) {
+void fillEntry(lists::PanelEntry& e, Member&& member, lists::LocalClock& clock) {
   e.length = member.packedSize;
-  const LocalClock::Stamp stamp = clock.stampOf(member);
+  const MemberStamp stamp = stampOf(member, clock);
   e.mtime = stamp.epoch;
-  lists::DateTime when;
-  when.year = stamp.local.year;
-  when.month = stamp.local.month;
-  when.day = stamp.local.day;
-  when.hour = stamp.local.hour;
-  when.minute = stamp.local.minute;
-  when.second = stamp.local.second;
+  const lists::DateTime& when = stamp.shown;
   // Printable ASCII shows as itself; anything else goes through the screen's mapping.
   bool plain = true;
   for (char c : member.name) plain = plain && c >= 0x20 && c < 0x7F;
@@ -133,17 +128,11 @@ class EntrySink : public MemberSink {
 
  private:
   std::vector<lists::PanelEntry>& entries_;
-  LocalClock clock_;
+  lists::LocalClock clock_;
   std::uint64_t total_ = 0;
 };
 
 }  // namespace
-
-lists::PanelEntry archiveEntry(Member&& member, LocalClock& clock) {
-  lists::PanelEntry e;
-  fillEntry(e, std::move(member), clock);
-  return e;
-}
 
 int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector<lists::PanelEntry>& entries,
                   std::uint64_t* packedTotal) {
@@ -160,6 +149,89 @@ int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector
   return static_cast<int>(entries.size());
 }
 
+namespace {
+
+// What a load found: the members' entries, or the status text an empty
+// panel shows.
+struct Found {
+  int count = -1;  // members; 0 with a status text; -1 when no reader recognised the file
+  std::string_view status;
+  std::vector<lists::PanelEntry> entries;
+  std::uint64_t packedTotal = 0;
+};
+
+// Reads the archive `name` names, as type `type`: a missing file is a new
+// archive (or, for a self-extracting program, a message), a directory is
+// unrecognised. Nullopt when the user has been told of a failure that
+// refuses the name.
+std::optional<Found> findMembers(const std::string& name, int type, bool selfExtracting, bool interactive) {
+  Found found;
+  if (name.empty()) return found;
+  struct stat st {};
+  if (stat(name.c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) {
+      frame::showSystemError(errno);
+      return std::nullopt;
+    }
+    if (selfExtracting) {
+      frame::showMessage(kSfxMissingText);
+      if (interactive) return std::nullopt;
+    } else {
+      found.status = lists::kArchiveNewText;
+      frame::state.archiveType = type;
+      found.count = 0;
+    }
+    return found;
+  }
+  if (S_ISDIR(st.st_mode)) return found;
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    frame::showSystemError(errno);
+    return std::nullopt;
+  }
+  {
+    ByteSource source(fd);
+    found.count = readCatalogue(source, type, selfExtracting, found.entries, &found.packedTotal);
+  }
+  if (close(fd) != 0) {
+    frame::showSystemError(errno);
+    return std::nullopt;
+  }
+  if (found.count == 0) found.status = lists::kArchiveEmptyText;
+  return found;
+}
+
+// Puts what was found into the panel's list: fresh entries, none tagged,
+// with the total the readers summed; or the status text.
+void showFound(lists::FileList& list, Found&& found) {
+  if (found.count == 0) {
+    list.clear(found.status);
+    return;
+  }
+  list.entries = std::move(found.entries);
+  list.placeholder = lists::PanelLine();
+  list.tagCount = 0;
+  list.lengthTotal = found.packedTotal;
+}
+
+// The scroll position and bar after a load, the tags carried over by a
+// reload, and the sort.
+void settlePanel(lists::FileList& list, int count, bool interactive, int oldTop, int oldCursor,
+                 lists::TagMemory& tags) {
+  if (count == 0 || interactive) {
+    lists::windowTop[kPanel] = 0;
+    lists::windowCursor[kPanel] = 1;
+    if (count == 0) return;
+  } else {
+    lists::windowTop[kPanel] = std::min(oldTop, std::max(count - lists::kPanelRows, 0));
+    lists::windowCursor[kPanel] = std::max(1, std::min(oldCursor, count));
+    if (!tags.empty()) tags.restore(list);
+  }
+  lists::sortPanel(kPanel);
+}
+
+}  // namespace
+
 int loadArchivePanel(const std::string& name, int type, bool interactive) {
   lists::FileList& list = lists::archiveList;
   const bool selfExtracting = isSelfExtractingName(name);
@@ -168,79 +240,25 @@ int loadArchivePanel(const std::string& name, int type, bool interactive) {
   const int oldTop = lists::windowTop[kPanel];
   const int oldCursor = lists::windowCursor[kPanel];
 
-  std::vector<lists::PanelEntry> entries;
-  std::uint64_t packedTotal = 0;
-  std::string_view status;
-  int count = -1;
-  if (!name.empty()) {
-    struct stat st {};
-    if (stat(name.c_str(), &st) != 0) {
-      if (errno != ENOENT && errno != ENOTDIR) {
-        frame::showSystemError(errno);
-        return -1;
-      }
-      if (selfExtracting) {
-        frame::showMessage(kSfxMissingText);
-        if (interactive) return -1;
-      } else {
-        status = lists::kArchiveNewText;
-        frame::state.archiveType = type;
-        count = 0;
-      }
-    } else if (!S_ISDIR(st.st_mode)) {
-      const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) {
-        frame::showSystemError(errno);
-        return -1;
-      }
-      {
-        ByteSource source(fd);
-        count = readCatalogue(source, type, selfExtracting, entries, &packedTotal);
-      }
-      if (close(fd) != 0) {
-        frame::showSystemError(errno);
-        return -1;
-      }
-      if (count == 0) status = lists::kArchiveEmptyText;
-    }
-  }
-  if (count < 0) {
+  std::optional<Found> found = findMembers(name, type, selfExtracting, interactive);
+  if (!found) return -1;
+  if (found->count < 0) {
     if (interactive) {
       frame::showMessage(kUnrecognizedText);
       return -1;
     }
     frame::state.archiveName.clear();
-    status = lists::kNoArchiveText;
-    entries.clear();
-    count = 0;
+    found = Found{0, lists::kNoArchiveText, {}, 0};
   }
-
-  if (count == 0) {
-    list.clear(status);
-  } else {
-    // Fresh entries: none tagged, and the readers summed the packed sizes.
-    list.entries = std::move(entries);
-    list.placeholder = lists::PanelLine();
-    list.tagCount = 0;
-    list.lengthTotal = packedTotal;
-  }
+  const int count = found->count;
+  showFound(list, std::move(*found));
   lists::windowCount[kPanel] = count;
 
   // A self-extracting program takes the type its catalogue was read as.
   const int effectiveType = type == archive_type::kExe ? frame::state.archiveType : type;
   setSwitchAvailability(effectiveType);
   lists::setListTexts(effectiveType);
-
-  if (count == 0 || interactive) {
-    lists::windowTop[kPanel] = 0;
-    lists::windowCursor[kPanel] = 1;
-    if (count == 0) return 0;
-  } else {
-    lists::windowTop[kPanel] = std::min(oldTop, std::max(count - lists::kPanelRows, 0));
-    lists::windowCursor[kPanel] = std::max(1, std::min(oldCursor, count));
-    if (!tags.empty()) tags.restore(list);
-  }
-  lists::sortPanel(kPanel);
+  settlePanel(list, count, interactive, oldTop, oldCursor, tags);
   return 0;
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "catalogue/byte_source.h"
-#include "catalogue/local_clock.h"
 #include "catalogue/member.h"
 #include "lists/panel_line.h"
 
@@ -36,10 +35,6 @@ int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector
 // Makes room in `entries` for entry number `index`; a refused allocation is
 // the fatal "Allocation error".
 void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t index);
-
-// The panel entry of a member (whose names it takes): its display name cut
-// to the line's fields, its packed size as the length and its modification time.
-lists::PanelEntry archiveEntry(Member&& member, LocalClock& clock);
 
 // A name names a self-extracting program when its extension is "exe" (any case).
 bool isSelfExtractingName(std::string_view name);

@@ -11,10 +11,12 @@ namespace {
 
 constexpr std::uint8_t kId0 = 0x60, kId1 = 0xEA;
 constexpr std::size_t kMaxHeader = 2600;  // the format's limit for a basic header
-constexpr std::uint64_t kDosLoaderBase = 14848;
+constexpr std::int64_t kDosLoaderBase = 14848;
 constexpr std::uint8_t kUnixHost = 2;
 constexpr std::uint8_t kMainHeaderType = 2;
 constexpr std::uint8_t kDirectoryType = 3;
+constexpr std::uint8_t kIdBytes[] = {kId0, kId1};
+constexpr SfxSignature kSfxSignature{kIdBytes, 0, 4096};  // each refusal costs a CRC of up to 2.6 KB
 
 bool dosLikeHost(std::uint8_t host) { return host == 0 || host == 1 || host == 6 || host == 10 || host == 11; }
 
@@ -46,8 +48,7 @@ std::optional<std::uint64_t> afterHeader(ByteSource& source, std::uint64_t p, st
   return std::nullopt;
 }
 
-}  // namespace
-
+// True when a main header with a valid CRC-32 starts at `offset`.
 bool isArjMainHeader(ByteSource& source, std::uint64_t offset) {
   auto v = source.view(offset, 4);
   if (!v || v->size() < 4 || (*v)[0] != kId0 || (*v)[1] != kId1) return false;
@@ -61,25 +62,21 @@ bool isArjMainHeader(ByteSource& source, std::uint64_t offset) {
   return crc32(h->subspan(4, b)) == le32(*h, 4 + b);
 }
 
+}  // namespace
+
 Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   Catalogue result;
   std::uint64_t p = 0;
   if (selfExtracting) {
     auto w = source.view(2, 2);
     if (!w) return readFailure(source);
-    const std::int64_t loader =
-        w->size() == 2 ? static_cast<std::int64_t>(kDosLoaderBase) + static_cast<std::int8_t>((*w)[0]) : -1;
-    if (loader >= 0 && isArjMainHeader(source, static_cast<std::uint64_t>(loader))) {
-      p = static_cast<std::uint64_t>(loader);
-    } else {
-      static constexpr std::uint8_t kSig[] = {kId0, kId1};
-      constexpr int kMaxRejects = 4096;  // each costs a CRC of up to 2.6 KB
-      ScanResult scan = scanForSignature(
-          source, kSig, 0, [&](std::uint64_t at) { return isArjMainHeader(source, at); }, kMaxRejects);
-      if (scan.ioFailed) return readFailure(source);
-      if (!scan.offset) return result;
-      p = *scan.offset;
-    }
+    std::optional<std::uint64_t> loader;
+    if (w->size() == 2) loader = static_cast<std::uint64_t>(kDosLoaderBase + static_cast<std::int8_t>((*w)[0]));
+    const ScanResult start = findArchiveStart(
+        source, loader, kSfxSignature, [&](std::uint64_t at) { return isArjMainHeader(source, at); });
+    if (start.ioFailed) return readFailure(source);
+    if (!start.offset) return result;
+    p = *start.offset;
   }
   source.setReadAhead(4096);
 

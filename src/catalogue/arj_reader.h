@@ -12,7 +12,4 @@ namespace catalogue {
 // no members is empty. Members written on a Unix host carry a Unix time.
 Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink = nullptr);
 
-// True when a main header with a valid CRC-32 starts at `offset`.
-bool isArjMainHeader(ByteSource& source, std::uint64_t offset);
-
 }  // namespace catalogue

@@ -13,6 +13,9 @@ constexpr std::size_t kBaseSize = 22;      // bytes every level shares up to the
 constexpr std::size_t kMaxLevel2 = 65535;  // a level-2 header's size is a 16-bit field
 constexpr std::size_t kLevel3Size = 32;    // a level-3 header's fixed part
 constexpr std::size_t kMaxLevel3 = 1u << 20;  // far past any real header: a bound on damaged sizes
+constexpr std::uint8_t kMethodStart[] = {'-', 'l'};
+// Each refusal costs a checksum of at most 257 bytes.
+constexpr SfxSignature kSfxSignature{kMethodStart, 2, 65536};
 
 // The method field: "-lh?-" of LHarc and LHA, and the "-lz?-" and "-pm?-"
 // methods of LArc and PMarc that the LHA listers also read.
@@ -170,8 +173,7 @@ bool readHeader(ByteSource& source, std::uint64_t p, Member& mem, std::uint64_t&
   return true;
 }
 
-}  // namespace
-
+// True when a valid member header starts at `offset`.
 bool isLzhHeader(ByteSource& source, std::uint64_t offset) {
   auto v = source.view(offset, 26);
   if (!v || v->size() < kBaseSize || !methodMatches(*v)) return false;
@@ -195,24 +197,21 @@ bool isLzhHeader(ByteSource& source, std::uint64_t offset) {
   return false;
 }
 
+}  // namespace
+
 Catalogue readLzh(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   Catalogue result;
   std::uint64_t p = 0;
   if (selfExtracting) {
     auto w = source.view(268, 2);
     if (!w) return readFailure(source);
-    const std::int64_t loaderOffset = w->size() == 2 ? static_cast<std::int16_t>(le16(*w, 0)) : -1;
-    if (loaderOffset >= 0 && isLzhHeader(source, static_cast<std::uint64_t>(loaderOffset))) {
-      p = static_cast<std::uint64_t>(loaderOffset);
-    } else {
-      static constexpr std::uint8_t kSig[] = {'-', 'l'};
-      constexpr int kMaxRejects = 65536;  // each costs a checksum of at most 257 bytes
-      ScanResult scan = scanForSignature(
-          source, kSig, 2, [&](std::uint64_t at) { return isLzhHeader(source, at - 2); }, kMaxRejects);
-      if (scan.ioFailed) return readFailure(source);
-      if (!scan.offset) return result;
-      p = *scan.offset - 2;
-    }
+    std::optional<std::uint64_t> loader;
+    if (w->size() == 2 && static_cast<std::int16_t>(le16(*w, 0)) >= 0) loader = le16(*w, 0);
+    const ScanResult start = findArchiveStart(
+        source, loader, kSfxSignature, [&](std::uint64_t at) { return isLzhHeader(source, at); });
+    if (start.ioFailed) return readFailure(source);
+    if (!start.offset) return result;
+    p = *start.offset;
   }
   source.setReadAhead(4096);
   for (;;) {

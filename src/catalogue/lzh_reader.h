@@ -11,7 +11,4 @@ namespace catalogue {
 // is not recognised (its first header fails the method test).
 Catalogue readLzh(ByteSource& source, bool selfExtracting, MemberSink* sink = nullptr);
 
-// True when a valid member header starts at `offset`.
-bool isLzhHeader(ByteSource& source, std::uint64_t offset);
-
 }  // namespace catalogue

@@ -50,17 +50,4 @@ struct Catalogue {
   std::vector<Member> members;  // the members, unless a sink took them
 };
 
-// A member's modification time, broken down in local time.
-struct MemberTime {
-  int year = 1980;  // full year
-  int month = 1;    // 1..12
-  int day = 1;      // 1..31
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
-MemberTime memberTime(const Member& m) noexcept;
-// A DOS date and time word pair as it stands (no time zone).
-MemberTime dosMemberTime(std::uint16_t date, std::uint16_t time) noexcept;
-
 }  // namespace catalogue

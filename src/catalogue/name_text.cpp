@@ -1,7 +1,5 @@
 #include "catalogue/name_text.h"
 
-#include <ctime>
-
 #include "host/api/cp437.h"
 #include "host/api/utf8.h"
 
@@ -68,35 +66,6 @@ std::string_view zeroTerminated(Bytes b) noexcept {
   std::size_t n = 0;
   while (n < b.size() && b[n] != 0) ++n;
   return std::string_view(reinterpret_cast<const char*>(b.data()), n);
-}
-
-MemberTime memberTime(const Member& m) noexcept {
-  MemberTime t;
-  if (m.unixTime) {
-    const std::time_t tt = static_cast<std::time_t>(*m.unixTime);
-    std::tm tm{};
-    if (localtime_r(&tt, &tm) != nullptr) {
-      t.year = tm.tm_year + 1900;
-      t.month = tm.tm_mon + 1;
-      t.day = tm.tm_mday;
-      t.hour = tm.tm_hour;
-      t.minute = tm.tm_min;
-      t.second = tm.tm_sec;
-    }
-    return t;
-  }
-  return dosMemberTime(m.dosDate, m.dosTime);
-}
-
-MemberTime dosMemberTime(std::uint16_t date, std::uint16_t time) noexcept {
-  MemberTime t;
-  t.year = 1980 + (date >> 9);
-  t.month = (date >> 5) & 0x0F;
-  t.day = date & 0x1F;
-  t.hour = time >> 11;
-  t.minute = (time >> 5) & 0x3F;
-  t.second = (time & 0x1F) * 2;
-  return t;
 }
 
 }  // namespace catalogue

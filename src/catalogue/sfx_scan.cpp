@@ -7,6 +7,10 @@
 
 namespace catalogue {
 
+namespace {
+
+// Offsets of `signature` in [from, min(size, kSfxScanLimit)) in increasing
+// order, each passed to `confirm`; the first it accepts is the result.
 ScanResult scanForSignature(ByteSource& source, std::span<const std::uint8_t> signature, std::uint64_t from,
                             const std::function<bool(std::uint64_t)>& confirm, int maxRejects) {
   ScanResult result;
@@ -40,6 +44,26 @@ ScanResult scanForSignature(ByteSource& source, std::span<const std::uint8_t> si
     }
     pos += last + 1;
   }
+  return result;
+}
+
+}  // namespace
+
+ScanResult findArchiveStart(ByteSource& source, std::optional<std::uint64_t> loaderOffset,
+                            const SfxSignature& signature, const std::function<bool(std::uint64_t)>& isStart) {
+  ScanResult result;
+  if (loaderOffset && isStart(*loaderOffset)) {
+    result.offset = loaderOffset;
+    return result;
+  }
+  if (source.error() != 0) {
+    result.ioFailed = true;
+    return result;
+  }
+  const std::size_t at = signature.at;
+  result = scanForSignature(
+      source, signature.bytes, at, [&](std::uint64_t hit) { return isStart(hit - at); }, signature.maxRejects);
+  if (result.offset) *result.offset -= at;
   return result;
 }
 

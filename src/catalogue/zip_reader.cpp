@@ -55,104 +55,160 @@ struct Directory {
   std::uint64_t size = 0;    // central directory size
   std::uint64_t offset = 0;  // central directory offset as written
   std::uint64_t end = 0;     // where the central directory ends in this file
-  bool zip64 = false;
 };
 
-// Fills `dir` from the end record at `at` (an offset into `tail`, which starts
-// at file offset `tailStart`); false when the record cannot be the real one.
-bool readEndRecord(ByteSource& source, const std::vector<std::uint8_t>& tail, std::uint64_t tailStart,
-                   std::size_t at, Directory& dir, bool& ioFailed) {
-  Bytes t(tail);
-  dir.count = le16(t, at + 8);
-  dir.size = le32(t, at + 12);
-  dir.offset = le32(t, at + 16);
-  dir.end = tailStart + at;
-  dir.zip64 = false;
-  const std::uint64_t recordPos = tailStart + at;
-  if (recordPos >= kZip64LocatorSize) {
-    const std::uint64_t locPos = recordPos - kZip64LocatorSize;
-    auto loc = source.view(locPos, kZip64LocatorSize);
-    if (!loc) {
-      ioFailed = true;
-      return false;
-    }
-    if (loc->size() == kZip64LocatorSize && hasSignature(*loc, 0, 6, 7)) {
-      const std::uint64_t stated = le64(*loc, 8);
-      // A program prepended after the archive was written moves the record;
-      // the record normally sits right before its locator.
-      const std::uint64_t candidates[2] = {stated, locPos >= kZip64EndSize ? locPos - kZip64EndSize : stated};
-      for (std::uint64_t pos : candidates) {
-        auto rec = source.view(pos, kZip64EndSize);
-        if (!rec) {
-          ioFailed = true;
-          return false;
-        }
-        if (rec->size() == kZip64EndSize && hasSignature(*rec, 0, 6, 6) && pos < locPos) {
-          dir.count = le64(*rec, 32);
-          dir.size = le64(*rec, 40);
-          dir.offset = le64(*rec, 48);
-          dir.end = pos;
-          dir.zip64 = true;
-          break;
-        }
-      }
+enum class Found { kYes, kNo, kIoError };
+
+// Reads the ZIP64 end record that the locator before the end record at
+// `recordPos` points to, when there is one, over the 32-bit fields of `dir`.
+Found readZip64Record(ByteSource& source, std::uint64_t recordPos, Directory& dir) {
+  if (recordPos < kZip64LocatorSize) return Found::kNo;
+  const std::uint64_t locPos = recordPos - kZip64LocatorSize;
+  auto loc = source.view(locPos, kZip64LocatorSize);
+  if (!loc) return Found::kIoError;
+  if (loc->size() < kZip64LocatorSize || !hasSignature(*loc, 0, 6, 7)) return Found::kNo;
+  const std::uint64_t stated = le64(*loc, 8);
+  // A program prepended after the archive was written moves the record;
+  // the record normally sits right before its locator.
+  const std::uint64_t candidates[2] = {stated, locPos >= kZip64EndSize ? locPos - kZip64EndSize : stated};
+  for (std::uint64_t pos : candidates) {
+    auto rec = source.view(pos, kZip64EndSize);
+    if (!rec) return Found::kIoError;
+    if (rec->size() == kZip64EndSize && hasSignature(*rec, 0, 6, 6) && pos < locPos) {
+      dir.count = le64(*rec, 32);
+      dir.size = le64(*rec, 40);
+      dir.offset = le64(*rec, 48);
+      dir.end = pos;
+      return Found::kYes;
     }
   }
-  return dir.size <= dir.end;
+  return Found::kNo;
 }
 
-}  // namespace
+// Fills `dir` from the end record at `at` in `tail` (which starts at file
+// offset `tailStart`); kNo when the record cannot be the real one.
+Found readEndRecord(ByteSource& source, Bytes tail, std::uint64_t tailStart, std::size_t at, Directory& dir) {
+  dir.count = le16(tail, at + 8);
+  dir.size = le32(tail, at + 12);
+  dir.offset = le32(tail, at + 16);
+  dir.end = tailStart + at;
+  if (readZip64Record(source, tailStart + at, dir) == Found::kIoError) return Found::kIoError;
+  return dir.size <= dir.end ? Found::kYes : Found::kNo;
+}
 
-Catalogue readZip(ByteSource& source, MemberSink* sink) {
-  Catalogue result;
+// The end record sits before a comment of at most 65 535 bytes: that whole
+// tail is read once and scanned backwards for the last record that holds.
+Found findEndRecord(ByteSource& source, Directory& dir) {
   const std::uint64_t fileSize = source.size();
-  if (fileSize < kEndRecordSize) return result;
-
-  // The end record sits before a comment of at most 65 535 bytes: read that
-  // whole tail once and scan it backwards.
+  if (fileSize < kEndRecordSize) return Found::kNo;
   const std::uint64_t tailLength = std::min<std::uint64_t>(fileSize, kEndRecordSize + kMaxComment);
   const std::uint64_t tailStart = fileSize - tailLength;
   std::vector<std::uint8_t> tail;
   {
     source.setReadAhead(0);
     auto v = source.view(tailStart, static_cast<std::size_t>(tailLength));
-    if (!v) return readFailure(source);
-    tail.assign(v->begin(), v->end());
+    if (!v) return Found::kIoError;
+    tail.assign(v->begin(), v->end());  // later reads move the source's buffer
   }
-  if (tail.size() < kEndRecordSize) return result;
-
-  Directory dir;
-  bool found = false;
+  if (tail.size() < kEndRecordSize) return Found::kNo;
   for (std::size_t at = tail.size() - kEndRecordSize + 1; at-- > 0;) {
     if (tail[at] != 'P' || !hasSignature(Bytes(tail), at, 5, 6)) continue;
-    bool ioFailed = false;
-    if (readEndRecord(source, tail, tailStart, at, dir, ioFailed)) {
-      found = true;
-      break;
-    }
-    if (ioFailed) return readFailure(source);
+    const Found f = readEndRecord(source, Bytes(tail), tailStart, at, dir);
+    if (f != Found::kNo) return f;
   }
-  if (!found) return result;
+  return Found::kNo;
+}
 
-  // Where the directory really starts: as written, or, when a program was
-  // put in front without adjusting the offsets, right before its end.
+// Where the central directory really starts: as written, or, when a
+// program was put in front without adjusting the offsets, right before its
+// end. kNo with `start` unset when neither place holds a header.
+Found directoryStart(ByteSource& source, const Directory& dir, std::uint64_t& start) {
+  start = dir.offset;
+  if (dir.size == 0 && dir.count == 0) return Found::kYes;
+  auto head = source.view(dir.offset, 4);
+  if (!head) return Found::kIoError;
+  if (head->size() == 4 && hasSignature(*head, 0, 1, 2) && dir.offset < dir.end) return Found::kYes;
   const std::uint64_t actualStart = dir.end - dir.size;
-  std::uint64_t start = dir.offset;
-  if (dir.size > 0 || dir.count > 0) {
-    auto head = source.view(dir.offset, 4);
-    if (!head) return readFailure(source);
-    if (head->size() < 4 || !hasSignature(*head, 0, 1, 2) || dir.offset >= dir.end) {
-      auto alt = source.view(actualStart, 4);
-      if (!alt) return readFailure(source);
-      if (alt->size() < 4 || !hasSignature(*alt, 0, 1, 2)) {
-        if (dir.count == 0) {
-          result.status = ReadStatus::kOk;
-          return result;
-        }
-        return result;
+  auto alt = source.view(actualStart, 4);
+  if (!alt) return Found::kIoError;
+  if (alt->size() < 4 || !hasSignature(*alt, 0, 1, 2)) return Found::kNo;
+  start = actualStart;
+  return Found::kYes;
+}
+
+// The extra fields of a central header `b` (name length n, extra length m):
+// ZIP64 sizes (0x0001), the Unix modification time (0x5455) and Info-ZIP's
+// UTF-8 path (0x7075, valid while its CRC-32 matches the stored name), which
+// goes to `unicodePath`.
+void readExtraFields(Bytes b, std::size_t n, std::size_t m, Member& mem, std::string& unicodePath) {
+  std::size_t x = kCentralHeaderSize + n;
+  const std::size_t xEnd = x + m;
+  while (x + 4 <= xEnd) {
+    const std::uint16_t id = le16(b, x), len = le16(b, x + 2);
+    const std::size_t data = x + 4;
+    if (data + len > xEnd) break;
+    if (id == 0x0001) {
+      std::size_t q = data;
+      if (le32(b, 24) == 0xFFFFFFFFu && q + 8 <= data + len) {
+        mem.size = le64(b, q);
+        q += 8;
       }
-      start = actualStart;
+      if (le32(b, 20) == 0xFFFFFFFFu && q + 8 <= data + len) mem.packedSize = le64(b, q);
+    } else if (id == 0x5455 && len >= 5 && (b[data] & 1) != 0) {
+      mem.unixTime = extendedTime(le32(b, data + 1), mem.dosDate);
+    } else if (id == 0x7075 && len >= 5 && b[data] == 1 &&
+               le32(b, data + 1) == crc32(b.subspan(kCentralHeaderSize, n))) {
+      unicodePath.assign(reinterpret_cast<const char*>(b.data() + data + 5), len - 5);
     }
+    x = data + len;
+  }
+}
+
+// The member of central header `b`, whose name and extra fields (lengths n
+// and m) it holds whole.
+Member memberOf(Bytes b, std::size_t n, std::size_t m) {
+  Member mem;
+  const std::uint8_t host = b[5];
+  const std::uint16_t flags = le16(b, 8);
+  mem.method = methodName(le16(b, 10));
+  mem.dosTime = le16(b, 12);
+  mem.dosDate = le16(b, 14);
+  mem.packedSize = le32(b, 20);
+  mem.size = le32(b, 24);
+  mem.encrypted = (flags & 1) != 0;
+  mem.storedName.assign(reinterpret_cast<const char*>(b.data() + kCentralHeaderSize), n);
+  std::string unicodePath;
+  readExtraFields(b, n, m, mem, unicodePath);
+
+  const bool dosHost = host == 0 || host == 6 || host == 11 || host == 14;
+  constexpr std::uint32_t kFileTypeMask = 0170000, kSymlinkType = 0120000;
+  mem.isSymlink = host == 3 && ((le32(b, 38) >> 16) & kFileTypeMask) == kSymlinkType;
+  const NameCharset charset =
+      (flags & 0x0800) != 0 ? NameCharset::kUtf8 : dosHost ? NameCharset::kCp437 : NameCharset::kUnixOrigin;
+  mem.isDirectory = (n > 0 && (mem.storedName.back() == '/' || (dosHost && mem.storedName.back() == '\\'))) ||
+                    (dosHost && (b[38] & 0x10) != 0);
+  if (!unicodePath.empty() && host::isValidUtf8(unicodePath))
+    setDisplayPath(mem, unicodePath);
+  else
+    setDisplayPath(mem, displayText(mem.storedName, charset, dosHost));
+  return mem;
+}
+
+}  // namespace
+
+Catalogue readZip(ByteSource& source, MemberSink* sink) {
+  Catalogue result;
+  Directory dir;
+  std::uint64_t start = 0;
+  Found f = findEndRecord(source, dir);
+  if (f == Found::kIoError) return readFailure(source);
+  if (f == Found::kNo) return result;
+  f = directoryStart(source, dir, start);
+  if (f == Found::kIoError) return readFailure(source);
+  if (f == Found::kNo) {
+    // An end record that announces no members needs no directory.
+    if (dir.count == 0) result.status = ReadStatus::kOk;
+    return result;
   }
 
   const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(dir.count, dir.size / kCentralHeaderSize));
@@ -173,57 +229,7 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
     auto h = source.view(p, kCentralHeaderSize + n + m);
     if (!h) return readFailure(source);
     if (h->size() < kCentralHeaderSize + n + m) break;  // the file ends inside the header
-    Bytes b = *h;
-
-    Member mem;
-    const std::uint8_t host = b[5];
-    const std::uint16_t flags = le16(b, 8);
-    mem.method = methodName(le16(b, 10));
-    mem.dosTime = le16(b, 12);
-    mem.dosDate = le16(b, 14);
-    mem.packedSize = le32(b, 20);
-    mem.size = le32(b, 24);
-    mem.encrypted = (flags & 1) != 0;
-    mem.storedName.assign(reinterpret_cast<const char*>(b.data() + kCentralHeaderSize), n);
-
-    // Extra fields: ZIP64 sizes (0x0001), the Unix modification time
-    // (0x5455) and Info-ZIP's UTF-8 path (0x7075, valid while its CRC-32
-    // matches the stored name).
-    std::string unicodePath;
-    std::size_t x = kCentralHeaderSize + n;
-    const std::size_t xEnd = x + m;
-    while (x + 4 <= xEnd) {
-      const std::uint16_t id = le16(b, x), len = le16(b, x + 2);
-      const std::size_t data = x + 4;
-      if (data + len > xEnd) break;
-      if (id == 0x0001) {
-        std::size_t q = data;
-        if (le32(b, 24) == 0xFFFFFFFFu && q + 8 <= data + len) {
-          mem.size = le64(b, q);
-          q += 8;
-        }
-        if (le32(b, 20) == 0xFFFFFFFFu && q + 8 <= data + len) mem.packedSize = le64(b, q);
-      } else if (id == 0x5455 && len >= 5 && (b[data] & 1) != 0) {
-        mem.unixTime = extendedTime(le32(b, data + 1), mem.dosDate);
-      } else if (id == 0x7075 && len >= 5 && b[data] == 1 &&
-                 le32(b, data + 1) == crc32(b.subspan(kCentralHeaderSize, n))) {
-        unicodePath.assign(reinterpret_cast<const char*>(b.data() + data + 5), len - 5);
-      }
-      x = data + len;
-    }
-
-    const bool dosHost = host == 0 || host == 6 || host == 11 || host == 14;
-    constexpr std::uint32_t kFileTypeMask = 0170000, kSymlinkType = 0120000;
-    mem.isSymlink = host == 3 && ((le32(b, 38) >> 16) & kFileTypeMask) == kSymlinkType;
-    const NameCharset charset =
-        (flags & 0x0800) != 0 ? NameCharset::kUtf8 : dosHost ? NameCharset::kCp437 : NameCharset::kUnixOrigin;
-    mem.isDirectory = (n > 0 && (mem.storedName.back() == '/' || (dosHost && mem.storedName.back() == '\\'))) ||
-                      (dosHost && (b[38] & 0x10) != 0);
-    if (!unicodePath.empty() && host::isValidUtf8(unicodePath))
-      setDisplayPath(mem, unicodePath);
-    else
-      setDisplayPath(mem, displayText(mem.storedName, charset, dosHost));
-    putMember(result, sink, std::move(mem));
+    putMember(result, sink, memberOf(*h, n, m));
     p += kCentralHeaderSize + n + m + k;
   }
   // Fewer headers than the end record announces: the directory is damaged

@@ -8,7 +8,7 @@
 
 #include "catalogue/archive_panel.h"
 #include "catalogue/catalogue_reader.h"
-#include "catalogue/local_clock.h"
+#include "catalogue/member_time.h"
 
 namespace commands {
 
@@ -18,14 +18,14 @@ class StoredSink : public catalogue::MemberSink {
  public:
   explicit StoredSink(std::vector<StoredMember>& out) : out_(out) {}
   void put(catalogue::Member&& m) override {
-    out_.push_back({std::move(m.storedName), m.size, clock_.epochOf(m), m.isDirectory, m.isSymlink, std::move(m.path)});
+    out_.push_back({std::move(m.storedName), m.size, catalogue::stampOf(m, clock_).epoch, m.isDirectory, m.isSymlink, std::move(m.path)});
   }
   void drop() override { out_.clear(); }
   void expect(std::size_t count) override { out_.reserve(std::min<std::size_t>(count, 1u << 20)); }
 
  private:
   std::vector<StoredMember>& out_;
-  catalogue::LocalClock clock_;
+  lists::LocalClock clock_;
 };
 
 }  // namespace

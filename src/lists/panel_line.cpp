@@ -1,7 +1,6 @@
 #include "lists/panel_line.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "frame/text.h"
 
@@ -47,32 +46,6 @@ void FileList::recount() {
     tagCount += e.tagged() ? 1 : 0;
     lengthTotal += e.length;
   }
-}
-
-DateTime localDateTime(std::int64_t epochSeconds) {
-  const auto t = static_cast<std::time_t>(epochSeconds);
-  std::tm tm{};
-  DateTime d;
-  if (localtime_r(&t, &tm) == nullptr) return d;
-  d.year = tm.tm_year + 1900;
-  d.month = tm.tm_mon + 1;
-  d.day = tm.tm_mday;
-  d.hour = tm.tm_hour;
-  d.minute = tm.tm_min;
-  d.second = tm.tm_sec;
-  return d;
-}
-
-std::int64_t epochFromDos(std::uint16_t date, std::uint16_t time) {
-  std::tm tm{};
-  tm.tm_year = 80 + (date >> 9);
-  tm.tm_mon = ((date >> 5) & 0x0F) - 1;
-  tm.tm_mday = date & 0x1F;
-  tm.tm_hour = time >> 11;
-  tm.tm_min = (time >> 5) & 0x3F;
-  tm.tm_sec = (time & 0x1F) * 2;
-  tm.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&tm));
 }
 
 std::string lengthText(std::uint64_t length) {

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/date_time.h"
+
 namespace lists {
 
 constexpr int kLineWidth = 38;           // display columns of a panel line
@@ -77,14 +79,6 @@ extern FileList directoryList;
 extern FileList archiveList;
 // The list of panel window 16 or 17.
 FileList& panelList(int window);
-
-// Local date and time of a timestamp, as a panel line shows it.
-struct DateTime {
-  int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-};
-DateTime localDateTime(std::int64_t epochSeconds);
-// Seconds since the epoch of a DOS date and time word pair read as local time.
-std::int64_t epochFromDos(std::uint16_t date, std::uint16_t time);
 
 // The length column: decimal when it fits 9 columns, else K, M or G (units
 // of 1024, rounded down) with the unit letter in the last column.

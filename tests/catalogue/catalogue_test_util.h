@@ -13,6 +13,7 @@
 #include "catalogue/byte_source.h"
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/member.h"
+#include "catalogue/member_time.h"
 
 namespace catalogue_test {
 
@@ -61,7 +62,8 @@ void expectPaths(std::span<const PathCase> cases, Read read) {
 
 // "YYYYMMDD.hhmmss" in local time, the form of zipinfo's -T.
 inline std::string stamp(const catalogue::Member& m) {
-  const catalogue::MemberTime t = catalogue::memberTime(m);
+  lists::LocalClock clock;
+  const lists::DateTime t = catalogue::stampOf(m, clock).shown;
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d.%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return buf;

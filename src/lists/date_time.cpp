@@ -1,8 +1,8 @@
-#include "catalogue/local_clock.h"
+#include "lists/date_time.h"
 
 #include <ctime>
 
-namespace catalogue {
+namespace lists {
 
 namespace {
 
@@ -25,11 +25,27 @@ void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
 
 }  // namespace
 
-MemberTime LocalClock::toLocal(std::int64_t epochSeconds) {
+DateTime dosDateTime(std::uint16_t date, std::uint16_t time) noexcept {
+  DateTime t;
+  t.year = 1980 + (date >> 9);
+  t.month = (date >> 5) & 0x0F;
+  t.day = date & 0x1F;
+  t.hour = time >> 11;
+  t.minute = (time >> 5) & 0x3F;
+  t.second = (time & 0x1F) * 2;
+  return t;
+}
+
+DateTime LocalClock::toLocal(std::int64_t epochSeconds) {
+  // Far past any calendar a file carries (some 30 million years): the
+  // default date rather than an overflow.
+  constexpr std::int64_t kFarthest = 1'000'000'000'000'000;
+  if (epochSeconds > kFarthest || epochSeconds < -kFarthest) return DateTime{};
   const std::int64_t bucket = floorDiv(epochSeconds, kBucket);
   if (bucket != lastBucket_) {
     auto it = offsets_.find(bucket);
     if (it == offsets_.end()) {
+      if (offsets_.size() >= kCacheLimit) offsets_.clear();
       const std::time_t at = static_cast<std::time_t>(bucket * kBucket);
       std::tm tm{};
       const std::int64_t offset = localtime_r(&at, &tm) != nullptr ? tm.tm_gmtoff : 0;
@@ -41,7 +57,7 @@ MemberTime LocalClock::toLocal(std::int64_t epochSeconds) {
   const std::int64_t local = epochSeconds + lastOffset_;
   const std::int64_t days = floorDiv(local, 86400);
   const std::int64_t secs = local - days * 86400;
-  MemberTime t;
+  DateTime t;
   civilFromDays(days, t.year, t.month, t.day);
   t.hour = static_cast<int>(secs / 3600);
   t.minute = static_cast<int>(secs / 60 % 60);
@@ -49,11 +65,12 @@ MemberTime LocalClock::toLocal(std::int64_t epochSeconds) {
   return t;
 }
 
-std::int64_t LocalClock::fromLocal(const MemberTime& t) {
+std::int64_t LocalClock::fromLocal(const DateTime& t) {
   const std::int64_t key = ((static_cast<std::int64_t>(t.year) * 16 + t.month) * 32 + t.day) * 32 + t.hour;
   if (key != lastHour_) {
     auto it = hourStarts_.find(key);
     if (it == hourStarts_.end()) {
+      if (hourStarts_.size() >= kCacheLimit) hourStarts_.clear();
       std::tm tm{};
       tm.tm_year = t.year - 1900;
       tm.tm_mon = t.month - 1;
@@ -68,20 +85,6 @@ std::int64_t LocalClock::fromLocal(const MemberTime& t) {
   return lastHourStart_ + t.minute * 60 + t.second;
 }
 
-LocalClock::Stamp LocalClock::stampOf(const Member& m) {
-  Stamp s;
-  if (m.unixTime) {
-    s.epoch = *m.unixTime;
-    s.local = toLocal(s.epoch);
-  } else {
-    s.local = dosMemberTime(m.dosDate, m.dosTime);
-    s.epoch = fromLocal(s.local);
-  }
-  return s;
-}
+DateTime localDateTime(std::int64_t epochSeconds) { return LocalClock().toLocal(epochSeconds); }
 
-MemberTime LocalClock::timeOf(const Member& m) { return stampOf(m).local; }
-
-std::int64_t LocalClock::epochOf(const Member& m) { return stampOf(m).epoch; }
-
-}  // namespace catalogue
+}  // namespace lists

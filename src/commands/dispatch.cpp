@@ -2,6 +2,8 @@
 
 #include "commands/archive_commands.h"
 #include "commands/archive_view.h"
+#include "files/file_search.h"
+#include "files/file_walk.h"
 #include "frame/dialogs.h"
 #include "frame/shell_state.h"
 #include "lists/archiver_table.h"
@@ -40,6 +42,9 @@ void runMenuCommand(int menu, int item) {
       break;
     case menu::kSort:
       sortCommand(item);
+      break;
+    case menu::kFile:
+      if (item == 3) files::searchFiles(files::mountPointOf(frame::state.currentDir));
       break;
     default:
       break;

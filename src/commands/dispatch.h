@@ -7,7 +7,8 @@ namespace commands {
 // Runs item `item` (0-based) of menu `menu` (lists::menu::kExtract ..
 // kFile). The archive menus, Extract to List, need a selected archive:
 // without one they show "No archive selected" and do nothing. Sort moves
-// the check mark, sets the order and sorts the focused panel.
+// the check mark, sets the order and sorts the focused panel. The File
+// menu's Search searches the file system that holds currentDir.
 void runMenuCommand(int menu, int item);
 
 }  // namespace commands

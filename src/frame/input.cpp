@@ -307,4 +307,13 @@ void getEvent(Wheel wheel) {
   }
 }
 
+bool escapePressed() {
+  bool esc = false;
+  while (auto e = nextEvent(0)) {
+    track(*e);
+    if (e->type == host::EventType::Key && e->key == host::Key::Esc && e->modifiers == 0) esc = true;
+  }
+  return esc;
+}
+
 }  // namespace frame

@@ -77,5 +77,10 @@ void updateClock();
 void setViewerClockColours(int background, int foreground);
 // Left-button releases counted since the last call.
 int leftReleasesSinceLastQuery();
+// Takes the events that are waiting, without waiting for more: true when
+// Esc is among them. The rest is type-ahead and dropped (the mouse state is
+// kept, and Ctrl-C and the signals end the program as ever). Long work
+// calls it now and then, so that Esc can end it.
+bool escapePressed();
 
 }  // namespace frame

@@ -280,6 +280,33 @@ TEST(Input, InterruptAndTerminateShutDown) {
   }
 }
 
+TEST(Input, EscapePressedTakesOnlyWhatIsWaiting) {
+  FakeSession s;
+  s.term().press(3, 4);
+  s.term().type(U"ab");
+  s.term().key(Key::Esc, host::mod::kAlt);  // Alt Esc is no Esc
+  EXPECT_FALSE(frame::escapePressed());
+  EXPECT_TRUE(frame::input.leftHeld);  // the mouse state is kept
+  EXPECT_TRUE(s.term().scriptDone());
+
+  s.term().key(Key::Down);
+  s.term().key(Key::Esc);
+  s.term().pause(10);
+  s.term().key(Key::Esc);  // not typed yet
+  EXPECT_TRUE(frame::escapePressed());
+  EXPECT_FALSE(frame::escapePressed());
+  EXPECT_FALSE(s.term().scriptDone());
+
+  FakeSession ending;
+  ending.term().push(ofType(EventType::Terminate));
+  try {
+    frame::escapePressed();
+    ADD_FAILURE() << "escapePressed returned";
+  } catch (const Exited& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+}
+
 TEST(Input, ClockFormats) {
   struct ClockCase {
     std::int64_t start;

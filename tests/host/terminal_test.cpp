@@ -138,6 +138,22 @@ TEST_F(PtyTerminal, LoneEscapeAfterTheWait) {
   EXPECT_EQ(terminal->waitEvent(-1), host::keyEvent(Key::Esc));
 }
 
+TEST_F(PtyTerminal, AZeroWaitReadsWhatTheTerminalSent) {
+  start();
+  output();
+  type("x");
+  ::usleep(20000);
+  EXPECT_EQ(terminal->waitEvent(0), host::charEvent('x'));
+  EXPECT_FALSE(terminal->waitEvent(0));
+  // A lone Esc is told from the start of a sequence by the quiet after it,
+  // also by polls that never wait.
+  type("\x1b");
+  ::usleep(20000);
+  EXPECT_FALSE(terminal->waitEvent(0));
+  ::usleep(100000);
+  EXPECT_EQ(terminal->waitEvent(0), host::keyEvent(Key::Esc));
+}
+
 TEST_F(PtyTerminal, FlushDropsTypeAheadButNotReleasesOrInterrupts) {
   start();
   type("abc\x1b[A\x1b[<0;1;1m\x03z");

@@ -78,6 +78,8 @@ void FakeTerminal::runDueChecks() {
 
 std::optional<Event> FakeTerminal::waitEvent(int timeoutMs) {
   runDueChecks();
+  // A poll that finds nothing is no wait; only a real wait ends the script.
+  if (script_.empty() && timeoutMs == 0) return std::nullopt;
   if (script_.empty()) throw ScriptEnded();
   Entry& front = script_.front();
   const std::int64_t limit = timeoutMs < 0 ? INT64_MAX : clock_.now + timeoutMs;

@@ -204,6 +204,9 @@ bool actsOnScreen(EventType t) {
 std::optional<Event> PosixTerminal::waitEvent(int timeoutMs) {
   const std::int64_t deadline = timeoutMs < 0 ? -1 : clock_.nowMs() + timeoutMs;
   if (!gone_ && !tty_.isRaw()) tty_.setRaw();  // outside full-screen mode too: keys are read whole
+  // A wait that has run out still takes in, once, what the terminal has
+  // sent: a zero timeout polls the keyboard instead of seeing nothing.
+  bool looked = false;
   for (;;) {
     handleSignals();
     if (!queued_.empty()) {
@@ -218,8 +221,9 @@ std::optional<Event> PosixTerminal::waitEvent(int timeoutMs) {
       continue;
     }
     const std::int64_t now = clock_.nowMs();
-    if (deadline >= 0 && now >= deadline) return std::nullopt;
-    int wait = deadline < 0 ? -1 : static_cast<int>(deadline - now);
+    const bool over = deadline >= 0 && now >= deadline;
+    if (over && looked) return std::nullopt;
+    int wait = deadline < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(deadline - now, 0));
     const int pending = decoder_.pendingTimeoutMs();
     if (pending >= 0) {
       const std::int64_t due = lastInputMs_ + pending;
@@ -239,7 +243,8 @@ std::optional<Event> PosixTerminal::waitEvent(int timeoutMs) {
       wait = earliest(wait, nextBlinkMs_ - now);
     }
     pollfd fds[2] = {{gone_ ? -1 : tty_.fd(), POLLIN, 0}, {signalPipe(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, wait);
+    const int ready = ::poll(fds, 2, over ? 0 : wait);
+    looked = true;
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readInput();
   }
 }

@@ -1,0 +1,71 @@
+#include "files/file_search.h"
+
+#include <string>
+
+#include "files/file_walk.h"
+#include "frame/dialogs.h"
+#include "frame/input.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "frame/text.h"
+
+namespace files {
+
+namespace {
+
+constexpr int kPromptTop = 5;
+constexpr const char* kAskTitle = " Enter Filespecs For Search (Wildcards [*,?] O.K.) ... : ";
+constexpr const char* kFoundTail = " Found : Enter=Next  Esc=Cancel ";
+constexpr const char* kNotFoundTitle = " Not found : Enter=Again  Esc=Cancel ";
+// "Searching ..." and a blank, black on cyan with the blink bit.
+constexpr const char* kSearching = "Searching ... ";
+constexpr int kSearchingRow = 10, kSearchingColumn = 33, kSearchingBackground = 11, kSearchingForeground = 0;
+// The cells of a prompt's title line inside its box.
+constexpr std::size_t kTitleWidth = 68;
+
+// " ", the pattern and " Found : ...", the pattern cut with '~' where the
+// title would leave the box.
+std::string foundTitle(const std::string& pattern) {
+  std::string shown = frame::utf8ToCp437(pattern);
+  const std::size_t room = kTitleWidth - 1 - std::char_traits<char>::length(kFoundTail);
+  if (shown.size() > room) {
+    shown.resize(room);
+    shown.back() = '~';
+  }
+  return " " + shown + kFoundTail;
+}
+
+void showSearching() {
+  frame::putText(frame::state.drawPage, kSearching, kSearchingRow, kSearchingColumn, kSearchingBackground,
+                 kSearchingForeground);
+  frame::present();
+}
+
+}  // namespace
+
+void searchFiles(const std::string& root) {
+  std::string pattern;
+  for (;;) {
+    if (frame::prompt(kAskTitle, pattern, -1, kPromptTop, false, false) != 0) return;
+    const std::string title = foundTitle(pattern);
+    FileWalk walk(root, pattern);
+    std::string path;
+    for (;;) {
+      showSearching();
+      const FileWalk::Step step = walk.next(path, [] { return frame::escapePressed(); });
+      if (step == FileWalk::Step::Cancelled) return;
+      if (step == FileWalk::Step::Finished) break;
+      // An Esc typed while the last directory was read counts too: the box
+      // would drop it as type-ahead.
+      if (frame::escapePressed()) return;
+      // The path stands in the field and cannot be edited; a long one shows
+      // its tail, so the name is in sight.
+      if (frame::prompt(title, path, 0, kPromptTop, false, false) != 0) return;
+    }
+    std::string nothing;
+    // Enter or OK on the empty field asks again; only Esc or Cancel ends.
+    if (frame::prompt(kNotFoundTitle, nothing, 0, kPromptTop, true, false) != 0) return;
+  }
+}
+
+}  // namespace files

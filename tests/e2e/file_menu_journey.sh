@@ -1,0 +1,51 @@
+#!/bin/sh
+# The File menu journey: search the file system that holds the folder for a
+# name two levels down, see it found with its full path, and end the walk
+# over the rest with Esc.
+# Usage: tests/e2e/file_menu_journey.sh PATH/TO/quelby
+# Runs its own tmux server and removes everything it made; every wait is
+# bounded (journey_lib.sh). Exit status 0 when the journey passed.
+set -eu
+
+journey=file_menu
+. "$(dirname "$0")/journey_lib.sh"
+journey_setup "$@"
+
+# A name no other file on this file system has.
+needle="needle-$$-$(date +%s).txt"
+mkdir -p "$work/one/two"
+printf 'found\n' >"$work/one/two/$needle"
+
+start_program
+wait_for "Compression - Decompression Shell"
+keys Enter
+wait_for "<Alt=Menu>"
+
+# Alt, then the File menu at the left end of the bar, then Search.
+open_file_menu() {
+  keys Escape
+  wait_for "Extract files from archive and check overwriting"
+  keys Left
+  wait_for "Copy directory files"
+}
+
+open_file_menu
+keys Down Down Down
+wait_for "Search for files on current drive"
+keys Enter
+wait_for "Enter Filespecs For Search (Wildcards [*,?] O.K.) ..."
+type_text "NEEDLE-$$-*.TXT"
+keys Enter
+wait_for "NEEDLE-$$-*.TXT Found : Enter=Next  Esc=Cancel"
+wait_for "$work/one/two/$needle"
+# On with the walk over the rest of the file system, and Esc while it runs
+# (a small file system may already be through it: then Esc at " Not found ").
+keys Enter
+wait_for "Searching ..."
+keys Escape
+wait_gone "Found : Enter=Next"
+if shows "Not found : Enter=Again  Esc=Cancel"; then keys Escape; fi
+wait_gone "Searching ..."
+wait_for "<Alt=Menu>"
+
+quit_program

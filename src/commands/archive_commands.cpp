@@ -35,22 +35,6 @@ std::string globEscaped(std::string_view text) {
   return out;
 }
 
-// The entries a Highlighted or Tagged selection takes from a panel, in order.
-std::vector<const lists::PanelEntry*> chosenEntries(int panel, int mode) {
-  const lists::FileList& list = lists::panelList(panel);
-  std::vector<const lists::PanelEntry*> out;
-  if (list.entries.empty()) return out;
-  if (mode == selection::kHighlighted) {
-    const int index = std::clamp(lists::highlightedIndex(panel), 0, list.count() - 1);
-    out.push_back(&list.entries[static_cast<std::size_t>(index)]);
-    return out;
-  }
-  out.reserve(static_cast<std::size_t>(list.tagCount));
-  for (const lists::PanelEntry& e : list.entries)
-    if (e.tagged()) out.push_back(&e);
-  return out;
-}
-
 // A directory the tool must run in: reported and refused when it is none.
 bool usableDirectory(const std::string& path) {
   struct stat st {};
@@ -82,6 +66,21 @@ bool directoryFiles(CommandRequest& r, const std::string& runDirectory) {
 }
 
 }  // namespace
+
+std::vector<const lists::PanelEntry*> chosenEntries(int panel, int mode) {
+  const lists::FileList& list = lists::panelList(panel);
+  std::vector<const lists::PanelEntry*> out;
+  if (list.entries.empty()) return out;
+  if (mode == selection::kHighlighted) {
+    const int index = std::clamp(lists::highlightedIndex(panel), 0, list.count() - 1);
+    out.push_back(&list.entries[static_cast<std::size_t>(index)]);
+    return out;
+  }
+  out.reserve(static_cast<std::size_t>(list.tagCount));
+  for (const lists::PanelEntry& e : list.entries)
+    if (e.tagged()) out.push_back(&e);
+  return out;
+}
 
 std::vector<SourceFile> typedFiles(const std::string& typed, const std::string& directory) {
   std::vector<SourceFile> out;

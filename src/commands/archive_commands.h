@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "commands/command_plan.h"
+#include "lists/panel_line.h"
 
 namespace commands {
 
 // Menus 0..4 (lists::menu::kExtract .. kRemark), item `item`.
 void runArchiveCommand(int menu, int item);
+
+// The entries a Highlighted or Tagged selection takes from panel window
+// `panel`, in order (the highlighted one alone, or every tagged one).
+std::vector<const lists::PanelEntry*> chosenEntries(int panel, int mode);
 
 // The files the typed words name in `directory` (glob(3), regular files
 // only), each named for the tool as the word gave it.

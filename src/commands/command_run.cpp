@@ -54,6 +54,10 @@ int writeWorkFile(const std::string& path, const std::string& text) {
   return 0;
 }
 
+bool regularFile(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode); }
+
+}  // namespace
+
 void clearOutputPage(bool working) {
   frame::state.drawPage = 0;
   if (working) {
@@ -66,10 +70,6 @@ void clearOutputPage(bool working) {
   }
   frame::setCursorPosition(0, 0, 0);
 }
-
-bool regularFile(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode); }
-
-}  // namespace
 
 int removeStoredSources(const std::vector<MovedSource>& moved, const std::vector<StoredMember>& members) {
   std::unordered_multimap<std::string_view, const StoredMember*> byName;

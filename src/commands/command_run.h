@@ -11,6 +11,10 @@ struct RunOptions {
   bool showWorking = false;  // "Working ..." instead of a cleared page (output into a file)
 };
 
+// Makes page 0 the output page: cleared (with "Working ..." when the
+// output goes into a file), shown, the cursor at its top left.
+void clearOutputPage(bool working);
+
 // Runs `plan`: a refusal is shown and nothing runs; every program is looked
 // up along PATH first, and one that is missing is reported and nothing runs.
 // Then, on the cleared output page, for each run its list is written to the

@@ -2,8 +2,7 @@
 
 #include "commands/archive_commands.h"
 #include "commands/archive_view.h"
-#include "files/file_search.h"
-#include "files/file_walk.h"
+#include "commands/file_menu.h"
 #include "frame/dialogs.h"
 #include "frame/shell_state.h"
 #include "lists/archiver_table.h"
@@ -44,7 +43,7 @@ void runMenuCommand(int menu, int item) {
       sortCommand(item);
       break;
     case menu::kFile:
-      if (item == 3) files::searchFiles(files::mountPointOf(frame::state.currentDir));
+      runFileMenu(item);
       break;
     default:
       break;

@@ -8,7 +8,7 @@ namespace commands {
 // kFile). The archive menus, Extract to List, need a selected archive:
 // without one they show "No archive selected" and do nothing. Sort moves
 // the check mark, sets the order and sorts the focused panel. The File
-// menu's Search searches the file system that holds currentDir.
+// menu copies, moves, deletes and searches for directory files.
 void runMenuCommand(int menu, int item);
 
 }  // namespace commands

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files/file_walk.h"
+#include "frame/colours.h"
 #include "frame/dialogs.h"
 #include "frame/input.h"
 #include "frame/screen.h"
@@ -19,7 +20,8 @@ constexpr const char* kFoundTail = " Found : Enter=Next  Esc=Cancel ";
 constexpr const char* kNotFoundTitle = " Not found : Enter=Again  Esc=Cancel ";
 // "Searching ..." and a blank, black on cyan with the blink bit.
 constexpr const char* kSearching = "Searching ... ";
-constexpr int kSearchingRow = 10, kSearchingColumn = 33, kSearchingBackground = 11, kSearchingForeground = 0;
+constexpr int kSearchingRow = 10, kSearchingColumn = 33;
+constexpr frame::Colours kSearchingColours{frame::colour::kCyan + frame::colour::kBlink, frame::colour::kBlack};
 // The cells of a prompt's title line inside its box.
 constexpr std::size_t kTitleWidth = 68;
 
@@ -36,8 +38,7 @@ std::string foundTitle(const std::string& pattern) {
 }
 
 void showSearching() {
-  frame::putText(frame::state.drawPage, kSearching, kSearchingRow, kSearchingColumn, kSearchingBackground,
-                 kSearchingForeground);
+  frame::putText(frame::state.drawPage, kSearching, kSearchingRow, kSearchingColumn, kSearchingColours);
   frame::present();
 }
 

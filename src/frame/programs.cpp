@@ -85,6 +85,26 @@ void writeOutputText(std::string_view cp437, int row, int column, Colours colour
   if (screen.outside) hostRef().terminal().writeOutside(row, column, cp437, attr(colours));
 }
 
+void writeOutputLine(std::string_view cp437) {
+  if (screen.outside) {
+    hostRef().terminal().writeOutsideLine(cp437, attr(role::kPlain));
+    return;
+  }
+  int row = screen.cursorRow, column = screen.cursorColumn;
+  const auto newLine = [&row, &column] {
+    column = 0;
+    if (row < host::kRows - 1) ++row;
+    else scrollWindowUp(0, 0, 0, host::kRows - 1, host::kColumns - 1, 1, attr(role::kPlain));
+  };
+  for (std::size_t i = 0; i < cp437.size(); ++i) {
+    if (column == host::kColumns) newLine();
+    putText(0, cp437.substr(i, 1), row, column, role::kPlain);
+    ++column;
+  }
+  newLine();
+  setCursorPosition(0, row, column);
+}
+
 void openDosShell() {
   setCursorMode(host::CursorShape::Underline);
   leaveFullScreen(blankPage());

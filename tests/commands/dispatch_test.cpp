@@ -8,6 +8,7 @@
 
 #include "commands/panel_reload.h"
 #include "files/directory_panel.h"
+#include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "lists/archiver_table.h"
 #include "lists/panel_line.h"
@@ -51,16 +52,19 @@ class DispatchTest : public ::testing::Test {
 };
 
 TEST_F(DispatchTest, OnlyTheArchiveMenusNeedASelectedArchive) {
-  for (int m = menu::kExtract; m <= menu::kFile; ++m) {
-    if (m == menu::kSort) continue;
+  // SFX last: it leaves its key unread.
+  for (int m : {menu::kExtract, menu::kAdd, menu::kMove, menu::kDelete, menu::kRemark, menu::kList, menu::kFile,
+                menu::kSfx}) {
     SCOPED_TRACE(m);
     const bool needsArchive = m <= menu::kList;
+    frame::fillArea(1, 0, 0, 24, 79, 0, 7);  // no message of the command before
     bool shown = false;
     session.term().then([&shown] { shown = testing_support::messageText(1) == "No archive selected"; });
     session.term().key(Key::Esc);
     runMenuCommand(m, 0);
     EXPECT_EQ(shown, needsArchive);
-    EXPECT_EQ(session.term().scriptDone(), needsArchive);  // the message took the key
+    // The message took the key, or the File command's selection dialog did.
+    EXPECT_EQ(session.term().scriptDone(), needsArchive || m == menu::kFile);
   }
 }
 

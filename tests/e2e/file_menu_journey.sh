@@ -1,7 +1,8 @@
 #!/bin/sh
-# The File menu journey: search the file system that holds the folder for a
-# name two levels down, see it found with its full path, and end the walk
-# over the rest with Esc.
+# The File menu journey: copy two tagged files to another folder with cp,
+# their command lines shown on the output page; search the file system
+# that holds the folder for a name two levels down, see it found with its
+# full path, and end the walk over the rest with Esc.
 # Usage: tests/e2e/file_menu_journey.sh PATH/TO/quelby
 # Runs its own tmux server and removes everything it made; every wait is
 # bounded (journey_lib.sh). Exit status 0 when the journey passed.
@@ -16,12 +17,15 @@ needle="needle-$$-$(date +%s).txt"
 mkdir -p "$work/one/two"
 printf 'found\n' >"$work/one/two/$needle"
 
+for f in alpha beta gamma; do printf '%s\n' "$f" >"$work/$f.txt"; done
+mkdir "$work/dest"
+
 start_program
 wait_for "Compression - Decompression Shell"
 keys Enter
 wait_for "<Alt=Menu>"
 
-# Alt, then the File menu at the left end of the bar, then Search.
+# Alt, then the File menu at the left end of the bar.
 open_file_menu() {
   keys Escape
   wait_for "Extract files from archive and check overwriting"
@@ -29,6 +33,30 @@ open_file_menu() {
   wait_for "Copy directory files"
 }
 
+# Tag alpha and gamma in the Directory panel and copy them into dest.
+keys Left
+wait_for "Path => $work/alpha.txt"
+keys t Down t
+wait_line 22 "Tagged    2"
+open_file_menu
+keys Enter
+wait_for "Select files to Copy : ..."
+keys Right
+keys Enter
+wait_for "Enter destination directory (new filenames - optional) :"
+type_text "/dest"
+keys Enter
+wait_for "Press any key to continue"
+shows "-p -- 'alpha.txt' '$work/dest'" || fail "the copy of alpha.txt was not shown"
+shows "-p -- 'gamma.txt' '$work/dest'" || fail "the copy of gamma.txt was not shown"
+keys Enter
+wait_for "<Alt=Menu>"
+wait_line 22 "Tagged    2"
+cmp -s "$work/alpha.txt" "$work/dest/alpha.txt" || fail "alpha.txt was not copied"
+cmp -s "$work/gamma.txt" "$work/dest/gamma.txt" || fail "gamma.txt was not copied"
+[ ! -e "$work/dest/beta.txt" ] || fail "beta.txt was not tagged but was copied"
+
+# Search for the name two levels down.
 open_file_menu
 keys Down Down Down
 wait_for "Search for files on current drive"

@@ -176,9 +176,10 @@ TEST_F(MenuBarTest, ClicksInAnOpenMenu) {
     EXPECT_EQ(row(1, 24), std::string(29, ' ') + "Delete directory files" + std::string(29, ' '));
   });
   term().pause(10);
-  term().click(4, 60);  // again: chosen (the File commands do nothing yet)
+  term().click(4, 60);  // again: chosen, and Delete asks what to delete
+  term().then([] { EXPECT_EQ(testing_support::text(1, 6, 23, 26), " Select files to Delete : "); });
+  term().key(Key::Esc);
   runMenuBar();
-  EXPECT_EQ(frame::state.lastKey, host::scan::kEnter);
   EXPECT_EQ(frame::state.chosenItem, 2);
   EXPECT_EQ(frame::state.currentWindow, kDir);
   struct CloseCase {

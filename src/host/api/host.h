@@ -45,6 +45,10 @@ class Terminal {
   // Writes text on the terminal's own screen at a cell while outside
   // full-screen mode (for "Press any key to continue" after a child).
   virtual void writeOutside(int row, int column, std::string_view cp437, std::uint8_t attribute) noexcept = 0;
+  // Writes text from the cursor of the terminal's own screen while outside
+  // full-screen mode, then a new line, as a program's standard output would:
+  // lines put between the output of children (echoed command lines).
+  virtual void writeOutsideLine(std::string_view cp437, std::uint8_t attribute) noexcept = 0;
   // Takes the terminal back: raw mode, alternate screen, full repaint next present.
   virtual void enterFullScreen() noexcept = 0;
 };

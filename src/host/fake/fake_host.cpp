@@ -127,6 +127,10 @@ void FakeTerminal::writeOutside(int row, int column, std::string_view cp437, std
   }
 }
 
+void FakeTerminal::writeOutsideLine(std::string_view cp437, std::uint8_t) noexcept {
+  outsideLines.emplace_back(cp437);
+}
+
 RunResult FakeProcesses::run(const std::string& commandLine, const std::string& directory) noexcept {
   calls.push_back({commandLine, directory});
   if (onRun) onRun(calls.back());

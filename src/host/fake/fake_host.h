@@ -60,6 +60,7 @@ class FakeTerminal final : public Terminal {
   bool altPollable() const noexcept override { return altPolling; }
   void leaveFullScreen(const Page& outside) noexcept override;
   void writeOutside(int row, int column, std::string_view cp437, std::uint8_t attribute) noexcept override;
+  void writeOutsideLine(std::string_view cp437, std::uint8_t attribute) noexcept override;
   void enterFullScreen() noexcept override { fullScreen = true; }
 
   // Settings a test may change.
@@ -76,6 +77,7 @@ class FakeTerminal final : public Terminal {
   Frame last{};
   Page lastPage{};
   Page outsidePage{};  // the terminal's own screen while outside full-screen mode
+  std::vector<std::string> outsideLines;  // writeOutsideLine's lines (code page 437), in order
   int leaves = 0;
 
  private:

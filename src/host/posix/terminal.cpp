@@ -337,6 +337,13 @@ void PosixTerminal::writeOutside(int row, int column, std::string_view cp437, st
   if (!gone_) tty_.setRaw();  // the key that follows is read whole and not echoed
 }
 
+void PosixTerminal::writeOutsideLine(std::string_view cp437, std::uint8_t attribute) noexcept {
+  std::string out = attribute == 0x07 || !haveFrame_ ? std::string("\x1b[0m") : encoder_.sgrFor(attribute, lastFrame_.palette);
+  for (char c : cp437) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  out += "\x1b[0m\r\n";
+  if (!gone_ && !tty_.writeAll(out)) gone_ = true;
+}
+
 void PosixTerminal::enterFullScreen() noexcept {
   if (fullScreen_ || gone_) return;
   tty_.setRaw();

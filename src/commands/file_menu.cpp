@@ -1,0 +1,181 @@
+#include "commands/file_menu.h"
+
+#include <sys/stat.h>
+
+#include <string_view>
+
+#include "commands/archive_commands.h"
+#include "commands/command_run.h"
+#include "commands/file_selection.h"
+#include "commands/panel_reload.h"
+#include "commands/shell_words.h"
+#include "files/dialog_paths.h"
+#include "files/file_search.h"
+#include "files/file_walk.h"
+#include "frame/dialogs.h"
+#include "frame/programs.h"
+#include "frame/shell_state.h"
+#include "frame/text.h"
+#include "lists/archiver_table.h"
+
+namespace commands {
+
+namespace {
+
+constexpr int kCopy = 0, kMove = 1, kDelete = 2, kSearch = 3;
+constexpr const char* kInvalidEntry = "Invalid entry";
+
+bool isDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A program's path as a word of the command line: as it stands when it
+// needs no quotes, so that the echoed lines read as they would be typed.
+std::string programWord(const std::string& path) {
+  for (char c : path) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                       c == '.' || c == '_' || c == '-' || c == '+';
+    if (!plain) return frame::shellQuote(path);
+  }
+  return path;
+}
+
+std::string copyLine(const std::string& cp, std::string_view names, const std::string& destination) {
+  return programWord(cp) + " -p -- " + std::string(names) + " " + frame::shellQuote(destination);
+}
+
+std::string removeLine(const std::string& rm, std::string_view names) {
+  return programWord(rm) + " -- " + std::string(names);
+}
+
+// The files a File command works on: the panel's highlighted or tagged ones,
+// or what the typed words name in currentDir.
+FileCommand chosenCommand(int item, int mode, const std::string& typed, const std::string& destination) {
+  FileCommand c;
+  c.item = item;
+  c.directory = frame::state.currentDir;
+  c.destination = destination;
+  if (mode == selection::kInput) {
+    c.typedInput = true;
+    c.typed = typed;
+    c.typedKnown = shellWords(typed).has_value();
+    c.files = typedFiles(typed, c.directory);
+    return c;
+  }
+  for (const lists::PanelEntry* e : chosenEntries(frame::window::kDirectoryPanel, mode))
+    c.files.push_back({e->name, files::joinPath(c.directory, e->name), e->length, e->mtime});
+  return c;
+}
+
+// Echoes each line on the output page and runs it in `directory`; a Move's
+// copy that succeeded is followed, after all copies, by its removal. -1
+// when the shell could not run a line (already reported): the rest is skipped.
+int runFileLines(const std::vector<FileRun>& runs, const std::string& directory, const std::string& rm) {
+  clearOutputPage(false);
+  std::vector<std::string> removals;
+  for (const FileRun& run : runs) {
+    frame::writeOutputLine(frame::utf8ToCp437(run.line));
+    int status = 0;
+    if (frame::runCommand(run.line, directory, &status) != 0) return -1;
+    if (run.moves != nullptr) {
+      std::string removal = removalLine(*run.moves, run.target, status, rm);
+      if (!removal.empty()) removals.push_back(std::move(removal));
+    }
+  }
+  for (const std::string& line : removals) {
+    frame::writeOutputLine(frame::utf8ToCp437(line));
+    if (frame::runCommand(line, directory) != 0) return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string copyTarget(const std::string& destination, const std::string& name) {
+  if (!isDirectory(destination)) return destination;
+  const std::size_t slash = name.find_last_of('/');
+  return files::joinPath(destination, slash == std::string::npos ? name : name.substr(slash + 1));
+}
+
+std::string refusalOf(const FileCommand& c) {
+  if (c.item == kDelete) return {};
+  if (c.item == kMove && c.typedInput && !c.typedKnown) return kInvalidEntry;
+  const bool several = c.files.size() > 1 || (c.typedInput && !c.typedKnown);
+  if (several && !isDirectory(c.destination)) return kInvalidEntry;
+  for (const SourceFile& f : c.files)
+    if (sameFile(f.path, copyTarget(c.destination, f.name))) return kInvalidEntry;
+  return {};
+}
+
+std::vector<FileRun> fileRuns(const FileCommand& c, const std::string& cp, const std::string& rm) {
+  std::vector<FileRun> runs;
+  // Copy and Delete pass typed words as typed; a Move names each file it
+  // will remove, so that only the copies seen to succeed lose their source.
+  // Typed words that name no file go to cp as typed, for its own message.
+  if (c.typedInput && (c.item != kMove || c.files.empty())) {
+    runs.push_back({c.item == kDelete ? removeLine(rm, c.typed) : copyLine(cp, c.typed, c.destination)});
+    return runs;
+  }
+  for (const SourceFile& f : c.files) {
+    const std::string name = frame::shellQuote(f.name);
+    if (c.item == kDelete) {
+      runs.push_back({removeLine(rm, name)});
+    } else {
+      FileRun run{copyLine(cp, name, c.destination)};
+      if (c.item == kMove) {
+        run.moves = &f;
+        run.target = copyTarget(c.destination, f.name);
+      }
+      runs.push_back(std::move(run));
+    }
+  }
+  return runs;
+}
+
+std::string removalLine(const SourceFile& source, const std::string& target, int status, const std::string& rm) {
+  if (status != 0) return {};
+  struct stat copy {}, original {};
+  if (::stat(target.c_str(), &copy) != 0 || !S_ISREG(copy.st_mode) ||
+      static_cast<std::uint64_t>(copy.st_size) != source.size)
+    return {};
+  if (::lstat(source.path.c_str(), &original) == 0 && original.st_dev == copy.st_dev && original.st_ino == copy.st_ino)
+    return {};
+  return removeLine(rm, frame::shellQuote(source.name));
+}
+
+void runFileMenu(int item) {
+  if (item == kSearch) {
+    files::searchFiles(files::mountPointOf(frame::state.currentDir));
+    return;
+  }
+  if (item < kCopy || item > kDelete) return;
+  if (chooseSelection(lists::menu::kFile, item) != 0) return;
+  if (checkDirectorySelection() != 0) return;
+  const int mode = selectionMode;
+  std::string typed, destination;
+  if (mode == selection::kInput && askFileSpecs(lists::menu::kFile, item, typed) != 0) return;
+  if (item != kDelete && askDestination(lists::menu::kFile, item, destination) != 0) return;
+
+  const FileCommand command = chosenCommand(item, mode, typed, destination);
+  if (const std::string refusal = refusalOf(command); !refusal.empty()) {
+    frame::showMessage(refusal);
+    return;
+  }
+  const auto cp = frame::findProgram("cp");
+  const auto rm = frame::findProgram("rm");
+  if (!cp || !rm) {
+    frame::showMessage(std::string("Program not found : ") + (cp ? "rm" : "cp"));
+    return;
+  }
+  if (runFileLines(fileRuns(command, *cp, *rm), command.directory, *rm) != 0) return;
+  frame::pauseAfterCommand();
+  reloadPanels();
+}
+
+}  // namespace commands

@@ -1,0 +1,57 @@
+#pragma once
+// The File menu: Copy, Move and Delete of directory files with cp and rm,
+// each command line shown on the output page before it runs, and the file
+// search.
+#include <string>
+#include <vector>
+
+#include "commands/command_plan.h"
+
+namespace commands {
+
+// Item `item` of the File menu: 0 Copy, 1 Move, 2 Delete, 3 Search.
+void runFileMenu(int item);
+
+// A Copy, Move or Delete as chosen.
+struct FileCommand {
+  int item = 0;                   // 0 Copy, 1 Move, 2 Delete
+  std::vector<SourceFile> files;  // the files named (names relative to `directory`)
+  // Input mode: the user's own words, which Copy and Delete pass as typed;
+  // `files` then holds what they name as far as the program can tell.
+  std::string typed;
+  bool typedInput = false;
+  bool typedKnown = true;   // the words only name files (no $ ; | ...)
+  std::string destination;  // absolute; Copy and Move
+  std::string directory;    // where the commands run: currentDir
+};
+
+// The command lines of a File command, in the order they run.
+struct FileRun {
+  std::string line;
+  // Move: the copy this line makes (its source and the file it must become),
+  // whose exit status and result decide whether the source is removed.
+  const SourceFile* moves = nullptr;
+  std::string target{};
+};
+
+// "" when the command may run; else the message that refuses it: several
+// files (or typed words that may name several) need an existing directory
+// as destination, no file may be copied onto itself, and a Move of typed
+// words that do more than name files cannot tell what it would delete.
+std::string refusalOf(const FileCommand& command);
+
+// The copy (Copy, Move) or removal (Delete) lines, `cp` and `rm` given as the
+// paths to run. A Move's removals are not among them: each is decided once
+// its copy has run (removalLine).
+std::vector<FileRun> fileRuns(const FileCommand& command, const std::string& cp, const std::string& rm);
+
+// The file a copy of `name` into `destination` becomes: inside it when it
+// is a directory, else the destination itself.
+std::string copyTarget(const std::string& destination, const std::string& name);
+
+// A Move's removal of `source`, once its copy exited with `status`: the
+// rm line when the copy exited 0 and `target` is a regular file of the
+// source's size that is not the source itself; else "" (the source stays).
+std::string removalLine(const SourceFile& source, const std::string& target, int status, const std::string& rm);
+
+}  // namespace commands

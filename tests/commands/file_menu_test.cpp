@@ -1,0 +1,357 @@
+// The File menu's Copy, Move and Delete through the selection dialog and
+// prompts, with the real cp and rm on real files.
+#include "commands/file_menu.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands/file_selection.h"
+#include "files/directory_panel.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "frame/text.h"
+#include "lists/archiver_table.h"
+#include "lists/panel_line.h"
+#include "lists/window_positions.h"
+#include "support/screen_reader.h"
+#include "support/temp_folder.h"
+
+namespace commands {
+namespace {
+
+using host::Key;
+constexpr int kCopy = 0, kMove = 1, kDelete = 2;
+
+// Names that mean something to a shell or to a tool's pattern matching.
+const std::vector<std::string> kHostile = {
+    "it's.txt", "$(touch pwned).txt", "semi;colon.txt", "new\nline.txt", "-dash.txt", "star*.txt",
+    "q?.txt",   "with blank.txt",     "caf\xE9.txt",    "[a].txt",       "`touch tick`.txt", "back\\slash.txt"};
+// Names those patterns would also match if they were taken as patterns.
+const std::vector<std::string> kDecoys = {"a.txt", "starX.txt", "qZ.txt", "pwned", "tick"};
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool endsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class FileMenuTest : public ::testing::Test {
+ protected:
+  FileMenuTest() {
+    lists::resetWindowPositions();
+    lists::resetArchiverTable();
+    frame::ShellState& st = frame::state;
+    st.drawPage = 1;
+    st.currentDir = folder.file("here");
+    st.focusedPanel = frame::window::kDirectoryPanel;
+    folder.makeFolder("here");
+    folder.makeFolder("there");
+    session.host.procs().runForReal = true;
+    selectionMode = selection::kHighlighted;
+  }
+  ~FileMenuTest() override {
+    lists::directoryList.clear(lists::kNoFilesText);
+    selectionMode = selection::kHighlighted;
+  }
+
+  host::fake::FakeTerminal& term() { return session.term(); }
+  std::string here(const std::string& name) const { return folder.file("here/" + name); }
+  std::string there(const std::string& name) const { return folder.file("there/" + name); }
+  // Files in `here` holding their own names, then the Directory panel loaded.
+  void make(const std::vector<std::string>& names) const {
+    for (const std::string& n : names) std::ofstream(here(n), std::ios::binary) << n;
+    files::loadDirectoryPanel(true);
+  }
+  void tag(const std::vector<std::string>& names) const {
+    for (lists::PanelEntry& e : lists::directoryList.entries)
+      for (const std::string& n : names)
+        if (e.name == n) e.line.setTagged(true);
+    lists::directoryList.recount();
+  }
+  void highlight(const std::string& name) const {
+    const auto& entries = lists::directoryList.entries;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].name == name) lists::windowCursor[frame::window::kDirectoryPanel] = static_cast<int>(i) + 1;
+  }
+  // Accepts `mode` in the selection dialog.
+  void choose(int mode) {
+    selectionMode = mode;
+    term().key(Key::Enter);
+  }
+  // Replaces the prompt's initial text with `text`.
+  void answer(const std::string& initial, const std::string& text) {
+    for (std::size_t i = 0; i < initial.size(); ++i) term().key(Key::Backspace);
+    term().typeUtf8(text);
+    term().key(Key::Enter);
+  }
+  void destination(const std::string& text) { answer(frame::state.currentDir, text); }
+  void typed(const std::string& text) { answer(frame::state.currentDir + "/", text); }
+  // The message box's text when the program next waits.
+  void expectMessage(const std::string& message) {
+    term().then([message] { EXPECT_EQ(testing_support::messageText(1), message); });
+    term().key(Key::Enter);
+  }
+  void run(int item) {
+    EXPECT_NO_THROW(runFileMenu(item));
+    EXPECT_TRUE(term().scriptDone());
+  }
+  std::vector<std::string> lines() {
+    std::vector<std::string> out;
+    for (const auto& call : session.host.procs().calls) out.push_back(call.commandLine);
+    return out;
+  }
+  void expectUntouched(const std::vector<std::string>& names) const {
+    for (const std::string& n : names) EXPECT_EQ(contents(here(n)), n) << n;
+  }
+
+  testing_support::FakeSession session;
+  testing_support::TempFolder folder;
+};
+
+TEST_F(FileMenuTest, CopyOfTaggedHostileNamesCopiesEachAsItselfWithOneEchoedLineEach) {
+  make(kHostile);
+  std::ofstream(here("a.txt")) << "a.txt";
+  std::ofstream(here("starX.txt")) << "starX.txt";
+  files::loadDirectoryPanel(true);
+  tag(kHostile);
+  choose(selection::kTagged);
+  destination(folder.file("there"));
+  term().key(Key::Enter);  // the pause
+  run(kCopy);
+
+  ASSERT_EQ(lines().size(), kHostile.size());
+  for (const std::string& line : lines()) {
+    EXPECT_NE(line.find(" -p -- '"), std::string::npos) << line;
+    EXPECT_TRUE(endsWith(line, " '" + folder.file("there") + "'")) << line;
+  }
+  for (const std::string& n : kHostile) EXPECT_EQ(contents(there(n)), n) << n;
+  expectUntouched(kHostile);
+  for (const std::string& n : kDecoys) EXPECT_FALSE(exists(there(n))) << n;
+  EXPECT_FALSE(exists(here("pwned")));
+  EXPECT_FALSE(exists(here("tick")));
+  // Each line shows before it runs: the first on the cleared output page,
+  // the others after the output of the ones before.
+  EXPECT_EQ(testing_support::text(0, 0, 0, 9), frame::utf8ToCp437(lines()[0]).substr(0, 9));
+  ASSERT_EQ(term().outsideLines.size(), kHostile.size() - 1);
+  for (std::size_t i = 1; i < kHostile.size(); ++i) EXPECT_EQ(term().outsideLines[i - 1], frame::utf8ToCp437(lines()[i]));
+  // The panel was read again: the tags stay on the unchanged files.
+  EXPECT_EQ(lists::directoryList.tagCount, static_cast<int>(kHostile.size()));
+}
+
+TEST_F(FileMenuTest, MoveOfTaggedHostileNamesCopiesAllThenRemovesAll) {
+  make(kHostile);
+  std::ofstream(here("a.txt")) << "a.txt";
+  files::loadDirectoryPanel(true);
+  tag(kHostile);
+  choose(selection::kTagged);
+  destination(folder.file("there"));
+  term().key(Key::Enter);
+  run(kMove);
+
+  const std::vector<std::string> run = lines();
+  ASSERT_EQ(run.size(), 2 * kHostile.size());
+  for (std::size_t i = 0; i < run.size(); ++i)
+    EXPECT_NE(run[i].find(i < kHostile.size() ? " -p -- '" : "rm -- '"), std::string::npos) << run[i];
+  for (const std::string& n : kHostile) {
+    EXPECT_EQ(contents(there(n)), n) << n;
+    EXPECT_FALSE(exists(here(n))) << n;
+  }
+  expectUntouched({"a.txt"});
+  EXPECT_EQ(lists::directoryList.count(), 1);  // only a.txt is left in the panel
+}
+
+TEST_F(FileMenuTest, DeleteOfTaggedHostileNamesRemovesOnlyThem) {
+  make(kHostile);
+  for (const std::string& n : kDecoys) std::ofstream(here(n)) << n;
+  files::loadDirectoryPanel(true);
+  tag(kHostile);
+  choose(selection::kTagged);
+  term().key(Key::Enter);
+  run(kDelete);
+
+  EXPECT_EQ(lines().size(), kHostile.size());
+  for (const std::string& n : kHostile) EXPECT_FALSE(exists(here(n))) << n;
+  expectUntouched(kDecoys);
+}
+
+TEST_F(FileMenuTest, HighlightedDeleteRunsOneLineAndTheFileLeavesThePanel) {
+  make({"keep.txt", "x.doc"});
+  highlight("x.doc");
+  choose(selection::kHighlighted);
+  term().key(Key::Enter);
+  run(kDelete);
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_TRUE(endsWith(lines()[0], "rm -- 'x.doc'")) << lines()[0];
+  EXPECT_FALSE(exists(here("x.doc")));
+  ASSERT_EQ(lists::directoryList.count(), 1);
+  EXPECT_EQ(lists::directoryList.entries[0].name, "keep.txt");
+}
+
+TEST_F(FileMenuTest, TypedWordsReachCpAndRmAsTyped) {
+  make({"one.dat", "two.dat", "with blank.txt", "old.bak", "keep.txt"});
+  // Copy: one line, the words as typed.
+  choose(selection::kInput);
+  typed("*.dat 'with blank.txt'");
+  destination(folder.file("there"));
+  term().key(Key::Enter);
+  run(kCopy);
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_NE(lines()[0].find(" -p -- *.dat 'with blank.txt' '"), std::string::npos) << lines()[0];
+  for (const char* n : {"one.dat", "two.dat", "with blank.txt"}) EXPECT_EQ(contents(there(n)), n);
+  EXPECT_FALSE(exists(there("keep.txt")));
+
+  // Delete: one line, as typed.
+  session.host.procs().calls.clear();
+  choose(selection::kInput);
+  typed("*.bak 'with blank.txt'");
+  term().key(Key::Enter);
+  run(kDelete);
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_NE(lines()[0].find("rm -- *.bak 'with blank.txt'"), std::string::npos) << lines()[0];
+  EXPECT_FALSE(exists(here("old.bak")));
+  EXPECT_FALSE(exists(here("with blank.txt")));
+  expectUntouched({"one.dat", "two.dat", "keep.txt"});
+
+  // Move: each file the words name is copied, then removed by its own name.
+  session.host.procs().calls.clear();
+  choose(selection::kInput);
+  typed("*.dat");
+  destination(folder.file("there/moved"));
+  folder.makeFolder("there/moved");
+  term().key(Key::Enter);
+  run(kMove);
+  ASSERT_EQ(lines().size(), 4u);
+  EXPECT_NE(lines()[0].find(" -p -- 'one.dat' '"), std::string::npos) << lines()[0];
+  EXPECT_NE(lines()[3].find("rm -- 'two.dat'"), std::string::npos) << lines()[3];
+  EXPECT_EQ(contents(there("moved/one.dat")), "one.dat");
+  EXPECT_FALSE(exists(here("one.dat")));
+  EXPECT_FALSE(exists(here("two.dat")));
+}
+
+TEST_F(FileMenuTest, SeveralFilesNeedAnExistingDirectory) {
+  make({"a.txt", "b.txt"});
+  std::ofstream(folder.file("plain")) << "plain";
+  struct Row {
+    int item, mode;
+    const char* typedWords;  // Input mode
+    std::string to;
+  } const rows[] = {
+      {kCopy, selection::kTagged, "", folder.file("new name")},
+      {kMove, selection::kTagged, "", folder.file("plain")},
+      {kMove, selection::kTagged, "", folder.file("plain/under")},
+      {kCopy, selection::kInput, "*.txt", folder.file("new name")},
+      {kCopy, selection::kInput, "a.txt;date", folder.file("there/x")},  // cannot tell what it names
+      {kMove, selection::kInput, "a.txt $(date)", folder.file("there")},
+  };
+  tag({"a.txt", "b.txt"});
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.to);
+    choose(r.mode);
+    if (r.mode == selection::kInput) typed(r.typedWords);
+    destination(r.to);
+    expectMessage("Invalid entry");
+    run(r.item);
+    EXPECT_TRUE(lines().empty());
+    expectUntouched({"a.txt", "b.txt"});
+    EXPECT_EQ(contents(folder.file("plain")), "plain");
+  }
+  EXPECT_FALSE(exists(folder.file("new name")));
+}
+
+TEST_F(FileMenuTest, CopyOntoTheFileItselfIsRefusedAndTruncatesNothing) {
+  make({"self.txt"});
+  for (const std::string& to : {frame::state.currentDir, here("self.txt"), folder.file("here/../here")}) {
+    choose(selection::kHighlighted);
+    destination(to);
+    expectMessage("Invalid entry");
+    run(kCopy);
+    choose(selection::kHighlighted);
+    destination(to);
+    expectMessage("Invalid entry");
+    run(kMove);
+  }
+  EXPECT_TRUE(lines().empty());
+  expectUntouched({"self.txt"});
+}
+
+TEST_F(FileMenuTest, AMoveWhoseCopyFailsKeepsItsSource) {
+  make({"a.txt", "b.txt", "c.txt"});
+  std::ofstream(folder.file("plain")) << "plain";
+  folder.makeFolder("there/b.txt");  // b.txt cannot be copied over a directory
+
+  // A destination under a regular file: the copy fails, nothing is removed.
+  highlight("a.txt");
+  choose(selection::kHighlighted);
+  destination(folder.file("plain/a.txt"));
+  term().key(Key::Enter);
+  run(kMove);
+  EXPECT_EQ(lines().size(), 1u);
+  expectUntouched({"a.txt"});
+
+  // A full device: the copy's writes fail.
+  if (exists("/dev/full")) {
+    session.host.procs().calls.clear();
+    choose(selection::kHighlighted);
+    destination("/dev/full");
+    term().key(Key::Enter);
+    run(kMove);
+    EXPECT_EQ(lines().size(), 1u);
+    expectUntouched({"a.txt"});
+  }
+
+  // Three tagged, one of which fails: only the two copied are removed.
+  session.host.procs().calls.clear();
+  tag({"a.txt", "b.txt", "c.txt"});
+  choose(selection::kTagged);
+  destination(folder.file("there"));
+  term().key(Key::Enter);
+  run(kMove);
+  ASSERT_EQ(lines().size(), 5u);
+  EXPECT_NE(lines()[3].find("rm -- 'a.txt'"), std::string::npos);
+  EXPECT_NE(lines()[4].find("rm -- 'c.txt'"), std::string::npos);
+  EXPECT_FALSE(exists(here("a.txt")));
+  expectUntouched({"b.txt"});
+  EXPECT_FALSE(exists(here("c.txt")));
+  EXPECT_EQ(contents(there("c.txt")), "c.txt");
+}
+
+TEST_F(FileMenuTest, ACopyOfOneFileMayNameTheNewFile) {
+  make({"report.txt"});
+  choose(selection::kHighlighted);
+  destination(folder.file("there/renamed.txt"));
+  term().key(Key::Enter);
+  run(kCopy);
+  EXPECT_EQ(contents(there("renamed.txt")), "report.txt");
+  expectUntouched({"report.txt"});
+}
+
+TEST_F(FileMenuTest, RemovalNeedsACleanExitAndACopyOfTheSourcesSize) {
+  make({"src.txt"});
+  std::ofstream(there("short.txt")) << "src";
+  const SourceFile source{"src.txt", here("src.txt"), 7, 0};
+  EXPECT_EQ(removalLine(source, there("short.txt"), 0, "/bin/rm"), "");  // wrong size
+  std::ofstream(there("right.txt")) << "src.txt";
+  EXPECT_EQ(removalLine(source, there("right.txt"), 1, "/bin/rm"), "");  // the copy failed
+  EXPECT_EQ(removalLine(source, there("absent.txt"), 0, "/bin/rm"), "");
+  EXPECT_EQ(removalLine(source, here("src.txt"), 0, "/bin/rm"), "");  // the source itself
+  EXPECT_EQ(removalLine(source, there("right.txt"), 0, "/bin/rm"), "/bin/rm -- 'src.txt'");
+}
+
+}  // namespace
+}  // namespace commands

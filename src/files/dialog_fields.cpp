@@ -7,6 +7,7 @@
 #include "files/dialog_paths.h"
 #include "frame/dialogs.h"
 #include "frame/errors.h"
+#include "frame/screen.h"
 #include "host/api/bios_keys.h"
 #include "lists/list_browser.h"
 #include "lists/window_positions.h"
@@ -50,6 +51,7 @@ bool editTypedPath(std::string_view status, std::string initial, const std::stri
 }
 
 void runDialog(void (*body)()) {
+  const frame::LastRowLifted helpLine(1);
   try {
     body();
   } catch (const std::bad_alloc&) {

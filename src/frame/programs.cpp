@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 #include "frame/errors.h"
 #include "frame/input.h"
@@ -62,15 +64,27 @@ int runCommand(const std::string& commandLine, const std::string& directory, int
 
 void pauseAfterCommand() {
   static constexpr std::string_view kPause = "Press any key to continue";
+  constexpr int kPauseRow = host::kRows - 1;
+  const int shownRow = lastShownRow();
   if (!screen.outside) {
-    putText(0, kPause, 24, 0, kPauseColours);
+    // Where row 24 does not show, the text takes row 23's place; output on
+    // row 23 first moves up a line, as on a terminal, so that none is hidden.
+    if (shownRow < kPauseRow) {
+      host::Cell cells[host::kColumns];
+      readCells(0, cells, shownRow, 0, host::kColumns);
+      const auto holdsText = [](const host::Cell& c) { return c.character != ' ' && c.character != 0; };
+      if (std::any_of(std::begin(cells), std::end(cells), holdsText))
+        scrollWindowUp(0, 0, 0, kPauseRow, host::kColumns - 1, 1, attr(role::kPlain));
+    }
+    putText(0, kPause, kPauseRow, 0, kPauseColours);
+    const LastRowLifted lifted(0);
     waitAnyKeyOrClick();
     return;
   }
   host::Terminal& terminal = hostRef().terminal();
   // Type-ahead goes before the text shows: a key pressed once it can be read ends the pause.
   terminal.flushInput();
-  terminal.writeOutside(24, 0, kPause, attr(kPauseColours));
+  terminal.writeOutside(shownRow, 0, kPause, attr(kPauseColours));
   for (;;) {
     const auto e = terminal.waitEvent(-1);
     if (!e) continue;

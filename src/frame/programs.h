@@ -14,8 +14,10 @@ namespace frame {
 // shell's status (128 + the signal for a killed one).
 int runCommand(const std::string& commandLine, const std::string& directory, int* exitStatus = nullptr);
 // After a command: "Press any key to continue" on row 24 of the terminal's
-// screen, the key read whole, then the full-screen mode back. Without a
-// command run before it, the same text on page 0 and a wait for a key or click.
+// screen (its last row on a terminal of 24 rows), the key read whole, then
+// the full-screen mode back. Without a command run before it, the same text
+// on row 24 of page 0, lifted where row 24 does not show, and a wait for a
+// key or click.
 void pauseAfterCommand();
 // Writes `cp437` on the output page (page 0) at (row, column); while a
 // command's output is on the terminal's own screen, there too, so that the

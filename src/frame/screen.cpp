@@ -133,7 +133,10 @@ void present() {
   f.cursorRow = screen.cursorRow;
   f.cursorColumn = screen.cursorColumn;
   f.cursor = cursorShown ? screen.cursor : host::CursorShape::Hidden;
+  f.lastRowLifted = screen.lastRowLifts[screen.shownPage] > 0;
   hostRef().terminal().present(f);
 }
+
+int lastShownRow() { return hostRef().terminal().shownRows() - 1; }
 
 }  // namespace frame

@@ -22,6 +22,8 @@ struct Screen {
   // The terminal shows its own screen (a child program ran); the next
   // present takes the full-screen mode back first.
   bool outside = false;
+  // Per page, how many LastRowLifted guards hold its row 24 up.
+  int lastRowLifts[2] = {0, 0};
 };
 
 extern Screen screen;
@@ -67,6 +69,26 @@ void setPaletteEntry(int index, host::Rgb6 colour);
 // Sends the shown page, palette and cursor to the terminal, taking the
 // full-screen mode back first when a child program left the terminal outside it.
 void present();
+
+// The last screen row the terminal shows: 24, or 23 on a terminal of 24 rows.
+int lastShownRow();
+
+// Row 24 of `page` holds the only text of what is going on (a menu item's
+// description, a dialog's help line, a pause, the viewer's command letters).
+// While a guard lives, a terminal that shows 24 rows shows that row in row
+// 23's place, and a click there is a click on row 24; row 23 shows again
+// when the last guard of the page goes. Row 23's own prompts and messages
+// are shown outside such a guard.
+class LastRowLifted {
+ public:
+  explicit LastRowLifted(int page) : page_(page & 1) { ++screen.lastRowLifts[page_]; }
+  ~LastRowLifted() { --screen.lastRowLifts[page_]; }
+  LastRowLifted(const LastRowLifted&) = delete;
+  LastRowLifted& operator=(const LastRowLifted&) = delete;
+
+ private:
+  int page_;
+};
 
 // The cell at (row, column) of a page, for readers such as tests.
 inline const host::Cell& cellAt(int page, int row, int column) {

@@ -41,8 +41,11 @@ void runMenuBar() {
   frame::drawBox(top, bottom, left, width, frame::role::kMenuItems, frame::kPlainBox);
 
   const lists::RecordSource labels = [m](int i) { return lists::itemLabel(m, i); };
-  lists::browseList(labels, 2, count + 1, titleColumn, lists::kLabelWidth, frame::role::kMenuItems,
-                    frame::role::kMenuHighlight);
+  {
+    const frame::LastRowLifted description(1);  // the highlighted item's description
+    lists::browseList(labels, 2, count + 1, titleColumn, lists::kLabelWidth, frame::role::kMenuItems,
+                      frame::role::kMenuHighlight);
+  }
 
   switch (st.lastKey) {
     case host::scan::kEnter:

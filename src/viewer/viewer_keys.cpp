@@ -242,10 +242,15 @@ int viewFile(std::string_view title, const std::string& path, bool editable) {
       drawStatusLine(v);
       v.altPending = false;
       frame::showMouse();
-      frame::getEvent(frame::Wheel::AsArrows);
-      if (frame::state.lastKey == host::kAltEvent) {
-        v.altPending = true;
+      {
+        // The command letters are what the wait offers; a command's own
+        // prompts and messages on row 23 show outside it.
+        const frame::LastRowLifted letters(kPage);
         frame::getEvent(frame::Wheel::AsArrows);
+        if (frame::state.lastKey == host::kAltEvent) {
+          v.altPending = true;
+          frame::getEvent(frame::Wheel::AsArrows);
+        }
       }
       times = frame::input.wheel ? frame::kWheelLines : 1;
       if (frame::input.altChord) v.altPending = true;

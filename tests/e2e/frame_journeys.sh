@@ -194,17 +194,19 @@ EOF
 }
 
 journey_small_terminal() {
-  prepare small && start 24 || return
-  wait_for "80 x 25" || { fail "no size notice at 80 x 24"; return; }
+  prepare small && start 23 || return
+  wait_for "80 x 24" || { fail "no size notice at 80 x 23"; return; }
   screen | grep -qF "QUELBY 2.9" && { fail "the screen was drawn over the notice"; return; }
   # A key typed at the notice acts on nothing: the banner still waits afterwards.
   tmx send-keys x
   sleep 0.3
-  tmx resize-window -x 80 -y 25
-  wait_for "Compression - Decompression Shell" || { fail "no banner after resizing to 80 x 25 (a key at the notice acted)"; return; }
-  screen | grep -qF "80 x 25" && { fail "the notice stayed"; return; }
+  tmx resize-window -x 80 -y 24
+  wait_for "Compression - Decompression Shell" || { fail "no banner after resizing to 80 x 24 (a key at the notice acted)"; return; }
+  screen | grep -qF "80 x 24" && { fail "the notice stayed"; return; }
   tmx send-keys x
-  wait_for "<F10=Quit>" || { fail "page 1 not shown"; return; }
+  wait_for "Path =>" || { fail "page 1 not shown"; return; }
+  tmx resize-window -x 80 -y 25
+  wait_for "<F10=Quit>" || { fail "no key-help line at 80 x 25"; return; }
   tmx send-keys F10
   check_restored 0
 }

@@ -81,14 +81,14 @@ type_text() {
 quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 
 # start_program [ENV-ARGUMENT...]
-# Starts the program in an 80 x 25 pane in $work, through env with the
-# arguments given (NAME=VALUE, -u NAME) and TERM=xterm-256color; the pane's
-# shell writes its exit status into "$work.status".
+# Starts the program in an 80 x 25 pane ($rows rows when set) in $work,
+# through env with the arguments given (NAME=VALUE, -u NAME) and
+# TERM=xterm-256color; the pane's shell writes its exit status into "$work.status".
 start_program() {
   envargs=
   for a in "$@"; do envargs="$envargs $(quote "$a")"; done
   rm -f -- "$work.status"
-  tm new-session -d -s "${sess:-journey}" -x 80 -y 25 -c "$work" \
+  tm new-session -d -s "${sess:-journey}" -x 80 -y "${rows:-25}" -c "$work" \
     "env$envargs TERM=xterm-256color $(quote "${program:-$bin}"); echo \$? >$(quote "$work.status"); sleep 30"
 }
 
@@ -101,6 +101,9 @@ end_program() {
   status=$(cat "$work.status")
   [ "$status" = 0 ] || fail "${1:+$1: }exit status $status"
 }
+
+# Resizes the pane to $1 columns and $2 rows, as a user resizing the terminal.
+resize_to() { tm resize-window -t "${sess:-journey}" -x "$1" -y "$2"; }
 
 # Ends the program and reports the journey passed.
 quit_program() {

@@ -52,6 +52,52 @@ TEST(Programs, RunCommandRecordsLineAndDirectoryAndStaysOnTheOwnScreen) {
   EXPECT_EQ(s.term().outsidePage[24 * 80].attribute, frame::attr(0, 15));
 }
 
+// On a terminal of 24 rows the pause text goes on its last row: on the
+// terminal's own screen after a command, or lifted into row 23's place on
+// page 0 without one, output on row 23 moving up a line first so that
+// nothing is hidden; row 23 shows again once the pause ends.
+TEST(Programs, ThePauseOnATerminalOfTwentyFourRows) {
+  const std::string kPause = "Press any key to continue";
+  {
+    FakeSession s;
+    s.term().rows = 24;
+    EXPECT_EQ(frame::runCommand("unzip x.zip", "/tmp"), 0);
+    s.term().key(host::Key::Enter);
+    frame::pauseAfterCommand();
+    std::string row23, row24;
+    for (int c = 0; c < 25; ++c) {
+      row23.push_back(static_cast<char>(s.term().outsidePage[23 * 80 + c].character));
+      row24.push_back(static_cast<char>(s.term().outsidePage[24 * 80 + c].character));
+    }
+    EXPECT_EQ(row23, kPause);
+    EXPECT_NE(row24, kPause);  // nothing written where the terminal has no row
+  }
+  struct PageCase {
+    const char* what;
+    int lastRowUsed;  // the last row of page 0 with output, -1 for none
+    int shift;        // rows the output moves up
+  };
+  const PageCase cases[] = {{"an empty page", -1, 0}, {"output down to row 22", 22, 0}, {"output on row 23", 23, 1}};
+  for (const PageCase& c : cases) {
+    FakeSession s;
+    s.term().rows = 24;
+    frame::state.drawPage = 0;
+    frame::showPage(0);
+    frame::fillArea(0, 0, 0, 24, 79, 0, 7);
+    for (int r = 0; r <= c.lastRowUsed; ++r) frame::putText(0, "line " + std::to_string(r), r, 0, 0, 7);
+    s.term().then([&] {
+      EXPECT_EQ(testing_support::shownRow(s.term(), 23).substr(0, 25), kPause) << c.what;
+      for (int r = 0; r + c.shift <= c.lastRowUsed && r < 23; ++r)
+        EXPECT_EQ(testing_support::shownRow(s.term(), r).substr(0, 8).find("line " + std::to_string(r + c.shift)), 0u)
+            << c.what << " row " << r;
+    });
+    s.term().key(host::Key::Enter);
+    frame::pauseAfterCommand();
+    frame::present();
+    EXPECT_EQ(testing_support::shownRow(s.term(), 23), testing_support::row(0, 23)) << c.what;  // row 23 back
+  }
+}
+
 TEST(Programs, WithoutAPauseTheNextPresentTakesTheFullScreenBack) {
   FakeSession s;
   EXPECT_EQ(frame::runCommand("true", "/"), 0);

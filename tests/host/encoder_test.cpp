@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/ansi/colours.h"
+#include "vt_screen.h"
 
 namespace {
 
@@ -293,9 +294,76 @@ TEST(Encoder, StyleChangesSendOnlyWhatDiffers) {
   EXPECT_EQ(e.encode(s.frame()), "\x1b[?2026h\x1b[H\x1b[97;44ma\x1b[93mb\x1b[41mc\x1b[?2026l");
 }
 
+// A terminal of 24 rows is sent rows 0..23 and never row 24, which would
+// land on its last row; a lifted frame shows row 24 in row 23's place, and
+// the cursor only where its cell shows.
+TEST(Encoder, ATerminalOfTwentyFourRows) {
+  Screen s;
+  const auto write = [&s](int row, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) s.put(row, static_cast<int>(i), static_cast<std::uint8_t>(text[i]), 0x17);
+  };
+  write(0, "menu bar");
+  write(23, "path line");
+  write(24, "help line");
+  Encoder e(caps(ColourMode::TrueColour));
+  host_test::VtScreen vt(24, 80);
+  host::Frame f = s.frame();
+  vt.feed(e.encode(f, host::kShortRows));
+  EXPECT_EQ(vt.row(0), "menu bar");
+  EXPECT_EQ(vt.row(23), "path line");
+  EXPECT_EQ(vt.highestRowAddressed(), 23);
+
+  f.lastRowLifted = true;
+  vt.feed(e.encode(f, host::kShortRows));
+  EXPECT_EQ(vt.row(23), "help line");
+  EXPECT_EQ(vt.highestRowAddressed(), 23);
+  EXPECT_EQ(e.encode(f, host::kShortRows), "");  // nothing changed
+
+  f.lastRowLifted = false;  // the state ends: row 23 shows again
+  vt.feed(e.encode(f, host::kShortRows));
+  EXPECT_EQ(vt.row(23), "path line");
+
+  // At 25 rows the lift changes nothing.
+  Encoder tall(caps(ColourMode::TrueColour));
+  host_test::VtScreen vt25(25, 80);
+  f.lastRowLifted = true;
+  vt25.feed(tall.encode(f));
+  EXPECT_EQ(vt25.row(23), "path line");
+  EXPECT_EQ(vt25.row(24), "help line");
+
+  struct CursorCase {
+    int row;
+    bool lifted;
+    const char* shown;  // the cursor sequence expected, or "" when it stays hidden
+  };
+  const CursorCase cursors[] = {
+      {5, false, "\x1b[6;3H"},
+      {23, false, "\x1b[24;3H"},
+      {24, false, ""},
+      {24, true, "\x1b[24;3H"},
+      {23, true, ""},
+  };
+  for (const CursorCase& c : cursors) {
+    Encoder fresh(caps(ColourMode::TrueColour));
+    host::Frame g = s.frame();
+    g.lastRowLifted = c.lifted;
+    fresh.encode(g, host::kShortRows);
+    g.cursor = CursorShape::Underline;
+    g.cursorRow = c.row;
+    g.cursorColumn = 2;
+    const std::string out = fresh.encode(g, host::kShortRows);
+    if (*c.shown) {
+      EXPECT_TRUE(contains(out, c.shown)) << c.row << " " << c.lifted;
+      EXPECT_TRUE(contains(out, "\x1b[?25h")) << c.row << " " << c.lifted;
+    } else {
+      EXPECT_FALSE(contains(out, "\x1b[?25h")) << c.row << " " << c.lifted;
+    }
+  }
+}
+
 TEST(Encoder, TooSmallNoticeFitsTheTerminal) {
   const std::string out = Encoder::tooSmallNotice(24, 20);
-  EXPECT_TRUE(contains(out, "80 x 25"));
+  EXPECT_TRUE(contains(out, "80 x 24"));
   EXPECT_TRUE(contains(out, "20 x 24"));
   // Every line of text fits in 20 columns.
   std::size_t at = 0;

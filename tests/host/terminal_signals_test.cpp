@@ -21,6 +21,7 @@
 #include "host/posix/clock.h"
 #include "host/posix/tty.h"
 #include "pty_pair.h"
+#include "vt_screen.h"
 
 namespace {
 
@@ -70,24 +71,48 @@ class SignalledTerminal : public host_test::ChildOnPty {
   std::string output;
 };
 
+// A resize shows the screen at its new size at once, without the program
+// drawing again: the notice below 80 x 24; at 24 rows the page's row 24 in
+// row 23's place while the frame lifts it; at 25 rows both rows.
 TEST_F(SignalledTerminal, ResizeRepaintsAndSigtermTerminates) {
-  setPtySize(master, 24, 80);
+  setPtySize(master, 23, 80);
   runChild([](host::posix::PosixTerminal& terminal) {
     host::Page page{};
     page[0] = {'P', 0x1F};
+    const std::string path = "path line", help = "help line";
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      page[23 * 80 + i] = {static_cast<std::uint8_t>(path[i]), 0x17};
+      page[24 * 80 + i] = {static_cast<std::uint8_t>(help[i]), 0x30};
+    }
     host::Frame frame;
     frame.page = &page;
+    frame.lastRowLifted = true;
     terminal.present(frame);
     for (;;) {
       const auto e = terminal.waitEvent(-1);
       if (e && e->type == host::EventType::Terminate) return 0;
     }
   });
-  ASSERT_TRUE(readUntil("80 x 24"));
+  ASSERT_TRUE(readUntil("80 x 23"));
   EXPECT_EQ(output.find("P"), std::string::npos);
-  setPtySize(master, 25, 80);
-  ::kill(child, SIGWINCH);
-  ASSERT_TRUE(readUntil("P"));
+  const auto resizedTo = [this](int rows) {
+    setPtySize(master, rows, 80);
+    output.clear();
+    ::kill(child, SIGWINCH);
+    host_test::VtScreen vt(rows, 80);
+    EXPECT_TRUE(readUntil("\x1b[?2026l")) << rows;  // the end of the repaint
+    vt.feed(output);
+    return vt;
+  };
+  host_test::VtScreen at24 = resizedTo(24);
+  EXPECT_EQ(at24.row(0), "P");
+  EXPECT_EQ(at24.row(23), "help line");
+  EXPECT_LE(at24.highestRowAddressed(), 23);
+  host_test::VtScreen at25 = resizedTo(25);
+  EXPECT_EQ(at25.row(23), "path line");
+  EXPECT_EQ(at25.row(24), "help line");
+  host_test::VtScreen again = resizedTo(24);
+  EXPECT_EQ(again.row(23), "help line");
   ::kill(child, SIGTERM);
   const int status = waitStatus();
   ASSERT_TRUE(WIFEXITED(status));

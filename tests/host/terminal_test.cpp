@@ -12,11 +12,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "host/ansi/capabilities.h"
 #include "host/posix/clock.h"
 #include "host/posix/tty.h"
 #include "pty_pair.h"
+#include "vt_screen.h"
 
 namespace {
 
@@ -211,21 +213,64 @@ TEST_F(PtyTerminal, OutsideTheFullScreenMode) {
 }
 
 TEST_F(PtyTerminal, SmallTerminalShowsOneNotice) {
+  for (const auto& [rows, columns, size] : {std::tuple{23, 80, "80 x 23"}, std::tuple{24, 79, "79 x 24"}}) {
+    resize(rows, columns);
+    start();
+    const std::string shown = output();
+    EXPECT_TRUE(contains(shown, "80 x 24")) << size;
+    EXPECT_TRUE(contains(shown, size));
+    page[0] = {'P', 0x1F};
+    terminal->present(frame());
+    EXPECT_EQ(output(), "") << size;  // nothing drawn over the notice
+    resize(24, 80);  // 80 x 24 is enough
+    terminal->leaveFullScreen(page);
+    output();
+    terminal->enterFullScreen();
+    output();
+    terminal->present(frame());
+    EXPECT_TRUE(contains(output(), "P")) << size;
+    terminal->finish();
+    output();
+  }
+}
+
+// On a terminal of 24 rows the rows the program draws and the clicks it
+// reads are the page's, row 24 reaching the last row only while lifted;
+// outside full-screen mode the page's row 24 is not drawn.
+TEST_F(PtyTerminal, TwentyFourRowsShowAndClickThePagesRows) {
   resize(24, 80);
   start();
-  const std::string shown = output();
-  EXPECT_TRUE(contains(shown, "80 x 25"));
-  EXPECT_TRUE(contains(shown, "80 x 24"));
-  page[0] = {'P', 0x1F};
-  terminal->present(frame());
-  EXPECT_EQ(output(), "");  // nothing drawn over the notice
-  resize(25, 80);
+  host_test::VtScreen vt(24, 80);
+  vt.feed(output());
+  EXPECT_EQ(terminal->shownRows(), host::kShortRows);
+  for (int i = 0; i < 4; ++i) {
+    page[static_cast<std::size_t>(23 * 80 + i)] = {static_cast<std::uint8_t>("path"[i]), 0x17};
+    page[static_cast<std::size_t>(24 * 80 + i)] = {static_cast<std::uint8_t>("help"[i]), 0x30};
+  }
+  host::Frame f = frame();
+  terminal->present(f);
+  vt.feed(output());
+  EXPECT_EQ(vt.row(23), "path");
+  type("\x1b[<0;3;24M\x1b[<65;3;24M");
+  auto press = terminal->waitEvent(1000);
+  ASSERT_TRUE(press);
+  EXPECT_EQ(press->row, 23);
+
+  f.lastRowLifted = true;
+  terminal->present(f);
+  vt.feed(output());
+  EXPECT_EQ(vt.row(23), "help");
+  EXPECT_LE(vt.highestRowAddressed(), 23);
+  const auto wheel = terminal->waitEvent(1000);
+  ASSERT_TRUE(wheel);
+  EXPECT_EQ(wheel->type, EventType::Wheel);
+  EXPECT_EQ(wheel->row, 24);  // a notch over the lifted row is over row 24
+
   terminal->leaveFullScreen(page);
-  output();
-  terminal->enterFullScreen();
-  output();
-  terminal->present(frame());
-  EXPECT_TRUE(contains(output(), "P"));
+  const std::string outside = output();
+  EXPECT_TRUE(contains(outside, "path"));
+  EXPECT_FALSE(contains(outside, "help"));
+  EXPECT_FALSE(contains(outside, "\x1b[25;1H"));
 }
 
 TEST_F(PtyTerminal, HangUpIsATermination) {

@@ -153,5 +153,87 @@ TEST_F(MainLoopTest, VViewsTheHighlightedFile) {
   EXPECT_EQ(frame::state.drawPage, 1);
 }
 
+// On a terminal of 80 x 24 rows 0..23 show as they are and row 24 does not:
+// the path line stays under the panels; a menu item's description, a
+// dialog's help line and the viewer's command letters show in row 23 while
+// their state lasts, clicks there reaching row 24, and row 23 comes back
+// afterwards. A prompt of the viewer on row 23 shows over its letters.
+TEST_F(MainLoopTest, TwentyFourRowsShowRowTwentyFoursTextsInRowTwentyThree) {
+  using testing_support::row;
+  using testing_support::shownRow;
+  term().rows = 24;
+  frame::state.currentWindow = frame::state.focusedPanel = kDir;
+  const std::string pathLine = " Path => " + folder + "/one.txt";
+  const auto showsPage = [this](int page) {
+    for (int r = 0; r < 23; ++r) EXPECT_EQ(shownRow(term(), r), row(page, r)) << r;
+  };
+  const auto centred = [](const std::string& text) {
+    const std::size_t left = (80 - text.size()) / 2;
+    return std::string(left, ' ') + text + std::string(80 - left - text.size(), ' ');
+  };
+  // The main screen: the path line on row 23, the key help nowhere.
+  term().then([&] {
+    showsPage(1);
+    EXPECT_EQ(shownRow(term(), 23), row(1, 23));
+    EXPECT_EQ(shownRow(term(), 23).substr(0, pathLine.size()), pathLine);
+  });
+  // A menu: its item's description, moving with the bar.
+  term().key(Key::Esc);
+  EXPECT_TRUE(runMainLoopPass());
+  term().then([&] {
+    showsPage(1);
+    EXPECT_EQ(shownRow(term(), 23), centred("Extract files from archive and check overwriting"));
+  });
+  term().key(Key::Down);
+  term().then([&] { EXPECT_EQ(shownRow(term(), 23), centred("Extract files from archive and overwrite")); });
+  term().click(23, 40);  // on the description: closes the menu, as a click on row 24 does
+  EXPECT_TRUE(runMainLoopPass());
+  EXPECT_EQ(frame::state.currentWindow, kDir);
+  // Back on the panels the path line shows again.
+  term().then([&] { EXPECT_EQ(shownRow(term(), 23).substr(0, pathLine.size()), pathLine); });
+  // The Directory dialog: its help line.
+  term().key(Key::Enter);
+  term().then([&] {
+    showsPage(1);
+    EXPECT_EQ(shownRow(term(), 23), "   Change to a selected or input directory and/or make and remove directories   ");
+  });
+  term().key(Key::Esc);
+  EXPECT_TRUE(runMainLoopPass());
+  // The Archive dialog: its help line.
+  term().key(Key::Right);
+  EXPECT_TRUE(runMainLoopPass());
+  term().key(Key::Enter);
+  term().then([&] {
+    EXPECT_EQ(shownRow(term(), 23), "      Select or input an archive - for new or self extract files use input      ");
+  });
+  term().key(Key::Esc);
+  EXPECT_TRUE(runMainLoopPass());
+  term().then([&] { EXPECT_EQ(shownRow(term(), 23), row(1, 23)); });
+  term().key(Key::Left);
+  EXPECT_TRUE(runMainLoopPass());
+
+  // The viewer: its command letters, a click on them, a prompt over them.
+  const std::string textLetters = "          [H][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ";
+  const std::string hexLetters = "       [T][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U][Alt F]  [L]       ";
+  term().push(host::charEvent(U'v'));
+  term().then([&] {
+    showsPage(0);
+    EXPECT_EQ(shownRow(term(), 23), textLetters);
+    EXPECT_EQ(row(0, 23).substr(0, 11), " QUELBY 2.9");  // the title line stays on the page
+  });
+  term().click(23, 11);  // [H]: hex mode
+  term().then([&] { EXPECT_EQ(shownRow(term(), 23), hexLetters); });
+  term().push(host::charEvent(U's'));
+  term().then([&] { EXPECT_EQ(shownRow(term(), 23).substr(0, 11), " Search for"); });
+  term().key(Key::Esc);
+  term().then([&] { EXPECT_EQ(shownRow(term(), 23), hexLetters); });
+  term().key(Key::Esc);
+  EXPECT_TRUE(runMainLoopPass());
+  EXPECT_EQ(frame::screen.shownPage, 1);
+  term().then([&] { EXPECT_EQ(shownRow(term(), 23).substr(0, pathLine.size()), pathLine); });
+  term().key(Key::F10);
+  EXPECT_FALSE(runMainLoopPass());
+}
+
 }  // namespace
 }  // namespace shell

@@ -37,6 +37,12 @@ std::string dump(int page) {
   return out;
 }
 
+std::string shownRow(const host::fake::FakeTerminal& term, int r) {
+  std::string out;
+  for (int c = 0; c < host::kColumns; ++c) out.push_back(static_cast<char>(term.shownCell(r, c).character));
+  return out;
+}
+
 FakeSession::FakeSession() {
   frame::state = frame::ShellState{};
   frame::screen = frame::Screen{};

@@ -18,6 +18,9 @@ std::string row(int page, int r);
 std::string messageText(int page);
 // The page as 25 lines of 80 characters with Unicode box drawing, for messages.
 std::string dump(int page);
+// Row `r` as the terminal shows it: the last presented frame at the
+// terminal's height (on a terminal of 24 rows, row 23 may show row 24).
+std::string shownRow(const host::fake::FakeTerminal& term, int r);
 
 // A fresh fake host attached to the frame, with ShellState, the screen and
 // the input record reset to their start-up values.

@@ -89,14 +89,22 @@ void Encoder::appendCell(std::string& out, const Cell& c) {
   appendUtf8(out, cp437ToUnicode(c.character));
 }
 
-void Encoder::appendCursor(std::string& out, const Frame& frame) {
+void Encoder::appendCursor(std::string& out, const Frame& frame, int rows) {
   const bool console = caps_.kind == TerminalKind::LinuxConsole;
-  if (frame.cursor == CursorShape::Hidden) {
+  // The cursor goes where its cell shows; a cell that does not show hides it.
+  int row = frame.cursorRow < 0 ? 0 : frame.cursorRow >= kRows ? kRows - 1 : frame.cursorRow;
+  if (frame.lastRowLifted && rows < kRows) {
+    if (row == kRows - 1) {
+      row = rows - 1;  // the lifted row
+    } else if (row == rows - 1) {
+      row = kRows;  // the row it covers
+    }
+  }
+  if (frame.cursor == CursorShape::Hidden || row >= rows) {
     if (cursorShape_ != CursorShape::Hidden) out += "\x1b[?25l";
     cursorShape_ = CursorShape::Hidden;
     return;
   }
-  const int row = frame.cursorRow < 0 ? 0 : frame.cursorRow >= kRows ? kRows - 1 : frame.cursorRow;
   const int column = frame.cursorColumn < 0 ? 0 : frame.cursorColumn >= kColumns ? kColumns - 1 : frame.cursorColumn;
   moveTo(out, row, column);
   if (cursorShape_ != frame.cursor) {
@@ -112,8 +120,9 @@ void Encoder::appendCursor(std::string& out, const Frame& frame) {
   }
 }
 
-std::string Encoder::encode(const Frame& frame) {
+std::string Encoder::encode(const Frame& frame, int rows) {
   if (frame.page == nullptr) return {};
+  rows = rows < 1 ? 1 : rows > kRows ? kRows : rows;
   std::string body;
   const bool loaded = paletteLoaded(caps_);
   if (!valid_ || frame.palette != palette_) {
@@ -135,17 +144,23 @@ std::string Encoder::encode(const Frame& frame) {
     cursorShape_.reset();
   }
 
+  // The terminal's picture: the rows it shows, row 24 in the last one's place when lifted.
   const Page& page = *frame.page;
   programBlinkCells_ = false;
   std::vector<bool> changed(page.size());
-  Page next;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    next[i] = displayed(page[i]);
-    if (blinks(page[i].attribute) && caps_.blinkByProgram) programBlinkCells_ = true;
-    changed[i] = full || next[i] != shown_[i];
+  Page next = shown_;
+  for (int r = 0; r < rows; ++r) {
+    const int from = pageRowShownAt(r, rows, frame.lastRowLifted);
+    for (int c = 0; c < kColumns; ++c) {
+      const Cell& cell = page[static_cast<std::size_t>(from * kColumns + c)];
+      const std::size_t i = static_cast<std::size_t>(r * kColumns + c);
+      next[i] = displayed(cell);
+      if (blinks(cell.attribute) && caps_.blinkByProgram) programBlinkCells_ = true;
+      changed[i] = full || next[i] != shown_[i];
+    }
   }
 
-  for (int r = 0; r < kRows; ++r) {
+  for (int r = 0; r < rows; ++r) {
     const std::size_t base = static_cast<std::size_t>(r * kColumns);
     int c = 0;
     while (c < kColumns) {
@@ -172,7 +187,7 @@ std::string Encoder::encode(const Frame& frame) {
   }
   valid_ = true;
 
-  appendCursor(body, frame);
+  appendCursor(body, frame, rows);
   if (body.empty()) return body;
   return kSyncBegin + body + kSyncEnd;
 }
@@ -190,7 +205,7 @@ std::string Encoder::sgrFor(std::uint8_t attribute, const Palette& palette) cons
 }
 
 std::string Encoder::tooSmallNotice(int rows, int columns) {
-  const std::string text = "QUELBY needs a terminal of at least 80 x 25. This one is " +
+  const std::string text = "QUELBY needs a terminal of at least 80 x 24. This one is " +
                            std::to_string(columns) + " x " + std::to_string(rows) + ".";
   std::vector<std::string> lines;
   std::string line;

@@ -17,10 +17,10 @@ class Encoder {
  public:
   explicit Encoder(const Capabilities& caps) : caps_(caps) {}
 
-  // The bytes that make the terminal show `frame`. Invariant: `shown_` is
-  // what the terminal displays after these bytes; an unchanged frame gives
-  // an empty string.
-  std::string encode(const Frame& frame);
+  // The bytes that make a terminal of `rows` rows (kRows, or kShortRows
+  // one row short) show `frame`. Invariant: `shown_` is what the terminal
+  // displays after these bytes; an unchanged frame gives an empty string.
+  std::string encode(const Frame& frame, int rows = kRows);
 
   // Forgets what the terminal shows: the next encode clears the screen and
   // sends every cell (after a resize or on entering full-screen mode).
@@ -41,7 +41,7 @@ class Encoder {
   std::string sgrFor(std::uint8_t attribute, const Palette& palette) const;
 
   // The notice shown instead of the screen while the terminal is smaller
-  // than 80 x 25: the screen cleared and one short text, wrapped to fit.
+  // than 80 x 24: the screen cleared and one short text, wrapped to fit.
   static std::string tooSmallNotice(int rows, int columns);
 
  private:
@@ -55,7 +55,7 @@ class Encoder {
   void moveTo(std::string& out, int row, int column);
   void appendCell(std::string& out, const Cell& c);
   Cell displayed(const Cell& c) const;
-  void appendCursor(std::string& out, const Frame& frame);
+  void appendCursor(std::string& out, const Frame& frame, int rows);
 
   Capabilities caps_;
   bool valid_ = false;

@@ -19,6 +19,18 @@ constexpr int foregroundOf(std::uint8_t attribute) { return attribute & 15; }
 constexpr int backgroundOf(std::uint8_t attribute) { return (attribute >> 4) & 7; }
 constexpr bool blinks(std::uint8_t attribute) { return (attribute & kBlinkBit) != 0; }
 
+// A terminal one row short of the page (80 x 24, the size most terminals
+// open at) shows rows 0..23 and not row 24. A frame whose row 24 holds the
+// only text of what is going on (a menu item's description, a dialog's help
+// line, the pause after a command, the viewer's command letters) lifts that
+// row: it is then shown in row 23's place, and a click there is a click on row 24.
+constexpr int kShortRows = kRows - 1;
+
+// The page row shown on terminal row `row` when `rows` rows of the page show.
+constexpr int pageRowShownAt(int row, int rows, bool lastRowLifted) {
+  return lastRowLifted && rows < kRows && row == rows - 1 ? kRows - 1 : row;
+}
+
 struct Cell {
   std::uint8_t character = ' ';
   std::uint8_t attribute = kPlainAttribute;
@@ -43,6 +55,7 @@ struct Frame {
   int cursorRow = 0;
   int cursorColumn = 0;
   CursorShape cursor = CursorShape::Hidden;
+  bool lastRowLifted = false;  // row 24 takes row 23's place where only 24 rows show
 };
 
 }  // namespace host

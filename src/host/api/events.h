@@ -48,6 +48,12 @@ struct Event {
   friend bool operator==(const Event&, const Event&) = default;
 };
 
+// Events that carry a cell of the screen.
+inline bool isMouseEvent(EventType t) {
+  return t == EventType::MousePress || t == EventType::MouseRelease || t == EventType::MouseMove ||
+         t == EventType::Wheel;
+}
+
 inline Event keyEvent(Key key, std::uint8_t modifiers = 0) {
   Event e;
   e.key = key;

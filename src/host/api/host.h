@@ -29,6 +29,10 @@ class Terminal {
   // Drops every pending input event (type-ahead), whole events only.
   virtual void flushInput() noexcept = 0;
 
+  // Rows of the page the terminal shows: kRows, or kShortRows on a terminal
+  // of 24 rows (see Frame::lastRowLifted). Mouse events come in page rows.
+  virtual int shownRows() const noexcept = 0;
+
   // True where the terminal reports mouse presses.
   virtual bool mouseAvailable() const noexcept = 0;
 

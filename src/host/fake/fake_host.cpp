@@ -68,6 +68,11 @@ void FakeTerminal::present(const Frame& frame) noexcept {
   last.page = &lastPage;
 }
 
+const Cell& FakeTerminal::shownCell(int row, int column) const {
+  const int from = pageRowShownAt(row, shownRows(), last.lastRowLifted);
+  return lastPage[static_cast<std::size_t>(from * kColumns + column)];
+}
+
 void FakeTerminal::runDueChecks() {
   while (!script_.empty() && !script_.front().event && script_.front().due <= clock_.now) {
     auto check = std::move(script_.front().check);
@@ -95,6 +100,8 @@ std::optional<Event> FakeTerminal::waitEvent(int timeoutMs) {
   Event e = std::move(*front.event);
   script_.pop_front();
   if (e.type == EventType::FocusOut) altDown = false;
+  // Scripted mouse events are at terminal rows, as a real terminal reports them.
+  if (isMouseEvent(e.type)) e.row = pageRowShownAt(e.row, shownRows(), last.lastRowLifted);
   return e;
 }
 

@@ -55,6 +55,7 @@ class FakeTerminal final : public Terminal {
   void present(const Frame& frame) noexcept override;
   std::optional<Event> waitEvent(int timeoutMs) override;
   void flushInput() noexcept override;
+  int shownRows() const noexcept override { return rows >= kRows ? kRows : kShortRows; }
   bool mouseAvailable() const noexcept override { return mouse; }
   bool altHeld() noexcept override { return altDown; }
   bool altPollable() const noexcept override { return altPolling; }
@@ -64,6 +65,7 @@ class FakeTerminal final : public Terminal {
   void enterFullScreen() noexcept override { fullScreen = true; }
 
   // Settings a test may change.
+  int rows = kRows;  // the terminal's height: kShortRows shows rows 0..23 only
   bool mouse = true;
   bool altDown = false;
   bool altPolling = true;  // as on the Linux console
@@ -78,6 +80,9 @@ class FakeTerminal final : public Terminal {
   Page lastPage{};
   Page outsidePage{};  // the terminal's own screen while outside full-screen mode
   std::vector<std::string> outsideLines;  // writeOutsideLine's lines (code page 437), in order
+  // The cell the terminal shows at (row, column) of its rows: the last
+  // presented frame as a terminal of `rows` rows displays it.
+  const Cell& shownCell(int row, int column) const;
   int leaves = 0;
 
  private:

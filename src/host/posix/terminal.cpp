@@ -125,7 +125,7 @@ void PosixTerminal::drainReplies() noexcept {
   }
 }
 
-bool PosixTerminal::tooSmall() const noexcept { return size_.rows < kRows || size_.columns < kColumns; }
+bool PosixTerminal::tooSmall() const noexcept { return size_.rows < kShortRows || size_.columns < kColumns; }
 
 void PosixTerminal::redraw() noexcept {
   if (gone_ || !fullScreen_) return;
@@ -142,7 +142,7 @@ void PosixTerminal::redraw() noexcept {
     encoder_.invalidate();
   }
   if (!haveFrame_) return;
-  const std::string bytes = encoder_.encode(lastFrame_);
+  const std::string bytes = encoder_.encode(lastFrame_, shownRows());
   if (!bytes.empty() && !tty_.writeAll(bytes)) gone_ = true;
   if (encoder_.hasProgramBlink()) {
     if (nextBlinkMs_ < 0) nextBlinkMs_ = clock_.nowMs() + kBlinkMs;
@@ -201,6 +201,13 @@ bool actsOnScreen(EventType t) {
 }
 }  // namespace
 
+// A click on the last shown row of a terminal one row short reaches the
+// page's row 24 while that row is lifted there.
+Event PosixTerminal::inPageRows(Event e) const noexcept {
+  if (isMouseEvent(e.type) && haveFrame_) e.row = pageRowShownAt(e.row, shownRows(), lastFrame_.lastRowLifted);
+  return e;
+}
+
 std::optional<Event> PosixTerminal::waitEvent(int timeoutMs) {
   const std::int64_t deadline = timeoutMs < 0 ? -1 : clock_.nowMs() + timeoutMs;
   if (!gone_ && !tty_.isRaw()) tty_.setRaw();  // outside full-screen mode too: keys are read whole
@@ -212,12 +219,12 @@ std::optional<Event> PosixTerminal::waitEvent(int timeoutMs) {
     if (!queued_.empty()) {
       Event e = std::move(queued_.front());
       queued_.pop_front();
-      return e;
+      return inPageRows(std::move(e));
     }
     if (auto e = decoder_.next()) {
       // While only the size notice shows, the screen the keys would act on
       // cannot be seen: they are dropped. Ctrl-C, releases and focus changes still count.
-      if (!(fullScreen_ && tooSmall() && actsOnScreen(e->type))) return e;
+      if (!(fullScreen_ && tooSmall() && actsOnScreen(e->type))) return inPageRows(std::move(*e));
       continue;
     }
     const std::int64_t now = clock_.nowMs();
@@ -289,8 +296,10 @@ void PosixTerminal::leaveFullScreen(const Page& outside) noexcept {
   fullScreen_ = false;
   // The page's picture on the terminal's own screen; the child's output follows it.
   out += "\x1b[0m\x1b[H\x1b[2J";
+  // Rows the terminal cannot show are left out: drawn, they would land on its last row.
+  const int rows = shownRows();
   int lastRow = -1;
-  for (int r = 0; r < kRows; ++r) {
+  for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
       const Cell& cell = outside[static_cast<std::size_t>(r * kColumns + c)];
       if (cell.character != ' ' && cell.character != 0) lastRow = r;
@@ -316,7 +325,7 @@ void PosixTerminal::leaveFullScreen(const Page& outside) noexcept {
     }
     out += "\x1b[0m";
   }
-  if (lastRow >= 0) out += lastRow + 1 < kRows ? cup(lastRow + 1, 0) : std::string("\r\n");
+  if (lastRow >= 0) out += lastRow + 1 < rows ? cup(lastRow + 1, 0) : std::string("\r\n");
   if (!gone_ && !tty_.writeAll(out)) gone_ = true;
   tty_.restore(false);  // cooked mode for the child
   armFatalRestore();

@@ -29,6 +29,7 @@ class PosixTerminal final : public Terminal {
   void present(const Frame& frame) noexcept override;
   std::optional<Event> waitEvent(int timeoutMs) override;
   void flushInput() noexcept override;
+  int shownRows() const noexcept override { return size_.rows >= kRows ? kRows : kShortRows; }
   bool mouseAvailable() const noexcept override { return mouse_; }
   bool altHeld() noexcept override;
   bool altPollable() const noexcept override { return caps_.kind == ansi::TerminalKind::LinuxConsole; }
@@ -48,6 +49,7 @@ class PosixTerminal final : public Terminal {
   bool tooSmall() const noexcept;
   void redraw() noexcept;
   void readInput() noexcept;
+  Event inPageRows(Event e) const noexcept;
   void drainReplies() noexcept;
   // The SGR sequence of a cell written on the terminal's own screen.
   std::string outsideSgr(std::uint8_t attribute) const;

@@ -58,11 +58,12 @@ bool archiveReadable(const std::string& archive) {
   return false;
 }
 
-bool isArcFamily(int type) { return type == at::kArc || type == at::kSdn; }
+// Types whose tools write a member without its directories.
+bool extractedFlat(int type) { return type == at::kArc || type == at::kSdn || type == at::kPak; }
 
 // Where the tool put the member extracted with its path into `folder`.
 std::string extractedCopy(const std::string& folder, const std::string& storedName, int type) {
-  if (isArcFamily(type)) return files::joinPath(folder, lastComponent(storedName, true));
+  if (extractedFlat(type)) return files::joinPath(folder, lastComponent(storedName, true));
   const std::string slashedPath = files::joinPath(folder, slashed(storedName));
   if (regularFileStat(slashedPath)) return slashedPath;
   const std::string asStored = files::joinPath(folder, storedName);

@@ -105,7 +105,7 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
     if (it == found.end()) {
       const auto path = frame::findProgram(program);
       if (!path) {
-        frame::showMessage("Program not found : " + program);
+        frame::showMessage("Program '" + program + "' not found");
         return -1;
       }
       it = found.emplace(program, *path).first;

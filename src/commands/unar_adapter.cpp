@@ -1,14 +1,22 @@
 // PAK and ZOO: unar extracts (names escaped with \, "--" before them);
-// nothing here can write either format. unar has no update mode (the program
+// nothing here can write either format. unar reads a PAK as ARC: it knows
+// each member by the name in its header, without the path PAK keeps in its
+// records after the end of the archive, and writes it without directories. unar has no update mode (the program
 // picks the members) and no way to leave the directories out: without paths
 // it extracts into an empty folder, and the files are moved from there into
 // the destination, mv asking before it overwrites where the user wanted that.
+#include "catalogue/catalogue_reader.h"
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
 
 namespace commands {
 
 namespace {
+
+// The member as unar knows it.
+std::string unarName(const CommandRequest& r, const std::string& stored) {
+  return r.type == catalogue::archive_type::kPak ? std::string(lastComponent(stored, true)) : slashed(stored);
+}
 
 CommandPlan extract(const CommandRequest& r) {
   CommandPlan plan;
@@ -35,12 +43,14 @@ CommandPlan extract(const CommandRequest& r) {
     if (!named.certain) return refused("Invalid entry");
     std::vector<std::string> stored;
     if (chosen) {
-      stored = membersToRefresh(r, named.members, r.item == item::kExtractFreshen, true);
+      CommandRequest where = r;
+      where.withPaths = r.withPaths && r.type != catalogue::archive_type::kPak;
+      stored = membersToRefresh(where, named.members, r.item == item::kExtractFreshen, true);
       if (stored.empty()) return refused("Nothing to do");
     } else {
       stored = r.members;
     }
-    for (std::string& n : stored) n = slashed(n);
+    for (std::string& n : stored) n = unarName(r, n);
     const auto names = literalNames(NameTool::kUnar, stored, plan.refusal);
     if (!plan.refusal.empty()) return plan;
     run.argv.push_back("--");

@@ -106,14 +106,15 @@ const Row kArcRows[] = {
     {4, 1, kT, false, "refused: Option unavailable"},
     {4, 1, kI, false, "refused: Option unavailable"},
 };
+// unar knows a PAK member by its header name alone, and writes it without directories.
 const Row kPakRows[] = {
-    {0, 0, kH, false, "unar -D -f -o /p/s /a/t.pak -- sub/y.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
-    {0, 0, kT, true, "unar -D /a/t.pak -- x.txt sub/y.txt"},
+    {0, 0, kH, false, "unar -D -f -o /p/s /a/t.pak -- y.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+    {0, 0, kT, true, "unar -D /a/t.pak -- x.txt y.txt"},
     {0, 0, kI, false, "unar -D -f -o /p/s /a/t.pak *.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
-    {0, 1, kT, false, "unar -D -f -o /p/s /a/t.pak -- x.txt sub/y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
-    {0, 2, kT, false, "unar -D -f -o /p/s /a/t.pak -- x.txt sub/y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
-    {0, 2, kT, true, "unar -D -f /a/t.pak -- x.txt"},
-    {0, 2, kI, true, "unar -D -f /a/t.pak -- x.txt"},
+    {0, 1, kT, false, "unar -D -f -o /p/s /a/t.pak -- x.txt y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {0, 2, kT, false, "unar -D -f -o /p/s /a/t.pak -- x.txt y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {0, 2, kT, true, "unar -D -f /a/t.pak -- x.txt y.txt"},
+    {0, 2, kI, true, "unar -D -f /a/t.pak -- x.txt y.txt"},
     {0, 3, kT, false, "unar -D -f -o /p/s /a/t.pak -- x.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
     {1, 0, kT, true, "refused: Option unavailable"},
     {2, 1, kH, false, "refused: Option unavailable"},

@@ -95,6 +95,21 @@ void putName(std::string& out, std::string_view name, std::size_t field) {
 
 }  // namespace
 
+namespace {
+
+// CRC-16 as ARC and ZOO keep it (polynomial 0xA001, reflected, start 0), so
+// that the real extractors take the fixtures' data.
+std::uint16_t crc16Of(std::string_view s) {
+  std::uint16_t c = 0;
+  for (char ch : s) {
+    c ^= static_cast<std::uint8_t>(ch);
+    for (int k = 0; k < 8; ++k) c = static_cast<std::uint16_t>((c & 1) ? 0xA001u ^ (c >> 1) : c >> 1);
+  }
+  return c;
+}
+
+}  // namespace
+
 std::string makeArc(const std::vector<FixtureEntry>& entries, std::string_view remark) {
   std::string out;
   for (const FixtureEntry& e : entries) {
@@ -104,7 +119,7 @@ std::string makeArc(const std::vector<FixtureEntry>& entries, std::string_view r
     putLe32(out, static_cast<std::uint32_t>(e.data.size()));
     putLe16(out, e.date);
     putLe16(out, e.time);
-    putLe16(out, 0);  // CRC-16, not checked by any reader here
+    putLe16(out, crc16Of(e.data));
     if (e.method != 1) putLe32(out, static_cast<std::uint32_t>(e.data.size()));
     out += e.data;
   }
@@ -150,7 +165,7 @@ std::string makeZoo(const std::vector<FixtureEntry>& entries) {
     putLe32(out, dataPos);
     putLe16(out, e != nullptr ? e->date : 0);
     putLe16(out, e != nullptr ? e->time : 0);
-    putLe16(out, 0);
+    putLe16(out, e != nullptr ? crc16Of(e->data) : 0);
     putLe32(out, e != nullptr ? static_cast<std::uint32_t>(e->data.size()) : 0);
     putLe32(out, e != nullptr ? static_cast<std::uint32_t>(e->data.size()) : 0);
     out.push_back(2);  // version

@@ -1,0 +1,239 @@
+// The archive commands through their whole path (selection dialog, prompts,
+// the adapter, the real tools, the panels read again) on files with hostile
+// names in a temporary folder: the files on disk and the catalogue read
+// afterwards say what happened.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/archive_panel.h"
+#include "catalogue/catalogue_reader.h"
+#include "commands/archive_commands.h"
+#include "commands/file_selection.h"
+#include "commands/stored_members.h"
+#include "files/directory_panel.h"
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "lists/archiver_table.h"
+#include "lists/panel_line.h"
+#include "lists/window_positions.h"
+#include "support/catalogue_fixtures.h"
+#include "support/screen_reader.h"
+#include "support/temp_folder.h"
+#include "command_fixture.h"
+
+namespace commands {
+namespace {
+
+using namespace commands_test;
+
+using host::Key;
+namespace at = catalogue::archive_type;
+namespace fs = std::filesystem;
+constexpr int kH = selection::kHighlighted, kT = selection::kTagged, kI = selection::kInput;
+
+// Names that would run commands, split words or match other names if any
+// layer took them as more than themselves. $(touch P) and friends would
+// leave a file P behind.
+const std::vector<std::string> kShortHostile = {"q'x.txt", "$(touch P)", "`touch Q`", ";touch R", "p|x.txt",
+                                               "-dash.txt", "a[1].txt", "a1.txt", "w  sp.txt", "!bang.txt"};
+
+// Names some writers cannot store as themselves (they are refused there).
+const std::vector<std::string> kLongNames = {"st*r.txt", "qu?s.txt", "long name with blanks.txt"};
+const std::vector<std::string> kByteNames = {"nl\nx.txt", "\xE9t\xE9.txt"};
+
+struct Kind {
+  int type;
+  const char* extension;
+  bool longNames;  // the writer takes kLongNames
+  bool byteNames;  // and kByteNames
+};
+const Kind kZip{at::kZip, "zip", true, true};
+const Kind kArj{at::kArj, "arj", true, true};
+const Kind kLzh{at::kLzh, "lzh", true, false};
+const Kind kArc{at::kArc, "arc", false, false};
+
+void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.extension; }
+
+class ToolCommands : public CommandFixture, public ::testing::WithParamInterface<Kind> {
+ protected:
+  ToolCommands() { useArchive(std::string("t.") + GetParam().extension, type); }
+  std::vector<std::string> names() const {
+    std::vector<std::string> n = kShortHostile;
+    if (GetParam().longNames) n.insert(n.end(), kLongNames.begin(), kLongNames.end());
+    if (GetParam().byteNames) n.insert(n.end(), kByteNames.begin(), kByteNames.end());
+    return n;
+  }
+};
+
+TEST_P(ToolCommands, AddStoresExactlyTheTaggedNamesAndExtractGivesThemBack) {
+  const auto list = names();
+  makeSources(list);
+  makeSources({"untagged.txt"});
+  loadPanels();
+  tagFiles(list);
+  EXPECT_EQ(command(1, 0, kT), "");
+  EXPECT_EQ(stored(), sorted(list));
+  for (const std::string& n : list) EXPECT_TRUE(exists(src + "/" + n)) << n;  // Add keeps the files
+  // The Archive panel was read again.
+  EXPECT_EQ(lists::archiveList.count(), static_cast<int>(list.size()));
+
+  // Extract, every mode, into empty folders: nothing to ask about.
+  auto extractable = list;
+  if (type == at::kZip)  // unzip writes the line feed of a name as nothing
+    extractable.erase(std::find(extractable.begin(), extractable.end(), "nl\nx.txt"));
+  for (const int item : {0, 1, 2, 3}) {
+    if (lists::optionSlot(type, item).empty()) continue;
+    SCOPED_TRACE(item);
+    const std::string folder = work.file("x" + std::to_string(item));
+    fs::create_directory(folder);
+    tagMembers(extractable);
+    // Freshen finds nothing to freshen; where the program picks the names, it says so.
+    const bool picked = type == at::kArc || type == at::kLzh;
+    EXPECT_EQ(command(0, item, kT, "", folder), item == 3 && picked ? "Nothing to do" : "");
+    expectExtracted(folder, item == 3 ? std::vector<std::string>{} : extractable);
+    if (item == 3) {
+      EXPECT_TRUE(fs::is_empty(folder));  // Freshen: nothing was there to freshen
+    }
+  }
+}
+
+TEST_P(ToolCommands, ExtractUpdateAndFreshenReplaceOnlyOlderCopies) {
+  const std::vector<std::string> list = {"older.txt", "newer.txt", "missing.txt", "q'x.txt"};
+  addAll(list);
+  for (const int item : {2, 3}) {
+    if (lists::optionSlot(type, item).empty()) continue;
+    SCOPED_TRACE(item);
+    const std::string folder = work.file("u" + std::to_string(item));
+    fs::create_directory(folder);
+    testing_support::writeFile(folder + "/older.txt", "stale\n");
+    testing_support::writeFile(folder + "/newer.txt", "mine\n");
+    testing_support::writeFile(folder + "/q'x.txt", "stale\n");
+    setTime(folder + "/older.txt", kOld - 3600);
+    setTime(folder + "/q'x.txt", kOld - 3600);
+    setTime(folder + "/newer.txt", kNew);
+    tagMembers(list);
+    EXPECT_EQ(command(0, item, kT, "", folder), "");
+    expectExtracted(folder, {"older.txt", "q'x.txt"});
+    EXPECT_EQ(testing_support::readFile(folder + "/newer.txt"), "mine\n");
+    EXPECT_EQ(exists(folder + "/missing.txt"), item == 2);  // Update adds, Freshen does not
+  }
+}
+
+TEST_P(ToolCommands, AddUpdateAndFreshenStoreOnlyNewerFiles) {
+  addAll({"same.txt", "changed.txt"});
+  testing_support::writeFile(src + "/changed.txt", "changed and longer\n");
+  setTime(src + "/changed.txt", kNew);
+  makeSources({"new.txt"});
+  auto sizeOf = [this](const std::string& name) -> std::uint64_t {
+    const auto members = readStoredMembers(archive, type);
+    for (const StoredMember& m : members.value())
+      if (m.storedName == name) return m.size;
+    return 0;
+  };
+  // Freshen: the changed file only; the new one stays out.
+  if (!lists::optionSlot(type, 6).empty()) {
+    loadPanels();
+    tagFiles({"same.txt", "changed.txt", "new.txt"});
+    EXPECT_EQ(command(1, 2, kT), "");
+    EXPECT_EQ(sizeOf("changed.txt"), 19u);
+    EXPECT_EQ(stored(), (std::vector<std::string>{"changed.txt", "same.txt"}));
+  }
+  // Update: the new one too.
+  loadPanels();
+  tagFiles({"same.txt", "changed.txt", "new.txt"});
+  EXPECT_EQ(command(1, 1, kT), "");
+  EXPECT_EQ(sizeOf("changed.txt"), 19u);
+  EXPECT_EQ(stored(), (std::vector<std::string>{"changed.txt", "new.txt", "same.txt"}));
+}
+
+TEST_P(ToolCommands, MoveRemovesExactlyTheFilesTheArchiveNowHolds) {
+  const auto list = names();
+  makeSources(list);
+  loadPanels();
+  tagFiles(list);
+  EXPECT_EQ(command(2, 0, kT), "");
+  EXPECT_EQ(stored(), sorted(list));
+  for (const std::string& n : list) EXPECT_FALSE(exists(src + "/" + n)) << n;
+  // The Directory panel was read again: the files are gone from it.
+  EXPECT_EQ(lists::directoryList.count(), 0);
+
+  // Move Update of a file older than its member, Move Freshen of a file the
+  // archive does not hold: the tool stores neither, and both stay on disk.
+  makeSources({"q'x.txt"}, kOld - 3600);
+  makeSources({"new.txt"});
+  loadPanels();
+  highlight(frame::window::kDirectoryPanel, "q'x.txt");
+  EXPECT_EQ(command(2, 1, kH), type == at::kLzh ? "Nothing to do" : "");
+  EXPECT_EQ(testing_support::readFile(src + "/q'x.txt"), content("q'x.txt"));
+  if (!lists::optionSlot(type, 10).empty()) {
+    loadPanels();
+    highlight(frame::window::kDirectoryPanel, "new.txt");
+    EXPECT_EQ(command(2, 2, kH), "");
+    EXPECT_TRUE(exists(src + "/new.txt"));
+    EXPECT_EQ(stored(), sorted(list));
+  }
+}
+
+TEST_P(ToolCommands, DeleteRemovesTheChosenMembersOnly) {
+  const auto list = names();
+  addAll(list);
+  std::vector<std::string> gone, kept;
+  for (std::size_t k = 0; k < list.size(); ++k) (k % 2 == 0 && list[k] != "a1.txt" ? gone : kept).push_back(list[k]);
+  tagMembers(gone);
+  EXPECT_EQ(command(3, 0, kT), "");
+  EXPECT_EQ(stored(), sorted(kept));
+  highlight(frame::window::kArchivePanel, "a1.txt");
+  EXPECT_EQ(command(3, 0, kH), "");
+  kept.erase(std::find(kept.begin(), kept.end(), "a1.txt"));
+  EXPECT_EQ(stored(), sorted(kept));  // a[1].txt is still there
+}
+
+TEST_P(ToolCommands, WithPathsFilesAreStoredRelativeToTheBaseAndExtractedWithThem) {
+  work.makeFolder("src/sub");
+  frame::state.currentDir = src + "/sub";
+  const std::vector<std::string> list = {"q'x.txt", "a[1].txt"};
+  for (const std::string& n : list) testing_support::writeFile(src + "/sub/" + n, content(n));
+  loadPanels();
+  tagFiles(list);
+  frame::state.optDirectory = 1;
+  const std::string message = command(1, 0, kT, "", src);
+  frame::state.optDirectory = 0;
+  EXPECT_EQ(message, "");
+  if (type == at::kArc) {
+    EXPECT_EQ(stored(), sorted(list));  // ARC stores no directories
+    return;
+  }
+  EXPECT_EQ(stored(), (std::vector<std::string>{"sub/a[1].txt", "sub/q'x.txt"}));
+  loadPanels();
+  tagMembers({"sub/a[1].txt", "sub/q'x.txt"});
+  frame::state.optDirectory = 1;
+  EXPECT_EQ(command(0, 1, kT, "", out), "");
+  frame::state.optDirectory = 0;
+  EXPECT_EQ(testing_support::readFile(out + "/sub/q'x.txt"), content("q'x.txt"));
+  EXPECT_EQ(command(0, 1, kT, "", work.file("flat")), "Error : Directory invalid or not found");  // no such destination
+  fs::create_directory(work.file("flat"));
+  EXPECT_EQ(command(0, 1, kT, "", work.file("flat")), "");
+  EXPECT_EQ(testing_support::readFile(work.file("flat") + "/q'x.txt"), content("q'x.txt"));
+}
+
+TEST_P(ToolCommands, TypedSpecificationsReachTheToolAsTyped) {
+  addAll({"one.txt", "two.txt", "three.dat"});
+  EXPECT_EQ(command(0, 1, kI, "'*.txt'", out), "");
+  EXPECT_TRUE(exists(out + "/one.txt"));
+  EXPECT_TRUE(exists(out + "/two.txt"));
+  EXPECT_FALSE(exists(out + "/three.dat"));
+  EXPECT_EQ(command(3, 0, kI, "three.dat"), "");
+  EXPECT_EQ(stored(), (std::vector<std::string>{"one.txt", "two.txt"}));
+}
+
+std::string kindName(const ::testing::TestParamInfo<Kind>& kind) { return kind.param.extension; }
+INSTANTIATE_TEST_SUITE_P(Writers, ToolCommands, ::testing::Values(kZip, kArj, kLzh, kArc), kindName);
+
+}  // namespace
+}  // namespace commands

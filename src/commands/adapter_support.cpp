@@ -5,6 +5,7 @@
 
 #include <unordered_map>
 
+#include "commands/adapters.h"
 #include "commands/shell_words.h"
 #include "frame/programs.h"
 
@@ -26,6 +27,50 @@ std::string slashed(std::string_view name) {
   for (char& c : out)
     if (c == '\\') c = '/';
   return out;
+}
+
+CommandPlan planWith(const CommandRequest& r, const AdapterSteps& steps) {
+  CommandPlan (*step)(const CommandRequest&) = nullptr;
+  switch (r.menu) {
+    case 0:
+      step = steps.extract;
+      break;
+    case 1:
+    case 2:
+      step = steps.addOrMove;
+      break;
+    case 3:
+      step = steps.remove;
+      break;
+    case 4:
+      step = steps.remark;
+      break;
+    default:
+      break;
+  }
+  return step ? step(r) : refused(std::string(kOptionUnavailable));
+}
+
+ToolRun toolRun(const CommandRequest& r, std::vector<std::string> argv, bool typed) {
+  ToolRun run;
+  run.directory = r.directory;
+  run.argv = std::move(argv);
+  if (typed) run.typed = r.typedSpec;
+  return run;
+}
+
+CommandPlan typedPlan(const CommandRequest& r, std::vector<std::string> argv) {
+  CommandPlan plan;
+  plan.runs.push_back(toolRun(r, std::move(argv), true));
+  return plan;
+}
+
+CommandPlan namesPlan(const CommandRequest& r, std::vector<std::string> argv, NameTool tool,
+                      const std::vector<std::string>& names) {
+  CommandPlan plan;
+  const auto literal = literalNames(tool, names, plan.refusal);
+  if (plan.refusal.empty()) plan.runs = splitRuns(toolRun(r, std::move(argv)), literal);
+  return plan;
 }
 
 std::vector<ToolRun> splitRuns(const ToolRun& prototype, const std::vector<std::string>& names) {
@@ -212,6 +257,18 @@ std::vector<std::string> membersToRefresh(const CommandRequest& r, const std::ve
     if (onDisk ? moreRecent(m->mtime, *onDisk) : !freshen) out.push_back(m->storedName);
   }
   return out;
+}
+
+std::vector<std::string> extractionNames(const CommandRequest& where, const NamedMembers& named, std::string& refusal) {
+  const bool chosen = where.item == item::kExtractUpdate || where.item == item::kExtractFreshen;
+  if (!named.certain) {
+    refusal = "Invalid entry";
+    return {};
+  }
+  if (!chosen) return where.members;
+  auto names = membersToRefresh(where, named.members, where.item == item::kExtractFreshen, true);
+  if (names.empty()) refusal = "Nothing to do";
+  return names;
 }
 
 std::vector<SourceFile> filesToRefresh(const CommandRequest& r, bool freshen,

@@ -32,6 +32,26 @@ std::string_view lastComponent(std::string_view name, bool backslash);
 // A stored name with every '\' turned into '/'.
 std::string slashed(std::string_view name);
 
+// What an adapter does for each archive menu; a step it lacks is refused
+// with "Option unavailable".
+struct AdapterSteps {
+  CommandPlan (*extract)(const CommandRequest&) = nullptr;
+  CommandPlan (*addOrMove)(const CommandRequest&) = nullptr;
+  CommandPlan (*remove)(const CommandRequest&) = nullptr;
+  CommandPlan (*remark)(const CommandRequest&) = nullptr;
+};
+CommandPlan planWith(const CommandRequest& r, const AdapterSteps& steps);
+
+// A run of `argv` in the request's directory; with `typed`, the typed
+// specification follows the arguments.
+ToolRun toolRun(const CommandRequest& r, std::vector<std::string> argv, bool typed = false);
+// A plan of one run of `argv` and the typed specification.
+CommandPlan typedPlan(const CommandRequest& r, std::vector<std::string> argv);
+// A plan of `argv` and `names` in `tool`'s literal form, split as the command
+// line limit needs; refused when the tool cannot take a name.
+CommandPlan namesPlan(const CommandRequest& r, std::vector<std::string> argv, NameTool tool,
+                      const std::vector<std::string>& names);
+
 // Runs of `argv` followed by `names`, as many as the command line limit needs.
 // Each run gets `prototype`'s other fields. No names: one run of argv alone.
 std::vector<ToolRun> splitRuns(const ToolRun& prototype, const std::vector<std::string>& names);
@@ -76,6 +96,12 @@ std::string unsafeMemberRefusal(const CommandRequest& r, const NamedMembers& nam
 // '\' separates directories in the stored names.
 std::vector<std::string> membersToRefresh(const CommandRequest& r, const std::vector<const StoredMember*>& members,
                                           bool freshen, bool backslash);
+
+// The stored names an extraction passes for a tool without Update and
+// Freshen: the chosen members, or for those items the ones membersToRefresh
+// picks (`where` says where each lands). Empty with `refusal` set when none
+// qualifies ("Nothing to do") or the typed words cannot be read.
+std::vector<std::string> extractionNames(const CommandRequest& where, const NamedMembers& named, std::string& refusal);
 
 // Add Update and Freshen chosen by the program: the files that are new to the
 // archive (Update only) or more recent than their member. `storedAs` gives

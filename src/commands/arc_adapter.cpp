@@ -15,115 +15,59 @@ namespace {
 
 std::string storedBare(const SourceFile& f) { return std::string(lastComponent(f.name, false)); }
 
-bool refuseTypedBackslash(const CommandRequest& r, CommandPlan& plan) {
-  if (r.typedSpec.find('\\') == std::string::npos) return false;
-  plan.refusal = refusalText("arc cannot take * ? or \\ in a name", r.typedSpec);
-  return true;
+// The typed words reach arc as typed, but never with a \ in them.
+CommandPlan typedArcPlan(const CommandRequest& r, std::vector<std::string> argv) {
+  if (r.typedSpec.find('\\') != std::string::npos) return refused(refusalText("arc cannot take * ? or \\ in a name", r.typedSpec));
+  return typedPlan(r, std::move(argv));
 }
 
-ToolRun typedRun(const CommandRequest& r, std::vector<std::string> argv) {
-  ToolRun run;
-  run.directory = r.directory;
-  run.argv = std::move(argv);
-  run.typed = r.typedSpec;
-  return run;
+std::vector<std::string> lastComponents(std::vector<std::string> names) {
+  for (std::string& n : names) n = std::string(lastComponent(n, true));
+  return names;
 }
 
 CommandPlan extract(const CommandRequest& r) {
-  CommandPlan plan;
   const NamedMembers named = namedMembers(r);
-  plan.refusal = unsafeMemberRefusal(r, named);
-  if (!plan.refusal.empty()) return plan;
-  const bool chosen = r.item == item::kExtractUpdate || r.item == item::kExtractFreshen;
+  std::string refusal = unsafeMemberRefusal(r, named);
+  if (!refusal.empty()) return refused(refusal);
   std::vector<std::string> argv = {"arc", r.item == item::kCheckOverwrite ? "x" : "xo", r.archive};
-  if (isInput(r) && !chosen) {
-    if (refuseTypedBackslash(r, plan)) return plan;
-    plan.runs.push_back(typedRun(r, std::move(argv)));
-    return plan;
-  }
-  if (!named.certain) return refused("Invalid entry");
-  std::vector<std::string> stored;
-  if (chosen) {
-    CommandRequest flat = r;
-    flat.withPaths = false;  // arc writes no directories
-    stored = membersToRefresh(flat, named.members, r.item == item::kExtractFreshen, true);
-    if (stored.empty()) return refused("Nothing to do");
-  } else {
-    stored = r.members;
-  }
-  for (std::string& n : stored) n = std::string(lastComponent(n, true));
-  const auto names = literalNames(NameTool::kArc, stored, plan.refusal);
-  if (!plan.refusal.empty()) return plan;
-  ToolRun run;
-  run.directory = r.directory;
-  run.argv = std::move(argv);
-  plan.runs = splitRuns(run, names);
-  return plan;
+  const bool chosen = r.item == item::kExtractUpdate || r.item == item::kExtractFreshen;
+  if (isInput(r) && !chosen) return typedArcPlan(r, std::move(argv));
+  CommandRequest flat = r;
+  flat.withPaths = false;  // arc writes no directories
+  const std::vector<std::string> stored = extractionNames(flat, named, refusal);
+  if (!refusal.empty()) return refused(refusal);
+  return namesPlan(r, std::move(argv), NameTool::kArc, lastComponents(stored));
 }
 
 CommandPlan addOrMove(const CommandRequest& r) {
-  CommandPlan plan;
   static constexpr const char* kVerbs[] = {"a", "u", "f"};
-  const char* verb = kVerbs[r.item >= 0 && r.item <= 2 ? r.item : 0];
-  std::vector<std::string> argv = {"arc", verb, r.archive};
+  std::vector<std::string> argv = {"arc", kVerbs[r.item >= 0 && r.item <= 2 ? r.item : 0], r.archive};
+  CommandPlan plan;
   if (isInput(r)) {
-    if (refuseTypedBackslash(r, plan)) return plan;
-    plan.runs.push_back(typedRun(r, std::move(argv)));
+    plan = typedArcPlan(r, std::move(argv));
   } else {
     std::vector<std::string> given;
     given.reserve(r.files.size());
     for (const SourceFile& f : r.files) {
-      if (lastComponent(f.name, false).size() > kArcNameLimit) {
-        plan.refusal = refusalText("arc keeps names of at most 12 bytes", f.name);
-        return plan;
-      }
+      if (lastComponent(f.name, false).size() > kArcNameLimit)
+        return refused(refusalText("arc keeps names of at most 12 bytes", f.name));
       given.push_back(f.name);
     }
-    const auto names = literalNames(NameTool::kArc, given, plan.refusal);
-    if (!plan.refusal.empty()) return plan;
-    ToolRun run;
-    run.directory = r.directory;
-    run.argv = std::move(argv);
-    plan.runs = splitRuns(run, names);
+    plan = namesPlan(r, std::move(argv), NameTool::kArc, given);
   }
-  if (isMove(r)) planMoveRemoval(plan, r.files, storedBare);
+  if (plan.refusal.empty() && isMove(r)) planMoveRemoval(plan, r.files, storedBare);
   return plan;
 }
 
 CommandPlan remove(const CommandRequest& r) {
-  CommandPlan plan;
   std::vector<std::string> argv = {"arc", "d", r.archive};
-  if (isInput(r)) {
-    if (refuseTypedBackslash(r, plan)) return plan;
-    plan.runs.push_back(typedRun(r, std::move(argv)));
-    return plan;
-  }
-  std::vector<std::string> stored;
-  stored.reserve(r.members.size());
-  for (const std::string& n : r.members) stored.emplace_back(lastComponent(n, true));
-  const auto names = literalNames(NameTool::kArc, stored, plan.refusal);
-  if (!plan.refusal.empty()) return plan;
-  ToolRun run;
-  run.directory = r.directory;
-  run.argv = std::move(argv);
-  plan.runs = splitRuns(run, names);
-  return plan;
+  if (isInput(r)) return typedArcPlan(r, std::move(argv));
+  return namesPlan(r, std::move(argv), NameTool::kArc, lastComponents(r.members));
 }
 
 }  // namespace
 
-CommandPlan planArc(const CommandRequest& r) {
-  switch (r.menu) {
-    case 0:
-      return extract(r);
-    case 1:
-    case 2:
-      return addOrMove(r);
-    case 3:
-      return remove(r);
-    default:
-      return refused(std::string(kOptionUnavailable));
-  }
-}
+CommandPlan planArc(const CommandRequest& r) { return planWith(r, {extract, addOrMove, remove, nullptr}); }
 
 }  // namespace commands

@@ -24,15 +24,8 @@ std::vector<std::string> arjNames(const std::vector<std::string>& names, std::st
 }
 
 CommandPlan namedRun(const CommandRequest& r, std::vector<std::string> argv, const std::vector<std::string>& names) {
+  if (isInput(r)) return typedPlan(r, std::move(argv));
   CommandPlan plan;
-  if (isInput(r)) {
-    ToolRun run;
-    run.directory = r.directory;
-    run.argv = std::move(argv);
-    run.typed = r.typedSpec;
-    plan.runs.push_back(std::move(run));
-    return plan;
-  }
   const auto listed = arjNames(names, plan.refusal);
   if (!plan.refusal.empty()) return plan;
   plan.runs.push_back(listedRun(std::move(argv), r, listed, ListReference::kBang));
@@ -67,13 +60,14 @@ CommandPlan addOrMove(const CommandRequest& r) {
   return plan;
 }
 
+CommandPlan remove(const CommandRequest& r) {
+  return namedRun(r, {"arj", "d", "-p", arjArchiveArgument(r.archive)}, r.members);
+}
+
 CommandPlan remark(const CommandRequest& r) {
   if (r.item == 0) {
     CommandPlan plan;
-    ToolRun run;
-    run.directory = r.directory;
-    run.argv = {"arj", "c", arjArchiveArgument(r.archive), "-z"};
-    plan.runs.push_back(std::move(run));
+    plan.runs.push_back(toolRun(r, {"arj", "c", arjArchiveArgument(r.archive), "-z"}));
     return plan;
   }
   return namedRun(r, {"arj", "c", "-p", arjArchiveArgument(r.archive), "-jz"}, r.members);
@@ -85,20 +79,6 @@ std::string arjArchiveArgument(const std::string& archive) {
   return lastComponent(archive, false).find('.') == std::string_view::npos ? archive + "." : archive;
 }
 
-CommandPlan planArj(const CommandRequest& r) {
-  switch (r.menu) {
-    case 0:
-      return extract(r);
-    case 1:
-    case 2:
-      return addOrMove(r);
-    case 3:
-      return namedRun(r, {"arj", "d", "-p", arjArchiveArgument(r.archive)}, r.members);
-    case 4:
-      return remark(r);
-    default:
-      return refused(std::string(kOptionUnavailable));
-  }
-}
+CommandPlan planArj(const CommandRequest& r) { return planWith(r, {extract, addOrMove, remove, remark}); }
 
 }  // namespace commands

@@ -32,97 +32,61 @@ bool guardBackup(const CommandRequest& r, CommandPlan& plan) {
 }
 
 CommandPlan extract(const CommandRequest& r) {
-  CommandPlan plan;
   const NamedMembers named = namedMembers(r);
-  plan.refusal = unsafeMemberRefusal(r, named);
-  if (!plan.refusal.empty()) return plan;
+  std::string refusal = unsafeMemberRefusal(r, named);
+  if (!refusal.empty()) return refused(refusal);
   std::vector<std::string> argv = {"7zz", r.withPaths ? "x" : "e"};
   if (r.item != item::kCheckOverwrite) argv.push_back("-aoa");
   const bool chosen = r.item == item::kExtractUpdate || r.item == item::kExtractFreshen;
   if (isInput(r) && !chosen) {
     argv.push_back(r.archive);
-    ToolRun run;
-    run.directory = r.directory;
-    run.argv = std::move(argv);
-    run.typed = r.typedSpec;
-    plan.runs.push_back(std::move(run));
-    return plan;
+    return typedPlan(r, std::move(argv));
   }
-  if (!named.certain) return refused("Invalid entry");
-  std::vector<std::string> names;
-  if (chosen) {
-    names = membersToRefresh(r, named.members, r.item == item::kExtractFreshen, true);
-    if (names.empty()) return refused("Nothing to do");
-  } else {
-    names = r.members;
-  }
+  std::vector<std::string> names = extractionNames(r, named, refusal);
+  if (!refusal.empty()) return refused(refusal);
   // 7zz takes '\' as a directory separator, as DOS archives use it.
   for (std::string& n : names) n = slashed(n);
   argv.push_back("-spd");
   argv.push_back(r.archive);
+  CommandPlan plan;
   plan.runs.push_back(listedRun(std::move(argv), r, names, ListReference::kAt));
   return plan;
 }
 
 CommandPlan addOrMove(const CommandRequest& r) {
-  CommandPlan plan;
-  if (!guardBackup(r, plan)) return plan;
-  ToolRun run;
-  run.directory = r.directory;
-  run.argv = {"jlha", "a", r.archive};
-  std::vector<SourceFile> files;
-  if (r.item == item::kAddOverwrite) {
-    files = r.files;
-  } else {
+  CommandPlan guard;
+  if (!guardBackup(r, guard)) return guard;
+  std::vector<SourceFile> files = r.files;
+  if (r.item != item::kAddOverwrite) {
     files = filesToRefresh(r, r.item == item::kAddFreshen, storedAsGiven);
     if (files.empty()) return refused("Nothing to do");
   }
+  CommandPlan plan;
   if (isInput(r) && r.item == item::kAddOverwrite) {
-    run.typed = r.typedSpec;
-    plan.runs.push_back(std::move(run));
+    plan = typedPlan(r, {"jlha", "a", r.archive});
   } else {
     std::vector<std::string> given;
     given.reserve(files.size());
     for (const SourceFile& f : files) given.push_back(f.name);
-    const auto names = literalNames(NameTool::kJlha, given, plan.refusal);
+    plan = namesPlan(r, {"jlha", "a", r.archive}, NameTool::kJlha, given);
     if (!plan.refusal.empty()) return plan;
-    plan.runs = splitRuns(run, names);
   }
+  plan.backupToRemove = guard.backupToRemove;
   if (isMove(r)) planMoveRemoval(plan, files, storedAsGiven);
   return plan;
 }
 
 CommandPlan remove(const CommandRequest& r) {
-  CommandPlan plan;
-  if (!guardBackup(r, plan)) return plan;
-  ToolRun run;
-  run.directory = r.directory;
-  run.argv = {"jlha", "d", r.archive};
-  if (isInput(r)) {
-    run.typed = r.typedSpec;
-    plan.runs.push_back(std::move(run));
-    return plan;
-  }
-  const auto names = literalNames(NameTool::kJlha, r.members, plan.refusal);
-  if (!plan.refusal.empty()) return plan;
-  plan.runs = splitRuns(run, names);
+  CommandPlan guard;
+  if (!guardBackup(r, guard)) return guard;
+  CommandPlan plan = isInput(r) ? typedPlan(r, {"jlha", "d", r.archive})
+                                : namesPlan(r, {"jlha", "d", r.archive}, NameTool::kJlha, r.members);
+  if (plan.refusal.empty()) plan.backupToRemove = guard.backupToRemove;
   return plan;
 }
 
 }  // namespace
 
-CommandPlan planLzh(const CommandRequest& r) {
-  switch (r.menu) {
-    case 0:
-      return extract(r);
-    case 1:
-    case 2:
-      return addOrMove(r);
-    case 3:
-      return remove(r);
-    default:
-      return refused(std::string(kOptionUnavailable));
-  }
-}
+CommandPlan planLzh(const CommandRequest& r) { return planWith(r, {extract, addOrMove, remove, nullptr}); }
 
 }  // namespace commands

@@ -19,57 +19,42 @@ std::string unarName(const CommandRequest& r, const std::string& stored) {
 }
 
 CommandPlan extract(const CommandRequest& r) {
-  CommandPlan plan;
   const NamedMembers named = namedMembers(r);
-  plan.refusal = unsafeMemberRefusal(r, named);
-  if (!plan.refusal.empty()) return plan;
+  std::string refusal = unsafeMemberRefusal(r, named);
+  if (!refusal.empty()) return refused(refusal);
   const bool chosen = r.item == item::kExtractUpdate || r.item == item::kExtractFreshen;
   const bool ask = r.item == item::kCheckOverwrite;
 
-  ToolRun run;
-  run.directory = r.directory;
-  run.argv = {"unar", "-D"};
-  if (!ask || !r.withPaths) run.argv.push_back("-f");
+  std::vector<std::string> argv = {"unar", "-D"};
+  if (!ask || !r.withPaths) argv.push_back("-f");
+  if (!r.withPaths) {
+    argv.push_back("-o");
+    argv.push_back(r.scratchDir);
+  }
+  argv.push_back(r.archive);
+  CommandPlan plan;
+  if (isInput(r) && !chosen) {
+    plan = typedPlan(r, std::move(argv));
+  } else {
+    CommandRequest where = r;
+    where.withPaths = r.withPaths && r.type != catalogue::archive_type::kPak;
+    std::vector<std::string> stored = extractionNames(where, named, refusal);
+    if (!refusal.empty()) return refused(refusal);
+    for (std::string& n : stored) n = unarName(r, n);
+    argv.push_back("--");
+    plan = namesPlan(r, std::move(argv), NameTool::kUnar, stored);
+    if (!plan.refusal.empty()) return plan;
+  }
   if (!r.withPaths) {
     plan.scratchFolder = r.scratchDir;
-    run.argv.push_back("-o");
-    run.argv.push_back(r.scratchDir);
-  }
-  run.argv.push_back(r.archive);
-  if (isInput(r) && !chosen) {
-    run.typed = r.typedSpec;
-    plan.runs.push_back(std::move(run));
-  } else {
-    if (!named.certain) return refused("Invalid entry");
-    std::vector<std::string> stored;
-    if (chosen) {
-      CommandRequest where = r;
-      where.withPaths = r.withPaths && r.type != catalogue::archive_type::kPak;
-      stored = membersToRefresh(where, named.members, r.item == item::kExtractFreshen, true);
-      if (stored.empty()) return refused("Nothing to do");
-    } else {
-      stored = r.members;
-    }
-    for (std::string& n : stored) n = unarName(r, n);
-    const auto names = literalNames(NameTool::kUnar, stored, plan.refusal);
-    if (!plan.refusal.empty()) return plan;
-    run.argv.push_back("--");
-    plan.runs = splitRuns(run, names);
-  }
-  if (!r.withPaths) {
-    ToolRun move;
-    move.directory = r.directory;
-    move.argv = {"find", r.scratchDir, "-type", "f", "-exec", "mv", ask ? "-i" : "-f", "-t", r.directory, "--", "{}", "+"};
-    plan.runs.push_back(std::move(move));
+    plan.runs.push_back(toolRun(r, {"find", r.scratchDir, "-type", "f", "-exec", "mv", ask ? "-i" : "-f", "-t",
+                                    r.directory, "--", "{}", "+"}));
   }
   return plan;
 }
 
 }  // namespace
 
-CommandPlan planUnar(const CommandRequest& r) {
-  if (r.menu == 0) return extract(r);
-  return refused(std::string(kOptionUnavailable));
-}
+CommandPlan planUnar(const CommandRequest& r) { return planWith(r, {extract, nullptr, nullptr, nullptr}); }
 
 }  // namespace commands

@@ -12,26 +12,16 @@ std::string storedWithPaths(const SourceFile& f) { return f.name; }
 std::string storedBare(const SourceFile& f) { return std::string(lastComponent(f.name, false)); }
 
 CommandPlan extract(const CommandRequest& r) {
-  CommandPlan plan;
-  plan.refusal = unsafeMemberRefusal(r, namedMembers(r));
-  if (!plan.refusal.empty()) return plan;
-  ToolRun run;
-  run.directory = r.directory;
-  run.argv = {"unzip"};
-  if (!r.withPaths) run.argv.push_back("-j");
-  if (r.item == item::kOverwrite) run.argv.push_back("-o");
-  if (r.item == item::kExtractUpdate) run.argv.push_back("-uo");
-  if (r.item == item::kExtractFreshen) run.argv.push_back("-fo");
-  run.argv.push_back(r.archive);
-  if (isInput(r)) {
-    run.typed = r.typedSpec;
-    plan.runs.push_back(std::move(run));
-    return plan;
-  }
-  const auto names = literalNames(NameTool::kUnzip, r.members, plan.refusal);
-  if (!plan.refusal.empty()) return plan;
-  plan.runs = splitRuns(run, names);
-  return plan;
+  const std::string refusal = unsafeMemberRefusal(r, namedMembers(r));
+  if (!refusal.empty()) return refused(refusal);
+  std::vector<std::string> argv = {"unzip"};
+  if (!r.withPaths) argv.push_back("-j");
+  if (r.item == item::kOverwrite) argv.push_back("-o");
+  if (r.item == item::kExtractUpdate) argv.push_back("-uo");
+  if (r.item == item::kExtractFreshen) argv.push_back("-fo");
+  argv.push_back(r.archive);
+  if (isInput(r)) return typedPlan(r, std::move(argv));
+  return namesPlan(r, std::move(argv), NameTool::kUnzip, r.members);
 }
 
 CommandPlan addOrMove(const CommandRequest& r) {
@@ -43,11 +33,7 @@ CommandPlan addOrMove(const CommandRequest& r) {
   if (isInput(r)) {
     if (!r.withPaths) argv.push_back("-j");
     argv.push_back(r.archive);
-    ToolRun run;
-    run.directory = r.directory;
-    run.argv = std::move(argv);
-    run.typed = r.typedSpec;
-    plan.runs.push_back(std::move(run));
+    plan = typedPlan(r, std::move(argv));
   } else {
     argv.push_back("-nw");
     argv.push_back(r.archive);
@@ -61,15 +47,8 @@ CommandPlan addOrMove(const CommandRequest& r) {
 }
 
 CommandPlan remove(const CommandRequest& r) {
+  if (isInput(r)) return typedPlan(r, {"zip", "-d", r.archive});
   CommandPlan plan;
-  if (isInput(r)) {
-    ToolRun run;
-    run.directory = r.directory;
-    run.argv = {"zip", "-d", r.archive};
-    run.typed = r.typedSpec;
-    plan.runs.push_back(std::move(run));
-    return plan;
-  }
   plan.runs.push_back(listedRun({"zip", "-d", "-nw", r.archive}, r, r.members, ListReference::kStandardInput));
   return plan;
 }
@@ -77,40 +56,21 @@ CommandPlan remove(const CommandRequest& r) {
 // Remarks: zip asks on the terminal. It runs in an empty folder, where
 // -c finds none of the named files on disk to add again.
 CommandPlan remark(const CommandRequest& r) {
+  CommandRequest inScratch = r;
+  inScratch.directory = r.scratchDir;
   CommandPlan plan;
+  if (r.item == 0)
+    plan = typedPlan(inScratch, {"zip", "-z", r.archive});
+  else if (isInput(r))
+    plan = typedPlan(inScratch, {"zip", "-c", r.archive});
+  else
+    plan.runs = splitRuns(toolRun(inScratch, {"zip", "-c", "-nw", r.archive, "--"}), r.members);
   plan.scratchFolder = r.scratchDir;
-  ToolRun run;
-  run.directory = r.scratchDir;
-  if (r.item == 0) {
-    run.argv = {"zip", "-z", r.archive};
-    plan.runs.push_back(std::move(run));
-  } else if (isInput(r)) {
-    run.argv = {"zip", "-c", r.archive};
-    run.typed = r.typedSpec;
-    plan.runs.push_back(std::move(run));
-  } else {
-    run.argv = {"zip", "-c", "-nw", r.archive, "--"};
-    plan.runs = splitRuns(run, r.members);
-  }
   return plan;
 }
 
 }  // namespace
 
-CommandPlan planZip(const CommandRequest& r) {
-  switch (r.menu) {
-    case 0:
-      return extract(r);
-    case 1:
-    case 2:
-      return addOrMove(r);
-    case 3:
-      return remove(r);
-    case 4:
-      return remark(r);
-    default:
-      return refused(std::string(kOptionUnavailable));
-  }
-}
+CommandPlan planZip(const CommandRequest& r) { return planWith(r, {extract, addOrMove, remove, remark}); }
 
 }  // namespace commands

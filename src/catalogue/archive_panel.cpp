@@ -16,9 +16,7 @@
 #include "frame/errors.h"
 #include "frame/shell_state.h"
 #include "lists/archiver_table.h"
-#include "lists/sort_orders.h"
-#include "lists/tag_memory.h"
-#include "lists/window_positions.h"
+#include "lists/panel_reload.h"
 
 namespace catalogue {
 
@@ -214,31 +212,12 @@ void showFound(lists::FileList& list, Found&& found) {
   list.lengthTotal = found.packedTotal;
 }
 
-// The scroll position and bar after a load, the tags carried over by a
-// reload, and the sort.
-void settlePanel(lists::FileList& list, int count, bool interactive, int oldTop, int oldCursor,
-                 lists::TagMemory& tags) {
-  if (count == 0 || interactive) {
-    lists::windowTop[kPanel] = 0;
-    lists::windowCursor[kPanel] = 1;
-    if (count == 0) return;
-  } else {
-    lists::windowTop[kPanel] = std::min(oldTop, std::max(count - lists::kPanelRows, 0));
-    lists::windowCursor[kPanel] = std::max(1, std::min(oldCursor, count));
-    if (!tags.empty()) tags.restore(list);
-  }
-  lists::sortPanel(kPanel);
-}
-
 }  // namespace
 
 int loadArchivePanel(const std::string& name, int type, bool interactive) {
   lists::FileList& list = lists::archiveList;
   const bool selfExtracting = isSelfExtractingName(name);
-  lists::TagMemory tags;
-  if (!interactive) tags.remember(list);
-  const int oldTop = lists::windowTop[kPanel];
-  const int oldCursor = lists::windowCursor[kPanel];
+  lists::PanelReload reload(kPanel, !interactive);
 
   std::optional<Found> found = findMembers(name, type, selfExtracting, interactive);
   if (!found) return -1;
@@ -250,15 +229,13 @@ int loadArchivePanel(const std::string& name, int type, bool interactive) {
     frame::state.archiveName.clear();
     found = Found{0, lists::kNoArchiveText, {}, 0};
   }
-  const int count = found->count;
   showFound(list, std::move(*found));
-  lists::windowCount[kPanel] = count;
 
   // A self-extracting program takes the type its catalogue was read as.
   const int effectiveType = type == archive_type::kExe ? frame::state.archiveType : type;
   setSwitchAvailability(effectiveType);
   lists::setListTexts(effectiveType);
-  settlePanel(list, count, interactive, oldTop, oldCursor, tags);
+  reload.settle();
   return 0;
 }
 

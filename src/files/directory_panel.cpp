@@ -2,16 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "frame/programs.h"
 #include "frame/shell_state.h"
 #include "host/api/directory_reader.h"
 #include "lists/panel_line.h"
-#include "lists/sort_orders.h"
-#include "lists/tag_memory.h"
-#include "lists/window_positions.h"
+#include "lists/panel_reload.h"
 
 namespace files {
 
@@ -25,7 +22,8 @@ bool isDirectory(const std::string& path) {
 }
 
 // Reads the regular files of `dir`, links to them included, into `list`
-// (unsorted). False when the directory cannot be read.
+// (unsorted), untagged, with their length total. False when the directory
+// cannot be read.
 bool readDirectory(const std::string& dir, lists::FileList& list) {
   host::DirectoryQuery query;
   query.kinds = host::kindBit(host::FileKind::Regular);
@@ -38,6 +36,7 @@ bool readDirectory(const std::string& dir, lists::FileList& list) {
     e.length = found.size;
     e.mtime = found.mtime;
     e.line = lists::formatPanelLine(lists::shownName(e.name), e.length, e.mtime);
+    list.lengthTotal += e.length;
   }
   return true;
 }
@@ -54,12 +53,7 @@ std::string nearestExistingDirectory(const std::string& path) {
 }
 
 void loadDirectoryPanel(bool firstLoad) {
-  lists::FileList& list = lists::directoryList;
-  lists::TagMemory tags;
-  if (!firstLoad) tags.remember(list);
-  const int oldTop = lists::windowTop[kPanel];
-  const int oldCursor = lists::windowCursor[kPanel];
-
+  lists::PanelReload reload(kPanel, !firstLoad);
   std::string& dir = frame::state.currentDir;
   if (!dir.empty() && !isDirectory(dir)) {
     const int saved = errno;
@@ -67,26 +61,10 @@ void loadDirectoryPanel(bool firstLoad) {
     if (parent != dir && frame::changeDirectory(parent) == 0) dir = parent;
     errno = saved;
   }
-
+  lists::FileList& list = lists::directoryList;
   list.clear(lists::kNoFilesText);
-  if (dir.empty() || !readDirectory(dir, list) || list.entries.empty()) {
-    list.clear(lists::kNoFilesText);
-    lists::windowCount[kPanel] = 0;
-    lists::windowTop[kPanel] = 0;
-    lists::windowCursor[kPanel] = 1;
-    return;
-  }
-  const int count = list.count();
-  lists::windowCount[kPanel] = count;
-  if (firstLoad) {
-    lists::windowTop[kPanel] = 0;
-    lists::windowCursor[kPanel] = 1;
-  } else {
-    lists::windowTop[kPanel] = std::min(oldTop, std::max(count - lists::kPanelRows, 0));
-    lists::windowCursor[kPanel] = std::max(1, std::min(oldCursor, count));
-  }
-  tags.restore(list);  // also counts the tags and the length total
-  lists::sortPanel(kPanel);
+  if (!dir.empty() && !readDirectory(dir, list)) list.clear(lists::kNoFilesText);
+  reload.settle();
 }
 
 }  // namespace files

@@ -225,6 +225,25 @@ TEST_F(ArchivePanel, ReloadKeepsTagsOfUnchangedMembersAndClampsThePosition) {
   EXPECT_EQ(panelRow(2)[37], ' ');
 }
 
+// The bar stays on a member when a reload finds fewer than its row: the
+// position indicator, drawn before the panel is browsed, shows the last one.
+TEST_F(ArchivePanel, ReloadOfAShorterArchivePullsTheBarIn) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 30; ++i) files.push_back({"m" + std::to_string(100 + i) + ".txt", "data"});
+  const std::string zip = zipOf(files);
+  frame::state.archiveName = zip;
+  ASSERT_EQ(load(zip, 0, true), 0);
+  lists::windowTop[kArc] = 13;
+  lists::windowCursor[kArc] = 17;
+  ASSERT_EQ(runIn(dir.path(), "zip -q -d a.zip 'm1[1-2]*' 'm10[5-9]*'"), 0);
+  ASSERT_EQ(load(zip, 0, false), 0);
+  ASSERT_EQ(archiveList.count(), 5);
+  EXPECT_EQ(lists::windowTop[kArc], 0);
+  EXPECT_EQ(lists::windowCursor[kArc], 5);
+  lists::drawPositionIndicator(kArc);
+  EXPECT_EQ(text(1, 4, 46, 6), "[0005]");
+}
+
 // A damaged end record claims 2^40 members in a directory as large as the
 // file (100 MB, sparse): the list it makes room for stays bounded, and the
 // file is not a ZIP archive since its directory ends after one header.

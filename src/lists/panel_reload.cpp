@@ -1,0 +1,34 @@
+#include "lists/panel_reload.h"
+
+#include <algorithm>
+
+#include "lists/panel_line.h"
+#include "lists/sort_orders.h"
+#include "lists/window_positions.h"
+
+namespace lists {
+
+PanelReload::PanelReload(int panel, bool keep)
+    : panel_(panel), keep_(keep), before_{windowTop[static_cast<std::size_t>(panel)], windowCursor[static_cast<std::size_t>(panel)]} {
+  if (keep_) tags_.remember(panelList(panel_));
+}
+
+PanelReload::Position PanelReload::clamped(Position before, int count, int rows) {
+  if (count <= 0) return {0, 1};
+  return {std::clamp(before.top, 0, std::max(count - rows, 0)), std::clamp(before.bar, 1, std::min(rows, count))};
+}
+
+void PanelReload::settle() {
+  FileList& list = panelList(panel_);
+  const auto w = static_cast<std::size_t>(panel_);
+  const int count = list.count();
+  const Position p = keep_ ? clamped(before_, count, kPanelRows) : Position{0, 1};
+  windowCount[w] = count;
+  windowTop[w] = p.top;
+  windowCursor[w] = p.bar;
+  if (count == 0) return;
+  if (!tags_.empty()) tags_.restore(list);
+  sortPanel(panel_);
+}
+
+}  // namespace lists

@@ -76,7 +76,7 @@ int chooseSelection(int m, int i) {
   frame::ShellState& st = frame::state;
   const std::array<std::string_view, 3> choices = {" Highlighted ", " Tagged ",
                                                     promptFollows(m, i) ? " Input " : " Input ... "};
-  frame::drawBox(kBoxTop, kBoxBottom, kBoxLeft, kBoxWidth, frame::role::kDialog, frame::kTitledBox);
+  frame::drawBox({kBoxTop, kBoxBottom, kBoxLeft, kBoxWidth}, frame::role::kDialog, frame::kTitledBox);
   frame::putText(st.drawPage, dialogTitle(m, i), kTitleRow, kTitleColumn, frame::role::kPromptTitle);
   for (int k = 0; k < 3; ++k) drawChoice(choices[static_cast<std::size_t>(k)], k, false);
   if (selectionMode < 0 || selectionMode > 2) selectionMode = selection::kHighlighted;

@@ -1,6 +1,7 @@
 #include "files/archive_dialog.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "catalogue/archive_panel.h"
@@ -29,7 +30,6 @@ class ArchiveDialog {
  public:
   void run() {
     frame::ShellState& st = frame::state;
-    st.currentWindow = win::kDirectoryList;
     if (st.archiveName.empty()) archiveDir = st.currentDir;
     // The archive's directory may have gone since it was chosen.
     working_ = nearestExistingDirectory(archiveDir);
@@ -39,7 +39,7 @@ class ArchiveDialog {
     drawSelectionFrame();
     if (archives_.count() > 0) {
       fields_.moveTo(1);
-      drawWithoutBar(win::kDirectoryList);
+      drawDirectoriesWithoutBar();
     } else {
       fields_.moveTo(0);
     }
@@ -61,59 +61,38 @@ class ArchiveDialog {
     return directories != 0 ? -1 : archives;
   }
 
-  void browseDirectories() {
-    frame::state.currentWindow = win::kDirectoryList;
-    lists::browseList(directories_.source(), 9, 20, 6, kDirectoryRecordWidth, frame::role::kDialogList,
-                      frame::role::kDialogListBar);
+  // The list of the field not browsed, as a list that is not being browsed
+  // shows: the directory list bare, the archive list with its track.
+  void drawDirectoriesWithoutBar() {
+    browseDialogList(win::kDirectoryList, directories_, lists::BrowseMode::DrawOnly);
   }
-  void browseArchives() {
-    frame::state.currentWindow = win::kArchiveList;
-    lists::browseList(archives_.source(), 9, 20, 26, kArchiveRecordWidth, frame::role::kDialogList,
-                      frame::role::kDialogListBar);
-  }
+  void drawArchivesWithoutBar() { browseDialogList(win::kArchiveList, archives_, lists::BrowseMode::DrawWithTrack); }
 
-  // One list drawn as the browser draws a list that is not being browsed.
-  void drawWithoutBar(int window) {
-    frame::ShellState& st = frame::state;
-    const int field = st.dialogField;
-    st.dialogField = window == win::kDirectoryList ? 1 : 0;
-    if (window == win::kDirectoryList) {
-      browseDirectories();
-    } else {
-      browseArchives();
-    }
-    st.dialogField = field;
-    st.currentWindow = win::kDirectoryList;
-  }
-
-  // Browses the visited field and gives back the key it ended with.
-  int browseField() {
-    const int key = fields_.browse([this] {
+  // Browses the visited field and gives back the key it ended with (nullopt
+  // when a click chose another field).
+  std::optional<int> browseField() {
+    return fields_.browse([this] {
       switch (fields_.visited()) {
         case 0:
           drawStatusText("Select directory");
-          drawWithoutBar(win::kArchiveList);
-          browseDirectories();
-          break;
+          drawArchivesWithoutBar();
+          return browseDialogList(win::kDirectoryList, directories_);
         case 1:
           drawStatusText("Select archive");
-          drawWithoutBar(win::kDirectoryList);
-          browseArchives();
-          break;
+          drawDirectoriesWithoutBar();
+          return browseDialogList(win::kArchiveList, archives_);
         default:
           // The lists stay as the field before left them, the bar and the
           // thumb of the list last browsed included.
           drawStatusText("Input archive");
-          browseButton(win::kInputButton, kInputButtonText, 9, 44);
-          break;
+          return browseButton(win::kInputButton, kInputButtonText, 9, 44);
       }
     });
-    frame::state.currentWindow = win::kDirectoryList;
-    return key;
   }
 
-  Outcome afterBrowse(int key) {
-    switch (key) {
+  Outcome afterBrowse(std::optional<int> key) {
+    if (!key) return Outcome::Continue;
+    switch (*key) {
       case scan::kEsc:
         return Outcome::Close;
       case scan::kLeft:
@@ -127,7 +106,7 @@ class ArchiveDialog {
         if (fields_.visited() == 1) return chooseArchive();
         return inputArchive();
       default:
-        return fields_.goOn(key) ? Outcome::Continue : Outcome::Close;
+        return fields_.goOn(*key) ? Outcome::Continue : Outcome::Close;
     }
   }
 
@@ -157,7 +136,7 @@ class ArchiveDialog {
   // the loader refuses it the archive that was current is loaded again.
   Outcome tryArchive(const std::string& path, const std::string& directory) {
     frame::ShellState& st = frame::state;
-    const int type = checkArchiveName(path);
+    const int type = checkArchiveName(path, true);
     if (type < 0) return Outcome::Close;
     const std::string previousName = st.archiveName;
     const int previousType = st.archiveType;

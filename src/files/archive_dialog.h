@@ -24,9 +24,9 @@ void archiveDialog();
 // why the name is refused: "Invalid entry" for a path without a file name,
 // a name without an extension or a directory; "Invalid extension" when the
 // extension (after the last ".", ignoring case) is no enabled type's.
-// ".exe" is refused while the SFX command's item runs (currentWindow 6 and
-// chosenItem 0).
-int checkArchiveName(const std::string& path);
+// ".exe" (type 7) is taken only with `acceptProgram`: the command that
+// makes a self-extracting program refuses one as its archive.
+int checkArchiveName(const std::string& path, bool acceptProgram);
 
 // Row 1 of page 1: the four option switches (Password and Authenticity only
 // when they are available for the archive type, i.e. not -1).

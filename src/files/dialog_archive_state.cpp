@@ -15,8 +15,7 @@ namespace files {
 
 std::string archiveDir;
 
-int checkArchiveName(const std::string& path) {
-  const frame::ShellState& st = frame::state;
+int checkArchiveName(const std::string& path, bool acceptProgram) {
   const std::size_t slash = path.find_last_of('/');
   const std::string_view name =
       slash == std::string::npos ? std::string_view() : std::string_view(path).substr(slash + 1);
@@ -29,8 +28,7 @@ int checkArchiveName(const std::string& path) {
     return -1;
   }
   const std::string_view extension = name.substr(dot);  // with its "."
-  const bool sfxItem = st.currentWindow == frame::window::kSfxMenu && st.chosenItem == 0;
-  const int lastType = sfxItem ? lists::kArchiveTypes - 1 : lists::kExeType;
+  const int lastType = acceptProgram ? lists::kExeType : lists::kArchiveTypes - 1;
   for (int type = 0; type <= lastType; ++type) {
     const std::string_view known = lists::extension(type);  // empty for a disabled type
     if (!known.empty() && sameIgnoringCase(known, extension)) return type;

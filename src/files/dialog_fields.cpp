@@ -14,13 +14,13 @@
 
 namespace files {
 
-void browseButton(int window, std::string_view text, int row, int column) {
+int browseButton(int window, std::string_view text, int row, int column) {
   const auto w = static_cast<std::size_t>(window);
   lists::windowCount[w] = 1;
   lists::windowTop[w] = 0;
   lists::windowCursor[w] = 1;
-  frame::state.currentWindow = window;
-  lists::browseList([text](int) { return text; }, row, row, column, 13, frame::role::kDialog, frame::role::kButton);
+  return lists::browseList(window, [text](int) { return text; }, {row, row, column, kButtonWidth},
+                           frame::role::kDialog, frame::role::kButton);
 }
 
 bool FieldWalk::goOn(int key) {

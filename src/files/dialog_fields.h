@@ -3,11 +3,13 @@
 // field is browsed and which one Left and Right count from, Enter on the
 // directory list, a path typed over the working path, and the run that
 // turns a lack of memory into the fatal error.
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "files/dialog_lists.h"
 #include "frame/shell_state.h"
+#include "lists/list_browser.h"
 
 namespace files {
 
@@ -31,17 +33,17 @@ class FieldWalk {
   // the last field was visited (the dialog closes).
   bool goOn(int key);
 
-  // Runs `browse` with dialogField showing the visited field and gives back
-  // the key it ended with. A click may have chosen the field to count from
-  // (the click translation sets dialogField); a key leaves it as it was.
+  // Runs `body`, the browse of the visited field, which gives back the
+  // field a click chose (or lists::kNoField). Gives back the key the browse
+  // ended with; nullopt when a click chose a field, which is then current.
   template <typename Browse>
-  int browse(Browse&& body) {
-    frame::ShellState& st = frame::state;
-    const int base = st.dialogField;
-    st.dialogField = visit_;
-    body();
-    if (st.mouseButtons != 1) st.dialogField = base;
-    return st.lastKey;
+  std::optional<int> browse(Browse&& body) {
+    const int chosen = body();
+    if (chosen != lists::kNoField) {
+      moveTo(chosen);
+      return std::nullopt;
+    }
+    return frame::state.lastKey;
   }
 
  private:
@@ -60,8 +62,9 @@ bool editTypedPath(std::string_view status, std::string initial, const std::stri
                    std::string& resolved);
 
 // Browses the one-entry button `text` as window `window` at (row, column):
-// 13 columns in the dialog's colours, the bar in the buttons'. Leaves window `window` current.
-void browseButton(int window, std::string_view text, int row, int column);
+// 13 columns in the dialog's colours, the bar in the buttons'. Gives back
+// what browseList gives.
+int browseButton(int window, std::string_view text, int row, int column);
 
 // Runs a dialog: a lack of memory is the fatal "Allocation error"; the
 // focused panel is current again afterwards.

@@ -143,10 +143,16 @@ int fillArchiveList(DialogList& list, const std::string& path) {
   return 0;
 }
 
+int browseDialogList(int window, const DialogList& list, lists::BrowseMode mode) {
+  const frame::Rect area = window == frame::window::kDirectoryList ? frame::Rect{9, 20, 6, kDirectoryRecordWidth}
+                                                                   : frame::Rect{9, 20, 26, kArchiveRecordWidth};
+  return lists::browseList(window, list.source(), area, frame::role::kDialogList, frame::role::kDialogListBar, mode);
+}
+
 void drawSelectionFrame() {
   const bool dirDialog = directoryDialogShown();
   using frame::role::kDialog;
-  frame::drawBox(5, 21, 5, 70, kDialog, frame::kTitledBox);
+  frame::drawBox({5, 21, 5, 70}, kDialog, frame::kTitledBox);
   frame::fillArea(kPage, 24, 0, 24, 79, kDialog);
   frame::putText(kPage, "Drives / Dirs :", 8, 7, kDialog);
   frame::putText(kPage, kAcceptLine, kAcceptRow, statusColumn(), kDialog);

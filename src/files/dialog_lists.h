@@ -17,6 +17,7 @@ namespace files {
 constexpr int kDirectoryRecordWidth = 17;  // columns of a directory list record
 constexpr int kArchiveRecordWidth = 14;    // columns of an archive list record
 constexpr int kRecordNameWidth = 13;       // name columns of either record
+constexpr int kButtonWidth = 13;           // columns of a button, "[ Change    ]"
 
 // One record of a dialog list and the real entry behind it.
 struct DialogEntry {
@@ -55,6 +56,12 @@ int fillDirectoryList(DialogList& list, const std::string& path);
 // The bar stands on frame::state.archiveName when it is listed, else on the
 // first record. 0, or -1 with errno set when the directory cannot be read.
 int fillArchiveList(DialogList& list, const std::string& path);
+
+// Browses `list` as the directory list (window 10, rows 9-20 from column 6)
+// or the archive list (window 9, from column 26); gives back what
+// browseList gives. With `mode` DrawOnly or DrawWithTrack the list is only
+// drawn, as a list that is not being browsed shows.
+int browseDialogList(int window, const DialogList& list, lists::BrowseMode mode = lists::BrowseMode::Browse);
 
 // The box, row 24, the fixed texts and the help line of the dialog.
 void drawSelectionFrame();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "files/archive_dialog.h"
@@ -59,8 +60,7 @@ class DirectoryDialog {
  public:
   void run() {
     frame::ShellState& st = frame::state;
-    st.dialogField = 0;
-    st.currentWindow = win::kDirectoryList;
+    fields_.moveTo(0);
     working_ = st.currentDir;
     // A current directory that cannot be read is reported, and the dialog
     // opens on its parent record and the buttons, the ways out of it.
@@ -70,32 +70,27 @@ class DirectoryDialog {
       drawWorkingPath(working_);
       drawButtons(frame::colour::kBlack);
       st.lastKey = 0;
-      const int key = fields_.visited() == 0 ? browseDirectories() : browseButton(fields_.visited());
+      const std::optional<int> key = fields_.visited() == 0 ? browseDirectories() : browseButton(fields_.visited());
       if (afterBrowse(key) == Outcome::Close) return;
     }
   }
 
  private:
-  int browseDirectories() {
+  std::optional<int> browseDirectories() {
     drawStatusText(kStatusTexts[0]);
-    return fields_.browse([this] {
-      frame::state.currentWindow = win::kDirectoryList;
-      lists::browseList(list_.source(), 9, 20, 6, kDirectoryRecordWidth, frame::role::kDialogList,
-                        frame::role::kDialogListBar);
-    });
+    return fields_.browse([this] { return browseDialogList(win::kDirectoryList, list_); });
   }
 
-  int browseButton(int field) {
+  std::optional<int> browseButton(int field) {
     drawStatusText(kStatusTexts[field]);
     const ButtonText b = directoryButton(field);
-    const int key = fields_.browse([&] { files::browseButton(win::kChangeButton + field - 1, b.text, b.row, 27); });
-    frame::state.currentWindow = win::kDirectoryList;
-    return key;
+    return fields_.browse([&] { return files::browseButton(win::kChangeButton + field - 1, b.text, b.row, 27); });
   }
 
-  Outcome afterBrowse(int key) {
+  Outcome afterBrowse(std::optional<int> key) {
+    if (!key) return Outcome::Continue;
     const int visited = fields_.visited();
-    switch (key) {
+    switch (*key) {
       case scan::kEsc:
         return Outcome::Close;
       case scan::kLeft:
@@ -114,7 +109,7 @@ class DirectoryDialog {
         if (visited != 0) return pressButton(visited);
         return enterDirectoryRecord(list_, working_) ? refill() : Outcome::Continue;
       default:
-        return fields_.goOn(key) ? Outcome::Continue : Outcome::Close;
+        return fields_.goOn(*key) ? Outcome::Continue : Outcome::Close;
     }
   }
 

@@ -24,34 +24,34 @@ int cancelColumn(int left, int width) { return left + width - 1 - static_cast<in
 // The prompt box and its field.
 constexpr int kPromptLeft = 5, kPromptWidth = 70;
 
-void frameLine(int row, int left, int width, char first, char last, Colours colours) {
+void frameLine(int page, int row, int left, int width, char first, char last, Colours colours) {
   std::string line(static_cast<std::size_t>(std::max(width, 2)), kHorizontal);
   line.front() = first;
   line.back() = last;
-  putText(state.drawPage, line, row, left, colours);
+  putText(page, line, row, left, colours);
 }
 
 // `panelFrame`: a panel's frame line only, no shadow, the interior kept.
-void drawFrame(int top, int bottom, int left, int width, Colours colours, int style, bool panelFrame) {
-  const int page = state.drawPage;
+void drawFrame(int page, const Rect& box, Colours colours, int style, bool panelFrame) {
+  const int top = box.top, bottom = box.bottom, left = box.left, width = box.width;
   const int last = bottom + (style == kOkCancelBox ? 2 : 0);
-  const int right = left + width - 1;
+  const int right = box.right();
   if (!panelFrame) {
     paintArea(page, top + 1, left + width, last + 1, left + width, role::kShadow);
     paintArea(page, last + 1, left + 1, last + 1, left + width, role::kShadow);
     fillArea(page, top + 1, left + 1, last - 1, right - 1, colours);
   }
-  frameLine(top, left, width, kTopLeft, kTopRight, colours);
-  frameLine(last, left, width, kBottomLeft, kBottomRight, colours);
+  frameLine(page, top, left, width, kTopLeft, kTopRight, colours);
+  frameLine(page, last, left, width, kBottomLeft, kBottomRight, colours);
   const char side[1] = {kVertical};
   for (int r = top + 1; r < last; ++r) {
     putText(page, std::string_view(side, 1), r, left, colours);
     putText(page, std::string_view(side, 1), r, right, colours);
   }
-  if (style == kTitledBox) frameLine(top + 2, left, width, kTeeLeft, kTeeRight, role::kDialog);
+  if (style == kTitledBox) frameLine(page, top + 2, left, width, kTeeLeft, kTeeRight, role::kDialog);
   if (style == kOkCancelBox) {
-    frameLine(top + 2, left, width, kTeeLeft, kTeeRight, role::kDialog);
-    frameLine(bottom, left, width, kTeeLeft, kTeeRight, role::kDialog);
+    frameLine(page, top + 2, left, width, kTeeLeft, kTeeRight, role::kDialog);
+    frameLine(page, bottom, left, width, kTeeLeft, kTeeRight, role::kDialog);
     putText(page, kOk, bottom + 1, okColumn(left), role::kButton);
     putText(page, kCancel, bottom + 1, cancelColumn(left, width), role::kButton);
   }
@@ -59,16 +59,12 @@ void drawFrame(int top, int bottom, int left, int width, Colours colours, int st
 
 }  // namespace
 
-void drawBox(int top, int bottom, int left, int width, Colours colours, int style) {
-  const bool panelFrame = state.drawPage == 1 && (state.currentWindow == window::kDirectoryPanel ||
-                                                  state.currentWindow == window::kArchivePanel);
-  drawFrame(top, bottom, left, width, colours, style, panelFrame);
-}
+void drawBox(const Rect& box, Colours colours, int style) { drawFrame(state.drawPage, box, colours, style, false); }
+
+void drawPanelFrame(const Rect& box, Colours colours) { drawFrame(1, box, colours, kPlainBox, true); }
 
 void showMessage(std::string_view text) {
-  // Always shadowed and cleared, whatever window is current: a message over
-  // a panel must not show the panel's lines through it.
-  drawFrame(18, 21, 6, 68, role::kMessageBox, kPlainBox, false);
+  drawBox({18, 21, 6, 68}, role::kMessageBox, kPlainBox);
   const int length = static_cast<int>(text.size());
   putText(state.drawPage, text, 19, 7 + (66 - length) / 2, length, role::kMessageBox);
   putText(state.drawPage, " Press any key to continue ", 21, 26, role::kMessageBox);
@@ -77,7 +73,7 @@ void showMessage(std::string_view text) {
 
 int prompt(std::string_view title, std::string& buffer, int maxLength, int top, bool acceptEmpty, bool masked) {
   const int buttonRow = top + 5;
-  drawFrame(top, top + 4, kPromptLeft, kPromptWidth, role::kDialog, kOkCancelBox, false);
+  drawBox({top, top + 4, kPromptLeft, kPromptWidth}, role::kDialog, kOkCancelBox);
   putText(state.drawPage, title, top + 1, kPromptLeft + 1, role::kPromptTitle);
   const int ok = okColumn(kPromptLeft), cancel = cancelColumn(kPromptLeft, kPromptWidth);
   const ClickArea buttons[] = {

@@ -58,16 +58,16 @@ void readCells(int page, host::Cell* destination, int row, int column, int count
     destination[i] = inPage(offset) ? screen.pages[page & 1][static_cast<std::size_t>(offset)] : host::Cell{};
 }
 
-void saveBoxArea(host::Cell* buffer, int top, int bottom, int left, int width) {
-  for (int r = top; r <= bottom + 1; ++r) {
-    readCells(state.drawPage, buffer, r, left, width + 1);
-    buffer += width + 1;
+void saveBoxArea(host::Cell* buffer, const Rect& box) {
+  for (int r = box.top; r <= box.bottom + 1; ++r) {
+    readCells(state.drawPage, buffer, r, box.left, box.width + 1);
+    buffer += box.width + 1;
   }
 }
 
-void restoreBoxArea(const host::Cell* buffer, int top, int bottom, int left, int width) {
-  for (int r = top; r <= bottom + 1; ++r) {
-    for (int c = left; c <= left + width; ++c, ++buffer) {
+void restoreBoxArea(const host::Cell* buffer, const Rect& box) {
+  for (int r = box.top; r <= box.bottom + 1; ++r) {
+    for (int c = box.left; c <= box.left + box.width; ++c, ++buffer) {
       const int offset = r * host::kColumns + c;
       if (!inPage(offset)) continue;
       screen.pages[state.drawPage & 1][static_cast<std::size_t>(offset)] =

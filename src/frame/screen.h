@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "frame/colours.h"
+#include "frame/rect.h"
 #include "host/api/cells.h"
 
 namespace frame {
@@ -53,9 +54,9 @@ inline void paintArea(int page, int top, int left, int bottom, int right, Colour
   paintArea(page, top, left, bottom, right, colours.background, colours.foreground);
 }
 void readCells(int page, host::Cell* destination, int row, int column, int count);
-// (bottom - top + 2) * (width + 1) cells of drawPage: a box and its shadow.
-void saveBoxArea(host::Cell* buffer, int top, int bottom, int left, int width);
-void restoreBoxArea(const host::Cell* buffer, int top, int bottom, int left, int width);
+// (height + 1) * (width + 1) cells of drawPage: a box and its shadow.
+void saveBoxArea(host::Cell* buffer, const Rect& box);
+void restoreBoxArea(const host::Cell* buffer, const Rect& box);
 void scrollWindowUp(int page, int top, int left, int bottom, int right, int lines, std::uint8_t blankAttribute);
 void scrollWindowDown(int page, int top, int left, int bottom, int right, int lines, std::uint8_t blankAttribute);
 void setCursorPosition(int page, int row, int column);

@@ -29,7 +29,6 @@ struct ShellState {
   int mouseRow = 0;
   int mouseColumn = 0;
   int archiveType = 0;
-  int chosenItem = 0;
   int dialogField = 0;
   int deviceError = 0;  // the printer failed; cleared by the next print
   int optDirectory = 0;

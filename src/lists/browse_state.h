@@ -1,25 +1,31 @@
 #pragma once
 // The working copy of one browse, shared by the browser and its click
 // translation.
+#include "frame/shell_state.h"
 #include "lists/list_browser.h"
 
 namespace lists {
 
 struct BrowseState {
   int window = 0;
+  BrowseMode mode = BrowseMode::Browse;
   int count = 0;  // N
   int top = 0;
   int bar = 1;    // 1-based row of the bar
   int height = 1; // H
-  int firstRow = 0, lastRow = 0, column = 0, width = 0;
+  frame::Rect area;  // the records' rows and columns; the scroll bar is the column after them
   frame::Colours normal, barColours;
   int thumbRow = -1;  // row of the thumb; -1 while none is drawn
   const RecordSource* records = nullptr;
   FileList* panel = nullptr;  // the panel's list, null for menus and dialogs
+  int requestedField = kNoField;  // the dialog field a click chose
 
-  bool isPanel() const { return window == 16 || window == 17; }
-  bool isMenu() const { return window >= 0 && window <= 8; }
-  bool hasScrollBar() const { return window == 9 || window == 10 || isPanel(); }
+  bool isPanel() const { return window == frame::window::kDirectoryPanel || window == frame::window::kArchivePanel; }
+  bool isMenu() const { return window >= frame::window::kExtractMenu && window <= frame::window::kFileMenu; }
+  bool isDialogList() const { return window == frame::window::kArchiveList || window == frame::window::kDirectoryList; }
+  // The directory dialog's four buttons, which Up and Down leave.
+  bool isDirectoryButton() const { return window >= frame::window::kChangeButton && window <= frame::window::kRmdirButton; }
+  bool hasScrollBar() const { return isDialogList() || isPanel(); }
   // The wheel moves the menus and the lists; the dialogs' buttons ignore it.
   bool takesWheel() const { return isMenu() || hasScrollBar(); }
 
@@ -35,7 +41,8 @@ struct BrowseState {
 
 // Translates the left click at frame::state.mouseRow/mouseColumn: sets
 // lastKey to a scan code (0 for nothing), or host::kAltEvent with
-// currentWindow set to the menu to open, or moves the bar.
+// currentWindow set to the menu to open, or moves the bar, or sets
+// requestedField (lastKey 0) when it chose another field of a dialog.
 void translateClick(BrowseState& s);
 
 }  // namespace lists

@@ -21,6 +21,8 @@ constexpr int kPage = 1;
 constexpr char kUpArrow = 0x18, kDownArrow = 0x19, kTrack = static_cast<char>(0xB0), kThumb = 0x09;
 
 namespace scan = host::scan;
+using frame::window::kArchivePanel;
+using frame::window::kDirectoryPanel;
 
 std::size_t at(int w) { return static_cast<std::size_t>(w); }
 
@@ -30,40 +32,39 @@ std::size_t at(int w) { return static_cast<std::size_t>(w); }
 
 void BrowseState::drawRecord(int index, int row, bool highlighted) const {
   const std::string_view text = (*records)(index);
-  std::string cells(static_cast<std::size_t>(width), ' ');
+  std::string cells(static_cast<std::size_t>(area.width), ' ');
   std::copy_n(text.begin(), std::min(text.size(), cells.size()), cells.begin());
-  frame::putText(kPage, cells, row, column, highlighted ? barColours : normal);
+  frame::putText(kPage, cells, row, area.left, highlighted ? barColours : normal);
 }
 
 void BrowseState::drawBarEntry(bool highlighted) const {
-  drawRecord(top + bar - 1, firstRow + bar - 1, highlighted);
+  drawRecord(top + bar - 1, area.top + bar - 1, highlighted);
 }
 
 void BrowseState::drawList() const {
-  if (window == 9 || window == 10)
-    frame::fillArea(kPage, firstRow, column, lastRow, column + width - 1, frame::role::kDialogList);
+  if (isDialogList()) frame::fillArea(kPage, area.top, area.left, area.bottom, area.right(), frame::role::kDialogList);
   const int limit = std::max(count, 1);
-  for (int r = 0; r < height && top + r < limit; ++r) drawRecord(top + r, firstRow + r, false);
+  for (int r = 0; r < height && top + r < limit; ++r) drawRecord(top + r, area.top + r, false);
   drawBarEntry(true);
 }
 
 void BrowseState::drawTrack() const {
-  const int c = column + width;
-  frame::putText(kPage, std::string_view(&kUpArrow, 1), firstRow, c, frame::role::kScrollBar);
-  for (int r = firstRow + 1; r < lastRow; ++r)
+  const int c = area.right() + 1;
+  frame::putText(kPage, std::string_view(&kUpArrow, 1), area.top, c, frame::role::kScrollBar);
+  for (int r = area.top + 1; r < area.bottom; ++r)
     frame::putText(kPage, std::string_view(&kTrack, 1), r, c, frame::role::kScrollBar);
-  frame::putText(kPage, std::string_view(&kDownArrow, 1), lastRow, c, frame::role::kScrollBar);
+  frame::putText(kPage, std::string_view(&kDownArrow, 1), area.bottom, c, frame::role::kScrollBar);
 }
 
 void BrowseState::drawThumb() {
   if (!hasScrollBar() || height < 3) return;
-  thumbRow = firstRow + 1 + thumbOffset(top, bar, count, height);
-  frame::putText(kPage, std::string_view(&kThumb, 1), thumbRow, column + width, frame::role::kScrollBar);
+  thumbRow = area.top + 1 + thumbOffset(top, bar, count, height);
+  frame::putText(kPage, std::string_view(&kThumb, 1), thumbRow, area.right() + 1, frame::role::kScrollBar);
 }
 
 void BrowseState::eraseThumb() {
   if (thumbRow < 0) return;
-  frame::putText(kPage, std::string_view(&kTrack, 1), thumbRow, column + width, frame::role::kScrollBar);
+  frame::putText(kPage, std::string_view(&kTrack, 1), thumbRow, area.right() + 1, frame::role::kScrollBar);
   thumbRow = -1;
 }
 
@@ -89,10 +90,10 @@ int thumbOffset(int top, int bar, int count, int height) {
 }
 
 void drawPositionIndicator(int panel) {
-  if (panel != 16 && panel != 17) return;
+  if (panel != kDirectoryPanel && panel != kArchivePanel) return;
   const int n = windowCount[at(panel)];
   if (n < 1) return;
-  const int column = panel == 16 ? 6 : 46;
+  const int column = panel == kDirectoryPanel ? 6 : 46;
   frame::putText(kPage, "[0000]", 4, column, frame::role::kPanelFrame);
   const std::string number = std::to_string(static_cast<long long>(highlightedIndex(panel)) + 1);
   frame::putText(kPage, number, 4, column + 5 - static_cast<int>(number.size()), frame::role::kPanelFrame);
@@ -123,7 +124,7 @@ void drawPathLine(int panel) {
   if (n > 0 && list.count() > 0) {
     const int index = std::clamp(highlightedIndex(panel), 0, list.count() - 1);
     const PanelEntry& e = list.entries[static_cast<std::size_t>(index)];
-    if (panel == 16) {
+    if (panel == kDirectoryPanel) {
       const std::string& dir = frame::state.currentDir;
       text += shortenPath(shownName(dir), 58, 55);
       if (dir != "/") text += '/';
@@ -157,7 +158,7 @@ void redrawAfterMove(BrowseState& s) {
 void downMove(BrowseState& s) {
   const int n = s.count, h = s.height;
   if (s.bar == h && h < n && s.top + h < n) {
-    frame::scrollWindowUp(kPage, s.firstRow, s.column, s.lastRow, s.column + s.width - 1, 1,
+    frame::scrollWindowUp(kPage, s.area.top, s.area.left, s.area.bottom, s.area.right(), 1,
                           frame::attr(s.normal));
     ++s.top;
   }
@@ -172,7 +173,7 @@ void downMove(BrowseState& s) {
 void upMove(BrowseState& s) {
   const int n = s.count, h = s.height;
   if (s.bar == 1 && h < n && s.top > 0) {
-    frame::scrollWindowDown(kPage, s.firstRow, s.column, s.lastRow, s.column + s.width - 1, 1,
+    frame::scrollWindowDown(kPage, s.area.top, s.area.left, s.area.bottom, s.area.right(), 1,
                             frame::attr(s.normal));
     --s.top;
   } else if (s.bar > 1) {
@@ -232,7 +233,7 @@ void tagKey(BrowseState& s, int key) {
   downMove(s);
   std::string number(1, ' ');
   number += std::to_string(s.panel->tagCount);
-  frame::putText(kPage, number, s.lastRow + 1, s.column + 38 - static_cast<int>(number.size()),
+  frame::putText(kPage, number, s.area.bottom + 1, s.area.left + 38 - static_cast<int>(number.size()),
                  frame::role::kPanelFrame);
 }
 
@@ -257,20 +258,20 @@ bool act(BrowseState& s, int key) {
       }
       return false;
     case scan::kDown:
-      if (w >= 12 && w <= 15) return true;
+      if (s.isDirectoryButton()) return true;
       downMove(s);
       return false;
     case scan::kUp:
-      if (w >= 12 && w <= 15) return true;
+      if (s.isDirectoryButton()) return true;
       upMove(s);
       return false;
     case scan::kLeft:
     case scan::kRight:
       if (s.isMenu()) {
-        st.currentWindow = key == scan::kLeft ? (w + 8) % 9 : (w + 1) % 9;
+        st.currentWindow = key == scan::kLeft ? (w + kMenus - 1) % kMenus : (w + 1) % kMenus;
       } else if (s.isPanel()) {
         writeBack(s);
-        const int other = w == 16 ? 17 : 16;
+        const int other = w == kDirectoryPanel ? kArchivePanel : kDirectoryPanel;
         st.focusedPanel = other;
         st.currentWindow = other;
       }
@@ -307,7 +308,7 @@ void browse(BrowseState& s) {
   frame::ShellState& st = frame::state;
   const int w = s.window;
   s.count = std::max(windowCount[at(w)], 0);
-  s.height = s.lastRow - s.firstRow + 1;
+  s.height = s.area.height();
   s.top = std::max(windowTop[at(w)], 0);
   s.bar = windowCursor[at(w)];
   // Positions that no longer fit the list (its owner replaced it) are pulled in.
@@ -320,19 +321,17 @@ void browse(BrowseState& s) {
   writeBack(s);
 
   s.drawList();
-  const bool trackShown = (w == st.focusedPanel && s.isPanel()) || (w == 9 && (st.dialogField == 0 || st.dialogField == 1)) ||
-                          (w == 10 && st.dialogField == 0);
-  if (trackShown) s.drawTrack();
-  const bool displayOnly = (s.isPanel() && w != st.focusedPanel) || (w == 9 && st.dialogField == 0) ||
-                           (w == 10 && st.dialogField == 1);
-  if (displayOnly) {
+  if (s.mode == BrowseMode::DrawOnly || s.mode == BrowseMode::DrawWithTrack) {
+    if (s.mode == BrowseMode::DrawWithTrack) s.drawTrack();
     s.drawBarEntry(false);
     return;
   }
+  st.currentWindow = w;
+  if (s.hasScrollBar()) s.drawTrack();
 
   int shownItem = -1;
   for (;;) {
-    if (w == st.focusedPanel) drawPathLine(w);
+    if (s.isPanel()) drawPathLine(w);
     if (s.isMenu() && s.bar - 1 != shownItem) {
       shownItem = s.bar - 1;
       drawMenuDescription(w, shownItem);
@@ -345,16 +344,16 @@ void browse(BrowseState& s) {
 
     if (st.mouseButtons == 1) {
       translateClick(s);
-      if (st.lastKey == host::kAltEvent) return;
+      if (st.lastKey == host::kAltEvent || s.requestedField != kNoField) return;
     } else if (st.lastKey == host::kAltEvent) {
-      st.currentWindow = s.isMenu() ? st.focusedPanel : 0;
+      st.currentWindow = s.isMenu() ? st.focusedPanel : frame::window::kExtractMenu;
       return;
     } else {
       st.lastKey /= 256;
       // Esc alone in a panel stands for the Alt key, which many terminals do not report.
       if (s.isPanel() && st.lastKey == scan::kEsc) {
         st.lastKey = host::kAltEvent;
-        st.currentWindow = 0;
+        st.currentWindow = frame::window::kExtractMenu;
         return;
       }
     }
@@ -377,27 +376,31 @@ void browse(BrowseState& s) {
 
 }  // namespace
 
-void browseList(const RecordSource& records, int firstRow, int lastRow, int column, int width, frame::Colours normal,
-                frame::Colours bar) {
+int browseList(int window, const RecordSource& records, const frame::Rect& area, frame::Colours normal,
+               frame::Colours bar, BrowseMode mode) {
   BrowseState s;
-  s.window = frame::state.currentWindow;
+  s.window = window;
+  s.mode = mode;
   s.records = &records;
-  s.firstRow = firstRow, s.lastRow = lastRow, s.column = column, s.width = width;
+  s.area = area;
   s.normal = normal, s.barColours = bar;
   if (s.isPanel()) s.panel = &panelList(s.window);
   browse(s);
+  return s.requestedField;
 }
 
-void browseList(FileList& list, int firstRow, int lastRow, int column, int width, frame::Colours normal,
-                frame::Colours bar) {
+int browseList(int window, FileList& list, const frame::Rect& area, frame::Colours normal, frame::Colours bar,
+               BrowseMode mode) {
   const RecordSource records = [&list](int index) { return list.lineAt(index).view(); };
   BrowseState s;
-  s.window = frame::state.currentWindow;
+  s.window = window;
+  s.mode = mode;
   s.records = &records;
   s.panel = &list;
-  s.firstRow = firstRow, s.lastRow = lastRow, s.column = column, s.width = width;
+  s.area = area;
   s.normal = normal, s.barColours = bar;
   browse(s);
+  return s.requestedField;
 }
 
 }  // namespace lists

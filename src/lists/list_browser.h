@@ -5,30 +5,44 @@
 // tags panel entries, toggles the four option switches and returns when a key
 // arrives that its caller acts on.
 //
-// On return frame::state.lastKey holds the reason as a scan code (Enter,
-// Esc, F10, F9, V, Left, Right, Up/Down from the dialog buttons, D/R/P/A) or
-// host::kAltEvent; frame::state.currentWindow may have changed (Alt, Left,
-// Right, clicks). Positions are kept per window in window_positions.h.
+// A browse makes its window current. On return frame::state.lastKey holds
+// the reason as a scan code (Enter, Esc, F10, F9, V, Left, Right, Up/Down
+// from the dialog buttons, D/R/P/A), host::kAltEvent, or 0 when a click chose
+// another field of a selection dialog (browseList's result);
+// frame::state.currentWindow may have changed (Alt, Left, Right, clicks).
+// Positions are kept per window in window_positions.h.
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "frame/colours.h"
+#include "frame/rect.h"
 #include "lists/panel_line.h"
 
 namespace lists {
 
 // The `width` characters of entry `index` (code page 437); called for
-// indices below max(windowCount[currentWindow], 1).
+// indices below max(windowCount[window], 1).
 using RecordSource = std::function<std::string_view(int index)>;
 
-// Browses window frame::state.currentWindow over rows firstRow..lastRow from
-// `column`. Draws on page 1.
-void browseList(const RecordSource& records, int firstRow, int lastRow, int column, int width,
-                frame::Colours normal, frame::Colours bar);
+enum class BrowseMode {
+  Browse,         // drawn with its bar (and scroll bar, where the window has one), then browsed
+  DrawOnly,       // drawn without a bar and left at once; the window is not made current
+  DrawWithTrack,  // the same, with the scroll bar's track (no thumb)
+};
+
+// A click on another field of a selection dialog ends the browse with
+// lastKey 0 and that field's number as browseList's result; otherwise the
+// result is kNoField.
+constexpr int kNoField = -1;
+
+// Browses window `window` (frame::window) in `area`, one record a row; draws
+// on page 1. `normal` and `bar` colour the records and the bar.
+int browseList(int window, const RecordSource& records, const frame::Rect& area, frame::Colours normal,
+               frame::Colours bar, BrowseMode mode = BrowseMode::Browse);
 // A panel (windows 16, 17): the records are the list's lines, T and U tag them.
-void browseList(FileList& list, int firstRow, int lastRow, int column, int width, frame::Colours normal,
-                frame::Colours bar);
+int browseList(int window, FileList& list, const frame::Rect& area, frame::Colours normal, frame::Colours bar,
+               BrowseMode mode = BrowseMode::Browse);
 
 // "[0000]" and the 1-based highlighted entry of panel 16 or 17 on row 4, when
 // it has entries.

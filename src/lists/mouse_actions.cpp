@@ -1,6 +1,6 @@
 // Left clicks in menus, panels and dialogs, turned into the key the keyboard
 // would have given (so that a held button repeats it), a bar move, or a
-// switch to another window.
+// switch to another window or another field of a dialog.
 #include <array>
 
 #include "frame/shell_state.h"
@@ -15,6 +15,7 @@ namespace lists {
 namespace {
 
 namespace scan = host::scan;
+namespace win = frame::window;
 
 bool inside(int v, int low, int high) { return v >= low && v <= high; }
 
@@ -47,7 +48,7 @@ void menuClick(BrowseState& s, int row, int column) {
     }
     return;
   }
-  if (inside(row, 2, 5) && inside(column, s.column, s.column + kLabelWidth - 1) && row - 1 <= s.count) {
+  if (inside(row, 2, 5) && inside(column, s.area.left, s.area.left + kLabelWidth - 1) && row - 1 <= s.count) {
     if (row - 1 == s.bar) {
       key(scan::kEnter);
     } else {
@@ -61,19 +62,19 @@ void menuClick(BrowseState& s, int row, int column) {
 
 // Scroll-bar clicks shared by the panels and the dialog lists.
 void scrollBarClick(const BrowseState& s, int row) {
-  if (row == s.firstRow) {
+  if (row == s.area.top) {
     key(scan::kUp);
-  } else if (row == s.lastRow) {
+  } else if (row == s.area.bottom) {
     key(scan::kDown);
-  } else if (row < s.thumbRow || row == s.firstRow + 1) {
+  } else if (row < s.thumbRow || row == s.area.top + 1) {
     key(scan::kPgUp);
-  } else if (row > s.thumbRow || row == s.lastRow - 1) {
+  } else if (row > s.thumbRow || row == s.area.bottom - 1) {
     key(scan::kPgDn);
   }
 }
 
 void panelClick(BrowseState& s, int row, int column) {
-  const int c = s.column;
+  const int c = s.area.left;
   if (inside(row, 2, 22) && !inside(column, c - 1, c + 38)) {
     key(scan::kRight);
   } else if (row == 0 && inside(column, 1, 59)) {
@@ -82,7 +83,8 @@ void panelClick(BrowseState& s, int row, int column) {
     const std::array<std::pair<int, int>, 4> letters = {{{2, scan::kD}, {19, scan::kR}, {36, scan::kP}, {52, scan::kA}}};
     for (const auto& [col, k] : letters)
       if (column == col) key(k);
-  } else if (row == 2 && ((s.window == 16 && inside(column, 14, 24)) || (s.window == 17 && inside(column, 55, 63)))) {
+  } else if (row == 2 && ((s.window == win::kDirectoryPanel && inside(column, 14, 24)) ||
+                            (s.window == win::kArchivePanel && inside(column, 55, 63)))) {
     key(scan::kEnter);
   } else if (inside(row, 5, 21) && column == c + 38) {
     scrollBarClick(s, row);
@@ -114,14 +116,13 @@ void panelClick(BrowseState& s, int row, int column) {
 
 // ---- dialogs ----------------------------------------------------------------
 
-bool directoryDialog() { return frame::state.focusedPanel == 16; }
+// The dialog open: the focused panel's.
+bool directoryDialog() { return frame::state.focusedPanel == win::kDirectoryPanel; }
 
-// Moves the focus to field f of the open dialog: the field before it is
-// made current and Right delivered, which the dialog takes as "next field".
-void goToField(int f) {
-  const int last = directoryDialog() ? 4 : 2;
-  frame::state.dialogField = f == 0 ? last : f - 1;
-  key(scan::kRight);
+// Ends the browse with field f of the open dialog chosen.
+void goToField(BrowseState& s, int f) {
+  s.requestedField = f;
+  key(0);
 }
 
 // Puts window w's bar on list row `row` when an entry is shown there (the
@@ -133,30 +134,30 @@ void setBar(int w, int row) {
 
 // A click on a list that is not being browsed: its bar on the clicked row
 // (the lists start on row 9) and the focus to its field.
-void toList(int w, int row, int field) {
+void toList(BrowseState& s, int w, int row, int field) {
   setBar(w, row - 8);
-  goToField(field);
+  goToField(s, field);
 }
 
 void dialogListClick(BrowseState& s, int row, int column) {
-  if (column == s.column + s.width) {
+  if (column == s.area.right() + 1) {
     scrollBarClick(s, row);
-  } else if (row - s.firstRow + 1 <= s.count - s.top) {
-    if (row - s.firstRow + 1 == s.bar) {
+  } else if (row - s.area.top + 1 <= s.count - s.top) {
+    if (row - s.area.top + 1 == s.bar) {
       key(scan::kEnter);
     } else {
-      s.selectRow(row - s.firstRow + 1);
+      s.selectRow(row - s.area.top + 1);
     }
   }
 }
 
-// Row 9 columns 45-55: the archive dialog's input button.
-bool inputButtonClick(int row, int column) {
+// Row 9 columns 45-55: the archive dialog's input button (field 2).
+bool inputButtonClick(BrowseState& s, int row, int column) {
   if (row != 9 || !inside(column, 45, 55)) return false;
-  if (frame::state.dialogField == 2) {
+  if (s.window == win::kInputButton) {
     key(scan::kEnter);
   } else {
-    goToField(2);
+    goToField(s, 2);
   }
   return true;
 }
@@ -171,39 +172,38 @@ void dialogClick(BrowseState& s, int row, int column) {
   }
   if (!inside(row, 5, 21)) return key(scan::kEsc);
   if (row == 21 || row < 9) return;
-  const int w = s.window;
   const bool buttonRow = row == 9 || row == 11 || row == 13 || row == 15;
   const int button = (row - 9) / 2 + 1;
-  const bool inList = (column == s.column + s.width) || inside(column, s.column, s.column + s.width - 1);
-  switch (w) {
-    case 10:
+  const bool inList = (column == s.area.right() + 1) || inside(column, s.area.left, s.area.right());
+  switch (s.window) {
+    case win::kDirectoryList:
       if (dirDialog) {
         if (inList && inside(column, 6, 23)) return dialogListClick(s, row, column);
-        if (inside(column, 28, 38) && buttonRow) return goToField(button);
+        if (inside(column, 28, 38) && buttonRow) return goToField(s, button);
       } else {
-        if (inside(column, 26, 40)) return toList(9, row, 1);
+        if (inside(column, 26, 40)) return toList(s, win::kArchiveList, row, 1);
         if (inList && inside(column, 6, 23)) return dialogListClick(s, row, column);
-        inputButtonClick(row, column);
+        inputButtonClick(s, row, column);
       }
       return;
-    case 9:
-      if (inside(column, 6, 23)) return toList(10, row, 0);
+    case win::kArchiveList:
+      if (inside(column, 6, 23)) return toList(s, win::kDirectoryList, row, 0);
       if (inList && inside(column, 26, 40)) return dialogListClick(s, row, column);
-      inputButtonClick(row, column);
+      inputButtonClick(s, row, column);
       return;
-    case 11:
-      if (inside(column, 6, 23)) return toList(10, row, 0);
-      if (inside(column, 26, 40)) return toList(9, row, 1);
-      inputButtonClick(row, column);
+    case win::kInputButton:
+      if (inside(column, 6, 23)) return toList(s, win::kDirectoryList, row, 0);
+      if (inside(column, 26, 40)) return toList(s, win::kArchiveList, row, 1);
+      inputButtonClick(s, row, column);
       return;
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      if (inside(column, 6, 23)) return toList(10, row, 0);
+    case win::kChangeButton:
+    case win::kInputDirButton:
+    case win::kMkdirButton:
+    case win::kRmdirButton:
+      if (inside(column, 6, 23)) return toList(s, win::kDirectoryList, row, 0);
       if (inside(column, 28, 38) && buttonRow) {
-        if (frame::state.dialogField == button) return key(scan::kEnter);
-        return goToField(button);
+        if (s.window == win::kChangeButton + button - 1) return key(scan::kEnter);
+        return goToField(s, button);
       }
       return;
     default:

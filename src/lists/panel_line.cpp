@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/shell_state.h"
 #include "frame/text.h"
 
 namespace lists {
@@ -17,7 +18,7 @@ FileList listShowing(std::string_view status) {
 FileList directoryList = listShowing(kNoFilesText);
 FileList archiveList = listShowing(kNoArchiveText);
 
-FileList& panelList(int window) { return window == 16 ? directoryList : archiveList; }
+FileList& panelList(int window) { return window == frame::window::kDirectoryPanel ? directoryList : archiveList; }
 
 PanelLine::PanelLine() {
   text.fill(' ');

@@ -20,10 +20,12 @@ namespace {
 constexpr int kDirectory = frame::window::kDirectoryPanel;
 constexpr int kArchive = frame::window::kArchivePanel;
 
-// Browses (or, without the focus, only draws) a panel: rows 5-21, 38
+// Browses the focused panel, or only draws the other one: rows 5-21, 38
 // columns, blue with a red bar.
-void browsePanel(int panel, frame::Colours lines) {
-  lists::browseList(lists::panelList(panel), 5, 21, panel == kDirectory ? 1 : 41, 38, lines, frame::role::kPanelBar);
+void browsePanel(int panel, bool focused) {
+  const frame::Rect area{5, 21, panel == kDirectory ? 1 : 41, lists::kLineWidth};
+  lists::browseList(panel, lists::panelList(panel), area, focused ? frame::role::kPanelLines : frame::role::kOtherPanelLines,
+                    frame::role::kPanelBar, focused ? lists::BrowseMode::Browse : lists::BrowseMode::DrawOnly);
 }
 
 }  // namespace
@@ -31,23 +33,15 @@ void browsePanel(int panel, frame::Colours lines) {
 bool runMainLoopPass() {
   frame::ShellState& st = frame::state;
   if (st.currentWindow != kDirectory && st.currentWindow != kArchive) {
-    runMenuBar();
+    runMenuBar(st.currentWindow);
     return st.lastKey != host::scan::kF10;
   }
   st.drawPage = 1;
   frame::showPage(1);
   drawMainScreen();
-  if (st.currentWindow == kDirectory) {
-    st.currentWindow = kArchive;
-    browsePanel(kArchive, frame::role::kOtherPanelLines);
-    st.currentWindow = kDirectory;
-    browsePanel(kDirectory, frame::role::kPanelLines);
-  } else {
-    st.currentWindow = kDirectory;
-    browsePanel(kDirectory, frame::role::kOtherPanelLines);
-    st.currentWindow = kArchive;
-    browsePanel(kArchive, frame::role::kPanelLines);
-  }
+  const int focused = st.focusedPanel;
+  browsePanel(focused == kDirectory ? kArchive : kDirectory, false);
+  browsePanel(focused, true);
   switch (st.lastKey) {
     case host::scan::kF9:
       frame::openDosShell();
@@ -56,12 +50,10 @@ bool runMainLoopPass() {
     case host::scan::kF10:
       return false;
     case host::scan::kEnter:
-      if (st.currentWindow == kDirectory) {
+      if (focused == kDirectory) {
         files::directoryDialog();
-        st.currentWindow = kDirectory;
       } else {
         files::archiveDialog();
-        st.currentWindow = kArchive;
       }
       break;
     case host::scan::kV:

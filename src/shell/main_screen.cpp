@@ -62,7 +62,7 @@ void drawKeyHelpLine() { frame::putText(kPage, kKeyHelpText, 24, 0, frame::role:
 void drawMainScreen() {
   const frame::ShellState& st = frame::state;
   namespace role = frame::role;
-  const bool leftFocused = st.currentWindow == kDirectory;
+  const bool leftFocused = st.focusedPanel == kDirectory;
   const frame::Colours leftFrame = leftFocused ? role::kPanelFrame : role::kOtherPanelFrame;
   const frame::Colours rightFrame = leftFocused ? role::kOtherPanelFrame : role::kPanelFrame;
 
@@ -72,14 +72,13 @@ void drawMainScreen() {
   frame::fillArea(kPage, 3, 1, 3, 78, role::kOtherPanelFrame);
   frame::fillArea(kPage, 5, 1, 21, 38, role::kOtherPanelLines);
   frame::fillArea(kPage, 5, 41, 21, 78, role::kOtherPanelLines);
-  // With a panel current and page 1 drawn, boxes are panel frames: no
-  // shadow and the interior kept.
+  constexpr frame::Rect kLeftBox{2, 22, 0, 40}, kRightBox{2, 22, 40, 40};
   if (leftFocused) {
-    frame::drawBox(2, 22, 0, 40, leftFrame, frame::kPlainBox);
-    frame::drawBox(2, 22, 40, 40, rightFrame, frame::kPlainBox);
+    frame::drawPanelFrame(kLeftBox, leftFrame);
+    frame::drawPanelFrame(kRightBox, rightFrame);
   } else {
-    frame::drawBox(2, 22, 40, 40, rightFrame, frame::kPlainBox);
-    frame::drawBox(2, 22, 0, 40, leftFrame, frame::kPlainBox);
+    frame::drawPanelFrame(kRightBox, rightFrame);
+    frame::drawPanelFrame(kLeftBox, leftFrame);
   }
   frame::putText(kPage, " Directory ", 2, 14, leftFocused ? role::kPanelTitle : role::kOtherPanelTitle);
   frame::putText(kPage, " Archive ", 2, 55, leftFocused ? role::kOtherPanelTitle : role::kPanelTitle);
@@ -89,7 +88,7 @@ void drawMainScreen() {
   frame::putText(kPage, kColumnHeads, 4, 41, rightFrame);
   drawCounterLine(kDirectory, 1, leftFrame);
   drawCounterLine(kArchive, 41, rightFrame);
-  lists::drawPositionIndicator(st.currentWindow);
+  lists::drawPositionIndicator(st.focusedPanel);
   frame::fillArea(kPage, 23, 0, 23, 79, role::kPathLine);
 }
 

@@ -13,7 +13,7 @@ inline constexpr std::string_view kKeyHelpText =
     " QUELBY 2.9           <Alt=Menu> <V=View> <T=Tag> <U=Untag> <F9=DOS> <F10=Quit> ";
 inline constexpr std::string_view kColumnHeads = "Name           Length   Date   Time  \xFB";
 
-// Draws the whole main screen; the focused panel is frame::state.currentWindow.
+// Draws the whole main screen, frame::state.focusedPanel drawn as focused.
 void drawMainScreen();
 // The key-help line on row 24.
 void drawKeyHelpLine();

@@ -16,9 +16,8 @@
 
 namespace shell {
 
-void runMenuBar() {
+void runMenuBar(int m) {
   frame::ShellState& st = frame::state;
-  const int m = st.currentWindow;
   const auto w = static_cast<std::size_t>(m);
   const int titleColumn = lists::titleColumn(m);
   const std::string_view title = lists::menuTitle(m);
@@ -34,23 +33,22 @@ void runMenuBar() {
   frame::putText(1, title, 0, titleColumn, frame::role::kOpenMenuTitle);
   lists::drawMenuDescription(m, 0);
 
-  const int top = 1, bottom = count + 2, left = titleColumn - 1, width = 23;
-  std::vector<host::Cell> saved(static_cast<std::size_t>((bottom - top + 2) * (width + 1)));
+  const frame::Rect box{1, count + 2, titleColumn - 1, 23};
+  std::vector<host::Cell> saved(static_cast<std::size_t>((box.height() + 1) * (box.width + 1)));
   st.drawPage = 1;  // menus draw over the shell's page
-  frame::saveBoxArea(saved.data(), top, bottom, left, width);
-  frame::drawBox(top, bottom, left, width, frame::role::kMenuItems, frame::kPlainBox);
+  frame::saveBoxArea(saved.data(), box);
+  frame::drawBox(box, frame::role::kMenuItems, frame::kPlainBox);
 
   const lists::RecordSource labels = [m](int i) { return lists::itemLabel(m, i); };
   {
     const frame::LastRowLifted description(1);  // the highlighted item's description
-    lists::browseList(labels, 2, count + 1, titleColumn, lists::kLabelWidth, frame::role::kMenuItems,
+    lists::browseList(m, labels, {2, count + 1, titleColumn, lists::kLabelWidth}, frame::role::kMenuItems,
                       frame::role::kMenuHighlight);
   }
 
   switch (st.lastKey) {
     case host::scan::kEnter:
-      st.chosenItem = lists::windowCursor[w] - 1;
-      commands::runMenuCommand(m, st.chosenItem);
+      commands::runMenuCommand(m, lists::windowCursor[w] - 1);
       st.currentWindow = st.focusedPanel;
       st.drawPage = 1;
       frame::showPage(1);
@@ -62,7 +60,7 @@ void runMenuBar() {
       break;  // Left, Right, Alt and clicks set currentWindow; F10 ends the main loop
   }
   st.drawPage = 1;
-  frame::restoreBoxArea(saved.data(), top, bottom, left, width);
+  frame::restoreBoxArea(saved.data(), box);
   frame::putText(1, title, 0, titleColumn, frame::role::kMenuBar);
   drawKeyHelpLine();
 }

@@ -103,7 +103,7 @@ void drawBanner() {
   frame::state.drawPage = 0;
   const std::string shade(host::kColumns, '\xB0');
   for (int r = 0; r < host::kRows; ++r) putText(0, shade, r, 0, kShade);
-  frame::drawBox(3, 11, 3, 74, frame::role::kDialog, frame::kPlainBox);
+  frame::drawBox({3, 11, 3, 74}, frame::role::kDialog, frame::kPlainBox);
   frame::fillArea(0, 4, 5, 10, 74, kInside);
   constexpr std::string_view kNameText = "QUELBY 2.9";
   putText(0, kNameText, 5, (host::kColumns - static_cast<int>(kNameText.size())) / 2, kName);

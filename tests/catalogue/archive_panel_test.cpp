@@ -54,7 +54,7 @@ class ArchivePanel : public ::testing::Test {
   // The panel as the browser draws it, rows 5..21 from column 41.
   void browse() {
     session.term().key(host::Key::F10);
-    lists::browseList(archiveList, 5, 21, 41, 38, {1, 7}, {3, 0});
+    lists::browseList(kArc, archiveList, {5, 21, 41, 38}, {1, 7}, {3, 0});
   }
   std::string panelRow(int r) { return text(1, 5 + r, 41, 38); }
 

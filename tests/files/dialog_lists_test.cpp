@@ -167,26 +167,24 @@ TEST_F(DialogListsTest, CheckArchiveNameGivesTypesAndRefusals) {
   for (const Case& c : cases) {
     frame::fillArea(1, 19, 0, 19, 79, 0, 0);
     if (c.type < 0) term().key(host::Key::Enter);  // dismisses the message
-    EXPECT_EQ(checkArchiveName(c.path), c.type) << c.path;
+    EXPECT_EQ(checkArchiveName(c.path, true), c.type) << c.path;
     EXPECT_EQ(messageText(), c.message) << c.path;
     EXPECT_TRUE(term().scriptDone()) << c.path;
   }
 }
 
-TEST_F(DialogListsTest, CheckArchiveNameFollowsTheEnabledTypesAndTheSfxItem) {
+TEST_F(DialogListsTest, CheckArchiveNameFollowsTheEnabledTypesAndRefusesProgramsWhereAsked) {
   lists::archiverTable.rows[2].extension.clear();  // no ARC tool
   term().key(host::Key::Enter);
-  EXPECT_EQ(checkArchiveName(folder.file("x.arc")), -1);
+  EXPECT_EQ(checkArchiveName(folder.file("x.arc"), true), -1);
   EXPECT_EQ(messageText(), "Invalid extension");
-  EXPECT_EQ(checkArchiveName(folder.file("x.pak")), 3);
+  EXPECT_EQ(checkArchiveName(folder.file("x.pak"), true), 3);
 
-  frame::state.currentWindow = frame::window::kSfxMenu;
-  frame::state.chosenItem = 0;
   term().key(host::Key::Enter);
-  EXPECT_EQ(checkArchiveName(folder.file("x.exe")), -1);
+  EXPECT_EQ(checkArchiveName(folder.file("x.exe"), false), -1);
   EXPECT_EQ(messageText(), "Invalid extension");
-  frame::state.chosenItem = 1;
-  EXPECT_EQ(checkArchiveName(folder.file("x.exe")), 7);
+  EXPECT_EQ(checkArchiveName(folder.file("x.pak"), false), 3);
+  EXPECT_EQ(checkArchiveName(folder.file("x.exe"), true), 7);
 }
 
 TEST_F(DialogListsTest, OptionLineShowsTheAvailableSwitches) {

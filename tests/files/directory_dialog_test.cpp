@@ -421,7 +421,7 @@ TEST_F(DirectoryDialogTest, OtherKeysGoOnToTheNextFieldAndMovesCountFromTheField
   term().then([] {
     EXPECT_EQ(frame::state.optDirectory, 1);
     EXPECT_EQ(text(1, 1, 1, 14), "[D]irectory:ON");
-    EXPECT_EQ(frame::state.dialogField, 1);  // shown while browsing
+    EXPECT_EQ(frame::state.dialogField, 0);  // the field the moves count from
   });
   term().key(Key::Right);  // from field 0: field 1
   expectField(1);

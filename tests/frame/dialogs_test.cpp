@@ -29,9 +29,9 @@ TEST(Dialogs, BoxStyles) {
   for (const BoxCase c : {BoxCase{frame::kPlainBox, 8}, BoxCase{frame::kTitledBox, 8}, BoxCase{frame::kOkCancelBox, 10}}) {
     FakeSession s;
     state.drawPage = 1;
-    state.currentWindow = frame::window::kArchiveList;
+    state.currentWindow = frame::window::kArchivePanel;  // a box over a panel is a box all the same
     fillPage(1, 'x', 1, 7);
-    frame::drawBox(4, 8, 10, 20, {3, 0}, c.style);
+    frame::drawBox({4, 8, 10, 20}, {3, 0}, c.style);
     EXPECT_EQ(text(1, 4, 10, 20), "\xDA" + std::string(18, '\xC4') + "\xBF") << c.style;
     EXPECT_EQ(text(1, c.lastRow, 10, 20), "\xC0" + std::string(18, '\xC4') + "\xD9") << c.style;
     EXPECT_EQ(text(1, 5, 10, 1), "\xB3");
@@ -62,19 +62,16 @@ TEST(Dialogs, BoxStyles) {
 
 TEST(Dialogs, PanelFramesHaveNoShadowAndKeepTheirInterior) {
   FakeSession s;
-  state.drawPage = 1;
-  state.currentWindow = frame::window::kDirectoryPanel;
+  state.drawPage = 0;  // panel frames go on page 1 whatever page is drawn
   fillPage(1, 'x', 1, 7);
-  frame::drawBox(2, 22, 0, 40, {7, 0}, frame::kPlainBox);
+  frame::drawPanelFrame({2, 22, 0, 40}, {7, 0});
   EXPECT_EQ(text(1, 10, 1, 3), "xxx");
   EXPECT_EQ(attrAt(1, 10, 1), 0x17);
   EXPECT_EQ(attrAt(1, 10, 40), 0x17);
   EXPECT_EQ(attrAt(1, 23, 5), 0x17);
   EXPECT_EQ(text(1, 22, 0, 1), "\xC0");
-  // On page 0 the same window number is no panel frame.
-  state.drawPage = 0;
-  frame::drawBox(2, 22, 0, 40, {7, 0}, frame::kPlainBox);
-  EXPECT_EQ(attrAt(0, 10, 40), 0x08);
+  EXPECT_EQ(text(1, 2, 0, 1), "\xDA");
+  EXPECT_EQ(attrAt(1, 2, 0), 0x70);
 }
 
 TEST(Dialogs, MessageBox) {

@@ -33,9 +33,9 @@ TEST(Screen, SaveAndRestoreBoxAreaClearsBit7) {
           host::Cell{static_cast<std::uint8_t>('A' + r + c), static_cast<std::uint8_t>((r * 11 + c) * 7 % 256)};
   const host::Page before = frame::screen.pages[1];
   std::vector<host::Cell> saved(static_cast<std::size_t>((4 - 0 + 2) * (10 + 1)));
-  frame::saveBoxArea(saved.data(), 0, 4, 0, 10);
+  frame::saveBoxArea(saved.data(), {0, 4, 0, 10});
   frame::fillArea(1, 0, 0, 24, 79, 0, 0);
-  frame::restoreBoxArea(saved.data(), 0, 4, 0, 10);
+  frame::restoreBoxArea(saved.data(), {0, 4, 0, 10});
   for (int r = 0; r < 6; ++r) {
     for (int c = 0; c < 11; ++c) {
       const auto at = static_cast<std::size_t>(r * 80 + c);

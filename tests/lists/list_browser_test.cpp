@@ -54,7 +54,9 @@ class ListBrowserTest : public ::testing::Test {
     windowCount[kDir] = n;
   }
   void letter(char c) { term().push(host::charEvent(static_cast<char32_t>(c))); }
-  void browseDirectory() { browseList(directoryList, 5, 21, 1, 38, {1, 15}, {4, 15}); }
+  void browseDirectory(BrowseMode mode = BrowseMode::Browse) {
+    browseList(kDir, directoryList, {5, 21, 1, 38}, {1, 15}, {4, 15}, mode);
+  }
 
   testing_support::UtcZone zone;
   testing_support::FakeSession session;
@@ -193,15 +195,15 @@ TEST_F(ListBrowserTest, LeftRightSwitchPanelsAndKeepPositions) {
   EXPECT_EQ(windowTop[kDir], 4);
   EXPECT_EQ(windowCursor[kDir], 10);
   // The Directory panel is now drawn only: no events are read, no bar shows.
-  frame::state.currentWindow = kDir;
-  browseDirectory();
+  browseDirectory(BrowseMode::DrawOnly);
+  EXPECT_EQ(frame::state.currentWindow, kArc);
   EXPECT_EQ(attrAt(1, 14, 1), 1 * 16 + 15);
   EXPECT_EQ(windowCursor[kDir], 10);
   frame::state.currentWindow = kArc;
   archiveList.clear(kNoArchiveText);
   windowCount[kArc] = 0;
   term().key(Key::Left);
-  browseList(archiveList, 5, 21, 41, 38, {1, 15}, {4, 15});
+  browseList(kArc, archiveList, {5, 21, 41, 38}, {1, 15}, {4, 15});
   EXPECT_EQ(frame::state.focusedPanel, kDir);
   EXPECT_EQ(frame::state.currentWindow, kDir);
 }
@@ -252,14 +254,12 @@ TEST_F(ListBrowserTest, SwitchesToggleInEveryWindowButUnavailableOnesStayHidden)
   for (const SwitchCase& c : cases) {
     int& option = c.letter == 'p' ? frame::state.optPassword : frame::state.optAuthenticity;
     option = c.before;
-    frame::state.currentWindow = c.window;
-    frame::state.dialogField = c.window == 10 ? 0 : 1;
     windowCount[static_cast<std::size_t>(c.window)] = c.window == kDir ? 3 : 1;
     letter(c.letter);
     if (c.window == kDir) {
       browseDirectory();
     } else {
-      browseList(names, 9, 9, 27, 13, {3, 0}, {0, 3});
+      browseList(c.window, names, {9, 9, 27, 13}, {3, 0}, {0, 3});
     }
     EXPECT_EQ(frame::state.lastKey, c.letter == 'p' ? host::scan::kP : host::scan::kA) << c.window;
     EXPECT_EQ(option, c.after) << c.window << " " << c.letter << " from " << c.before;
@@ -274,23 +274,23 @@ TEST_F(ListBrowserTest, MenusWrapAndMoveSideways) {
   windowCursor[7] = 1;
   term().key(Key::Up);  // wraps to the last item
   term().key(Key::Enter);
-  browseList(labels, 2, 5, 48, 21, {3, 0}, {0, 7});
+  browseList(7, labels, {2, 5, 48, 21}, {3, 0}, {0, 7});
   EXPECT_EQ(windowCursor[7], 4);
   EXPECT_EQ(testing_support::row(1, 24).substr(18, 44), "Set filter to date and sort activated window");
   term().key(Key::Down);  // wraps to the first
   term().key(Key::Enter);
-  browseList(labels, 2, 5, 48, 21, {3, 0}, {0, 7});
+  browseList(7, labels, {2, 5, 48, 21}, {3, 0}, {0, 7});
   EXPECT_EQ(windowCursor[7], 1);
   EXPECT_EQ(text(1, 2, 48, 21), std::string(itemLabel(7, 0)));
   EXPECT_EQ(attrAt(1, 2, 48), 0 * 16 + 7);
   EXPECT_EQ(attrAt(1, 3, 48), 3 * 16 + 0);
   term().key(Key::Right);
-  browseList(labels, 2, 5, 48, 21, {3, 0}, {0, 7});
+  browseList(7, labels, {2, 5, 48, 21}, {3, 0}, {0, 7});
   EXPECT_EQ(frame::state.currentWindow, 8);
   frame::state.currentWindow = 0;
   windowCount[0] = 4;
   term().key(Key::Left);
-  browseList(labels, 2, 5, 1, 21, {3, 0}, {0, 7});
+  browseList(0, labels, {2, 5, 1, 21}, {3, 0}, {0, 7});
   EXPECT_EQ(frame::state.currentWindow, 8);
   frame::state.currentWindow = 8;
   term().push([] {
@@ -298,7 +298,7 @@ TEST_F(ListBrowserTest, MenusWrapAndMoveSideways) {
     e.type = host::EventType::AltAlone;
     return e;
   }());
-  browseList(labels, 2, 5, 54, 21, {3, 0}, {0, 7});
+  browseList(8, labels, {2, 5, 54, 21}, {3, 0}, {0, 7});
   EXPECT_EQ(frame::state.currentWindow, kDir);  // Alt in a menu closes it
 }
 
@@ -341,8 +341,6 @@ TEST_F(ListBrowserTest, WheelMovesListsAsThreeArrowKeys) {
     windowTop[w] = 0;
     windowCursor[w] = 1;
     frame::state.focusedPanel = c.window == 9 ? kArc : kDir;
-    frame::state.currentWindow = c.window;
-    frame::state.dialogField = c.window == 9 ? 1 : 0;
     frame::screen.pages[1] = host::Page{};
     std::size_t i = 0;
     for (Key k : c.notches) {
@@ -358,7 +356,7 @@ TEST_F(ListBrowserTest, WheelMovesListsAsThreeArrowKeys) {
     if (c.window == kDir) {
       browseDirectory();
     } else {
-      browseList(names, 9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14, {0, 7}, {7, 0});
+      browseList(c.window, names, {9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14}, {0, 7}, {7, 0});
     }
     return Result{frame::state.lastKey, frame::state.currentWindow, windowTop[w], windowCursor[w], frame::screen.pages[1]};
   };
@@ -389,27 +387,25 @@ TEST_F(ListBrowserTest, WheelMovesMenusByOneItemAndButtonsNotAtAll) {
   windowCursor[7] = 1;
   term().wheel(Key::Down, 3, 50);
   term().key(Key::Enter);
-  browseList(labels, 2, 5, 48, 21, {3, 0}, {0, 7});
+  browseList(7, labels, {2, 5, 48, 21}, {3, 0}, {0, 7});
   EXPECT_EQ(windowCursor[7], 2);
   EXPECT_EQ(attrAt(1, 3, 48), 0 * 16 + 7);
   EXPECT_EQ(testing_support::row(1, 24).substr(15, 49), "Set filter to extension and sort activated window");
   term().wheel(Key::Up, 3, 50, host::mod::kShift);
   term().wheel(Key::Up, 3, 50, host::mod::kAlt);  // wraps to the last item; Alt does not close the menu
   term().key(Key::Enter);
-  browseList(labels, 2, 5, 48, 21, {3, 0}, {0, 7});
+  browseList(7, labels, {2, 5, 48, 21}, {3, 0}, {0, 7});
   EXPECT_EQ(frame::state.currentWindow, 7);
   EXPECT_EQ(windowCursor[7], 4);
   EXPECT_EQ(testing_support::row(1, 24).substr(18, 44), "Set filter to date and sort activated window");
 
   const RecordSource button = [](int) { return std::string_view("[ Change    ]"); };
   frame::state.focusedPanel = kDir;
-  frame::state.currentWindow = 12;
-  frame::state.dialogField = 1;
   windowCount[12] = 1;
   term().wheel(Key::Down);
   term().wheel(Key::Up);
   term().key(Key::Enter);
-  browseList(button, 9, 9, 27, 13, {3, 0}, {0, 3});
+  browseList(12, button, {9, 9, 27, 13}, {3, 0}, {0, 3});
   EXPECT_EQ(frame::state.lastKey, host::scan::kEnter);  // not the Down or Up a button returns with
 }
 
@@ -537,7 +533,7 @@ TEST_F(ListBrowserTest, ArchivePathLineFollowsItsLineThroughSorts) {
   sortPanel(kArc);
   term().key(Key::Down);
   term().key(Key::Enter);
-  browseList(archiveList, 5, 21, 41, 38, {1, 15}, {4, 15});
+  browseList(kArc, archiveList, {5, 21, 41, 38}, {1, 15}, {4, 15});
   EXPECT_EQ(text(1, 6, 41, 5), "mid  ");
   EXPECT_EQ(text(1, 23, 1, 80 - 1).substr(0, 8 + 5), "Path => a/v..");
   EXPECT_NE(testing_support::row(1, 23).find("/mid.h"), std::string::npos);
@@ -545,7 +541,7 @@ TEST_F(ListBrowserTest, ArchivePathLineFollowsItsLineThroughSorts) {
   sortPanel(kArc);
   windowCursor[kArc] = 3;
   term().key(Key::Enter);
-  browseList(archiveList, 5, 21, 41, 38, {1, 15}, {4, 15});
+  browseList(kArc, archiveList, {5, 21, 41, 38}, {1, 15}, {4, 15});
   EXPECT_EQ(text(1, 23, 1, 21), "Path => docs/zeta.txt");
 }
 
@@ -574,51 +570,57 @@ TEST_F(ListBrowserTest, PositionIndicatorDigits) {
 TEST_F(ListBrowserTest, DialogClicks) {
   const RecordSource names = [](int) { return std::string_view("entry                 "); };
   struct DialogCase {
-    int focused, window, field, row, column;
-    int lastKey, fieldAfter;
+    int focused, window, row, column;
+    int lastKey, chosenField;
   };
   const DialogCase cases[] = {
-      {kDir, 10, 0, 12, 2, host::scan::kEsc, 0},          // left of the dialog
-      {kDir, 10, 0, 20, 30, host::scan::kEsc, 0},         // <Esc=Cancel>
-      {kDir, 10, 0, 20, 45, host::scan::kEnter, 0},       // <Enter=Accept>
-      {kArc, 9, 1, 20, 60, host::scan::kEnter, 1},
-      {kDir, 10, 0, 11, 30, host::scan::kRight, 1},       // the second button: field 2
-      {kDir, 13, 2, 11, 30, host::scan::kEnter, 2},       // the current button again
-      {kDir, 12, 1, 12, 10, host::scan::kRight, 4},       // the directory list: field 0
-      {kArc, 9, 1, 9, 50, host::scan::kRight, 1},         // the input button
-      {kArc, 11, 2, 9, 50, host::scan::kEnter, 2},
-      {kDir, 10, 0, 3, 30, host::scan::kEsc, 0},          // above the dialog's rows
+      {kDir, 10, 12, 2, host::scan::kEsc, kNoField},     // left of the dialog
+      {kDir, 10, 20, 30, host::scan::kEsc, kNoField},    // <Esc=Cancel>
+      {kDir, 10, 20, 45, host::scan::kEnter, kNoField},  // <Enter=Accept>
+      {kArc, 9, 20, 60, host::scan::kEnter, kNoField},
+      {kDir, 10, 11, 30, 0, 2},                          // the second button
+      {kDir, 13, 11, 30, host::scan::kEnter, kNoField},  // the current button again
+      {kDir, 12, 12, 10, 0, 0},                          // the directory list
+      {kDir, 14, 9, 30, 0, 1},                           // another button
+      {kArc, 9, 9, 50, 0, 2},                            // the input button
+      {kArc, 10, 9, 50, 0, 2},
+      {kArc, 11, 9, 50, host::scan::kEnter, kNoField},
+      {kArc, 11, 12, 10, 0, 0},
+      {kArc, 11, 12, 30, 0, 1},
+      {kDir, 10, 3, 30, host::scan::kEsc, kNoField},     // above the dialog's rows
   };
   for (const DialogCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.window << " " << c.row << "," << c.column);
     frame::state.focusedPanel = c.focused;
-    frame::state.currentWindow = c.window;
-    frame::state.dialogField = c.field;
+    frame::state.dialogField = 3;  // whatever the dialog keeps there, the click does not read it
     windowCount[static_cast<std::size_t>(c.window)] = 5;
     windowCount[9] = windowCount[10] = 5;
     windowTop[static_cast<std::size_t>(c.window)] = 0;
     windowCursor[static_cast<std::size_t>(c.window)] = 1;
     term().click(c.row, c.column);
     const bool lists = c.window == 9 || c.window == 10;
+    int chosen = kNoField;
     if (lists) {
-      browseList(names, 9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14, {0, 7}, {7, 0});
+      chosen = browseList(c.window, names, {9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14}, {0, 7}, {7, 0});
     } else {
-      browseList(names, 9 + 2 * (c.window - 12), 9 + 2 * (c.window - 12), 28, 11, {3, 0}, {0, 7});
+      const int row = c.window == 11 ? 9 : 9 + 2 * (c.window - 12);
+      chosen = browseList(c.window, names, {row, row, c.window == 11 ? 44 : 28, 11}, {3, 0}, {0, 7});
     }
-    EXPECT_EQ(frame::state.lastKey, c.lastKey) << c.window << " " << c.row << "," << c.column;
-    EXPECT_EQ(frame::state.dialogField, c.fieldAfter) << c.window << " " << c.row << "," << c.column;
+    EXPECT_EQ(frame::state.lastKey, c.lastKey);
+    EXPECT_EQ(chosen, c.chosenField);
+    EXPECT_EQ(frame::state.dialogField, 3);
+    EXPECT_EQ(frame::state.currentWindow, c.window);
   }
   // A click on the other list moves its bar only onto a row that shows an
   // entry of that list, scrolled or not.
   frame::state.focusedPanel = kArc;
   for (const auto& [row, expected] : {std::pair{10, 2}, std::pair{12, 1}}) {
-    frame::state.currentWindow = 9;
-    frame::state.dialogField = 1;
     windowCount[10] = 5;
     windowTop[10] = 2;
     windowCursor[10] = 1;
     term().click(row, 10);
-    browseList(names, 9, 20, 26, 14, {0, 7}, {7, 0});
-    EXPECT_EQ(frame::state.lastKey, host::scan::kRight);
+    EXPECT_EQ(browseList(9, names, {9, 20, 26, 14}, {0, 7}, {7, 0}), 0);
+    EXPECT_EQ(frame::state.lastKey, 0);
     EXPECT_EQ(windowCursor[10], expected) << row;
   }
 }

@@ -57,17 +57,14 @@ class MainScreenTest : public ::testing::Test {
   // The main loop's drawing: the screen, the unfocused panel, the focused one.
   void drawAll(int focused) {
     frame::state.focusedPanel = focused;
-    frame::state.currentWindow = focused;
     drawMainScreen();
-    const int other = focused == kDir ? kArc : kDir;
-    frame::state.currentWindow = other;
-    browsePanel(other, 7);
-    frame::state.currentWindow = focused;
+    browsePanel(focused == kDir ? kArc : kDir, 7, lists::BrowseMode::DrawOnly);
     session.term().key(host::Key::Enter);
-    browsePanel(focused, 15);
+    browsePanel(focused, 15, lists::BrowseMode::Browse);
   }
-  void browsePanel(int panel, int foreground) {
-    lists::browseList(lists::panelList(panel), 5, 21, panel == kDir ? 1 : 41, 38, {1, foreground}, {4, 15});
+  void browsePanel(int panel, int foreground, lists::BrowseMode mode) {
+    lists::browseList(panel, lists::panelList(panel), {5, 21, panel == kDir ? 1 : 41, 38}, {1, foreground}, {4, 15},
+                      mode);
   }
   testing_support::FakeSession session;
 };
@@ -197,7 +194,7 @@ TEST_F(MainScreenTest, LongHeadersAreShortened) {
     for (const int panel : {kDir, kArc}) {
       frame::state.currentDir = panel == kDir ? c.path : "/";
       frame::state.archiveName = panel == kArc ? c.path : "";
-      frame::state.currentWindow = kDir;
+      frame::state.focusedPanel = kDir;
       drawMainScreen();
       const int first = (panel == kDir ? 1 : 41) + (38 - static_cast<int>(c.shown.size())) / 2;
       std::string expected(38, ' ');

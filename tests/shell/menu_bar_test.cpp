@@ -51,13 +51,10 @@ class MenuBarTest : public ::testing::Test {
     lists::windowCount[kDir] = 3;
     lists::archiveList.clear(lists::kNoArchiveText);
     frame::state.focusedPanel = kDir;
-    frame::state.currentWindow = kDir;
     drawMainScreen();
-    frame::state.currentWindow = 17;
-    lists::browseList(lists::archiveList, 5, 21, 41, 38, {1, 7}, {4, 15});
-    frame::state.currentWindow = kDir;
+    lists::browseList(17, lists::archiveList, {5, 21, 41, 38}, {1, 7}, {4, 15}, lists::BrowseMode::DrawOnly);
     term().key(Key::Enter);
-    lists::browseList(lists::directoryList, 5, 21, 1, 38, {1, 15}, {4, 15});
+    lists::browseList(kDir, lists::directoryList, {5, 21, 1, 38}, {1, 15}, {4, 15});
     frame::updateClock();
     term().keepTypeAhead = true;
   }
@@ -77,7 +74,7 @@ TEST_F(MenuBarTest, OpenAndCloseRestoresTheScreenExactly) {
     openMenu(m);
     term().key(Key::Down);
     term().key(Key::Esc);
-    runMenuBar();
+    runMenuBar(frame::state.currentWindow);
     EXPECT_EQ(frame::state.currentWindow, kDir);
     for (int i = 0; i < host::kRows * host::kColumns; ++i)
       ASSERT_EQ(frame::screen.pages[1][static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)])
@@ -109,7 +106,7 @@ TEST_F(MenuBarTest, OpenMenuShowsTitleItemsBoxAndDescription) {
     EXPECT_EQ(text(1, 24, 23, 33), "Search for files on current drive");
   });
   term().key(Key::Esc);
-  runMenuBar();
+  runMenuBar(frame::state.currentWindow);
   EXPECT_EQ(row(1, 24), std::string(kKeyHelpText));
 }
 
@@ -127,7 +124,7 @@ TEST_F(MenuBarTest, ItemCountsFollowTheArchiveType) {
       EXPECT_EQ(static_cast<unsigned char>(text(1, c.count + 2, col - 1, 1)[0]), 0xC0) << c.type << " " << c.menu;
     });
     term().key(Key::Esc);
-    runMenuBar();
+    runMenuBar(frame::state.currentWindow);
   }
   frame::state.archiveType = 5;  // ZOO: Extract offers its two items
   openMenu(0);
@@ -136,33 +133,33 @@ TEST_F(MenuBarTest, ItemCountsFollowTheArchiveType) {
     EXPECT_EQ(text(1, 3, 1, 21), " Overwrite ...       ");
   });
   term().key(Key::Esc);
-  runMenuBar();
+  runMenuBar(frame::state.currentWindow);
 }
 
 TEST_F(MenuBarTest, SidewaysAltAndF10) {
   openMenu(8);
   term().key(Key::Right);
-  runMenuBar();
+  runMenuBar(frame::state.currentWindow);
   EXPECT_EQ(frame::state.currentWindow, 0);
   term().key(Key::Left);
-  runMenuBar();
+  runMenuBar(frame::state.currentWindow);
   EXPECT_EQ(frame::state.currentWindow, 8);
   term().key(Key::F10);
-  runMenuBar();
+  runMenuBar(frame::state.currentWindow);
   EXPECT_EQ(frame::state.lastKey, host::scan::kF10);
   openMenu(3);
   host::Event alt;
   alt.type = host::EventType::AltAlone;
   term().push(alt);
-  runMenuBar();
+  runMenuBar(frame::state.currentWindow);
   EXPECT_EQ(frame::state.currentWindow, kDir);
   // Clicks: another title switches menus, the open one's title closes it.
   openMenu(2);
   term().click(0, 40);
-  runMenuBar();
+  runMenuBar(frame::state.currentWindow);
   EXPECT_EQ(frame::state.currentWindow, 5);
   term().click(0, 39);
-  runMenuBar();
+  runMenuBar(frame::state.currentWindow);
   EXPECT_EQ(frame::state.currentWindow, kDir);
 }
 
@@ -179,8 +176,8 @@ TEST_F(MenuBarTest, ClicksInAnOpenMenu) {
   term().click(4, 60);  // again: chosen, and Delete asks what to delete
   term().then([] { EXPECT_EQ(testing_support::text(1, 6, 23, 26), " Select files to Delete : "); });
   term().key(Key::Esc);
-  runMenuBar();
-  EXPECT_EQ(frame::state.chosenItem, 2);
+  runMenuBar(frame::state.currentWindow);
+  EXPECT_EQ(lists::windowCursor[8], 3);
   EXPECT_EQ(frame::state.currentWindow, kDir);
   struct CloseCase {
     int row, column;
@@ -190,20 +187,20 @@ TEST_F(MenuBarTest, ClicksInAnOpenMenu) {
                             CloseCase{1, 60}}) {
     openMenu(8);
     term().click(c.row, c.column);
-    runMenuBar();
+    runMenuBar(frame::state.currentWindow);
     EXPECT_EQ(frame::state.lastKey, host::scan::kEsc) << c.row << "," << c.column;
     EXPECT_EQ(frame::state.currentWindow, kDir) << c.row << "," << c.column;
   }
   // An item row below a short menu's last item closes it: Delete has one item.
   openMenu(3);
   term().click(3, 25);
-  runMenuBar();
+  runMenuBar(frame::state.currentWindow);
   EXPECT_EQ(frame::state.lastKey, host::scan::kEsc);
   // The title of each menu, clicked from another, opens it.
   for (int m = 0; m < 9; ++m) {
     openMenu(m == 0 ? 8 : 0);
     term().click(0, lists::titleColumn(m) + 1);
-    runMenuBar();
+    runMenuBar(frame::state.currentWindow);
     EXPECT_EQ(frame::state.currentWindow, m);
   }
 }
@@ -214,7 +211,7 @@ TEST_F(MenuBarTest, ArchiveMenusNeedAnArchive) {
     term().key(Key::Enter);
     term().then([] { EXPECT_EQ(text(1, 19, 7 + (66 - 19) / 2, 19), "No archive selected"); });
     term().key(Key::Esc);  // dismisses the message
-    runMenuBar();
+    runMenuBar(frame::state.currentWindow);
     EXPECT_EQ(frame::state.currentWindow, kDir);
   }
 }
@@ -224,7 +221,7 @@ TEST_F(MenuBarTest, SortItemsMoveTheMarkAndSortTheFocusedPanel) {
   term().key(Key::Down);
   term().key(Key::Down);
   term().click(4, 50);  // a click on the highlighted item chooses it
-  runMenuBar();
+  runMenuBar(frame::state.currentWindow);
   EXPECT_EQ(lists::sortOrder, lists::kByLength);
   EXPECT_EQ(lists::directoryList.entries[0].name, "b.txt");
   EXPECT_EQ(lists::directoryList.entries[2].name, "a.txt");
@@ -233,7 +230,7 @@ TEST_F(MenuBarTest, SortItemsMoveTheMarkAndSortTheFocusedPanel) {
   openMenu(7);
   term().then([] { EXPECT_EQ(text(1, 4, 48 + 19, 1), "\xFB"); });
   term().key(Key::Esc);
-  runMenuBar();
+  runMenuBar(frame::state.currentWindow);
 }
 
 }  // namespace

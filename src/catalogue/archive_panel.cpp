@@ -12,6 +12,7 @@
 
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/member_time.h"
+#include "catalogue/name_text.h"
 #include "frame/dialogs.h"
 #include "frame/errors.h"
 #include "frame/shell_state.h"
@@ -88,63 +89,64 @@ void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t 
 
 namespace {
 
-// Fills `e` from a member (whose names it takes).
-void fillEntry(lists::PanelEntry& e, Member&& member, lists::LocalClock& clock) {
-  e.length = member.packedSize;
-  const MemberStamp stamp = stampOf(member, clock);
-  e.mtime = stamp.epoch;
-  const lists::DateTime& when = stamp.shown;
-  // Printable ASCII shows as itself; anything else goes through the screen's mapping.
-  bool plain = true;
-  for (char c : member.name) plain = plain && c >= 0x20 && c < 0x7F;
-  e.line = lists::formatPanelLine(plain ? member.name : lists::shownName(member.name), e.length, when);
-  e.name = std::move(member.name);
-  e.memberPath = std::move(member.storedName);
+// Adds the entry of `member` to `list`. The entry's names are the member's
+// own bytes where they are code page 437, so that the panel shows, sorts and
+// matches them as stored.
+void addEntry(lists::FileList& list, const Member& member, lists::LocalClock& clock) {
+  const std::int64_t mtime = epochOf(member, clock);
+  lists::PanelEntry& e =
+      member.cp437 ? list.addMember(member.storedName, cp437Bytes(member.path), true, member.packedSize, mtime)
+                   : list.addMember(member.storedName, member.path, false, member.packedSize, mtime);
+  if (!member.unixTime) {
+    e.flags |= lists::PanelEntry::kDosTime;
+    e.dosDate = member.dosDate;
+    e.dosTime = member.dosTime;
+  }
+  list.lengthTotal += e.length;
 }
 
 // Panel entries made in place as the catalogue streams by.
 class EntrySink : public MemberSink {
  public:
-  explicit EntrySink(std::vector<lists::PanelEntry>& entries) : entries_(entries) {}
+  explicit EntrySink(lists::FileList& list) : list_(list) {}
   void put(Member&& member) override {
-    ensureArchiveCapacity(entries_, entries_.size());
-    fillEntry(entries_.emplace_back(), std::move(member), clock_);
-    total_ += entries_.back().length;
+    ensureArchiveCapacity(list_.entries, list_.entries.size());
+    addEntry(list_, member, clock_);
   }
   void drop() override {
-    entries_.clear();
-    total_ = 0;
+    list_.entries.clear();
+    list_.texts.clear();
+    list_.lengthTotal = 0;
   }
-  void expect(std::size_t count) override {
+  void expect(std::size_t count, std::size_t nameBytes) override {
     // The hint comes from the file: a damaged one must not make the list
     // ask for more than a large real archive needs (past it, the list grows).
     constexpr std::size_t kLargestHint = 1u << 20;
     count = std::min(count, kLargestHint);
-    if (count > 0) ensureArchiveCapacity(entries_, count - 1);
+    if (count > 0) ensureArchiveCapacity(list_.entries, count - 1);
+    list_.texts.expect(nameBytes);
   }
-  std::uint64_t total() const { return total_; }
 
  private:
-  std::vector<lists::PanelEntry>& entries_;
+  lists::FileList& list_;
   lists::LocalClock clock_;
-  std::uint64_t total_ = 0;
 };
 
 }  // namespace
 
-int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector<lists::PanelEntry>& entries,
-                  std::uint64_t* packedTotal) {
-  entries.clear();
-  EntrySink sink(entries);
+int readCatalogue(ByteSource& source, int type, bool selfExtracting, lists::FileList& list) {
+  list.entries.clear();
+  list.texts.clear();
+  list.lengthTotal = 0;
+  EntrySink sink(list);
   TypedCatalogue read = readCatalogueFrom(
       source, type, selfExtracting, [](int errorNumber) { frame::showSystemError(errorNumber); }, &sink);
-  if (packedTotal != nullptr) *packedTotal = read.type < 0 ? 0 : sink.total();
   if (read.type < 0) {
-    entries.clear();
+    sink.drop();
     return -1;
   }
   frame::state.archiveType = read.type;
-  return static_cast<int>(entries.size());
+  return list.count();
 }
 
 namespace {
@@ -154,8 +156,7 @@ namespace {
 struct Found {
   int count = -1;  // members; 0 with a status text; -1 when no reader recognised the file
   std::string_view status;
-  std::vector<lists::PanelEntry> entries;
-  std::uint64_t packedTotal = 0;
+  lists::FileList members;  // untagged, with the total of the packed sizes
 };
 
 // Reads the archive `name` names, as type `type`: a missing file is a new
@@ -189,7 +190,7 @@ std::optional<Found> findMembers(const std::string& name, int type, bool selfExt
   }
   {
     ByteSource source(fd);
-    found.count = readCatalogue(source, type, selfExtracting, found.entries, &found.packedTotal);
+    found.count = readCatalogue(source, type, selfExtracting, found.members);
   }
   if (close(fd) != 0) {
     frame::showSystemError(errno);
@@ -206,10 +207,7 @@ void showFound(lists::FileList& list, Found&& found) {
     list.clear(found.status);
     return;
   }
-  list.entries = std::move(found.entries);
-  list.placeholder = lists::PanelLine();
-  list.tagCount = 0;
-  list.lengthTotal = found.packedTotal;
+  list = std::move(found.members);
 }
 
 }  // namespace
@@ -227,7 +225,8 @@ int loadArchivePanel(const std::string& name, int type, bool interactive) {
       return -1;
     }
     frame::state.archiveName.clear();
-    found = Found{0, lists::kNoArchiveText, {}, 0};
+    found->count = 0;
+    found->status = lists::kNoArchiveText;
   }
   showFound(list, std::move(*found));
 

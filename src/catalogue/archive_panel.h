@@ -23,14 +23,13 @@ namespace catalogue {
 // recognises. Returns 0 when the panel shows the candidate or a status text.
 int loadArchivePanel(const std::string& name, int type, bool interactive);
 
-// Reads the catalogue of the open archive into `entries` (replacing them):
-// the reader of `type` and, for a self-extracting program, every lower type
-// in turn. Sets archiveType to the type whose reader succeeded. Returns the
-// member count, or -1 when no reader recognised the file; each failed read
-// is reported with showSystemError. `packedTotal`, when given, receives the
-// sum of the members' packed sizes.
-int readCatalogue(ByteSource& source, int type, bool selfExtracting, std::vector<lists::PanelEntry>& entries,
-                  std::uint64_t* packedTotal = nullptr);
+// Reads the catalogue of the open archive into `list` (replacing what it
+// held): the reader of `type` and, for a self-extracting program, every
+// lower type in turn. Sets archiveType to the type whose reader succeeded.
+// The list's lengthTotal is the sum of the members' packed sizes; none is
+// tagged. Returns the member count, or -1 (and an empty list) when no reader
+// recognised the file; each failed read is reported with showSystemError.
+int readCatalogue(ByteSource& source, int type, bool selfExtracting, lists::FileList& list);
 
 // Makes room in `entries` for entry number `index`; a refused allocation is
 // the fatal "Allocation error".

@@ -121,7 +121,7 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     const std::size_t nameAt = 4 + firstSize;
     if (nameAt < h.size()) mem.storedName.assign(zeroTerminated(h.subspan(nameAt)));
     const bool dos = dosLikeHost(host);
-    setDisplayPath(mem, displayText(mem.storedName, dos ? NameCharset::kCp437 : NameCharset::kUnixOrigin, dos));
+    setShownNames(mem, dos ? NameCharset::kCp437 : NameCharset::kUnixOrigin, dos);
     const std::uint64_t packed = mem.packedSize;
     putMember(result, sink, std::move(mem));
 

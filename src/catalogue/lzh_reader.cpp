@@ -169,7 +169,7 @@ bool readHeader(ByteSource& source, std::uint64_t p, Member& mem, std::uint64_t&
   mem.storedName = dir + name;
   const NameCharset charset = (os == 'U') ? NameCharset::kUnixOrigin : NameCharset::kCp437;
   // Level 0 names carry their directories inline, separated by '\' (or '/').
-  setDisplayPath(mem, displayText(mem.storedName, charset, true));
+  setShownNames(mem, charset, true);
   return true;
 }
 

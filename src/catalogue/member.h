@@ -13,6 +13,7 @@ struct Member {
   std::string storedName;  // the stored name's raw bytes, directory part included, uncut
   std::string path;        // display path: UTF-8, '/' between directories
   std::string name;        // display name: the last component of `path`
+  bool cp437 = false;      // path and name were converted from code page 437 bytes
   std::uint64_t size = 0;        // original size
   std::uint64_t packedSize = 0;  // packed size, as the listers report it
   std::uint16_t dosDate = 0;     // DOS date word (year-1980 << 9 | month << 5 | day)
@@ -39,8 +40,12 @@ class MemberSink {
   virtual ~MemberSink() = default;
   virtual void put(Member&& member) = 0;
   virtual void drop() = 0;  // forget the members put so far
-  // About this many members will follow (a hint, as a ZIP's end record gives it).
-  virtual void expect(std::size_t count) { (void)count; }
+  // About this many members will follow, their stored names taking at most
+  // about `nameBytes` (a hint, as a ZIP's end record gives it).
+  virtual void expect(std::size_t count, std::size_t nameBytes) {
+    (void)count;
+    (void)nameBytes;
+  }
 };
 
 struct Catalogue {

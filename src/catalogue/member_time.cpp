@@ -2,16 +2,12 @@
 
 namespace catalogue {
 
-MemberStamp stampOf(const Member& m, lists::LocalClock& clock) {
-  MemberStamp s;
-  if (m.unixTime) {
-    s.epoch = *m.unixTime;
-    s.shown = clock.toLocal(s.epoch);
-  } else {
-    s.shown = lists::dosDateTime(m.dosDate, m.dosTime);
-    s.epoch = clock.fromLocal(s.shown);
-  }
-  return s;
+std::int64_t epochOf(const Member& m, lists::LocalClock& clock) {
+  return m.unixTime ? *m.unixTime : clock.fromLocal(lists::dosDateTime(m.dosDate, m.dosTime));
+}
+
+lists::DateTime shownTimeOf(const Member& m) {
+  return m.unixTime ? lists::localDateTime(*m.unixTime) : lists::dosDateTime(m.dosDate, m.dosTime);
 }
 
 }  // namespace catalogue

@@ -1,5 +1,7 @@
 #pragma once
-// A member's modification time as the panels show and compare it.
+// A member's modification time as the panels show and compare it: a Unix
+// time is shown in local time; DOS date and time words are shown as they
+// stand and read as local time for the timestamp.
 #include <cstdint>
 
 #include "catalogue/member.h"
@@ -7,13 +9,9 @@
 
 namespace catalogue {
 
-struct MemberStamp {
-  std::int64_t epoch = 0;  // seconds since the epoch
-  lists::DateTime shown;   // the local date and time a panel line shows
-};
-
-// A Unix time is shown in local time; DOS date and time words are shown as
-// they stand and read as local time for the epoch.
-MemberStamp stampOf(const Member& m, lists::LocalClock& clock);
+// Seconds since the epoch.
+std::int64_t epochOf(const Member& m, lists::LocalClock& clock);
+// The local date and time a panel line shows.
+lists::DateTime shownTimeOf(const Member& m);
 
 }  // namespace catalogue

@@ -13,11 +13,12 @@ bool isAscii(std::string_view s) noexcept {
   return true;
 }
 
-}  // namespace
-
-std::string displayText(std::string_view raw, NameCharset charset, bool dosSeparators) {
+// UTF-8 display text of stored bytes; `converted` tells whether they were
+// taken as code page 437.
+std::string displayText(std::string_view raw, NameCharset charset, bool dosSeparators, bool& converted) {
   std::string out;
-  if (isAscii(raw) || (charset != NameCharset::kCp437 && host::isValidUtf8(raw))) {
+  converted = !(isAscii(raw) || (charset != NameCharset::kCp437 && host::isValidUtf8(raw)));
+  if (!converted) {
     out.assign(raw);
   } else {
     out.reserve(raw.size() * 2);
@@ -34,6 +35,27 @@ std::string displayText(std::string_view raw, NameCharset charset, bool dosSepar
   if (dosSeparators)
     for (char& c : out)
       if (c == '\\') c = '/';
+  return out;
+}
+
+}  // namespace
+
+void setShownNames(Member& m, NameCharset charset, bool dosSeparators) {
+  bool converted = false;
+  setDisplayPath(m, displayText(m.storedName, charset, dosSeparators, converted));
+  m.cp437 = converted;
+}
+
+std::string cp437Bytes(std::string_view shown) {
+  std::string out;
+  out.reserve(shown.size());
+  for (std::size_t i = 0; i < shown.size();) {
+    char32_t c = 0;
+    std::size_t used = 1;
+    if (host::decodeUtf8(shown.substr(i), c, used) != host::Utf8Result::Valid) c = '?';
+    out.push_back(static_cast<char>(c < 0x80 ? static_cast<std::uint8_t>(c) : host::unicodeToCp437(c)));
+    i += used;
+  }
   return out;
 }
 

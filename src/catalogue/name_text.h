@@ -58,14 +58,17 @@ enum class NameCharset {
   kUnixOrigin,  // written on a Unix host: UTF-8 when valid, else code page 437
 };
 
-// UTF-8 display text of stored bytes. With `dosSeparators` a '\' becomes '/'
-// (DOS writers separate directories with '\').
-std::string displayText(std::string_view raw, NameCharset charset, bool dosSeparators);
-
 // Fills path and name of `m` from its display path: '/' runs collapse, a
 // leading "./" and a trailing '/' are dropped from the name's view; the name
 // is the last non-empty component.
 void setDisplayPath(Member& m, std::string path);
+// Fills path, name and cp437 of `m` from its stored name, whose bytes are
+// of `charset`. With `dosSeparators` a '\' becomes '/' (DOS writers separate
+// directories with '\').
+void setShownNames(Member& m, NameCharset charset, bool dosSeparators);
+// The code page 437 bytes of a display text that setShownNames converted
+// from them (its '/' separators kept).
+std::string cp437Bytes(std::string_view shown);
 
 // The bytes of `b` up to the first zero byte (all of `b` when there is none).
 std::string_view zeroTerminated(Bytes b) noexcept;

@@ -190,7 +190,7 @@ Member memberOf(Bytes b, std::size_t n, std::size_t m) {
   if (!unicodePath.empty() && host::isValidUtf8(unicodePath))
     setDisplayPath(mem, unicodePath);
   else
-    setDisplayPath(mem, displayText(mem.storedName, charset, dosHost));
+    setShownNames(mem, charset, dosHost);
   return mem;
 }
 
@@ -215,7 +215,7 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
   if (sink == nullptr)
     result.members.reserve(expected);
   else
-    sink->expect(expected);
+    sink->expect(expected, static_cast<std::size_t>(dir.size - expected * kCentralHeaderSize));
   // The directory streams through one buffer the size of the tail read
   // above: a larger one costs more in fresh pages than it saves in reads.
   source.setReadAhead(static_cast<std::size_t>(std::min<std::uint64_t>(dir.size + 4096, kReadChunk)));

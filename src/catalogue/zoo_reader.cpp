@@ -71,7 +71,7 @@ Catalogue readZoo(ByteSource& source, bool selfExtracting, MemberSink* sink) {
       }
       if (!dir.empty() && dir.back() != '/') dir.push_back('/');
       mem.storedName = dir + name;
-      setDisplayPath(mem, displayText(mem.storedName, charset, true));
+      setShownNames(mem, charset, true);
       putMember(result, sink, std::move(mem));
     }
     if (next == 0) break;

@@ -61,7 +61,7 @@ bool directoryFiles(CommandRequest& r, const std::string& runDirectory) {
                              : runDirectory == "/" ? current.substr(1) + "/"
                                                    : current.substr(runDirectory.size() + 1) + "/";
   for (const lists::PanelEntry* e : chosenEntries(frame::window::kDirectoryPanel, r.selectionMode))
-    r.files.push_back({prefix + e->name, files::joinPath(current, e->name), e->length, e->mtime});
+    r.files.push_back({prefix + std::string(e->name()), files::joinPath(current, e->name()), e->length, e->mtime});
   return true;
 }
 
@@ -150,7 +150,7 @@ void runArchiveCommand(int m, int i) {
     else if (!directoryFiles(r, directory))
       return;
   } else if (mode != selection::kInput) {
-    for (const lists::PanelEntry* e : chosenEntries(frame::window::kArchivePanel, mode)) r.members.push_back(e->memberPath);
+    for (const lists::PanelEntry* e : chosenEntries(frame::window::kArchivePanel, mode)) r.members.emplace_back(e->memberPath());
   }
   if (runPlan(planCommand(r), r.archive, r.type, RunOptions{}) != 0) return;
   reloadPanels();

@@ -97,7 +97,7 @@ int viewArchivedFile() {
     return 0;
   }
   const int index = std::clamp(lists::highlightedIndex(frame::window::kArchivePanel), 0, list.count() - 1);
-  const std::string member = list.entries[static_cast<std::size_t>(index)].memberPath;
+  const std::string member(list.entries[static_cast<std::size_t>(index)].memberPath());
   if (!archiveReadable(st.archiveName)) return 0;
 
   const std::string folder = files::joinPath(st.privateDir, "$e");

@@ -69,7 +69,7 @@ FileCommand chosenCommand(int item, int mode, const std::string& typed, const st
     return c;
   }
   for (const lists::PanelEntry* e : chosenEntries(frame::window::kDirectoryPanel, mode))
-    c.files.push_back({e->name, files::joinPath(c.directory, e->name), e->length, e->mtime});
+    c.files.push_back({std::string(e->name()), files::joinPath(c.directory, e->name()), e->length, e->mtime});
   return c;
 }
 

@@ -136,7 +136,7 @@ int askFileSpecs(int m, int i, std::string& result) {
     }
   } else {
     if (paths && !lists::archiveList.entries.empty()) {
-      const std::string& first = lists::archiveList.entries.front().memberPath;
+      const std::string_view first = lists::archiveList.entries.front().memberPath();
       const std::size_t cut = first.find_last_of("/\\");
       if (cut != std::string::npos) initial = first.substr(0, cut + 1);
     }

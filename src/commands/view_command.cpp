@@ -22,7 +22,7 @@ std::string highlightedDirectoryFile() {
   const lists::FileList& list = lists::directoryList;
   if (list.count() == 0) return {};
   const int index = std::clamp(lists::highlightedIndex(frame::window::kDirectoryPanel), 0, list.count() - 1);
-  return files::joinPath(frame::state.currentDir, list.entries[static_cast<std::size_t>(index)].name);
+  return files::joinPath(frame::state.currentDir, list.entries[static_cast<std::size_t>(index)].name());
 }
 
 }  // namespace

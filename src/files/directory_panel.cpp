@@ -30,13 +30,9 @@ bool readDirectory(const std::string& dir, lists::FileList& list) {
   host::DirectoryListing listing = host::readDirectory(dir, query);
   if (listing.error != 0) return false;
   list.entries.reserve(listing.entries.size());
-  for (host::DirectoryEntry& found : listing.entries) {
-    lists::PanelEntry& e = list.entries.emplace_back();
-    e.name = std::move(found.name);
-    e.length = found.size;
-    e.mtime = found.mtime;
-    e.line = lists::formatPanelLine(lists::shownName(e.name), e.length, e.mtime);
-    list.lengthTotal += e.length;
+  for (const host::DirectoryEntry& found : listing.entries) {
+    list.addFile(found.name, found.size, found.mtime);
+    list.lengthTotal += found.size;
   }
   return true;
 }

@@ -107,14 +107,6 @@ std::string shortenPath(std::string_view path, std::size_t limit, std::size_t ta
   return ".." + std::string(path.substr(path.size() - (limit - 2)));
 }
 
-std::string shownMemberPath(std::string_view raw) {
-  if (frame::isValidUtf8(raw)) return shownName(raw);
-  std::string shown(raw);
-  for (char& c : shown)
-    if (c == '\0') c = '?';
-  return shown;
-}
-
 void drawPathLine(int panel) {
   constexpr int kRow = 23;
   frame::fillArea(kPage, kRow, 0, kRow, 79, frame::role::kPathLine);
@@ -128,9 +120,9 @@ void drawPathLine(int panel) {
       const std::string& dir = frame::state.currentDir;
       text += shortenPath(shownName(dir), 58, 55);
       if (dir != "/") text += '/';
-      text += shownName(e.name);
+      text += shownText(e.name(), e.cp437());
     } else {
-      const std::string member = shownMemberPath(e.memberPath.empty() ? e.name : e.memberPath);
+      const std::string member = shownText(e.path(), e.cp437());
       std::string shown = shortenPath(member, 70, 67);
       // A tail from exactly length - 67 would end in column 80: one "/" later keeps it on the row.
       if (text.size() + shown.size() > 79) shown = shortenPath(member, 71, 66);
@@ -223,10 +215,10 @@ bool pageMove(BrowseState& s, int key) {
 void tagKey(BrowseState& s, int key) {
   PanelEntry& e = s.panel->entries[static_cast<std::size_t>(s.top + s.bar - 1)];
   if (key == scan::kT && !e.tagged()) {
-    e.line.setTagged(true);
+    e.setTagged(true);
     ++s.panel->tagCount;
   } else if (key == scan::kU && e.tagged()) {
-    e.line.setTagged(false);
+    e.setTagged(false);
     --s.panel->tagCount;
   }
   s.drawBarEntry(false);
@@ -391,7 +383,11 @@ int browseList(int window, const RecordSource& records, const frame::Rect& area,
 
 int browseList(int window, FileList& list, const frame::Rect& area, frame::Colours normal, frame::Colours bar,
                BrowseMode mode) {
-  const RecordSource records = [&list](int index) { return list.lineAt(index).view(); };
+  PanelLine shown;
+  const RecordSource records = [&list, &shown](int index) {
+    shown = list.lineAt(index);
+    return shown.view();
+  };
   BrowseState s;
   s.window = window;
   s.mode = mode;

@@ -54,8 +54,6 @@ void drawPathLine(int panel);
 // rest from the first "/" at or after position length - `tailFrom`; with no
 // "/" there, ".." and the tail that fits. Shorter paths are returned whole.
 std::string shortenPath(std::string_view path, std::size_t limit, std::size_t tailFrom);
-// An archive member's stored name as the screen shows it.
-std::string shownMemberPath(std::string_view raw);
 
 // The thumb's offset k within the track (row firstRow + 1 + k).
 int thumbOffset(int top, int bar, int count, int height);

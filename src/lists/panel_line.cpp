@@ -35,6 +35,7 @@ PanelLine PanelLine::fromText(std::string_view status) {
 
 void FileList::clear(std::string_view status) {
   entries.clear();
+  texts.clear();
   placeholder = PanelLine::fromText(status);
   tagCount = 0;
   lengthTotal = 0;
@@ -111,12 +112,62 @@ PanelLine formatPanelLine(std::string_view name, std::uint64_t length, std::int6
   return formatPanelLine(name, length, localDateTime(mtime));
 }
 
-std::string shownName(std::string_view rawName) {
-  std::string shown = frame::utf8ToCp437(rawName);
+std::string shownText(std::string_view name, bool cp437) {
+  if (!cp437) return frame::utf8ToCp437(name);  // controls have no code page 437 byte: "?"
+  std::string shown(name);
   for (char& c : shown) {
-    if (c == '\0') c = '?';
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = '?';
   }
   return shown;
+}
+
+std::string_view PanelEntry::name() const {
+  const std::string_view p = path();
+  if ((flags & kMember) == 0) return p;
+  std::size_t end = p.size();
+  while (end > 0 && p[end - 1] == '/') --end;
+  const std::size_t slash = end == 0 ? std::string_view::npos : p.rfind('/', end - 1);
+  const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  return p.substr(start, end - start);
+}
+
+void PanelEntry::setNames(TextStore& store, std::string_view stored, std::string_view shownPath) {
+  const bool own = shownPath != stored;
+  text = store.keep(stored, own ? shownPath : std::string_view());
+  storedLength = static_cast<std::uint32_t>(stored.size());
+  pathLength = static_cast<std::uint32_t>(shownPath.size());
+  flags = static_cast<std::uint8_t>(own ? flags | kOwnPath : flags & ~kOwnPath);
+}
+
+DateTime PanelEntry::shownTime() const {
+  return (flags & kDosTime) != 0 ? dosDateTime(dosDate, dosTime) : localDateTime(mtime);
+}
+
+PanelLine FileList::lineAt(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return placeholder;
+  const PanelEntry& e = entries[static_cast<std::size_t>(index)];
+  PanelLine line = formatPanelLine(shownText(e.name(), e.cp437()), e.length, e.shownTime());
+  line.setTagged(e.tagged());
+  return line;
+}
+
+PanelEntry& FileList::addFile(std::string_view name, std::uint64_t length, std::int64_t mtime) {
+  PanelEntry& e = entries.emplace_back();
+  e.setNames(texts, name, name);
+  e.length = length;
+  e.mtime = mtime;
+  return e;
+}
+
+PanelEntry& FileList::addMember(std::string_view storedName, std::string_view path, bool cp437, std::uint64_t length,
+                                std::int64_t mtime) {
+  PanelEntry& e = entries.emplace_back();
+  e.flags = static_cast<std::uint8_t>(PanelEntry::kMember | (cp437 ? PanelEntry::kCp437 : 0));
+  e.setNames(texts, storedName, path);
+  e.length = length;
+  e.mtime = mtime;
+  return e;
 }
 
 }  // namespace lists

@@ -6,9 +6,9 @@
 //   0-7 base name, 8 blank, 9-11 extension, 12-20 length (right-aligned),
 //   21 blank, 22-29 date MM-DD-YY, 30 blank, 31-35 time HH:MM, 36 blank,
 //   37 tag column (blank or kTagMark), 38 terminator.
-// The line is for display only: each PanelEntry keeps the entry's real
-// name, 64-bit length and full timestamp beside it, and every command, sort
-// and tag match uses those.
+// The line is for display only, made when it is drawn: each PanelEntry keeps
+// the entry's real name, 64-bit length and full timestamp, and every
+// command, sort and tag match uses those.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lists/date_time.h"
+#include "lists/text_store.h"
 
 namespace lists {
 
@@ -40,34 +41,66 @@ struct PanelLine {
   friend bool operator==(const PanelLine&, const PanelLine&) = default;
 };
 
-// One entry of a panel: the shown line and the real data behind it.
+// One entry of a panel: what its line needs to be drawn, sorted, tagged and
+// acted on, and not the line itself, which is formatted when it is drawn.
+// The names live in the list's TextStore (`text` points there).
 struct PanelEntry {
-  PanelLine line;
-  std::string name;        // real name, raw bytes (Directory panel: the file's name
-                           // in currentDir; Archive panel: the member's shown name)
-  std::string memberPath;  // Archive panel: the member's full stored name, raw
-                           // bytes; empty in the Directory panel
+  enum Flag : std::uint8_t {
+    kTagged = 1,
+    kCp437 = 2,     // the names are code page 437 bytes (else UTF-8, or a host's bytes)
+    kOwnPath = 4,   // the display path follows the stored name in `text`
+    kDosTime = 8,   // shown from the DOS date and time words as they stand
+    kMember = 16,   // an archive member
+  };
+  const char* text = nullptr;      // the stored name, then the display path when kOwnPath
+  std::uint32_t storedLength = 0;  // bytes of the stored name
+  std::uint32_t pathLength = 0;    // bytes of the display path
   std::uint64_t length = 0;
   std::int64_t mtime = 0;  // modification time, seconds since the Unix epoch
+  std::uint16_t dosDate = 0, dosTime = 0;
+  std::uint8_t flags = 0;
 
-  bool tagged() const { return line.tagged(); }
+  // The name as stored, raw bytes: the Directory panel's file name in
+  // currentDir; the archive member's full stored name, directory part included.
+  std::string_view storedName() const { return {text, storedLength}; }
+  // The member's full stored name; empty in the Directory panel.
+  std::string_view memberPath() const { return (flags & kMember) != 0 ? storedName() : std::string_view(); }
+  // The path the screen shows ('/' between directories, in the names'
+  // encoding); the file name in the Directory panel.
+  std::string_view path() const { return {(flags & kOwnPath) != 0 ? text + storedLength : text, pathLength}; }
+  // The name the line shows, sorts and tags by: the last part of the path.
+  std::string_view name() const;
+  bool cp437() const { return (flags & kCp437) != 0; }
+  bool tagged() const { return (flags & kTagged) != 0; }
+  void setTagged(bool on) { flags = static_cast<std::uint8_t>(on ? flags | kTagged : flags & ~kTagged); }
+  // Keeps the names in `store`: the stored name and the display path, which
+  // is copied only when it differs.
+  void setNames(TextStore& store, std::string_view stored, std::string_view shownPath);
+  // The date and time the line shows.
+  DateTime shownTime() const;
 };
 
-// The list of one panel. Invariant: tagCount is the number of entries whose
-// line is tagged; lengthTotal the sum of the entries' lengths.
+// The list of one panel. Invariant: tagCount is the number of tagged
+// entries; lengthTotal the sum of the entries' lengths; every entry's texts
+// are in `texts`.
 struct FileList {
   std::vector<PanelEntry> entries;
+  TextStore texts;
   PanelLine placeholder;  // shown (as entry 0) while `entries` is empty
   int tagCount = 0;
   std::uint64_t lengthTotal = 0;
 
   int count() const { return static_cast<int>(entries.size()); }
-  // The record the browser shows at `index`: the placeholder for an empty
-  // list (and for an index past the end, which a stale count could ask for).
-  const PanelLine& lineAt(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < entries.size() ? entries[static_cast<std::size_t>(index)].line
-                                                                           : placeholder;
-  }
+  // The line the browser shows at `index`, formatted now: the placeholder
+  // for an empty list (and for an index past the end, which a stale count
+  // could ask for).
+  PanelLine lineAt(int index) const;
+  // Adds a Directory panel entry: the file `name` (raw bytes).
+  PanelEntry& addFile(std::string_view name, std::uint64_t length, std::int64_t mtime);
+  // Adds an archive member's entry: its full stored name and display path
+  // (raw bytes; code page 437 with `cp437`).
+  PanelEntry& addMember(std::string_view storedName, std::string_view path, bool cp437, std::uint64_t length,
+                        std::int64_t mtime);
   // Empties the list and shows `status` in its first slot.
   void clear(std::string_view status);
   // Recounts tagCount and lengthTotal from the entries.
@@ -91,11 +124,16 @@ std::string lengthText(std::uint64_t length);
 PanelLine formatPanelLine(std::string_view shownName, std::uint64_t length, const DateTime& when);
 PanelLine formatPanelLine(std::string_view shownName, std::uint64_t length, std::int64_t mtime);
 
+// A name as the screen shows it, one rule for every name on the screen:
+// UTF-8 (a host's names; members marked or found to be UTF-8) through the
+// screen's mapping, a character outside code page 437 as "?"; code page 437
+// bytes as they are; control characters and zero bytes as "?".
+std::string shownText(std::string_view name, bool cp437);
 // A host file name (UTF-8, or any bytes) as the screen shows it.
-std::string shownName(std::string_view rawName);
+inline std::string shownName(std::string_view rawName) { return shownText(rawName, false); }
 
 // The real name of an entry (the Directory panel's file name).
-inline const std::string& nameFromLine(const PanelEntry& entry) { return entry.name; }
+inline std::string_view nameFromLine(const PanelEntry& entry) { return entry.name(); }
 
 // The Directory panel's placeholder.
 inline constexpr std::string_view kNoFilesText = "      No files in this directory       ";

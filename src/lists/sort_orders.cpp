@@ -81,12 +81,12 @@ struct NameKeys {
     keys.resize(n);
     items.resize(n);
     std::size_t total = 0;
-    for (const PanelEntry& e : entries) total += e.name.size() + 1;
+    for (const PanelEntry& e : entries) total += e.name().size() + 1;
     arena.resize(total);
     char* const begin = arena.data();
     char* out = begin;
     for (std::size_t i = 0; i < n; ++i) {
-      const std::string_view name = entries[i].name;
+      const std::string_view name = entries[i].name();
       const std::string_view base = baseOf(name);
       const std::string_view ext = extensionOf(name);
       char* const key = out;
@@ -114,7 +114,7 @@ struct NameKeys {
       c = ka.compare(kb);
     }
     // Equal ignoring case: the bytes decide.
-    return c != 0 ? c : entries[x].name.compare(entries[y].name);
+    return c != 0 ? c : entries[x].name().compare(entries[y].name());
   }
 };
 
@@ -161,7 +161,7 @@ void sortEntries(std::vector<PanelEntry>& entries, int order) {
       // Extensions ignoring case only: "TXT" and "txt" files mix in name order.
       std::vector<std::string> ext(entries.size());
       for (std::size_t i = 0; i < entries.size(); ++i) {
-        for (char c : extensionOf(entries[i].name)) ext[i].push_back(static_cast<char>(fold(static_cast<unsigned char>(c))));
+        for (char c : extensionOf(entries[i].name())) ext[i].push_back(static_cast<char>(fold(static_cast<unsigned char>(c))));
       }
       std::stable_sort(index.begin(), index.end(), [&](std::uint32_t x, std::uint32_t y) {
         const int c = ext[x].compare(ext[y]);

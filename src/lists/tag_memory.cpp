@@ -5,7 +5,7 @@ namespace lists {
 void TagMemory::remember(const FileList& list) {
   keys_.clear();
   for (const PanelEntry& e : list.entries) {
-    if (e.tagged()) ++keys_[Key{e.name, e.memberPath, e.length, e.mtime}];
+    if (e.tagged()) ++keys_[Key{std::string(e.storedName()), e.length, e.mtime}];
   }
 }
 
@@ -13,10 +13,10 @@ int TagMemory::restore(FileList& list) {
   int tagged = 0;
   if (!keys_.empty()) {
     for (PanelEntry& e : list.entries) {
-      const auto it = keys_.find(View{e.name, e.memberPath, e.length, e.mtime});
+      const auto it = keys_.find(View{e.storedName(), e.length, e.mtime});
       if (it == keys_.end() || it->second == 0) continue;
       --it->second;
-      e.line.setTagged(true);
+      e.setTagged(true);
       ++tagged;
     }
   }

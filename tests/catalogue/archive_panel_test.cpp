@@ -127,7 +127,7 @@ TEST_F(ArchivePanel, InteractiveRefusalsLeaveThePanel) {
     session.term().then([&] { seen += dump(1); });
     EXPECT_EQ(load(name, name.empty() ? 0 : 7, true), -1) << name;
     ASSERT_EQ(archiveList.count(), 1) << name;
-    EXPECT_EQ(archiveList.entries[0].name, "keep.txt");
+    EXPECT_EQ(archiveList.entries[0].name(), "keep.txt");
   }
   EXPECT_NE(seen.find("File is unrecognized"), std::string::npos);
   EXPECT_NE(seen.find("SFX file does not exist"), std::string::npos);
@@ -149,9 +149,9 @@ TEST_F(ArchivePanel, MemberLinesCountsAndSwitches) {
   EXPECT_EQ(panelRow(2), "Main     Txt        5 12-31-99 23:59  ");
   const lists::PanelEntry* main = nullptr;
   for (const auto& e : archiveList.entries)
-    if (e.name == "Main.Txt") main = &e;
+    if (e.name() == "Main.Txt") main = &e;
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(main->memberPath, "src/util/Main.Txt");
+  EXPECT_EQ(main->memberPath(), "src/util/Main.Txt");
 
   struct Switches {
     int type;
@@ -202,7 +202,7 @@ TEST_F(ArchivePanel, ReloadKeepsTagsOfUnchangedMembersAndClampsThePosition) {
   frame::state.archiveName = zip;
   ASSERT_EQ(load(zip, 0, true), 0);
   ASSERT_EQ(archiveList.count(), 30);
-  for (int i : {1, 2, 29}) archiveList.entries[static_cast<std::size_t>(i)].line.setTagged(true);
+  for (int i : {1, 2, 29}) archiveList.entries[static_cast<std::size_t>(i)].setTagged(true);
   archiveList.recount();
   lists::windowTop[kArc] = 13;
   lists::windowCursor[kArc] = 17;
@@ -213,7 +213,7 @@ TEST_F(ArchivePanel, ReloadKeepsTagsOfUnchangedMembersAndClampsThePosition) {
   EXPECT_EQ(archiveList.count(), 20);
   EXPECT_EQ(archiveList.tagCount, 1);
   EXPECT_TRUE(archiveList.entries[1].tagged());
-  EXPECT_EQ(archiveList.entries[1].name, "m101.txt");
+  EXPECT_EQ(archiveList.entries[1].name(), "m101.txt");
   EXPECT_EQ(lists::windowTop[kArc], 3);
   EXPECT_EQ(lists::windowCursor[kArc], 17);
   browse();
@@ -247,6 +247,50 @@ TEST_F(ArchivePanel, ReloadOfAShorterArchivePullsTheBarIn) {
 // A damaged end record claims 2^40 members in a directory as large as the
 // file (100 MB, sparse): the list it makes room for stays bounded, and the
 // file is not a ZIP archive since its directory ends after one header.
+TEST_F(ArchivePanel, StoredBytesDecideOrderAndLookOfNames) {
+  // Names stored in code page 437 sort by their bytes: C cedilla (0x80)
+  // before A ring (0x8F), after plain letters. A control byte shows as "?"
+  // in the panel and in the path line alike, in every encoding.
+  writeFile(dir.file("dos.arc"), makeArc({{"\x8fNGSTR\x99M.TXT", "", "1"},
+                                          {"\x80" "AF\x90.TXT", "", "22"},
+                                          {"BAD\x1b.TXT", "", "333"}}));
+  ASSERT_EQ(load(dir.file("dos.arc"), 2, true), 0);
+  ASSERT_EQ(archiveList.count(), 3);
+  struct Row {
+    std::string line, path;
+  };
+  // Name and extension fields and the length: columns 0-20.
+  const auto fields = [](std::string base, std::string ext, char length) {
+    base.resize(9, ' ');
+    ext.resize(11, ' ');
+    return base + ext + length;
+  };
+  const Row dos[] = {{fields("BAD?", "TXT", '3'), "BAD?.TXT"},
+                     {fields("\x80" "AF\x90", "TXT", '2'), "\x80" "AF\x90.TXT"},
+                     {fields("\x8fNGSTR\x99M", "TXT", '1'), "\x8fNGSTR\x99M.TXT"}};
+  for (int i = 0; i < 3; ++i) {
+    lists::windowCursor[kArc] = i + 1;
+    browse();
+    EXPECT_EQ(panelRow(i).substr(0, 21), dos[i].line) << i;
+    EXPECT_EQ(text(1, 23, 1, 8 + static_cast<int>(dos[i].path.size())), "Path => " + dos[i].path) << i;
+  }
+  // A name from a Unix host that is no UTF-8 shows its bytes as code page
+  // 437, the escape as "?"; a UTF-8 one through the screen's mapping.
+  const std::string odd = "x\xe9\x1b.txt", utf8 = "\xc3\x87\x1b" "a.txt";
+  writeFile(dir.file(odd), "1");
+  writeFile(dir.file(utf8), "22");
+  ASSERT_EQ(runIn(dir.path(), "zip -q -X -0 u.zip '" + odd + "' '" + utf8 + "'"), 0);
+  ASSERT_EQ(load(dir.file("u.zip"), 0, true), 0);
+  ASSERT_EQ(archiveList.count(), 2);
+  const Row unix[] = {{fields("x\xe9?", "txt", '1'), "x\xe9?.txt"}, {fields("\x80?a", "txt", '2'), "\x80?a.txt"}};
+  for (int i = 0; i < 2; ++i) {
+    lists::windowCursor[kArc] = i + 1;
+    browse();
+    EXPECT_EQ(panelRow(i).substr(0, 21), unix[i].line) << i;
+    EXPECT_EQ(text(1, 23, 1, 8 + static_cast<int>(unix[i].path.size())), "Path => " + unix[i].path) << i;
+  }
+}
+
 TEST_F(ArchivePanel, DamagedCountCannotReserveAHugeList) {
   writeFile(dir.file("x.txt"), "x");
   ASSERT_EQ(runIn(dir.path(), "zip -q -X small.zip x.txt"), 0);
@@ -283,14 +327,14 @@ TEST_F(ArchivePanel, DamagedCountCannotReserveAHugeList) {
   ASSERT_EQ(std::filesystem::file_size(path), kSize);
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  std::vector<lists::PanelEntry> entries;
+  lists::FileList list;
   {
     catalogue::ByteSource source(fd);
-    EXPECT_EQ(catalogue::readCatalogue(source, 0, false, entries), -1);
+    EXPECT_EQ(catalogue::readCatalogue(source, 0, false, list), -1);
   }
   close(fd);
-  EXPECT_TRUE(entries.empty());
-  EXPECT_LE(entries.capacity(), std::size_t{1} << 20);
+  EXPECT_TRUE(list.entries.empty());
+  EXPECT_LE(list.entries.capacity(), std::size_t{1} << 20);
 }
 
 }  // namespace

@@ -62,8 +62,7 @@ void expectPaths(std::span<const PathCase> cases, Read read) {
 
 // "YYYYMMDD.hhmmss" in local time, the form of zipinfo's -T.
 inline std::string stamp(const catalogue::Member& m) {
-  lists::LocalClock clock;
-  const lists::DateTime t = catalogue::stampOf(m, clock).shown;
+  const lists::DateTime t = catalogue::shownTimeOf(m);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d.%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return buf;

@@ -86,7 +86,7 @@ namespace {
 
 void tag(lists::FileList& list, const std::vector<std::string>& names, bool member) {
   for (lists::PanelEntry& e : list.entries)
-    e.line.setTagged(std::find(names.begin(), names.end(), member ? e.memberPath : e.name) != names.end());
+    e.setTagged(std::find(names.begin(), names.end(), member ? e.memberPath() : e.name()) != names.end());
   list.recount();
 }
 
@@ -103,7 +103,7 @@ void CommandFixture::highlight(int panel, const std::string& name) {
   const lists::FileList& list = lists::panelList(panel);
   for (int k = 0; k < list.count(); ++k) {
     const lists::PanelEntry& e = list.entries[static_cast<std::size_t>(k)];
-    if ((panel == frame::window::kArchivePanel ? e.memberPath : e.name) == name) {
+    if ((panel == frame::window::kArchivePanel ? e.memberPath() : e.name()) == name) {
       lists::windowTop[static_cast<std::size_t>(panel)] = k;
       lists::windowCursor[static_cast<std::size_t>(panel)] = 1;
     }

@@ -42,7 +42,7 @@ class DispatchTest : public ::testing::Test {
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (const lists::PanelEntry& e : lists::directoryList.entries) out.push_back(e.name);
+    for (const lists::PanelEntry& e : lists::directoryList.entries) out.emplace_back(e.name());
     return out;
   }
 
@@ -97,7 +97,7 @@ TEST_F(DispatchTest, ReloadReadsBothPanelsAgainKeepingTags) {
   folder.makeFile("kept", 1);
   folder.makeFile("other", 2);
   files::loadDirectoryPanel(true);
-  lists::directoryList.entries[0].line.setTagged(true);
+  lists::directoryList.entries[0].setTagged(true);
   lists::directoryList.recount();
   folder.makeFile("new", 3);
   frame::state.archiveName = folder.file("gone.zip");

@@ -81,13 +81,13 @@ class FileMenuTest : public ::testing::Test {
   void tag(const std::vector<std::string>& names) const {
     for (lists::PanelEntry& e : lists::directoryList.entries)
       for (const std::string& n : names)
-        if (e.name == n) e.line.setTagged(true);
+        if (e.name() == n) e.setTagged(true);
     lists::directoryList.recount();
   }
   void highlight(const std::string& name) const {
     const auto& entries = lists::directoryList.entries;
     for (std::size_t i = 0; i < entries.size(); ++i)
-      if (entries[i].name == name) lists::windowCursor[frame::window::kDirectoryPanel] = static_cast<int>(i) + 1;
+      if (entries[i].name() == name) lists::windowCursor[frame::window::kDirectoryPanel] = static_cast<int>(i) + 1;
   }
   // Accepts `mode` in the selection dialog.
   void choose(int mode) {
@@ -200,7 +200,7 @@ TEST_F(FileMenuTest, HighlightedDeleteRunsOneLineAndTheFileLeavesThePanel) {
   EXPECT_TRUE(endsWith(lines()[0], "rm -- 'x.doc'")) << lines()[0];
   EXPECT_FALSE(exists(here("x.doc")));
   ASSERT_EQ(lists::directoryList.count(), 1);
-  EXPECT_EQ(lists::directoryList.entries[0].name, "keep.txt");
+  EXPECT_EQ(lists::directoryList.entries[0].name(), "keep.txt");
 }
 
 TEST_F(FileMenuTest, TypedWordsReachCpAndRmAsTyped) {

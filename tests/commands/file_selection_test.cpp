@@ -42,12 +42,9 @@ class SelectionTest : public ::testing::Test {
     selectionMode = selection::kHighlighted;
   }
   static void addEntry(lists::FileList& list, const std::string& name, const std::string& memberPath, bool tagged) {
-    lists::PanelEntry e;
-    e.name = name;
-    e.memberPath = memberPath;
-    e.line = lists::formatPanelLine(name, 1, 0);
-    e.line.setTagged(tagged);
-    list.entries.push_back(e);
+    lists::PanelEntry& e =
+        memberPath.empty() ? list.addFile(name, 1, 0) : list.addMember(memberPath, memberPath, false, 1, 0);
+    e.setTagged(tagged);
     list.recount();
   }
   host::fake::FakeTerminal& term() { return session.term(); }

@@ -48,7 +48,7 @@ class ArchiveDialogTest : public files_test::DialogTest {
   static std::string quoted(const std::string& s) { return "'" + s + "'"; }
   static std::vector<std::string> memberNames() {
     std::vector<std::string> out;
-    for (const lists::PanelEntry& e : lists::archiveList.entries) out.push_back(e.name);
+    for (const lists::PanelEntry& e : lists::archiveList.entries) out.emplace_back(e.name());
     return out;
   }
   void expectField(int field) {

@@ -169,14 +169,14 @@ TEST_F(DirectoryDialogTest, ChangeMakesTheWorkingPathCurrent) {
   folder.makeFile("top.txt", 1);
   folder.makeFile("other.txt", 1);
   files::loadDirectoryPanel(true);
-  lists::directoryList.entries[0].line.setTagged(true);
+  lists::directoryList.entries[0].setTagged(true);
   lists::directoryList.recount();
   keys({Key::Down, Key::Enter, Key::Right, Key::Enter});
   run();
   EXPECT_EQ(frame::state.currentDir, folder.file("beta"));
   EXPECT_EQ(cwd(), folder.file("beta"));
   ASSERT_EQ(lists::directoryList.count(), 1);
-  EXPECT_EQ(lists::directoryList.entries[0].name, "one.txt");
+  EXPECT_EQ(lists::directoryList.entries[0].name(), "one.txt");
   EXPECT_EQ(lists::directoryList.tagCount, 0);
 }
 
@@ -383,7 +383,7 @@ TEST_F(DirectoryDialogTest, AnUnreadableCurrentDirectoryStillOffersTheWayOut) {
     EXPECT_EQ(frame::state.currentDir, folder.file("sub")) << dir;
     EXPECT_EQ(cwd(), folder.file("sub")) << dir;
     ASSERT_EQ(lists::directoryList.count(), 1);
-    EXPECT_EQ(lists::directoryList.entries[0].name, "here.txt");
+    EXPECT_EQ(lists::directoryList.entries[0].name(), "here.txt");
   }
   ::chmod(folder.file("sub/locked").c_str(), 0755);
 }

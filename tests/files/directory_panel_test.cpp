@@ -29,16 +29,16 @@ class DirectoryPanelTest : public ::testing::Test {
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (const PanelEntry& e : directoryList.entries) out.push_back(e.name);
+    for (const PanelEntry& e : directoryList.entries) out.emplace_back(e.name());
     return out;
   }
   PanelEntry* find(const std::string& name) {
     for (PanelEntry& e : directoryList.entries)
-      if (e.name == name) return &e;
+      if (e.name() == name) return &e;
     return nullptr;
   }
   void tag(const std::string& name) {
-    find(name)->line.setTagged(true);
+    find(name)->setTagged(true);
     directoryList.recount();
   }
   testing_support::UtcZone zone;
@@ -60,7 +60,7 @@ TEST_F(DirectoryPanelTest, ListsRegularFilesAndLinksToThem) {
   EXPECT_EQ(windowCount[kDir], 4);
   EXPECT_EQ(directoryList.lengthTotal, 10u);
   EXPECT_EQ(nameFromLine(directoryList.entries[3]), "README");
-  EXPECT_EQ(std::string(directoryList.entries[3].line.view().substr(0, 12)), "README      ");
+  EXPECT_EQ(std::string(directoryList.lineAt(3).view().substr(0, 12)), "README      ");
 }
 
 TEST_F(DirectoryPanelTest, PlaceholderForEmptyOrUnreadableFolders) {
@@ -158,8 +158,9 @@ TEST_F(DirectoryPanelTest, NamesWithAnyBytesKeepTheirRealName) {
   for (const std::string& n : odd) {
     PanelEntry* e = find(n);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->line.text[38], '\0');
-    EXPECT_EQ(std::string(e->line.view().substr(12)), std::string(formatPanelLine("", 1, e->mtime).view().substr(12)));
+    const PanelLine line = directoryList.lineAt(static_cast<int>(e - directoryList.entries.data()));
+    EXPECT_EQ(line.text[38], '\0');
+    EXPECT_EQ(std::string(line.view().substr(12)), std::string(formatPanelLine("", 1, e->mtime).view().substr(12)));
   }
 }
 

@@ -42,13 +42,9 @@ class ListBrowserTest : public ::testing::Test {
   void fill(int n) {
     directoryList.clear(kNoFilesText);
     for (int i = 0; i < n; ++i) {
-      PanelEntry e;
       char name[16];
       std::snprintf(name, sizeof name, "f%03d", i);
-      e.name = name;
-      e.length = static_cast<std::uint64_t>(i);
-      e.line = formatPanelLine(e.name, e.length, 0);
-      directoryList.entries.push_back(e);
+      directoryList.addFile(name, static_cast<std::uint64_t>(i), 0);
     }
     directoryList.recount();
     windowCount[kDir] = n;
@@ -99,13 +95,13 @@ TEST_F(ListBrowserTest, KeysMoveTheBarAndTheList) {
     // The screen shows the list from top, the bar on its row, the indicator.
     if (c.count > 0) {
       const int highlighted = c.top + c.bar - 1;
-      EXPECT_EQ(text(1, 4 + c.bar, 1, 38), std::string(directoryList.entries[static_cast<std::size_t>(highlighted)].line.view()));
+      EXPECT_EQ(text(1, 4 + c.bar, 1, 38), std::string(directoryList.lineAt(highlighted).view()));
       EXPECT_EQ(attrAt(1, 4 + c.bar, 1), 4 * 16 + 15);
-      EXPECT_EQ(text(1, 5, 1, 4), directoryList.entries[static_cast<std::size_t>(c.top)].name);
+      EXPECT_EQ(text(1, 5, 1, 4), directoryList.entries[static_cast<std::size_t>(c.top)].name());
       char indicator[16];
       std::snprintf(indicator, sizeof indicator, "[%04d]", (highlighted + 1) % 10000);
       EXPECT_EQ(text(1, 4, 6, 6), indicator);
-      EXPECT_EQ(text(1, 23, 0, 30), " Path => /data/files/" + directoryList.entries[static_cast<std::size_t>(highlighted)].name + "     ");
+      EXPECT_EQ(text(1, 23, 0, 30), " Path => /data/files/" + std::string(directoryList.entries[static_cast<std::size_t>(highlighted)].name()) + "     ");
     }
   }
 }
@@ -501,10 +497,7 @@ TEST_F(ListBrowserTest, PathLineShortensAndNeverWraps) {
   for (const PathCase& c : cases) {
     frame::state.currentDir = c.dir;
     directoryList.clear(kNoFilesText);
-    PanelEntry e;
-    e.name = c.name;
-    e.line = formatPanelLine(shownName(e.name), 0, 0);
-    directoryList.entries.push_back(e);
+    directoryList.addFile(c.name, 0, 0);
     windowCount[kDir] = 1;
     const std::string below = testing_support::row(1, 24);
     drawPathLine(kDir);
@@ -521,12 +514,7 @@ TEST_F(ListBrowserTest, ArchivePathLineFollowsItsLineThroughSorts) {
   const std::pair<const char*, std::uint64_t> members[] = {
       {"docs/zeta.txt", 1}, {"src/alpha.c", 300}, {"a/very/" "long/path/that/goes/on/and/on/for/a/while/to/pass/seventy/columns/mid.h", 20}};
   for (const auto& [path, length] : members) {
-    PanelEntry e;
-    e.memberPath = path;
-    e.name = std::string(path).substr(std::string(path).rfind('/') + 1);
-    e.length = length;
-    e.line = formatPanelLine(e.name, e.length, 0);
-    archiveList.entries.push_back(e);
+    archiveList.addMember(path, path, false, length, 0);
   }
   windowCount[kArc] = 3;
   sortOrder = kByLength;

@@ -111,22 +111,72 @@ TEST_F(PanelLineTest, DosDateTimeWords) {
 
 TEST_F(PanelLineTest, ListCounts) {
   FileList list;
-  for (int i = 0; i < 3; ++i) {
-    PanelEntry e;
-    e.name = "f" + std::to_string(i);
-    e.length = 5000000000ull;
-    e.line = formatPanelLine(e.name, e.length, 0);
-    e.line.setTagged(i != 1);
-    list.entries.push_back(e);
-  }
+  for (int i = 0; i < 3; ++i) list.addFile("f" + std::to_string(i), 5000000000ull, 0).setTagged(i != 1);
   list.recount();
   EXPECT_EQ(list.tagCount, 2);
   EXPECT_EQ(list.lengthTotal, 15000000000ull);
-  EXPECT_EQ(&list.lineAt(1), &list.entries[1].line);
+  EXPECT_EQ(std::string(list.lineAt(1).view()), std::string(formatPanelLine("f1", 5000000000ull, 0).view()));
+  EXPECT_TRUE(list.lineAt(0).tagged());
+  EXPECT_FALSE(list.lineAt(1).tagged());
   list.clear(kNoArchiveText);
   EXPECT_EQ(list.count(), 0);
   EXPECT_EQ(list.tagCount, 0);
   EXPECT_EQ(std::string(list.lineAt(0).view()), std::string(kNoArchiveText.substr(0, 38)));
+}
+
+TEST_F(PanelLineTest, EntriesKeepTheirNamesAndDrawTheirLines) {
+  FileList list;
+  list.addFile("notes.txt", 12, utc(2001, 2, 3, 4, 5));
+  // A member whose display path is its stored name, one whose display path
+  // differs (a DOS writer's separators), and a directory member.
+  list.addMember("src/util/Main.Txt", "src/util/Main.Txt", false, 7, utc(1999, 12, 31, 23, 59));
+  PanelEntry& dos = list.addMember("DOC\\R\x8aSUM\xc9.TXT", "DOC/R\x8aSUM\xc9.TXT", true, 3, 0);
+  dos.flags |= PanelEntry::kDosTime;
+  dos.dosDate = (13 << 9) | (7 << 5) | 5;
+  dos.dosTime = (9 << 11) | (5 << 5);
+  list.addMember("a/dir/", "a/dir/", false, 0, 0);
+  for (int i = 0; i < 200; ++i) list.addFile(std::string(1000, static_cast<char>('a' + i % 26)), 0, 0);  // several blocks
+
+  struct Case {
+    std::string stored, member, path, name, line;
+  };
+  const Case cases[] = {
+      {"notes.txt", "", "notes.txt", "notes.txt", "notes    txt       12 02-03-01 04:05  "},
+      {"src/util/Main.Txt", "src/util/Main.Txt", "src/util/Main.Txt", "Main.Txt", "Main     Txt        7 12-31-99 23:59  "},
+      {"DOC\\R\x8aSUM\xc9.TXT", "DOC\\R\x8aSUM\xc9.TXT", "DOC/R\x8aSUM\xc9.TXT", "R\x8aSUM\xc9.TXT",
+       "R\x8aSUM\xc9   TXT        3 07-05-93 09:05  "},
+      {"a/dir/", "a/dir/", "a/dir/", "dir", "dir                 0 01-01-70 00:00  "},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const PanelEntry& e = list.entries[i];
+    EXPECT_EQ(e.storedName(), cases[i].stored) << i;
+    EXPECT_EQ(e.memberPath(), cases[i].member) << i;
+    EXPECT_EQ(e.path(), cases[i].path) << i;
+    EXPECT_EQ(e.name(), cases[i].name) << i;
+    EXPECT_EQ(std::string(list.lineAt(static_cast<int>(i)).view()), cases[i].line) << i;
+  }
+  EXPECT_EQ(list.entries[2].flags & PanelEntry::kOwnPath, PanelEntry::kOwnPath);
+  EXPECT_EQ(list.entries[1].flags & PanelEntry::kOwnPath, 0);
+  EXPECT_EQ(list.entries.back().name(), std::string(1000, static_cast<char>('a' + 199 % 26)));
+}
+
+TEST_F(PanelLineTest, ControlBytesShowAsQuestionMarksInEveryEncoding) {
+  struct Case {
+    std::string name;
+    bool cp437;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"esc\x1b[2J", false, "esc?[2J"},
+      {"esc\x1b[2J", true, "esc?[2J"},
+      {"tab\there\x7f", true, "tab?here?"},
+      {"tab\there\x7f", false, "tab?here?"},
+      {std::string("nul\0z", 5), true, "nul?z"},
+      {"\x80\x8f\xe1", true, "\x80\x8f\xe1"},      // code page 437 bytes as they are
+      {"\xc3\x87\xc3\x85", false, "\x80\x8f"},    // the same letters in UTF-8
+      {"\xc2\x9b" "1m", false, "?1m"},                 // a C1 control in UTF-8
+  };
+  for (const Case& c : cases) EXPECT_EQ(shownText(c.name, c.cp437), c.shown) << c.name;
 }
 
 }  // namespace

@@ -17,24 +17,16 @@ namespace {
 
 constexpr int kDir = frame::window::kDirectoryPanel, kArc = frame::window::kArchivePanel;
 
-// `count` entries f000, f001, ... in reverse order, each of length i.
-std::vector<PanelEntry> entriesOf(int count, int changed = -1) {
-  std::vector<PanelEntry> out;
-  for (int i = count - 1; i >= 0; --i) {
-    PanelEntry e;
-    e.name = "f" + std::string(i < 100 ? "0" : "") + std::string(i < 10 ? "0" : "") + std::to_string(i);
-    e.length = static_cast<std::uint64_t>(i == changed ? 999 : i);
-    e.mtime = 1000000000;
-    e.line = formatPanelLine(e.name, e.length, e.mtime);
-    out.push_back(std::move(e));
-  }
-  return out;
-}
-
-void replaceList(FileList& list, std::vector<PanelEntry> entries) {
+// Replaces the list by `count` entries f000, f001, ... in reverse order,
+// each of length i (999 for the entry `changed`).
+void replaceList(FileList& list, int count, int changed = -1) {
   list.clear(kNoFilesText);
-  list.entries = std::move(entries);
-  for (const PanelEntry& e : list.entries) list.lengthTotal += e.length;
+  for (int i = count - 1; i >= 0; --i) {
+    const std::string name = "f" + std::string(i < 100 ? "0" : "") + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    const auto length = static_cast<std::uint64_t>(i == changed ? 999 : i);
+    list.addFile(name, length, 1000000000);
+    list.lengthTotal += length;
+  }
 }
 
 TEST(PanelReload, TagsPositionsAndOrderForBothPanels) {
@@ -74,16 +66,16 @@ TEST(PanelReload, TagsPositionsAndOrderForBothPanels) {
                                     << r.top << " bar " << r.bar);
     FileList& list = panelList(r.panel);
     const auto w = static_cast<std::size_t>(r.panel);
-    replaceList(list, entriesOf(r.before));
+    replaceList(list, r.before);
     sortPanel(r.panel);
-    for (int i : r.tagged) list.entries[static_cast<std::size_t>(i)].line.setTagged(true);
+    for (int i : r.tagged) list.entries[static_cast<std::size_t>(i)].setTagged(true);
     list.recount();
     windowCount[w] = r.before;
     windowTop[w] = r.top;
     windowCursor[w] = r.bar;
 
     PanelReload reload(r.panel, r.keep);
-    replaceList(list, entriesOf(r.after, r.changed));
+    replaceList(list, r.after, r.changed);
     reload.settle();
 
     EXPECT_EQ(windowCount[w], r.after);
@@ -94,7 +86,7 @@ TEST(PanelReload, TagsPositionsAndOrderForBothPanels) {
     for (int i = 0; i < list.count(); ++i) {
       const PanelEntry& e = list.entries[static_cast<std::size_t>(i)];
       if (i > 0) {
-        EXPECT_LT(list.entries[static_cast<std::size_t>(i) - 1].name, e.name);  // sorted by name
+        EXPECT_LT(list.entries[static_cast<std::size_t>(i) - 1].name(), e.name());  // sorted by name
       }
       if (e.tagged()) tagged.push_back(i);
       total += e.length;

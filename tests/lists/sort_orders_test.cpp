@@ -23,26 +23,18 @@ struct Item {
   std::int64_t mtime;
 };
 
-std::vector<PanelEntry> entriesOf(const std::vector<Item>& items) {
-  std::vector<PanelEntry> out;
-  for (const Item& it : items) {
-    PanelEntry e;
-    e.name = it.name;
-    e.memberPath = "dir/" + it.name;
-    e.length = it.length;
-    e.mtime = it.mtime;
-    e.line = formatPanelLine(shownName(e.name), e.length, e.mtime);
-    out.push_back(e);
-  }
-  return out;
+// Archive members dir/NAME.
+FileList listOf(const std::vector<Item>& items) {
+  FileList list;
+  for (const Item& it : items) list.addMember("dir/" + it.name, "dir/" + it.name, false, it.length, it.mtime);
+  return list;
 }
 
 std::vector<std::string> namesOf(const std::vector<PanelEntry>& entries) {
   std::vector<std::string> out;
   for (const PanelEntry& e : entries) {
-    out.push_back(e.name);
-    EXPECT_EQ(e.memberPath, "dir/" + e.name);  // the member path moved with its line
-    EXPECT_EQ(std::string(e.line.view()), std::string(formatPanelLine(shownName(e.name), e.length, e.mtime).view()));
+    out.emplace_back(e.name());
+    EXPECT_EQ(e.memberPath(), "dir/" + out.back());  // the member path moved with its name
   }
   return out;
 }
@@ -79,7 +71,8 @@ TEST_F(SortOrdersTest, EveryOrderWithItsTieRules) {
       {kByDate, {"alpha.c", "zeta.txt", ".hidden", "gamma.TXT", "Alpha.txt", "alpha.txt", "beta.c", "README"}},
   };
   for (const OrderCase& c : cases) {
-    std::vector<PanelEntry> entries = entriesOf(kItems);
+    FileList list = listOf(kItems);
+    std::vector<PanelEntry>& entries = list.entries;
     sortEntries(entries, c.order);
     EXPECT_EQ(namesOf(entries), c.expected) << "order " << c.order;
     // Sorting again from any starting order gives the same result.
@@ -90,10 +83,10 @@ TEST_F(SortOrdersTest, EveryOrderWithItsTieRules) {
 }
 
 TEST_F(SortOrdersTest, EntriesEqualInEveryKeyKeepTheirOrder) {
-  std::vector<PanelEntry> entries = entriesOf({{"same", 1, 0}, {"same", 1, 0}, {"same", 1, 0}});
-  entries[0].memberPath = "dir/same";
+  FileList list = listOf({{"same", 1, 0}, {"same", 1, 0}, {"same", 1, 0}});
+  std::vector<PanelEntry>& entries = list.entries;
   for (int order = 0; order < 4; ++order) {
-    entries[0].line.setTagged(true);
+    entries[0].setTagged(true);
     sortEntries(entries, order);
     EXPECT_TRUE(entries[0].tagged()) << order;
   }
@@ -112,11 +105,11 @@ TEST_F(SortOrdersTest, NameHelpers) {
 
 TEST_F(SortOrdersTest, SortPanelUsesTheCurrentOrder) {
   FileList& list = panelList(17);
-  list.entries = entriesOf(kItems);
+  list = listOf(kItems);
   sortOrder = kByLength;
   sortPanel(17);
-  EXPECT_EQ(list.entries.front().name, ".hidden");
-  EXPECT_EQ(list.entries.back().name, "Alpha.txt");
+  EXPECT_EQ(list.entries.front().name(), ".hidden");
+  EXPECT_EQ(list.entries.back().name(), "Alpha.txt");
   sortOrder = kByName;
   list.clear(kNoArchiveText);
 }

@@ -26,25 +26,24 @@ std::string randomName(std::mt19937& rng) {
 TEST(SortReference, MatchesStablePassesOnRandomLists) {
   std::mt19937 rng(20261220);
   for (int round = 0; round < 200; ++round) {
-    std::vector<PanelEntry> entries;
+    FileList list;
     const int n = std::uniform_int_distribution<int>(0, 60)(rng);
     for (int i = 0; i < n; ++i) {
-      PanelEntry e;
-      e.name = randomName(rng);
-      e.memberPath = std::to_string(i);  // identifies the entry
-      e.length = std::uniform_int_distribution<int>(0, 3)(rng);
-      e.mtime = std::uniform_int_distribution<int>(0, 3)(rng);
-      entries.push_back(e);
+      // The stored name identifies the entry; the shown path is the name.
+      const std::string name = randomName(rng);
+      const auto length = static_cast<std::uint64_t>(std::uniform_int_distribution<int>(0, 3)(rng));
+      list.addMember(std::to_string(i), name, false, length, std::uniform_int_distribution<int>(0, 3)(rng));
     }
+    const std::vector<PanelEntry>& entries = list.entries;
     for (int order : {kByName, kByExtension, kByLength, kByDate}) {
       std::vector<PanelEntry> expected = entries;
       std::stable_sort(expected.begin(), expected.end(), [](const PanelEntry& a, const PanelEntry& b) {
-        return compareNames(a.name, b.name) < 0;
+        return compareNames(a.name(), b.name()) < 0;
       });
       std::stable_sort(expected.begin(), expected.end(), [order](const PanelEntry& a, const PanelEntry& b) {
         switch (order) {
           case kByExtension: {
-            std::string x(extensionOf(a.name)), y(extensionOf(b.name));
+            std::string x(extensionOf(a.name())), y(extensionOf(b.name()));
             for (char& c : x) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
             for (char& c : y) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
             return x < y;
@@ -58,7 +57,7 @@ TEST(SortReference, MatchesStablePassesOnRandomLists) {
       sortEntries(got, order);
       ASSERT_EQ(got.size(), expected.size());
       for (std::size_t i = 0; i < got.size(); ++i)
-        ASSERT_EQ(got[i].memberPath, expected[i].memberPath) << "round " << round << " order " << order << " at " << i;
+        ASSERT_EQ(got[i].memberPath(), expected[i].memberPath()) << "round " << round << " order " << order << " at " << i;
     }
   }
 }

@@ -18,14 +18,9 @@ struct Item {
 FileList listOf(const std::vector<Item>& items) {
   FileList list;
   for (const Item& it : items) {
-    PanelEntry e;
-    e.name = it.name;
-    e.memberPath = it.memberPath;
-    e.length = it.length;
-    e.mtime = it.mtime;
-    e.line = formatPanelLine(e.name, e.length, e.mtime);
-    e.line.setTagged(it.tagged);
-    list.entries.push_back(e);
+    PanelEntry& e = it.memberPath.empty() ? list.addFile(it.name, it.length, it.mtime)
+                                          : list.addMember(it.memberPath, it.memberPath, false, it.length, it.mtime);
+    e.setTagged(it.tagged);
   }
   list.recount();
   return list;

@@ -125,8 +125,8 @@ TEST_F(MainLoopTest, SortFromTheMenuKeepsTheOrderOnReload) {
   EXPECT_TRUE(runMainLoopPass());
   EXPECT_EQ(session.host.procs().shells.size(), 1u);
   ASSERT_EQ(lists::directoryList.count(), 4);
-  EXPECT_EQ(lists::directoryList.entries[0].name, "alpha.c");
-  EXPECT_EQ(lists::directoryList.entries[1].name, "one.txt");
+  EXPECT_EQ(lists::directoryList.entries[0].name(), "alpha.c");
+  EXPECT_EQ(lists::directoryList.entries[1].name(), "one.txt");
   EXPECT_EQ(std::string(lists::itemLabel(7, 1)).substr(19, 1), "\xFB");
 }
 

@@ -38,13 +38,8 @@ class MainScreenTest : public ::testing::Test {
     const std::uint64_t lengths[] = {4000000, 3000000, 2000000, 2000000, 1000000};
     lists::directoryList.clear(lists::kNoFilesText);
     for (int i = 0; i < 5; ++i) {
-      lists::PanelEntry e;
-      e.name = "file" + std::to_string(i) + ".txt";
-      e.length = lengths[i];
-      e.mtime = 946684800 + 60 * i;
-      e.line = lists::formatPanelLine(e.name, e.length, e.mtime);
-      e.line.setTagged(i == 1 || i == 3);
-      lists::directoryList.entries.push_back(e);
+      lists::directoryList.addFile("file" + std::to_string(i) + ".txt", lengths[i], 946684800 + 60 * i)
+          .setTagged(i == 1 || i == 3);
     }
     lists::directoryList.recount();
     lists::windowCount[kDir] = 5;

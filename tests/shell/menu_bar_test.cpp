@@ -40,11 +40,7 @@ class MenuBarTest : public ::testing::Test {
     lists::directoryList.clear(lists::kNoFilesText);
     const std::pair<const char*, std::uint64_t> files[] = {{"c.txt", 30}, {"a.txt", 300}, {"b.txt", 3}};
     for (const auto& [name, length] : files) {
-      lists::PanelEntry e;
-      e.name = name;
-      e.length = length;
-      e.line = lists::formatPanelLine(e.name, e.length, 0);
-      lists::directoryList.entries.push_back(e);
+      lists::directoryList.addFile(name, length, 0);
     }
     lists::sortPanel(kDir);
     lists::directoryList.recount();
@@ -223,8 +219,8 @@ TEST_F(MenuBarTest, SortItemsMoveTheMarkAndSortTheFocusedPanel) {
   term().click(4, 50);  // a click on the highlighted item chooses it
   runMenuBar(frame::state.currentWindow);
   EXPECT_EQ(lists::sortOrder, lists::kByLength);
-  EXPECT_EQ(lists::directoryList.entries[0].name, "b.txt");
-  EXPECT_EQ(lists::directoryList.entries[2].name, "a.txt");
+  EXPECT_EQ(lists::directoryList.entries[0].name(), "b.txt");
+  EXPECT_EQ(lists::directoryList.entries[2].name(), "a.txt");
   EXPECT_EQ(lists::itemLabel(7, 2)[19], '\xFB');
   EXPECT_EQ(lists::itemLabel(7, 0)[19], ' ');
   openMenu(7);

@@ -93,10 +93,17 @@ void drawPositionIndicator(int panel) {
   if (panel != kDirectoryPanel && panel != kArchivePanel) return;
   const int n = windowCount[at(panel)];
   if (n < 1) return;
-  const int column = panel == kDirectoryPanel ? 6 : 46;
-  frame::putText(kPage, "[0000]", 4, column, frame::role::kPanelFrame);
-  const std::string number = std::to_string(static_cast<long long>(highlightedIndex(panel)) + 1);
-  frame::putText(kPage, number, 4, column + 5 - static_cast<int>(number.size()), frame::role::kPanelFrame);
+  // The field drawn: "[0000]" and, left of it, the first five columns of
+  // the column heads, which a number of more than four digits grows into.
+  // All of it is drawn every time, so that a shorter number leaves no digit
+  // of a longer one behind.
+  constexpr std::size_t kHeads = 5;
+  std::string field = std::string(kColumnHeads.substr(0, kHeads)) + "[0000]";
+  std::string number = std::to_string(static_cast<long long>(highlightedIndex(panel)) + 1);
+  if (number.size() > field.size() - 1) number.erase(0, number.size() - (field.size() - 1));
+  field.replace(field.size() - 1 - number.size(), number.size(), number);
+  const int headsColumn = panel == kDirectoryPanel ? 1 : 41;
+  frame::putText(kPage, field, 4, headsColumn, frame::role::kPanelFrame);
 }
 
 std::string shortenPath(std::string_view path, std::size_t limit, std::size_t tailFrom) {

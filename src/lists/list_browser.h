@@ -45,7 +45,8 @@ int browseList(int window, FileList& list, const frame::Rect& area, frame::Colou
                BrowseMode mode = BrowseMode::Browse);
 
 // "[0000]" and the 1-based highlighted entry of panel 16 or 17 on row 4, when
-// it has entries.
+// it has entries; a number of more than four digits covers the "[" and then
+// the column heads to its left.
 void drawPositionIndicator(int panel);
 // Row 23: "Path => " and the highlighted entry's full path (the focused panel's).
 void drawPathLine(int panel);

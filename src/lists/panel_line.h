@@ -135,6 +135,9 @@ inline std::string shownName(std::string_view rawName) { return shownText(rawNam
 // The real name of an entry (the Directory panel's file name).
 inline std::string_view nameFromLine(const PanelEntry& entry) { return entry.name(); }
 
+// The heads of a panel's columns on row 4, over the fields of its lines.
+inline constexpr std::string_view kColumnHeads = "Name           Length   Date   Time  \xFB";
+
 // The Directory panel's placeholder.
 inline constexpr std::string_view kNoFilesText = "      No files in this directory       ";
 // The Archive panel's status texts.

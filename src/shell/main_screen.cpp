@@ -84,8 +84,8 @@ void drawMainScreen() {
   frame::putText(kPage, " Archive ", 2, 55, leftFocused ? role::kOtherPanelTitle : role::kPanelTitle);
   drawHeader(st.currentDir, 1, leftFrame);
   drawHeader(st.archiveName, 41, rightFrame);
-  frame::putText(kPage, kColumnHeads, 4, 1, leftFrame);
-  frame::putText(kPage, kColumnHeads, 4, 41, rightFrame);
+  frame::putText(kPage, lists::kColumnHeads, 4, 1, leftFrame);
+  frame::putText(kPage, lists::kColumnHeads, 4, 41, rightFrame);
   drawCounterLine(kDirectory, 1, leftFrame);
   drawCounterLine(kArchive, 41, rightFrame);
   lists::drawPositionIndicator(st.focusedPanel);

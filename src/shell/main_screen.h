@@ -11,7 +11,6 @@ namespace shell {
 std::string menuBarText();
 inline constexpr std::string_view kKeyHelpText =
     " QUELBY 2.9           <Alt=Menu> <V=View> <T=Tag> <U=Untag> <F9=DOS> <F10=Quit> ";
-inline constexpr std::string_view kColumnHeads = "Name           Length   Date   Time  \xFB";
 
 // Draws the whole main screen, frame::state.focusedPanel drawn as focused.
 void drawMainScreen();

@@ -555,6 +555,35 @@ TEST_F(ListBrowserTest, PositionIndicatorDigits) {
   }
 }
 
+// The field is drawn whole: after a long number a short one leaves no digit
+// behind, and the column heads come back.
+TEST_F(ListBrowserTest, PositionIndicatorLeavesNoStaleDigits) {
+  struct Step {
+    int count, top, bar;
+    std::string shown;  // columns 1-11 (Directory) or 41-51 (Archive)
+  };
+  const std::vector<Step> steps = {
+      {200000, 199983, 17, "Name200000]"},  // End
+      {200000, 0, 1, "Name [0001]"},        // Home
+      {1234567, 1234550, 17, "Nam1234567]"},
+      {1234567, 99989, 10, "Name 99999]"},
+      {1234567, 0, 3, "Name [0003]"},
+  };
+  for (const int panel : {kDir, kArc}) {
+    const auto w = static_cast<std::size_t>(panel);
+    frame::putText(1, kColumnHeads, 4, panel == kDir ? 1 : 41, 7, 0);
+    for (const Step& c : steps) {
+      SCOPED_TRACE(testing::Message() << panel << ": " << c.top + c.bar << " of " << c.count);
+      windowCount[w] = c.count;
+      windowTop[w] = c.top;
+      windowCursor[w] = c.bar;
+      drawPositionIndicator(panel);
+      EXPECT_EQ(text(1, 4, panel == kDir ? 1 : 41, 11), c.shown);
+      EXPECT_EQ(text(1, 4, panel == kDir ? 12 : 52, 27), std::string(kColumnHeads.substr(11)));
+    }
+  }
+}
+
 TEST_F(ListBrowserTest, DialogClicks) {
   const RecordSource names = [](int) { return std::string_view("entry                 "); };
   struct DialogCase {

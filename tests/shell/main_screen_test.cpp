@@ -74,8 +74,8 @@ TEST_F(MainScreenTest, FixedTexts) {
   ASSERT_EQ(kKeyHelpText.size(), 80u);
   EXPECT_EQ(kKeyHelpText.substr(1, 10), "QUELBY 2.9");
   EXPECT_EQ(kKeyHelpText.substr(22, 10), "<Alt=Menu>");
-  ASSERT_EQ(kColumnHeads.size(), 38u);
-  EXPECT_EQ(kColumnHeads[37], '\xFB');
+  ASSERT_EQ(lists::kColumnHeads.size(), 38u);
+  EXPECT_EQ(lists::kColumnHeads[37], '\xFB');
 }
 
 TEST_F(MainScreenTest, CounterLine) {
@@ -114,7 +114,7 @@ ExpectedPage expectedPage(int focused, const std::string& dir, const std::string
     e.put(3, c0 + 1, std::string(38, ' '), 0x78);
     const std::string& header = side == 0 ? dir : archive;
     e.put(3, c0 + 1 + (38 - static_cast<int>(header.size())) / 2, header, frame);
-    e.put(4, c0 + 1, std::string(kColumnHeads), frame);
+    e.put(4, c0 + 1, std::string(lists::kColumnHeads), frame);
     const lists::FileList& list = lists::panelList(side == 0 ? kDir : kArc);
     const int normal = isFocused ? 0x1F : 0x17;
     for (int r = 5; r <= 21; ++r) {

@@ -1,9 +1,10 @@
 #!/bin/sh
 # The journey at 80 x 24, the size most terminals open at: the main screen
 # keeps its path line on the last row; an open menu shows its item's
-# description there, a dialog its help line, the viewer its command letters
-# (a search prompt over them while it is typed); resizing to 25 rows and
-# back moves row 24's text at once; below 80 columns the size notice shows.
+# description there, a dialog its help line, a command its pause, the
+# viewer its command letters (a search prompt over them while it is typed);
+# resizing to 25 rows and back moves row 24's text at once; below 80
+# columns the size notice shows.
 # Usage: tests/e2e/short_terminal_journey.sh PATH/TO/quelby
 # Runs its own tmux server and removes everything it made; every wait is
 # bounded (journey_lib.sh). Exit status 0 when the journey passed.
@@ -18,6 +19,7 @@ while [ $i -le 60 ]; do
   printf 'line %02d of the short journey\n' $i
   i=$((i + 1))
 done >"$work/notes.txt"
+mkdir "$work/dest"
 rows=24
 
 start_program
@@ -50,6 +52,20 @@ keys Enter
 wait_line 23 "Change to a selected or input directory and/or make and remove directories"
 keys Escape
 wait_line 23 "Path => $work/notes.txt"
+
+# A command's pause: File, Copy Files of the highlighted file into dest;
+# "Press any key to continue" on the last row under the command's line.
+keys Escape Left
+wait_line 23 "Copy directory files"
+keys Enter Enter
+wait_for "Enter destination directory"
+type_text "/dest"
+keys Enter
+wait_line 23 "Press any key to continue"
+wait_line 0 "cp -p -- 'notes.txt'"
+keys x
+wait_line 23 "Path => $work/notes.txt"
+[ -f "$work/dest/notes.txt" ] || fail "the copy did not run"
 
 # The viewer: its command letters on the last row; a search prompt shows
 # over them while it is typed, and the letters come back after it.

@@ -1,6 +1,5 @@
 #include "catalogue/archive_panel.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "frame/dialogs.h"
 #include "frame/errors.h"
 #include "frame/shell_state.h"
+#include "host/api/open_file.h"
 #include "lists/archiver_table.h"
 #include "lists/panel_reload.h"
 
@@ -183,7 +183,7 @@ std::optional<Found> findMembers(const std::string& name, int type, bool selfExt
     return found;
   }
   if (S_ISDIR(st.st_mode)) return found;
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = host::openForReading(name);
   if (fd < 0) {
     frame::showSystemError(errno);
     return std::nullopt;

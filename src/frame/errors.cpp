@@ -7,12 +7,15 @@
 #include "frame/dialogs.h"
 #include "frame/programs.h"
 #include "frame/text.h"
+#include "host/api/open_file.h"
 
 namespace frame {
 
 namespace {
 
 constexpr std::string_view kReserved = "Reserved";
+// A FIFO, device or socket where a file was wanted.
+constexpr std::string_view kNotRegularFileText = "Not a regular file";
 
 // The operating system's extended error texts, by code 1..88.
 constexpr std::string_view kErrorTexts[88] = {
@@ -75,7 +78,9 @@ void showSystemError() { showSystemError(errno); }
 void showSystemError(int errorNumber, bool forDirectory) {
   const int code = extendedErrorCode(errorNumber, forDirectory);
   std::string text = "Error : ";
-  if (code != 0 || errorNumber == 0)
+  if (errorNumber == host::kNotRegularFile)
+    text += kNotRegularFileText;
+  else if (code != 0 || errorNumber == 0)
     text += errorText(code);
   else
     text += utf8ToCp437(std::strerror(errorNumber));

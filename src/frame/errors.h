@@ -10,7 +10,8 @@ std::string_view errorText(int code);
 // The extended error code of a host errno (0 when none means the same).
 // `forDirectory` turns ENOENT into 3.
 int extendedErrorCode(int errorNumber, bool forDirectory = false);
-// "Error : " and the text of errno (or the given error number) in the message box.
+// "Error : " and the text of errno (or the given error number) in the message
+// box; host::kNotRegularFile is "Not a regular file".
 void showSystemError();
 void showSystemError(int errorNumber, bool forDirectory = false);
 // Shows `text`, waits for a key, then shuts down with status 1.

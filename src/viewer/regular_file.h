@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "host/api/open_file.h"
+
 namespace viewer {
 
 // The `error` of a special file that is not a directory.
-constexpr int kNotRegular = -1;
+constexpr int kNotRegular = host::kNotRegularFile;
 
 struct RegularFile {
   int fd = -1;  // read-only, close-on-exec; -1 when the open failed
@@ -16,8 +18,9 @@ struct RegularFile {
   int error = 0;  // errno of a failed open, EISDIR for a directory, kNotRegular
 };
 
-// Opens `path` for reading without blocking (a FIFO without a writer, a
-// terminal, a tape) and keeps it only when it is a regular file.
+// Opens `path` as host::openForReading does (never waiting on a FIFO
+// without a writer, a terminal, a tape) and keeps it only when it is a
+// regular file, its size read.
 RegularFile openRegularFile(const std::string& path);
 // "Error : " and the text of a failed open, in the message box.
 void reportOpenFailure(int error);

@@ -83,6 +83,8 @@ const std::vector<Row> kRows = {
     {"vt220 ^H", "\x08", {key(Key::Backspace)}},
     {"any", "\x01", {chr('a', C)}},
     {"any", "\x03", {of(EventType::Interrupt)}},
+    {"any", "\x1a", {of(EventType::Suspend)}},
+    {"any", "\x1b\x1a", {chr('z', C | A)}},  // Alt with Ctrl-Z is a key
     {"any", "\xc3\xa9", {chr(U'é')}},
     {"any", "\xe2\x82\xac", {chr(U'€')}},
     {"any", "\x1b", {key(Key::Esc)}},
@@ -174,6 +176,7 @@ const std::vector<Row> kRows = {
     {"kitty", "\x1b[97;3u", {chr('a', A)}},
     {"kitty", "\x1b[97;5u", {chr('a', C)}},
     {"kitty", "\x1b[99;5u", {of(EventType::Interrupt)}},
+    {"kitty", "\x1b[122;5u", {of(EventType::Suspend)}},
     {"kitty", "\x1b[27u", {key(Key::Esc)}},
     {"kitty", "\x1b[13u", {key(Key::Enter)}},
     {"kitty", "\x1b[9;2u", {key(Key::Tab, S)}},

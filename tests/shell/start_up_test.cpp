@@ -15,6 +15,7 @@
 #include "host/api/search_path.h"
 #include "shell/main_loop.h"
 #include "shell/start_up.h"
+#include "program_run.h"
 #include "support/screen_reader.h"
 
 namespace {
@@ -23,40 +24,16 @@ using host::Key;
 using host::fake::Exited;
 using host::fake::FakeHost;
 using host::fake::ScriptEnded;
+using shell_test::fakeFactory;
+using shell_test::nextHost;
+using shell_test::ProgramRun;
 using testing_support::attrAt;
 using testing_support::text;
 
-std::unique_ptr<FakeHost> nextHost;
-
-std::unique_ptr<host::Host> fakeFactory(std::string&) { return std::move(nextHost); }
 std::unique_ptr<host::Host> refusingFactory(std::string& error) {
   error = "quelby: standard input is not a terminal";
   return nullptr;
 }
-
-// Runs the program on a fresh fake host scripted by `script`; the status it
-// ended with, or -1 when it was still waiting when the script ran out.
-struct ProgramRun {
-  testing_support::FakeSession session;  // resets the frame's records
-  FakeHost* host = nullptr;
-  int status = -2;
-  template <typename Script>
-  explicit ProgramRun(Script script) {
-    nextHost = std::make_unique<FakeHost>();
-    host = nextHost.get();
-    script(host->term());
-    char name[] = "quelby";
-    char* argv[] = {name, nullptr};
-    try {
-      shell::runProgram(1, argv, fakeFactory);
-    } catch (const Exited& e) {
-      status = e.status;
-    } catch (const ScriptEnded&) {
-      status = -1;
-    }
-    if (!frame::state.privateDir.empty()) std::filesystem::remove_all(frame::state.privateDir);
-  }
-};
 
 TEST(StartUp, BannerCellForCell) {
   ProgramRun run([](host::fake::FakeTerminal& t) {

@@ -80,10 +80,16 @@ void Decoder::emitKey(Event e, int eventType) {
   if (eventType == 3) return;  // a release: not a key press
   altArmed_ = false;
   e.modifiers |= prefixAlt_;
-  if (e.key == Key::Char && (e.modifiers & (mod::kCtrl | mod::kAlt)) == mod::kCtrl &&
-      (e.character == 'c' || e.character == 'C')) {
-    emit(typed(EventType::Interrupt));
-    return;
+  // Ctrl-C and Ctrl-Z do what the terminal's own line discipline would do with them.
+  if (e.key == Key::Char && (e.modifiers & (mod::kCtrl | mod::kAlt)) == mod::kCtrl) {
+    if (e.character == 'c' || e.character == 'C') {
+      emit(typed(EventType::Interrupt));
+      return;
+    }
+    if (e.character == 'z' || e.character == 'Z') {
+      emit(typed(EventType::Suspend));
+      return;
+    }
   }
   emit(std::move(e));
 }

@@ -32,6 +32,7 @@ enum class EventType : std::uint8_t {
   FocusOut,
   Resize,        // rows, columns of the new size
   Interrupt,     // Ctrl-C / Ctrl-Break: the program's shut-down
+  Suspend,       // Ctrl-Z: the terminal layer stops the program's job (taken there, never delivered)
   Terminate,     // SIGTERM or SIGHUP: the program's shut-down
 };
 

@@ -100,6 +100,7 @@ std::optional<Child> spawnChild(const SpawnRequest& request, int& errorNumber) n
   if (foreground) {
     ::setpgid(pid, pid);  // also here, so neither side races the other
     giveForeground(request.ttyFd, pid);
+    setForegroundChild(pid);
   }
   int childError = 0;
   ssize_t n;
@@ -133,13 +134,24 @@ RunResult waitChild(const Child& child, bool ignoreInterrupts) noexcept {
       break;
     }
     if (WIFSTOPPED(status)) {
-      if (child.foreground) giveForeground(child.ttyFd, child.pid);
+      // Job control belongs to the child: stopped from the terminal (Ctrl-Z)
+      // it stops the program's own job too, so that the shell the program
+      // was started from takes the terminal; once continued, the child gets
+      // the terminal back and goes on. Where nobody could continue the
+      // program, it goes on at once.
+      if (child.foreground) {
+        stopProcessGroup();
+        giveForeground(child.ttyFd, child.pid);
+      }
       ::kill(child.foreground ? -child.pid : child.pid, SIGCONT);
       continue;
     }
     break;
   }
-  if (child.foreground) giveForeground(child.ttyFd, ::getpgrp());
+  if (child.foreground) {
+    setForegroundChild(-1);
+    giveForeground(child.ttyFd, ::getpgrp());
+  }
   if (ignoreInterrupts) {
     ::sigaction(SIGINT, &oldInt, nullptr);
     ::sigaction(SIGQUIT, &oldQuit, nullptr);

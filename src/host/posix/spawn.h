@@ -36,9 +36,10 @@ struct Child {
 // Starts the child. nullopt with `errorNumber` when fork, chdir or exec failed.
 std::optional<Child> spawnChild(const SpawnRequest& request, int& errorNumber) noexcept;
 
-// Waits for the child to end (a stopped child is continued: the program has
-// no job control of its own), gives the terminal's foreground back, and
-// returns its exit status or 128 + signal. With `ignoreInterrupts`, SIGINT
+// Waits for the child to end, gives the terminal's foreground back, and
+// returns its exit status or 128 + signal. A child in the foreground that
+// is stopped stops the program's job with it, and goes on when that is
+// continued; any other stopped child is continued at once. With `ignoreInterrupts`, SIGINT
 // and SIGQUIT are ignored meanwhile, as system(3) does.
 RunResult waitChild(const Child& child, bool ignoreInterrupts) noexcept;
 

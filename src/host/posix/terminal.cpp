@@ -64,22 +64,31 @@ std::string PosixTerminal::leaveSequence() const {
   return s;
 }
 
+std::string PosixTerminal::oldSizeSequence() const {
+  if (!oldSize_) return {};
+  return "\x1b[8;" + std::to_string(oldSize_->rows) + ";" + std::to_string(oldSize_->columns) + "t";
+}
+
 void PosixTerminal::armFatalRestore() noexcept {
   // A crash may come in the middle of a frame: its synchronised update is
   // ended first, or the terminal would hold the screen until its own timeout.
   std::string restore = fullScreen_ ? "\x1b[?2026l" + leaveSequence() : std::string();
-  if (oldSize_) restore += "\x1b[8;" + std::to_string(oldSize_->rows) + ";" + std::to_string(oldSize_->columns) + "t";
+  restore += oldSizeSequence();
   setFatalRestore(tty_.fd(), restore, &tty_.savedMode());
+}
+
+void PosixTerminal::askForScreenSize() noexcept {
+  if (auto s = tty_.size()) size_ = *s;
+  const TerminalSize wanted{kRows, kColumns};
+  if (caps_.canResize && size_ != wanted) {
+    if (!oldSize_) oldSize_ = size_;
+    tty_.writeAll("\x1b[8;25;80t");  // XTWINOPS: resize the text area; the answer comes as SIGWINCH
+  }
 }
 
 bool PosixTerminal::start() noexcept {
   if (!tty_.setRaw()) return false;
-  if (auto s = tty_.size()) size_ = *s;
-  const TerminalSize wanted{kRows, kColumns};
-  if (caps_.canResize && size_ != wanted) {
-    oldSize_ = size_;
-    tty_.writeAll("\x1b[8;25;80t");  // XTWINOPS: resize the text area; the answer comes as SIGWINCH
-  }
+  askForScreenSize();
   enterFullScreen();
   started_ = true;
   return true;
@@ -91,7 +100,7 @@ void PosixTerminal::finish() noexcept {
   if (!gone_) {
     std::string out;
     if (fullScreen_) out += leaveSequence();
-    if (oldSize_) out += "\x1b[8;" + std::to_string(oldSize_->rows) + ";" + std::to_string(oldSize_->columns) + "t";
+    out += oldSizeSequence();
     fullScreen_ = false;
     if (!tty_.writeAll(out)) gone_ = true;
     if (!gone_) drainReplies();
@@ -177,9 +186,46 @@ void PosixTerminal::handleSignals() noexcept {
       case SIGTERM:
       case SIGHUP: queued_.push_back(signalled(EventType::Terminate)); break;
       case SIGINT: queued_.push_back(signalled(EventType::Interrupt)); break;
+      case SIGTSTP: suspend(); break;
+      case SIGCONT: onContinued(); break;
       default: break;
     }
   }
+}
+
+void PosixTerminal::suspend() noexcept {
+  if (gone_ || !started_ || finished_) return;
+  const bool full = fullScreen_, raw = tty_.isRaw();
+  if (full) {
+    if (!tty_.writeAll(leaveSequence() + oldSizeSequence())) gone_ = true;
+    fullScreen_ = false;
+    if (!gone_) drainReplies();  // reports on their way must not reach the shell
+  }
+  tty_.restore(false);
+  armFatalRestore();
+  stopProcessGroup();
+  // Continued (or never stopped: nobody could have continued the program).
+  if (gone_) return;
+  if (raw) tty_.setRaw();
+  if (full) {
+    askForScreenSize();
+    enterFullScreen();
+    redraw();
+  }
+}
+
+void PosixTerminal::onContinued() noexcept {
+  if (gone_ || !started_ || finished_) return;
+  if (!fullScreen_) {
+    if (tty_.isRaw()) tty_.setRaw();
+    return;
+  }
+  tty_.setRaw();
+  if (!tty_.writeAll(enterSequence())) gone_ = true;
+  if (auto s = tty_.size()) size_ = *s;
+  encoder_.invalidate();
+  noticeShown_ = false;
+  redraw();
 }
 
 void PosixTerminal::readInput() noexcept {
@@ -219,9 +265,15 @@ std::optional<Event> PosixTerminal::waitEvent(int timeoutMs) {
     if (!queued_.empty()) {
       Event e = std::move(queued_.front());
       queued_.pop_front();
-      return inPageRows(std::move(e));
+      if (e.type != EventType::Suspend) return inPageRows(std::move(e));
+      suspend();
+      continue;
     }
     if (auto e = decoder_.next()) {
+      if (e->type == EventType::Suspend) {
+        suspend();
+        continue;
+      }
       // While only the size notice shows, the screen the keys would act on
       // cannot be seen: they are dropped. Ctrl-C, releases and focus changes still count.
       if (!(fullScreen_ && tooSmall() && actsOnScreen(e->type))) return inPageRows(std::move(*e));
@@ -273,6 +325,7 @@ void PosixTerminal::flushInput() noexcept {
   while (auto e = decoder_.next()) {
     switch (e->type) {
       case EventType::Interrupt:
+      case EventType::Suspend:
       case EventType::Terminate:
       case EventType::FocusIn:
       case EventType::FocusOut:

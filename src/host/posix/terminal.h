@@ -45,6 +45,15 @@ class PosixTerminal final : public Terminal {
  private:
   void armFatalRestore() noexcept;
   void handleSignals() noexcept;
+  // Job control: the terminal given back as it was found, the job stopped;
+  // once continued, the terminal taken again and the whole screen redrawn.
+  void suspend() noexcept;
+  // Continued after a stop this program did not make (SIGSTOP): the
+  // terminal's modes are whatever the shell left, so they are set again.
+  void onContinued() noexcept;
+  // The size found at start-up asked for again, or 80 x 25 asked for.
+  std::string oldSizeSequence() const;
+  void askForScreenSize() noexcept;
   void onResize() noexcept;
   bool tooSmall() const noexcept;
   void redraw() noexcept;

@@ -1,0 +1,42 @@
+#pragma once
+// The whole program run on a fresh fake host, for the shell's screen tests.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "frame/shell_state.h"
+#include "host/fake/fake_host.h"
+#include "shell/start_up.h"
+#include "support/screen_reader.h"
+
+namespace shell_test {
+
+// The host the next run is handed.
+inline std::unique_ptr<host::fake::FakeHost> nextHost;
+inline std::unique_ptr<host::Host> fakeFactory(std::string&) { return std::move(nextHost); }
+
+// Runs the program on a fresh fake host scripted by `script`; the status it
+// ended with, or -1 when it was still waiting when the script ran out.
+struct ProgramRun {
+  testing_support::FakeSession session;  // resets the frame's records
+  host::fake::FakeHost* host = nullptr;
+  int status = -2;
+  template <typename Script>
+  explicit ProgramRun(Script script) {
+    nextHost = std::make_unique<host::fake::FakeHost>();
+    host = nextHost.get();
+    script(host->term());
+    char name[] = "quelby";
+    char* argv[] = {name, nullptr};
+    try {
+      shell::runProgram(1, argv, fakeFactory);
+    } catch (const host::fake::Exited& e) {
+      status = e.status;
+    } catch (const host::fake::ScriptEnded&) {
+      status = -1;
+    }
+    if (!frame::state.privateDir.empty()) std::filesystem::remove_all(frame::state.privateDir);
+  }
+};
+
+}  // namespace shell_test

@@ -1,6 +1,5 @@
 #include "commands/archive_view.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "host/api/open_file.h"
 #include "lists/panel_line.h"
 #include "lists/window_positions.h"
 #include "viewer/viewer.h"
@@ -34,7 +34,7 @@ std::string_view fileName(std::string_view path) { return lastComponent(path, fa
 
 // Opens `path` without blocking and learns what it is. errno is set on failure.
 std::optional<struct stat> regularFileStat(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd = host::openForReading(path);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   const bool ok = ::fstat(fd, &st) == 0;
@@ -42,10 +42,6 @@ std::optional<struct stat> regularFileStat(const std::string& path) {
   ::close(fd);
   if (!ok) {
     errno = error;
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return std::nullopt;
   }
   return st;

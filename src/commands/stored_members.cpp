@@ -1,7 +1,5 @@
 #include "commands/stored_members.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +7,7 @@
 #include "catalogue/archive_panel.h"
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/member_time.h"
+#include "host/api/open_file.h"
 
 namespace commands {
 
@@ -32,14 +31,9 @@ class StoredSink : public catalogue::MemberSink {
 
 std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, int type) {
   std::vector<StoredMember> members;
-  const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd = host::openForReading(archive);
   if (fd < 0) {
     if (errno == ENOENT) return members;
-    return std::nullopt;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
     return std::nullopt;
   }
   catalogue::ByteSource source(fd);

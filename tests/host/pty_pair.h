@@ -2,6 +2,7 @@
 // Pseudo-terminals for the tests of the real terminal layer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <stdlib.h>
@@ -9,7 +10,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
+
+#include "frame/shell_state.h"
+#include "host/posix/terminal_host.h"
 
 namespace host_test {
 
@@ -53,10 +58,40 @@ class ChildOnPty : public ::testing::Test {
     ::close(master);
   }
 
+  // Reads what the child sent until `part` shows after `from` (at most ten seconds).
+  bool readUntil(const std::string& part, std::size_t from = 0) {
+    char buffer[65536];
+    for (int i = 0; i < 100 && output.find(part, from) == std::string::npos; ++i) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      output.append(buffer, static_cast<std::size_t>(n));
+    }
+    return output.find(part, from) != std::string::npos;
+  }
+
+  // In the child: the program's side, a session of its own with the slave
+  // as its terminal and standard streams, and the real terminal host
+  // attached to the frame, in full-screen mode. Ends the child when it cannot.
+  std::unique_ptr<host::Host> startProgramOnPty() {
+    ::setsid();
+    const int fd = ::open(slaveName.c_str(), O_RDWR);
+    if (fd < 0) ::_exit(90);
+    for (int std = 0; std <= 2; ++std) ::dup2(fd, std);
+    ::setenv("TERM", "xterm-256color", 1);
+    std::string error;
+    std::unique_ptr<host::Host> h = host::posix::makeTerminalHost(error);
+    if (!h) ::_exit(91);
+    frame::attachHost(*h);
+    return h;
+  }
+
   int master = -1;
   int observer = -1;  // the slave, held open to read its mode
   std::string slaveName;
   pid_t child = -1;
+  std::string output;  // what the child sent, as far as it was read
 };
 
 }  // namespace host_test

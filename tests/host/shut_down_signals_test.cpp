@@ -42,33 +42,12 @@ class ShutDownSignals : public host_test::ChildOnPty {
     child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      ::setsid();
-      const int fd = ::open(slaveName.c_str(), O_RDWR);
-      if (fd < 0) ::_exit(90);
-      for (int std = 0; std <= 2; ++std) ::dup2(fd, std);
-      ::setenv("TERM", "xterm-256color", 1);
-      std::string error;
-      std::unique_ptr<host::Host> h = host::posix::makeTerminalHost(error);
-      if (!h) ::_exit(91);
-      frame::attachHost(*h);
+      const std::unique_ptr<host::Host> h = startProgramOnPty();
       h->guardFolder(privateDir);
       body();
       ::_exit(92);
     }
     ASSERT_TRUE(readUntil("\x1b[?1049h"));
-  }
-
-  // Reads what the program sent until `part` shows after `from` (at most ten seconds).
-  bool readUntil(const std::string& part, std::size_t from = 0) {
-    char buffer[65536];
-    for (int i = 0; i < 100 && output.find(part, from) == std::string::npos; ++i) {
-      pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      output.append(buffer, static_cast<std::size_t>(n));
-    }
-    return output.find(part, from) != std::string::npos;
   }
 
   // Reads what the program has sent, waiting at most `ms` for more.
@@ -129,7 +108,6 @@ class ShutDownSignals : public host_test::ChildOnPty {
 
   testing_support::TempFolder folder;
   std::string privateDir;
-  std::string output;
   Clock::duration took{};
 };
 

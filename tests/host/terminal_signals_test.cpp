@@ -48,27 +48,12 @@ class SignalledTerminal : public host_test::ChildOnPty {
     }
   }
 
-  // Reads what the child sent until `part` shows (at most ten seconds).
-  bool readUntil(const std::string& part) {
-    char buffer[65536];
-    for (int i = 0; i < 100 && output.find(part) == std::string::npos; ++i) {
-      pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      output.append(buffer, static_cast<std::size_t>(n));
-    }
-    return output.find(part) != std::string::npos;
-  }
-
   int waitStatus() {
     int status = 0;
     ::waitpid(child, &status, 0);
     child = -1;
     return status;
   }
-
-  std::string output;
 };
 
 // A resize shows the screen at its new size at once, without the program

@@ -113,7 +113,11 @@ first_cell() { tm capture-pane -p -e -t "$sess" | sed -n 2p | cut -c1-60; }
 
 start_copy saving
 first_cell | grep -F -q '48;2;0;0;170' || fail "the text area is not blue at first"
-keys F2 M-c M-e
+keys F2 M-c
+# Keys typed while the program file is written are type-ahead, and dropped:
+# the next one waits for the patched copy to be in place.
+poll "Alt C did not save into the program file" sh -c '! cmp -s "$1" "$2"' sh "$bin" "$work/bin/copy"
+keys M-e
 wait_line 23 "Enter name"
 keys s t a n d i n Enter
 sleep 0.5

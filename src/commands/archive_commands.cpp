@@ -35,20 +35,6 @@ std::string globEscaped(std::string_view text) {
   return out;
 }
 
-// A directory the tool must run in: reported and refused when it is none.
-bool usableDirectory(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    frame::showSystemError(errno, true);
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    frame::showSystemError(ENOTDIR, true);
-    return false;
-  }
-  return true;
-}
-
 // The Directory panel's chosen files, named relative to `runDirectory`, which
 // must hold currentDir (with paths) or be it. False after a message.
 bool directoryFiles(CommandRequest& r, const std::string& runDirectory) {
@@ -66,6 +52,19 @@ bool directoryFiles(CommandRequest& r, const std::string& runDirectory) {
 }
 
 }  // namespace
+
+bool usableDirectory(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    frame::showSystemError(errno, true);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    frame::showSystemError(ENOTDIR, true);
+    return false;
+  }
+  return true;
+}
 
 std::vector<const lists::PanelEntry*> chosenEntries(int panel, int mode) {
   const lists::FileList& list = lists::panelList(panel);

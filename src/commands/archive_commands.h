@@ -14,6 +14,9 @@ namespace commands {
 // Menus 0..4 (lists::menu::kExtract .. kRemark), item `item`.
 void runArchiveCommand(int menu, int item);
 
+// A directory a tool must run in: true, or false after showing why it is none.
+bool usableDirectory(const std::string& path);
+
 // The entries a Highlighted or Tagged selection takes from panel window
 // `panel`, in order (the highlighted one alone, or every tagged one).
 std::vector<const lists::PanelEntry*> chosenEntries(int panel, int mode);

@@ -3,6 +3,8 @@
 #include "commands/archive_commands.h"
 #include "commands/archive_view.h"
 #include "commands/file_menu.h"
+#include "commands/recursive_add.h"
+#include "commands/sfx_command.h"
 #include "frame/dialogs.h"
 #include "frame/shell_state.h"
 #include "lists/archiver_table.h"
@@ -29,15 +31,23 @@ void runMenuCommand(int menu, int item) {
     return;
   }
   switch (menu) {
-    case menu::kExtract:
     case menu::kAdd:
     case menu::kMove:
+      if (frame::state.optRecursion != 0)
+        addRecursively(menu, item);
+      else
+        runArchiveCommand(menu, item);
+      break;
+    case menu::kExtract:
     case menu::kDelete:
     case menu::kRemark:
       runArchiveCommand(menu, item);
       break;
     case menu::kList:
       listArchive(item);
+      break;
+    case menu::kSfx:
+      makeSelfExtracting();
       break;
     case menu::kSort:
       sortCommand(item);

@@ -7,8 +7,10 @@ namespace commands {
 // Runs item `item` (0-based) of menu `menu` (lists::menu::kExtract ..
 // kFile). The archive menus, Extract to List, need a selected archive:
 // without one they show "No archive selected" and do nothing. Sort moves
-// the check mark, sets the order and sorts the focused panel. The File
-// menu copies, moves, deletes and searches for directory files.
+// the check mark, sets the order and sorts the focused panel. Add and Move
+// with the Recursion switch ON add a whole tree; SFX makes a self-extracting
+// program; the File menu copies, moves, deletes and searches for directory
+// files.
 void runMenuCommand(int menu, int item);
 
 }  // namespace commands

@@ -118,9 +118,12 @@ std::string mountPointOf(const std::string& path) {
   return at;
 }
 
-FileWalk::FileWalk(std::string root, std::string_view pattern) : pattern_(pattern) {
+FileWalk::FileWalk(std::string root, NameTest matches) : matches_(std::move(matches)) {
   level_.push_back(std::move(root));
 }
+
+FileWalk::FileWalk(std::string root, std::string_view pattern)
+    : FileWalk(std::move(root), [p = NamePattern(pattern)](std::string_view name) { return p.matches(name); }) {}
 
 FileWalk::Step FileWalk::next(std::string& path, const std::function<bool()>& cancel) {
   for (;;) {
@@ -184,7 +187,7 @@ bool FileWalk::readDirectory(const std::string& directory, const std::function<b
   for (const host::DirectoryEntry& e : listing.entries) {
     if (e.kind == host::FileKind::Directory) {
       subdirectories.push_back(e.name);
-    } else if (pattern_.matches(e.name)) {
+    } else if (matches_(e.name)) {
       // A link counts when it leads to a regular file.
       struct stat target {};
       if (e.kind == host::FileKind::Link &&

@@ -36,7 +36,7 @@ class NamePattern {
 std::string mountPointOf(const std::string& path);
 
 // Walks the directories under `root` level by level: every file of a level
-// is found before any of the next. Within a directory, files and
+// whose name `matches` is found before any of the next. Within a directory, files and
 // subdirectories come in name order. The walk stays on root's file system,
 // never follows a link to a directory, enters no directory twice (a bind
 // mount cannot make it loop), skips only "." and "..", and a directory it
@@ -45,6 +45,9 @@ class FileWalk {
  public:
   enum class Step { Found, Finished, Cancelled };
 
+  using NameTest = std::function<bool(std::string_view name)>;
+  FileWalk(std::string root, NameTest matches);
+  // Files whose names match a DOS pattern (NamePattern).
   FileWalk(std::string root, std::string_view pattern);
 
   // Goes on to the next matching file and puts its full path in `path`.
@@ -69,7 +72,7 @@ class FileWalk {
   // (sorted) onto the next level. False when `cancel` said stop.
   bool readDirectory(const std::string& directory, const std::function<bool()>& cancel);
 
-  NamePattern pattern_;
+  NameTest matches_;
   std::uint64_t device_ = 0;  // of the root
   bool cancelled_ = false;
   std::vector<std::string> level_;      // directories of the level being read

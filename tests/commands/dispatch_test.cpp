@@ -52,9 +52,8 @@ class DispatchTest : public ::testing::Test {
 };
 
 TEST_F(DispatchTest, OnlyTheArchiveMenusNeedASelectedArchive) {
-  // SFX last: it leaves its key unread.
-  for (int m : {menu::kExtract, menu::kAdd, menu::kMove, menu::kDelete, menu::kRemark, menu::kList, menu::kFile,
-                menu::kSfx}) {
+  for (int m = menu::kExtract; m <= menu::kFile; ++m) {
+    if (m == menu::kSort) continue;
     SCOPED_TRACE(m);
     const bool needsArchive = m <= menu::kList;
     frame::fillArea(1, 0, 0, 24, 79, 0, 7);  // no message of the command before
@@ -63,8 +62,8 @@ TEST_F(DispatchTest, OnlyTheArchiveMenusNeedASelectedArchive) {
     session.term().key(Key::Esc);
     runMenuCommand(m, 0);
     EXPECT_EQ(shown, needsArchive);
-    // The message took the key, or the File command's selection dialog did.
-    EXPECT_EQ(session.term().scriptDone(), needsArchive || m == menu::kFile);
+    // The message took the key, or the command's own first box did.
+    EXPECT_TRUE(session.term().scriptDone());
   }
 }
 

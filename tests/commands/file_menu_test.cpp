@@ -7,20 +7,14 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "commands/file_selection.h"
+#include "command_session.h"
+#include "support/catalogue_fixtures.h"
 #include "files/directory_panel.h"
 #include "frame/screen.h"
-#include "frame/shell_state.h"
 #include "frame/text.h"
-#include "lists/archiver_table.h"
-#include "lists/panel_line.h"
-#include "lists/window_positions.h"
-#include "support/screen_reader.h"
-#include "support/temp_folder.h"
 
 namespace commands {
 namespace {
@@ -44,33 +38,14 @@ bool endsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class FileMenuTest : public ::testing::Test {
+class FileMenuTest : public commands_test::CommandSession {
  protected:
   FileMenuTest() {
-    lists::resetWindowPositions();
-    lists::resetArchiverTable();
-    frame::ShellState& st = frame::state;
-    st.drawPage = 1;
-    st.currentDir = folder.file("here");
-    st.focusedPanel = frame::window::kDirectoryPanel;
+    frame::state.currentDir = folder.file("here");
     folder.makeFolder("here");
     folder.makeFolder("there");
-    session.host.procs().runForReal = true;
-    selectionMode = selection::kHighlighted;
-  }
-  ~FileMenuTest() override {
-    lists::directoryList.clear(lists::kNoFilesText);
-    selectionMode = selection::kHighlighted;
   }
 
-  host::fake::FakeTerminal& term() { return session.term(); }
   std::string here(const std::string& name) const { return folder.file("here/" + name); }
   std::string there(const std::string& name) const { return folder.file("there/" + name); }
   // Files in `here` holding their own names, then the Directory panel loaded.
@@ -89,24 +64,8 @@ class FileMenuTest : public ::testing::Test {
     for (std::size_t i = 0; i < entries.size(); ++i)
       if (entries[i].name() == name) lists::windowCursor[frame::window::kDirectoryPanel] = static_cast<int>(i) + 1;
   }
-  // Accepts `mode` in the selection dialog.
-  void choose(int mode) {
-    selectionMode = mode;
-    term().key(Key::Enter);
-  }
-  // Replaces the prompt's initial text with `text`.
-  void answer(const std::string& initial, const std::string& text) {
-    for (std::size_t i = 0; i < initial.size(); ++i) term().key(Key::Backspace);
-    term().typeUtf8(text);
-    term().key(Key::Enter);
-  }
   void destination(const std::string& text) { answer(frame::state.currentDir, text); }
   void typed(const std::string& text) { answer(frame::state.currentDir + "/", text); }
-  // The message box's text when the program next waits.
-  void expectMessage(const std::string& message) {
-    term().then([message] { EXPECT_EQ(testing_support::messageText(1), message); });
-    term().key(Key::Enter);
-  }
   void run(int item) {
     EXPECT_NO_THROW(runFileMenu(item));
     EXPECT_TRUE(term().scriptDone());
@@ -117,11 +76,8 @@ class FileMenuTest : public ::testing::Test {
     return out;
   }
   void expectUntouched(const std::vector<std::string>& names) const {
-    for (const std::string& n : names) EXPECT_EQ(contents(here(n)), n) << n;
+    for (const std::string& n : names) EXPECT_EQ(testing_support::readFile(here(n)), n) << n;
   }
-
-  testing_support::FakeSession session;
-  testing_support::TempFolder folder;
 };
 
 TEST_F(FileMenuTest, CopyOfTaggedHostileNamesCopiesEachAsItselfWithOneEchoedLineEach) {
@@ -140,7 +96,7 @@ TEST_F(FileMenuTest, CopyOfTaggedHostileNamesCopiesEachAsItselfWithOneEchoedLine
     EXPECT_NE(line.find(" -p -- '"), std::string::npos) << line;
     EXPECT_TRUE(endsWith(line, " '" + folder.file("there") + "'")) << line;
   }
-  for (const std::string& n : kHostile) EXPECT_EQ(contents(there(n)), n) << n;
+  for (const std::string& n : kHostile) EXPECT_EQ(testing_support::readFile(there(n)), n) << n;
   expectUntouched(kHostile);
   for (const std::string& n : kDecoys) EXPECT_FALSE(exists(there(n))) << n;
   EXPECT_FALSE(exists(here("pwned")));
@@ -169,7 +125,7 @@ TEST_F(FileMenuTest, MoveOfTaggedHostileNamesCopiesAllThenRemovesAll) {
   for (std::size_t i = 0; i < run.size(); ++i)
     EXPECT_NE(run[i].find(i < kHostile.size() ? " -p -- '" : "rm -- '"), std::string::npos) << run[i];
   for (const std::string& n : kHostile) {
-    EXPECT_EQ(contents(there(n)), n) << n;
+    EXPECT_EQ(testing_support::readFile(there(n)), n) << n;
     EXPECT_FALSE(exists(here(n))) << n;
   }
   expectUntouched({"a.txt"});
@@ -213,7 +169,7 @@ TEST_F(FileMenuTest, TypedWordsReachCpAndRmAsTyped) {
   run(kCopy);
   ASSERT_EQ(lines().size(), 1u);
   EXPECT_NE(lines()[0].find(" -p -- *.dat 'with blank.txt' '"), std::string::npos) << lines()[0];
-  for (const char* n : {"one.dat", "two.dat", "with blank.txt"}) EXPECT_EQ(contents(there(n)), n);
+  for (const char* n : {"one.dat", "two.dat", "with blank.txt"}) EXPECT_EQ(testing_support::readFile(there(n)), n);
   EXPECT_FALSE(exists(there("keep.txt")));
 
   // Delete: one line, as typed.
@@ -239,7 +195,7 @@ TEST_F(FileMenuTest, TypedWordsReachCpAndRmAsTyped) {
   ASSERT_EQ(lines().size(), 4u);
   EXPECT_NE(lines()[0].find(" -p -- 'one.dat' '"), std::string::npos) << lines()[0];
   EXPECT_NE(lines()[3].find("rm -- 'two.dat'"), std::string::npos) << lines()[3];
-  EXPECT_EQ(contents(there("moved/one.dat")), "one.dat");
+  EXPECT_EQ(testing_support::readFile(there("moved/one.dat")), "one.dat");
   EXPECT_FALSE(exists(here("one.dat")));
   EXPECT_FALSE(exists(here("two.dat")));
 }
@@ -269,7 +225,7 @@ TEST_F(FileMenuTest, SeveralFilesNeedAnExistingDirectory) {
     run(r.item);
     EXPECT_TRUE(lines().empty());
     expectUntouched({"a.txt", "b.txt"});
-    EXPECT_EQ(contents(folder.file("plain")), "plain");
+    EXPECT_EQ(testing_support::readFile(folder.file("plain")), "plain");
   }
   EXPECT_FALSE(exists(folder.file("new name")));
 }
@@ -328,7 +284,7 @@ TEST_F(FileMenuTest, AMoveWhoseCopyFailsKeepsItsSource) {
   EXPECT_FALSE(exists(here("a.txt")));
   expectUntouched({"b.txt"});
   EXPECT_FALSE(exists(here("c.txt")));
-  EXPECT_EQ(contents(there("c.txt")), "c.txt");
+  EXPECT_EQ(testing_support::readFile(there("c.txt")), "c.txt");
 }
 
 TEST_F(FileMenuTest, ACopyOfOneFileMayNameTheNewFile) {
@@ -337,7 +293,7 @@ TEST_F(FileMenuTest, ACopyOfOneFileMayNameTheNewFile) {
   destination(folder.file("there/renamed.txt"));
   term().key(Key::Enter);
   run(kCopy);
-  EXPECT_EQ(contents(there("renamed.txt")), "report.txt");
+  EXPECT_EQ(testing_support::readFile(there("renamed.txt")), "report.txt");
   expectUntouched({"report.txt"});
 }
 

@@ -1,14 +1,15 @@
 #!/bin/sh
-# The File menu journey: copy two tagged files to another folder with cp,
-# their command lines shown on the output page; search the file system
+# The file commands journey: copy two tagged files to another folder with
+# cp, their command lines shown on the output page; search the file system
 # that holds the folder for a name two levels down, see it found with its
-# full path, and end the walk over the rest with Esc.
-# Usage: tests/e2e/file_menu_journey.sh PATH/TO/quelby
+# full path, and end the walk over the rest with Esc; make a self-extracting
+# program of a ZIP archive made by zip, and run it.
+# Usage: tests/e2e/file_commands_journey.sh PATH/TO/quelby
 # Runs its own tmux server and removes everything it made; every wait is
 # bounded (journey_lib.sh). Exit status 0 when the journey passed.
 set -eu
 
-journey=file_menu
+journey=file_commands
 . "$(dirname "$0")/journey_lib.sh"
 journey_setup "$@"
 
@@ -18,7 +19,9 @@ mkdir -p "$work/one/two"
 printf 'found\n' >"$work/one/two/$needle"
 
 for f in alpha beta gamma; do printf '%s\n' "$f" >"$work/$f.txt"; done
-mkdir "$work/dest"
+mkdir "$work/dest" "$work/out" "$work/run"
+command -v zip >/dev/null || { echo "zip is needed" >&2; exit 1; }
+(cd "$work" && zip -q pack.zip alpha.txt beta.txt)
 
 start_program
 wait_for "Compression - Decompression Shell"
@@ -75,5 +78,32 @@ wait_gone "Found : Enter=Next"
 if shows "Not found : Enter=Again  Esc=Cancel"; then keys Escape; fi
 wait_gone "Searching ..."
 wait_for "<Alt=Menu>"
+
+# Select pack.zip in the Archive panel's dialog, then SFX into out.
+keys Right
+keys Enter
+wait_for "Select archive"
+wait_line 9 "pack.zip"
+keys Enter
+wait_gone "Select or input an archive"
+wait_for "alpha    txt"
+keys Escape
+wait_for "Extract files from archive and check overwriting"
+keys Left Left Left
+wait_for "Create a self extract file from an archive file"
+keys Enter
+wait_for "Enter archive to Convert :"
+wait_for "$work/pack.zip"
+keys Enter
+wait_for "Enter directory to put SFX file :"
+type_text "/out"
+keys Enter
+wait_for "Press any key to continue"
+keys Enter
+wait_for "<Alt=Menu>"
+[ -x "$work/out/pack.exe" ] || fail "no program out/pack.exe"
+(cd "$work/run" && "$work/out/pack.exe" >/dev/null) || fail "out/pack.exe did not run"
+cmp -s "$work/alpha.txt" "$work/run/alpha.txt" || fail "the program did not extract alpha.txt"
+cmp -s "$work/beta.txt" "$work/run/beta.txt" || fail "the program did not extract beta.txt"
 
 quit_program

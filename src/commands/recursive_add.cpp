@@ -1,0 +1,130 @@
+#include "commands/recursive_add.h"
+
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include "commands/adapter_support.h"
+#include "commands/adapters.h"
+#include "commands/archive_commands.h"
+#include "commands/command_run.h"
+#include "commands/panel_reload.h"
+#include "files/dialog_paths.h"
+#include "files/file_walk.h"
+#include "frame/dialogs.h"
+#include "frame/shell_state.h"
+#include "lists/panel_line.h"
+
+namespace commands {
+
+namespace {
+
+constexpr int kZip = 0, kLzh = 1, kArj = 6;
+constexpr int kSpecTop = 5, kBaseTop = 9;
+constexpr int kNoLimit = -1;
+
+bool recurses(int type) { return type == kZip || type == kLzh || type == kArj; }
+
+std::string storedAsGiven(const SourceFile& f) { return f.name; }
+
+// `path` below `base` (which holds it) as a relative name; "." for the base itself.
+std::string relativeTo(const std::string& base, const std::string& path) {
+  if (path.size() == base.size()) return ".";
+  return path.substr(base == "/" ? 1 : base.size() + 1);
+}
+
+// The files below `start` whose names match `pattern` as fnmatch(3) does,
+// named relative to `base`.
+std::vector<SourceFile> matchingFiles(const std::string& base, const std::string& start, const std::string& pattern) {
+  files::FileWalk walk(start, [&pattern](std::string_view name) {
+    return ::fnmatch(pattern.c_str(), std::string(name).c_str(), 0) == 0;
+  });
+  std::vector<SourceFile> found;
+  std::string path;
+  while (walk.next(path, [] { return false; }) == files::FileWalk::Step::Found) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    found.push_back({relativeTo(base, path), path, static_cast<std::uint64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtime)});
+  }
+  return found;
+}
+
+ToolRun baseRun(const CommandRequest& r) {
+  ToolRun run;
+  run.directory = r.directory;
+  return run;
+}
+
+// arj -r with one specification, "./REL/PATTERN": arj takes its directory
+// part as it stands and matches the pattern in every directory below it.
+CommandPlan arjRecursion(const CommandRequest& r, const std::string& rel, const std::string& pattern) {
+  static constexpr const char* kVerbs[] = {"a", "u", "f"};
+  if (rel.find('\\') != std::string::npos) return refused(refusalText("arj cannot take \\ in a name", rel));
+  ToolRun run = baseRun(r);
+  run.argv = {"arj", kVerbs[r.item >= 0 && r.item <= 2 ? r.item : 0], "-r"};
+  if (r.password) run.argv.push_back("-g?");
+  run.argv.insert(run.argv.end(), {arjArchiveArgument(r.archive), "--", "./" + (rel == "." ? "" : rel + "/") + pattern});
+  CommandPlan plan;
+  plan.runs.push_back(std::move(run));
+  return plan;
+}
+
+}  // namespace
+
+CommandPlan planRecursion(const CommandRequest& r, const std::string& start, const std::string& pattern) {
+  if (!recurses(r.type)) return refused(std::string(kNoRecursion));
+  if (!files::pathContains(r.directory, start))
+    return refused("Base directory must contain " + lists::shownName(start));
+  const std::string rel = relativeTo(r.directory, start);
+  // The files a Move may remove, and those zip and jlha are given: found by
+  // the program's own walk.
+  const bool walk = r.menu == 2 || r.type != kArj;
+  const std::vector<SourceFile> found = walk ? matchingFiles(r.directory, start, pattern) : std::vector<SourceFile>{};
+  if (r.type != kArj) {
+    CommandRequest named = r;
+    named.selectionMode = selection::kTagged;
+    named.withPaths = true;
+    named.files = found;
+    if (named.files.empty()) return refused("Nothing to do");
+    return planCommand(named);
+  }
+  CommandPlan plan = arjRecursion(r, rel, pattern);
+  if (plan.refusal.empty() && r.menu == 2) planMoveRemoval(plan, found, storedAsGiven);
+  return plan;
+}
+
+void addRecursively(int m, int i) {
+  const frame::ShellState& st = frame::state;
+  if (!recurses(st.archiveType)) {
+    frame::showMessage(kNoRecursion);
+    return;
+  }
+  const std::string home = files::homeDirectory();
+  std::string spec = files::joinPath(st.currentDir, "");
+  if (frame::prompt(" Enter filespecs for Recursion : ", spec, kNoLimit, kSpecTop, false, false) != 0) return;
+  const std::size_t slash = spec.find_last_of('/');
+  struct stat named {};
+  const std::string whole = files::resolveTypedPath(spec, st.currentDir, home);
+  // The pattern after the last "/" must be there, and must not name a
+  // directory (arj would take it as its base directory).
+  if (slash == std::string::npos || slash + 1 == spec.size() ||
+      (::stat(whole.c_str(), &named) == 0 && S_ISDIR(named.st_mode))) {
+    frame::showMessage("Invalid entry");
+    return;
+  }
+  const std::string start = files::resolveTypedPath(slash == 0 ? "/" : spec.substr(0, slash), st.currentDir, home);
+  const std::string pattern = spec.substr(slash + 1);
+  if (!usableDirectory(start)) return;
+  std::string typedBase = st.currentDir;
+  if (frame::prompt(" Enter base directory for Recursion : ... ", typedBase, kNoLimit, kBaseTop, false, false) != 0)
+    return;
+  const std::string base = files::resolveTypedPath(typedBase, st.currentDir, home);
+  if (!usableDirectory(base)) return;
+
+  CommandRequest r = baseRequest(m, i);
+  r.directory = base;
+  if (runPlan(planRecursion(r, start, pattern), r.archive, r.type, RunOptions{}) != 0) return;
+  reloadPanels();
+}
+
+}  // namespace commands

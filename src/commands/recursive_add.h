@@ -1,0 +1,31 @@
+#pragma once
+// Add and Move with the Recursion switch ON: a whole tree below a starting
+// directory, the files whose names match a pattern, stored with their paths
+// from a base directory.
+#include <string>
+
+#include "commands/command_plan.h"
+
+namespace commands {
+
+// Menus 1 (Add) and 2 (Move), item `item`, in place of the usual flow:
+// types with no way to recurse show "Recursion program not found" before
+// any prompt; then the specification (a directory and a pattern after its
+// last "/") and the base directory are asked, the runs made and both
+// panels read again.
+void addRecursively(int menu, int item);
+
+// The runs for `r` (its directory the base directory) of the files below
+// `start` whose names match `pattern` (the tools' own wildcards: * ? [..],
+// letters as they stand). ARJ recurses itself: arj -r with one
+// specification, its safe form. For ZIP and LZH the program walks the tree
+// and gives the tool each file's name: jlha takes no patterns, and zip
+// cannot match a name at every depth (without -ws its wildcards cross "/",
+// so a*.txt takes x/ab/c.txt; with -ws, "**/" misses files two levels
+// down). Stored names are relative to the base, which must hold `start`. A
+// Move removes the files found that the archive then holds.
+CommandPlan planRecursion(const CommandRequest& r, const std::string& start, const std::string& pattern);
+
+inline constexpr std::string_view kNoRecursion = "Recursion program not found";
+
+}  // namespace commands

@@ -1,0 +1,182 @@
+#include "commands/sfx_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "commands/archive_commands.h"
+#include "commands/command_run.h"
+#include "commands/panel_reload.h"
+#include "commands/shell_words.h"
+#include "files/archive_dialog.h"
+#include "files/dialog_paths.h"
+#include "frame/dialogs.h"
+#include "frame/errors.h"
+#include "frame/programs.h"
+#include "frame/shell_state.h"
+#include "lists/sort_orders.h"
+#include "viewer/regular_file.h"
+
+namespace commands {
+
+namespace {
+
+constexpr int kZip = 0, kArj = 6;
+constexpr int kArchiveTop = 5, kDirectoryTop = 9;
+constexpr int kNoLimit = -1;
+constexpr const char* kNoMaker = "SFX program not found";
+
+// A descriptor closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Appends what is left of `from` to `to`: 0, or the errno of the failure.
+int appendAll(int from, int to) {
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    const ssize_t n = ::read(from, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(to, buffer.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return errno;
+      done += w;
+    }
+  }
+}
+
+// Appends the whole of the regular file `path`: 0 or an errno.
+int appendFile(const std::string& path, int to) {
+  const viewer::RegularFile file = viewer::openRegularFile(path);
+  if (file.fd < 0) return file.error == viewer::kNotRegular ? EINVAL : file.error;
+  const Descriptor from(file.fd);
+  return appendAll(from.get(), to);
+}
+
+// Writes the starting point of the program into the fresh file `fd`: the
+// stub (none for ARJ, whose tool converts the copy itself) and the archive.
+int writeStart(int fd, const std::optional<std::string>& stub, const std::string& archive) {
+  if (stub) {
+    if (const int error = appendFile(*stub, fd)) return error;
+  }
+  if (const int error = appendFile(archive, fd)) return error;
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// The finished program at `temp` gets its execute bits (as the umask allows)
+// and the name `target`, only while nothing has that name. 0 or an errno.
+int placeProgram(const std::string& temp, const std::string& target) {
+  const Descriptor fd(::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  if (fd.get() < 0) return errno;
+  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(fd.get(), 0777 & ~mask) != 0) return errno;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the no-replace rename: a second name, which
+  // fails where one exists, then the temporary one goes.
+  if (::link(temp.c_str(), target.c_str()) != 0) return errno;
+  ::unlink(temp.c_str());
+  return 0;
+}
+
+}  // namespace
+
+std::string sfxName(const std::string& archive, const std::string& directory) {
+  const std::string name(lists::baseOf(std::string_view(archive).substr(archive.find_last_of('/') + 1)));
+  return files::joinPath(directory, name + ".exe");
+}
+
+void makeSelfExtracting() {
+  const frame::ShellState& st = frame::state;
+  const std::string home = files::homeDirectory();
+  std::string typed = st.archiveName.empty() ? files::joinPath(st.currentDir, "") : st.archiveName;
+  if (frame::prompt(" Enter archive to Convert : ", typed, kNoLimit, kArchiveTop, false, false) != 0) return;
+  const std::string archive = files::resolveTypedPath(typed, st.currentDir, home);
+  const int type = files::checkArchiveName(archive, false);
+  if (type < 0) return;
+
+  // The makers: for ZIP the unzipsfx program is the stub and zip -A sets
+  // the offsets; for ARJ, arj turns a copy into a program.
+  std::optional<std::string> stub, tool;
+  if (type == kZip) {
+    stub = frame::findProgram("unzipsfx");
+    tool = frame::findProgram("zip");
+  } else if (type == kArj) {
+    tool = frame::findProgram("arj");
+  }
+  if (!tool || (type == kZip && !stub)) {
+    frame::showMessage(kNoMaker);
+    return;
+  }
+  const viewer::RegularFile source = viewer::openRegularFile(archive);
+  if (source.fd < 0) {
+    viewer::reportOpenFailure(source.error);
+    return;
+  }
+  ::close(source.fd);
+
+  std::string typedDirectory = files::parentOf(archive);
+  if (frame::prompt(" Enter directory to put SFX file : ", typedDirectory, kNoLimit, kDirectoryTop, false, false) != 0)
+    return;
+  const std::string directory = files::resolveTypedPath(typedDirectory, st.currentDir, home);
+  if (!usableDirectory(directory)) return;
+  const std::string target = sfxName(archive, directory);
+  struct stat existing {};
+  if (::lstat(target.c_str(), &existing) == 0) {
+    frame::showSystemError(EEXIST);
+    return;
+  }
+
+  // Built beside its final name, so that the rename stays on one file system.
+  std::string temp = files::joinPath(directory, type == kZip ? ".quelby-sfx-XXXXXX.exe" : ".quelby-sfx-XXXXXX.arj");
+  const int fd = ::mkstemps(temp.data(), 4);
+  if (fd < 0) {
+    frame::showSystemError(errno);
+    return;
+  }
+  const int written = writeStart(fd, stub, archive);
+  ::close(fd);
+  if (written != 0) {
+    ::unlink(temp.c_str());
+    frame::showSystemError(written);
+    return;
+  }
+
+  const std::vector<std::string> argv =
+      type == kZip ? std::vector<std::string>{*tool, "-A", temp} : std::vector<std::string>{*tool, "y", "-je", "-y", temp};
+  clearOutputPage(false);
+  int status = 0;
+  if (frame::runCommand(commandLine(argv), directory, &status) != 0) {
+    ::unlink(temp.c_str());
+    return;
+  }
+  const int placed = status == 0 ? placeProgram(temp, target) : 0;
+  if (status != 0 || placed != 0) ::unlink(temp.c_str());
+  frame::pauseAfterCommand();
+  if (placed != 0) frame::showSystemError(placed);
+  reloadPanels();
+}
+
+}  // namespace commands

@@ -1,0 +1,213 @@
+// Add and Move with the Recursion switch ON, into ZIP, ARJ and LZH archives
+// made by the real tools, checked against each tool's own listing.
+#include "commands/recursive_add.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_session.h"
+#include "commands/dispatch.h"
+#include "support/catalogue_fixtures.h"
+
+namespace commands {
+namespace {
+
+using host::Key;
+using testing_support::runIn;
+using testing_support::writeFile;
+
+constexpr int kZip = 0, kLzh = 1, kArc = 2, kArj = 6;
+constexpr int kAdd = 1, kMove = 2;
+
+// The stored names of `archive` as its own tool lists them, sorted.
+std::vector<std::string> listing(int type, const std::string& archive) {
+  std::string out;
+  const std::string quoted = "'" + archive + "'";
+  const char* lister = type == kZip ? "unzip -Z1 " : type == kArj ? "arj v " : "lhasa l ";
+  EXPECT_EQ(runIn("/", lister + quoted, &out), 0) << out;
+  // arj v: "001) path"; lhasa l: permissions, size, ratio, stamp, path.
+  static const std::regex arjLine(R"(^\d{3}\) (.*)$)");
+  static const std::regex lhaLine(R"(^\S+\s+\d+\s+\S+%\s+\w{3}\s+\d+\s+[\d:]+\s+(.*)$)");
+  std::vector<std::string> names;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (type == kZip)
+      names.push_back(line);
+    else if (std::regex_match(line, m, type == kArj ? arjLine : lhaLine))
+      names.push_back(m[1]);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> prefixed(const std::string& prefix, std::vector<std::string> names) {
+  for (std::string& n : names) n = prefix + n;
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The *.txt files of the tree below base/src, as stored from base/src.
+const std::vector<std::string> kTextFiles = {"a1.txt", "x/a2.txt", "x/y/a3.txt", "it's dir/a4.txt", "-dash/a5.txt",
+                                            "$(touch pwned)/a6.txt"};
+
+class RecursionTest : public commands_test::CommandSession {
+ protected:
+  RecursionTest() {
+    for (const char* d : {"base", "base/src", "base/src/x", "base/src/x/y", "base/src/it's dir", "base/src/-dash",
+                          "base/src/$(touch pwned)", "base/src/z.txt", "outside", "out"})
+      folder.makeFolder(d);
+    for (const std::string& f : kTextFiles) writeFile(src(f), f);
+    for (const char* f : {"b.dat", "x/y/note.dat", "z.txt/inside.dat"}) writeFile(src(f), f);
+    writeFile(folder.file("base/top.txt"), "above the start");
+    frame::state.optRecursion = 1;
+  }
+  ~RecursionTest() override { frame::state.optRecursion = 0; }
+  std::string src(const std::string& name) const { return folder.file("base/src/" + name); }
+  std::string select(int type) {
+    static const char* const names[] = {"new.zip", "new.lzh", "new.arc", "", "", "", "new.arj"};
+    frame::state.archiveType = type;
+    frame::state.archiveName = folder.file(std::string("out/") + names[type]);
+    return frame::state.archiveName;
+  }
+  // Answers the two prompts: the specification and the base directory.
+  void recurse(const std::string& spec, const std::string& base) {
+    expectPrompt(" Enter filespecs for Recursion : ", 5);
+    answer(frame::state.currentDir + "/", spec);
+    expectPrompt(" Enter base directory for Recursion : ... ", 9);
+    answer(frame::state.currentDir, base);
+  }
+  void run(int menu) {
+    EXPECT_NO_THROW(runMenuCommand(menu, 0));
+    EXPECT_TRUE(term().scriptDone());
+  }
+  bool exists(const std::string& path) const {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+  }
+};
+
+TEST_F(RecursionTest, AddOfATreeStoresEachMatchingFileFromTheBase) {
+  struct Row {
+    int type;
+    const char* base;    // below the folder
+    const char* prefix;  // the stored names' start
+  } const rows[] = {
+      {kZip, "base", "src/"}, {kZip, "base/src", ""}, {kArj, "base", "src/"},
+      {kArj, "base/src", ""}, {kLzh, "base", "src/"}, {kLzh, "base/src", ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.type) + " from " + r.base);
+    const std::string archive = select(r.type);
+    ::unlink(archive.c_str());
+    recurse(folder.file("base/src/*.txt"), folder.file(r.base));
+    term().key(Key::Enter);  // the pause
+    run(kAdd);
+    EXPECT_EQ(listing(r.type, archive), prefixed(r.prefix, kTextFiles));
+    for (const std::string& f : kTextFiles) EXPECT_TRUE(exists(src(f))) << f;  // an Add keeps them
+  }
+  EXPECT_FALSE(exists(folder.file("base/src/pwned")));
+  EXPECT_FALSE(exists(folder.file("base/pwned")));
+}
+
+TEST_F(RecursionTest, MoveRemovesExactlyTheFilesStored) {
+  for (int type : {kZip, kArj, kLzh}) {
+    SCOPED_TRACE(type);
+    for (const std::string& f : kTextFiles) writeFile(src(f), f);
+    const std::string archive = select(type);
+    ::unlink(archive.c_str());
+    recurse("base/src/*.txt", folder.file("base"));  // relative to currentDir
+    term().key(Key::Enter);
+    run(kMove);
+    EXPECT_EQ(listing(type, archive), prefixed("src/", kTextFiles));
+    for (const std::string& f : kTextFiles) EXPECT_FALSE(exists(src(f))) << f;
+    for (const char* f : {"b.dat", "x/y/note.dat", "z.txt/inside.dat"}) EXPECT_TRUE(exists(src(f))) << f;
+    EXPECT_TRUE(exists(folder.file("base/top.txt")));
+  }
+}
+
+TEST_F(RecursionTest, RefusalsBeforeAnythingRuns) {
+  // A type with no way to recurse: before any prompt.
+  select(kArc);
+  expectMessage("Recursion program not found");
+  run(kAdd);
+
+  select(kZip);
+  struct Row {
+    std::string spec, base, message;
+  } const rows[] = {
+      {"*.txt", "", "Invalid entry"},                                   // no directory part
+      {folder.file("base/src/"), "", "Invalid entry"},                  // no pattern
+      {folder.file("base/src"), "", "Invalid entry"},                   // a directory
+      {folder.file("base/src/*.txt"), folder.file("outside"),           // the base must hold the start
+       "Base directory must contain " + folder.file("base/src")},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.spec);
+    expectPrompt(" Enter filespecs for Recursion : ", 5);
+    answer(frame::state.currentDir + "/", r.spec);
+    if (!r.base.empty()) answer(frame::state.currentDir, r.base);
+    expectMessage(r.message);
+    run(kAdd);
+  }
+  EXPECT_TRUE(session.host.procs().calls.empty());
+  EXPECT_FALSE(exists(frame::state.archiveName));
+}
+
+TEST_F(RecursionTest, ExtractDeleteAndRemarkAskAsEver) {
+  select(kZip);
+  for (const auto& [menu, title] : {std::pair{0, " Select files to Extract : ... "}, std::pair{3, " Select files to Delete : "},
+                                    std::pair{4, " Select files to Remark : "}}) {
+    SCOPED_TRACE(title);
+    const std::string expected = title;
+    term().then([expected] {
+      EXPECT_EQ(testing_support::text(1, 6, 23, static_cast<int>(expected.size())), expected);
+    });
+    term().key(Key::Esc);
+    runMenuCommand(menu, 1);
+    EXPECT_TRUE(term().scriptDone());
+  }
+}
+
+TEST_F(RecursionTest, ZipIsGivenTheFilesFoundAndArjOneSpecificationBelowTheStart) {
+  folder.makeFolder("base/src/ab");
+  folder.makeFolder("base/src/ab/c");
+  writeFile(src("ab/c/a9.txt"), "two levels below a folder whose name fits too");
+  writeFile(src("ab/other.txt"), "in a folder whose name fits, but not itself");
+  CommandRequest r;
+  r.type = kZip;
+  r.archive = folder.file("x.zip");
+  r.directory = folder.file("base");
+  r.menu = kAdd;
+  r.workFile = folder.file("work");
+  const CommandPlan zip = planRecursion(r, folder.file("base/src"), "a*.txt");
+  ASSERT_EQ(zip.runs.size(), 1u);
+  EXPECT_EQ(zip.runs[0].argv, (std::vector<std::string>{"zip", "-nw", folder.file("x.zip"), "-@"}));
+  std::vector<std::string> listed;
+  std::istringstream list(zip.runs[0].listText);
+  for (std::string line; std::getline(list, line);) listed.push_back(line);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"src/$(touch pwned)/a6.txt", "src/-dash/a5.txt", "src/a1.txt",
+                                              "src/ab/c/a9.txt", "src/it's dir/a4.txt", "src/x/a2.txt",
+                                              "src/x/y/a3.txt"}));
+
+  r.type = kArj;
+  r.archive = "/a/x";
+  r.directory = "/b";
+  r.item = 1;
+  r.password = true;
+  const CommandPlan arj = planRecursion(r, "/b", "*.c");
+  ASSERT_EQ(arj.runs.size(), 1u);
+  EXPECT_EQ(arj.runs[0].argv, (std::vector<std::string>{"arj", "u", "-r", "-g?", "/a/x.", "--", "./*.c"}));
+  EXPECT_EQ(planRecursion(r, "/b/back\\slash", "*").refusal, "arj cannot take \\ in a name : back\\slash");
+  EXPECT_EQ(planRecursion(r, "/b/-r [x]*", "*.c").runs[0].argv.back(), "./-r [x]*/*.c");
+}
+
+}  // namespace
+}  // namespace commands

@@ -132,6 +132,25 @@ TEST_F(RecursionTest, MoveRemovesExactlyTheFilesStored) {
   }
 }
 
+TEST_F(RecursionTest, NamesThatAreNotUtf8OrHoldWildcardsMeanThemselves) {
+  folder.makeFolder("base/src/d\xFF");
+  const std::vector<std::string> odd = {"caf\xE9.txt", "star*.txt", "q?.txt", "[a].txt", "semi;colon.txt",
+                                        "d\xFF/back\\slash.txt"};
+  for (const std::string& f : odd) writeFile(src(f), f);
+  writeFile(src("starX.txt.not"), "no");
+  for (int type : {kZip, kArj}) {
+    SCOPED_TRACE(type);
+    const std::string archive = select(type);
+    ::unlink(archive.c_str());
+    recurse(folder.file("base/src/*.txt"), folder.file("base/src"));
+    term().key(Key::Enter);
+    run(kAdd);
+    std::vector<std::string> want = kTextFiles;
+    want.insert(want.end(), odd.begin(), odd.end());
+    EXPECT_EQ(listing(type, archive), prefixed("", want));
+  }
+}
+
 TEST_F(RecursionTest, RefusalsBeforeAnythingRuns) {
   // A type with no way to recurse: before any prompt.
   select(kArc);

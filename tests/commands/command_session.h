@@ -1,10 +1,11 @@
 #pragma once
-// A fake session for the commands that run the real tools: a fresh folder,
-// the command lines run for real through /bin/sh, page 1 drawn, and the
-// keys that answer the selection dialog, the prompts and the messages.
+// A session for the commands that run the real tools (ToolSession): a fresh
+// folder as the current directory, page 1 drawn, and the keys that answer
+// the selection dialog, the prompts and the messages.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "commands/command_plan.h"
 #include "commands/file_selection.h"
@@ -14,6 +15,7 @@
 #include "lists/window_positions.h"
 #include "support/screen_reader.h"
 #include "support/temp_folder.h"
+#include "tool_session.h"
 
 namespace commands_test {
 
@@ -26,18 +28,18 @@ class CommandSession : public ::testing::Test {
     st.drawPage = 1;
     st.currentDir = folder.path();
     st.focusedPanel = frame::window::kDirectoryPanel;
-    st.privateDir = privateFolder.path();
-    st.workFile = "@" + privateFolder.file("12345");
-    session.host.procs().runForReal = true;
     commands::selectionMode = commands::selection::kHighlighted;
   }
   ~CommandSession() override {
+    EXPECT_FALSE(session.host.procs().timedOut);  // no run waited for input until its time ran out
     lists::directoryList.clear(lists::kNoFilesText);
     lists::archiveList.clear(lists::kNoArchiveText);
     commands::selectionMode = commands::selection::kHighlighted;
   }
 
-  host::fake::FakeTerminal& term() { return session.term(); }
+  host::fake::FakeTerminal& term() { return session.host.term(); }
+  // The command lines run so far.
+  std::vector<std::string>& commandLines() { return session.host.procs().commands; }
   // Accepts `mode` in the selection dialog.
   void choose(int mode) {
     commands::selectionMode = mode;
@@ -62,9 +64,8 @@ class CommandSession : public ::testing::Test {
     });
   }
 
-  testing_support::FakeSession session;
+  ToolSession session;
   testing_support::TempFolder folder;
-  testing_support::TempFolder privateFolder;  // the work file's
 };
 
 }  // namespace commands_test

@@ -70,11 +70,7 @@ class FileMenuTest : public commands_test::CommandSession {
     EXPECT_NO_THROW(runFileMenu(item));
     EXPECT_TRUE(term().scriptDone());
   }
-  std::vector<std::string> lines() {
-    std::vector<std::string> out;
-    for (const auto& call : session.host.procs().calls) out.push_back(call.commandLine);
-    return out;
-  }
+  std::vector<std::string> lines() { return commandLines(); }
   void expectUntouched(const std::vector<std::string>& names) const {
     for (const std::string& n : names) EXPECT_EQ(testing_support::readFile(here(n)), n) << n;
   }
@@ -173,7 +169,7 @@ TEST_F(FileMenuTest, TypedWordsReachCpAndRmAsTyped) {
   EXPECT_FALSE(exists(there("keep.txt")));
 
   // Delete: one line, as typed.
-  session.host.procs().calls.clear();
+  commandLines().clear();
   choose(selection::kInput);
   typed("*.bak 'with blank.txt'");
   term().key(Key::Enter);
@@ -185,7 +181,7 @@ TEST_F(FileMenuTest, TypedWordsReachCpAndRmAsTyped) {
   expectUntouched({"one.dat", "two.dat", "keep.txt"});
 
   // Move: each file the words name is copied, then removed by its own name.
-  session.host.procs().calls.clear();
+  commandLines().clear();
   choose(selection::kInput);
   typed("*.dat");
   destination(folder.file("there/moved"));
@@ -262,7 +258,7 @@ TEST_F(FileMenuTest, AMoveWhoseCopyFailsKeepsItsSource) {
 
   // A full device: the copy's writes fail.
   if (exists("/dev/full")) {
-    session.host.procs().calls.clear();
+    commandLines().clear();
     choose(selection::kHighlighted);
     destination("/dev/full");
     term().key(Key::Enter);
@@ -272,7 +268,7 @@ TEST_F(FileMenuTest, AMoveWhoseCopyFailsKeepsItsSource) {
   }
 
   // Three tagged, one of which fails: only the two copied are removed.
-  session.host.procs().calls.clear();
+  commandLines().clear();
   tag({"a.txt", "b.txt", "c.txt"});
   choose(selection::kTagged);
   destination(folder.file("there"));

@@ -175,7 +175,7 @@ TEST_F(RecursionTest, RefusalsBeforeAnythingRuns) {
     expectMessage(r.message);
     run(kAdd);
   }
-  EXPECT_TRUE(session.host.procs().calls.empty());
+  EXPECT_TRUE(commandLines().empty());
   EXPECT_FALSE(exists(frame::state.archiveName));
 }
 

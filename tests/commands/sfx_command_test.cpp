@@ -29,7 +29,7 @@ constexpr const char* kDirectoryTitle = " Enter directory to put SFX file : ";
 // The stored names the Archive panel holds, sorted.
 std::vector<std::string> memberPaths() {
   std::vector<std::string> out;
-  for (const lists::PanelEntry& e : lists::archiveList.entries) out.push_back(e.memberPath);
+  for (const lists::PanelEntry& e : lists::archiveList.entries) out.emplace_back(e.memberPath());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -125,7 +125,7 @@ TEST_F(SfxTest, AnExistingNameOrLinkIsNeverWrittenOver) {
   run();
   struct stat st {};
   EXPECT_NE(::lstat(folder.file("elsewhere").c_str(), &st), 0);
-  EXPECT_TRUE(session.host.procs().calls.empty());  // no maker ran
+  EXPECT_TRUE(commandLines().empty());  // no maker ran
 }
 
 TEST_F(SfxTest, TypesWithoutAMakerAndExeNamesAreRefused) {
@@ -146,7 +146,7 @@ TEST_F(SfxTest, TypesWithoutAMakerAndExeNamesAreRefused) {
     expectMessage(r.message);
     run();
   }
-  EXPECT_TRUE(session.host.procs().calls.empty());
+  EXPECT_TRUE(commandLines().empty());
 }
 
 TEST_F(SfxTest, AFailingMakerLeavesNoFileBehind) {
@@ -156,7 +156,7 @@ TEST_F(SfxTest, AFailingMakerLeavesNoFileBehind) {
   answer(folder.path(), folder.file("out"));
   term().key(Key::Enter);  // the pause after zip's complaint
   run();
-  EXPECT_EQ(session.host.procs().calls.size(), 1u);
+  EXPECT_EQ(commandLines().size(), 1u);
   EXPECT_EQ(runIn(folder.file("out"), "test -z \"$(ls -A)\""), 0);
 }
 

@@ -123,6 +123,7 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
   const std::string workFile = frame::workFilePath();
   clearOutputPage(options.showWorking);
   int result = 0;
+  bool started = true;
   for (const ToolRun& run : runs) {
     if (!run.listText.empty() && writeWorkFile(workFile, run.listText) != 0) {
       result = -1;
@@ -130,7 +131,10 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
     }
     int status = 0;
     const std::string line = commandLine(run.argv, run.typed, run.input, run.output);
-    if (frame::runCommand(line, run.directory, &status) != 0) break;
+    if (frame::runCommand(line, run.directory, &status) != 0) {
+      started = false;  // reported already, on the program's own screen
+      break;
+    }
     if (status >= kFirstSignalStatus && status <= kLastSignalStatus) break;
   }
   if (!plan.moved.empty()) {
@@ -141,7 +145,7 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
   if (!plan.scratchFolder.empty()) std::filesystem::remove_all(plan.scratchFolder, ignored);
   // The listing's output file is the work file too: its reader deletes it.
   if (runs.empty() || runs.back().output != workFile) ::unlink(workFile.c_str());
-  if (options.pause && result == 0) frame::pauseAfterCommand();
+  if (options.pause && result == 0 && started) frame::pauseAfterCommand();
   return result;
 }
 

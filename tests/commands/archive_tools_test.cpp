@@ -12,6 +12,7 @@
 #include "catalogue/catalogue_reader.h"
 #include "commands/archive_view.h"
 #include "commands/command_plan.h"
+#include "commands/command_run.h"
 #include "commands/file_selection.h"
 #include "command_fixture.h"
 #include "frame/screen.h"
@@ -298,6 +299,24 @@ TEST_F(ArchivedFileView, TypesNoToolWritesRefuseTheEditor) {
   EXPECT_NE(page.find("Option unavailable"), std::string::npos) << page;
   EXPECT_EQ(runs(), before + 1);
   EXPECT_FALSE(exists(frame::state.privateDir + "/$e"));
+}
+
+
+// Ctrl-C reaches the tool (the program ignores it while a child runs); a
+// run ended by it ends the runs still to come.
+TEST_F(ArchiveTools, ARunEndedByCtrlCEndsTheRest) {
+  CommandPlan plan;
+  ToolRun interrupted;
+  interrupted.argv = {"sh", "-c", "kill -INT $$"};
+  interrupted.directory = work.path();
+  ToolRun next = interrupted;
+  next.argv = {"touch", work.file("next ran")};
+  plan.runs = {interrupted, next};
+  session.host.term().key(Key::Enter);  // the pause
+  EXPECT_EQ(runPlan(plan, work.file("none.zip"), at::kZip, RunOptions{}), 0);
+  EXPECT_EQ(runs(), 1u);
+  EXPECT_FALSE(exists(work.file("next ran")));
+  EXPECT_TRUE(session.host.term().scriptDone());
 }
 
 }  // namespace

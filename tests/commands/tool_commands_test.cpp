@@ -202,6 +202,10 @@ TEST_P(ToolCommands, WithPathsFilesAreStoredRelativeToTheBaseAndExtractedWithThe
   loadPanels();
   tagFiles(list);
   frame::state.optDirectory = 1;
+  // A base directory that does not hold the files would make the tool store "../".
+  const std::size_t before = session.host.procs().commands.size();
+  EXPECT_EQ(command(1, 0, kT, "", out), "Base directory must contain " + src + "/sub");
+  EXPECT_EQ(session.host.procs().commands.size(), before);
   const std::string message = command(1, 0, kT, "", src);
   frame::state.optDirectory = 0;
   EXPECT_EQ(message, "");

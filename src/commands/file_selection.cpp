@@ -175,8 +175,9 @@ int askDestination(int m, int i, std::string& result) {
   } else {
     title = " Enter base directory : ";
   }
-  // The root of a drive, offered by the original for Extract with paths and
-  // for a base directory, is not writable here: the current directory is.
+  // The current directory is offered, also for Extract with paths and for a
+  // base directory: the root, the natural base of stored paths, is not
+  // writable for a user.
   std::string answer = st.currentDir;
   if (frame::prompt(title, answer, kNoLimit, top, false, false) != 0) return -1;
   result = files::resolveTypedPath(answer, st.currentDir, files::homeDirectory());

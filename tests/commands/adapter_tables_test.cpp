@@ -12,6 +12,7 @@
 #include "catalogue/catalogue_reader.h"
 #include "commands/adapter_support.h"
 #include "commands/shell_words.h"
+#include "lists/archiver_table.h"
 
 namespace commands {
 namespace {
@@ -173,6 +174,56 @@ TEST(AdapterTables, ArcAndSdn) {
 TEST(AdapterTables, Pak) { checkRows(at::kPak, kPakRows, std::size(kPakRows)); }
 TEST(AdapterTables, Zoo) { checkRows(at::kZoo, kZooRows, std::size(kZooRows)); }
 TEST(AdapterTables, Arj) { checkRows(at::kArj, kArjRows, std::size(kArjRows)); }
+
+// Every combination the tables do not list: each item of each type, every
+// selection mode, the Directory switch off and on, goes to the type's tool
+// for that menu and hands it what was chosen (or is refused where no tool
+// can do it).
+TEST(AdapterTables, EveryItemModeAndSwitchReachesItsTool) {
+  // The tool of each type (rows) for Extract, Add/Move, Delete, Remark; "" : unavailable.
+  const char* const tools[7][4] = {
+      {"unzip", "zip", "zip", "zip"}, {"7zz", "jlha", "jlha", ""}, {"arc", "arc", "arc", ""}, {"unar", "", "", ""},
+      {"arc", "arc", "arc", ""},      {"unar", "", "", ""},        {"arj", "arj", "arj", "arj"},
+  };
+  for (int type = 0; type < 7; ++type) {
+    for (int menu = 0; menu <= 4; ++menu) {
+      for (int item = 0; item < 4; ++item) {
+        if (lists::optionSlot(type, 4 * menu + item).empty()) continue;
+        for (const int mode : {kH, kT, kI}) {
+          for (const bool paths : {false, true}) {
+            SCOPED_TRACE("type " + std::to_string(type) + " menu " + std::to_string(menu) + " item " +
+                         std::to_string(item) + " mode " + std::to_string(mode) + (paths ? " D on" : " D off"));
+            const CommandRequest r = request(type, menu, item, mode, paths);
+            const CommandPlan plan = planCommand(r);
+            const std::string tool = tools[type][menu == 0 ? 0 : menu <= 2 ? 1 : menu - 1];
+            if (tool.empty()) {
+              EXPECT_EQ(plan.refusal, "Option unavailable");
+              continue;
+            }
+            if (plan.refusal == "Nothing to do") continue;  // the program's own Update found nothing newer
+            ASSERT_EQ(plan.refusal, "");
+            ASSERT_FALSE(plan.runs.empty());
+            EXPECT_EQ(plan.runs.front().argv.front(), tool);
+            std::string handed;
+            for (const ToolRun& run : plan.runs) {
+              for (const std::string& a : run.argv) handed += a + "\n";
+              handed += run.typed + "\n" + run.listText;
+            }
+            // Where the tool has no Update or Freshen, the program passes only the names that qualify.
+            const bool picked = (menu == 0 && item >= 2 && type != 0 && type != 6) || (type == 1 && menu != 0 && item >= 1);
+            if ((menu == 4 && item == 0) || picked) continue;
+            if (mode == kI) {
+              EXPECT_NE(handed.find("*.txt"), std::string::npos) << handed;  // as typed
+              continue;
+            }
+            for (const std::string& m : menu == 1 || menu == 2 ? std::vector<std::string>{r.files.front().name} : r.members)
+              EXPECT_NE(handed.find(std::string(lastComponent(m, false))), std::string::npos) << m << " in " << handed;
+          }
+        }
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace commands

@@ -216,6 +216,24 @@ TEST(AdapterRules, UpdateAndFreshenChosenByTheProgram) {
   EXPECT_EQ(render(planCommand(add)), "refused: Nothing to do");
 }
 
+// The tools ask for the password on the terminal: none is ever on a command line.
+TEST(AdapterRules, PasswordsAreAskedByTheTools) {
+  struct Case {
+    int type, menu;
+    const char* expected;
+  } const cases[] = {
+      {at::kZip, 1, "zip -e -nw /a/t.zip -@ </p/00001 {f1.txt}"},
+      {at::kZip, 0, "unzip -j /a/t.zip sub/y.txt"},  // unzip asks when it meets an encrypted member
+      {at::kArj, 1, "arj a -g? /a/t.arj !/p/00001 {f1.txt}"},
+      {at::kArj, 0, "arj e -jyc -p -g? /a/t.arj !/p/00001 {sub/y.txt}"},
+  };
+  for (const Case& c : cases) {
+    CommandRequest r = request(c.type, c.menu, 0, kH, false);
+    r.password = true;
+    EXPECT_EQ(render(planCommand(r)), c.expected);
+  }
+}
+
 TEST(AdapterRules, ArjArchiveWithoutADotGetsOne) {
   CommandRequest r = request(at::kArj, 3, 0, kH, false);
   r.archive = "/a.d/noext";

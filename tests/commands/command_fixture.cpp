@@ -137,6 +137,7 @@ std::string CommandFixture::command(int m, int i, int mode, const std::string& t
   commands::runArchiveCommand(m, i);
   EXPECT_TRUE(term.scriptDone());
   EXPECT_FALSE(session.host.procs().timedOut);
+  EXPECT_FALSE(exists(work.file("t.bak")));  // jlha's copy of the old archive is not left behind
   for (const char* planted : {"P", "Q", "R"}) {
     EXPECT_FALSE(exists(src + "/" + planted)) << planted;
     EXPECT_FALSE(exists(out + "/" + planted)) << planted;

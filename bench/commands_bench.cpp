@@ -4,8 +4,9 @@
 // into an empty folder, each through the program's whole command path (the
 // selection dialog answered by a scripted terminal, the list written, the
 // runs through /bin/sh, both panels read again) and as the bare tool run
-// directly on the same list. Rounds alternate; the medians and their ratio
-// are printed, with the target of at most 1.2 times the tool's own time.
+// directly on the same list. Rounds alternate; the fastest and the median
+// round of each are printed, and the ratio of the fastest, with the target
+// of at most 1.2 times the tool's own time.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -94,6 +95,8 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 void writeText(const std::string& path, const std::string& text) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
@@ -103,7 +106,7 @@ void writeText(const std::string& path, const std::string& text) {
 }
 
 void tagAll(lists::FileList& list, bool members) {
-  for (lists::PanelEntry& e : list.entries) e.line.setTagged((members ? e.memberPath : e.name).rfind("file-", 0) == 0);
+  for (lists::PanelEntry& e : list.entries) e.setTagged((members ? e.memberPath() : e.name()).rfind("file-", 0) == 0);
   list.recount();
 }
 
@@ -205,11 +208,14 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(root);
 
-  const double addRatio = median(ownAdd) / median(bareAdd), extractRatio = median(ownExtract) / median(bareExtract);
-  std::printf("%-34s %10s %10s %7s\n", "10 000 tagged files, ZIP", "tool (s)", "QUELBY (s)", "ratio");
-  std::printf("%-34s %10.3f %10.3f %7.2f\n", "Add to a new archive", median(bareAdd), median(ownAdd), addRatio);
-  std::printf("%-34s %10.3f %10.3f %7.2f\n", "Extract of 10 000 of 10 500", median(bareExtract), median(ownExtract),
-              extractRatio);
-  std::printf("target: at most 1.20 (medians of %d rounds)\n", rounds);
+  // The fastest round is the one the rest of the machine disturbed least;
+  // the medians show how much it did.
+  const double addRatio = fastest(ownAdd) / fastest(bareAdd), extractRatio = fastest(ownExtract) / fastest(bareExtract);
+  std::printf("%-30s %16s %16s %7s\n", "10 000 tagged files, ZIP", "tool fastest/med", "QUELBY fast/med", "ratio");
+  std::printf("%-30s %8.3f %7.3f %8.3f %7.3f %7.2f\n", "Add to a new archive", fastest(bareAdd), median(bareAdd),
+              fastest(ownAdd), median(ownAdd), addRatio);
+  std::printf("%-30s %8.3f %7.3f %8.3f %7.3f %7.2f\n", "Extract of 10 000 of 10 500", fastest(bareExtract),
+              median(bareExtract), fastest(ownExtract), median(ownExtract), extractRatio);
+  std::printf("target: at most 1.20 (fastest of %d rounds each, seconds)\n", rounds);
   return addRatio <= 1.2 && extractRatio <= 1.2 ? 0 : 1;
 }

@@ -69,29 +69,22 @@ CommandPlan namesPlan(const CommandRequest& r, std::vector<std::string> argv, Na
                       const std::vector<std::string>& names) {
   CommandPlan plan;
   const auto literal = literalNames(tool, names, plan.refusal);
-  if (plan.refusal.empty()) plan.runs = splitRuns(toolRun(r, std::move(argv)), literal);
+  if (plan.refusal.empty()) plan.runs.push_back(namesRun(toolRun(r, std::move(argv)), literal));
   return plan;
 }
 
-std::vector<ToolRun> splitRuns(const ToolRun& prototype, const std::vector<std::string>& names) {
-  std::vector<ToolRun> runs;
-  const std::size_t base = commandLine(prototype.argv, prototype.typed, prototype.input, prototype.output).size();
-  ToolRun run = prototype;
-  std::size_t length = base;
-  bool fresh = true;
-  for (const std::string& name : names) {
-    const std::size_t more = frame::shellQuote(name).size() + 1;
-    if (!fresh && length + more > kMaxCommandLine) {
-      runs.push_back(std::move(run));
-      run = prototype;
-      length = base;
-    }
-    run.argv.push_back(name);
-    length += more;
-    fresh = false;
+ToolRun namesRun(ToolRun prototype, const std::vector<std::string>& names) {
+  std::size_t length = commandLine(prototype.argv, prototype.typed, prototype.input, prototype.output).size();
+  for (const std::string& name : names) length += frame::shellQuote(name).size() + 1;
+  if (length <= kMaxCommandLine) {
+    prototype.argv.insert(prototype.argv.end(), names.begin(), names.end());
+    return prototype;
   }
-  runs.push_back(std::move(run));
-  return runs;
+  for (const std::string& name : names) {
+    prototype.argumentList += name;
+    prototype.argumentList.push_back('\0');
+  }
+  return prototype;
 }
 
 ToolRun listedRun(std::vector<std::string> argv, const CommandRequest& r, const std::vector<std::string>& names,

@@ -1,6 +1,6 @@
 #pragma once
 // What the per-type adapters share: the names a request works on in a tool's
-// literal form, runs split to fit a command line, the members and files the
+// literal form, runs that fit a command line, the members and files the
 // program picks itself for Update and Freshen, and the extraction checks.
 #include <cstddef>
 #include <string>
@@ -15,6 +15,9 @@ namespace commands {
 // The longest command line one run is given. /bin/sh receives the whole line
 // as one argument, and Linux takes at most 128 KiB in one argument.
 inline constexpr std::size_t kMaxCommandLine = 100 * 1024;
+// What xargs may put on one command line: half of Linux's usual 2 MiB for
+// arguments and environment (xargs takes less where the system allows less).
+inline constexpr std::size_t kMaxArgumentBytes = 1024 * 1024;
 
 // Item numbers of the Extract and Add/Move menus.
 namespace item {
@@ -47,14 +50,16 @@ CommandPlan planWith(const CommandRequest& r, const AdapterSteps& steps);
 ToolRun toolRun(const CommandRequest& r, std::vector<std::string> argv, bool typed = false);
 // A plan of one run of `argv` and the typed specification.
 CommandPlan typedPlan(const CommandRequest& r, std::vector<std::string> argv);
-// A plan of `argv` and `names` in `tool`'s literal form, split as the command
-// line limit needs; refused when the tool cannot take a name.
+// A plan of `argv` and `names` in `tool`'s literal form (namesRun); refused
+// when the tool cannot take a name.
 CommandPlan namesPlan(const CommandRequest& r, std::vector<std::string> argv, NameTool tool,
                       const std::vector<std::string>& names);
 
-// Runs of `argv` followed by `names`, as many as the command line limit needs.
-// Each run gets `prototype`'s other fields. No names: one run of argv alone.
-std::vector<ToolRun> splitRuns(const ToolRun& prototype, const std::vector<std::string>& names);
+// `prototype` followed by `names`: on its command line where they fit,
+// otherwise through the argument list (ToolRun::argumentList). Tools that
+// rescan the archive for every name, as unzip does, do far less work with
+// all the names in one run than with the same names split over several.
+ToolRun namesRun(ToolRun prototype, const std::vector<std::string>& names);
 
 // How a tool is told to read its names from the work file.
 enum class ListReference {

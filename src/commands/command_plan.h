@@ -64,6 +64,10 @@ struct ToolRun {
   std::string typed;              // Input mode: appended as typed, after the arguments
   std::string directory;          // where it runs
   std::string listText;           // written to the work file before the run, when not empty
+  // Names too many for one command line: written to the work file,
+  // separated by NUL bytes, and handed to the tool by xargs, which follows
+  // the arguments with as many of them as the system takes at once.
+  std::string argumentList;
   std::string input;              // standard input from this file ("" : the terminal)
   std::string output;             // standard output and error into this file ("" : the terminal)
 };

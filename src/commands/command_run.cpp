@@ -99,18 +99,23 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
   // Programs run by the absolute path found; a missing one runs nothing.
   std::vector<ToolRun> runs = plan.runs;
   std::unordered_map<std::string, std::string> found;
-  for (ToolRun& run : runs) {
-    std::string& program = run.argv.front();
+  auto resolve = [&found](std::string& program) {
     auto it = found.find(program);
     if (it == found.end()) {
       const auto path = frame::findProgram(program);
       if (!path) {
         frame::showMessage("Program '" + program + "' not found");
-        return -1;
+        return false;
       }
       it = found.emplace(program, *path).first;
     }
     program = it->second;
+    return true;
+  };
+  std::string xargs = "xargs";
+  for (ToolRun& run : runs) {
+    if (!resolve(run.argv.front())) return -1;
+    if (!run.argumentList.empty() && !resolve(xargs)) return -1;
   }
   std::error_code ignored;
   if (!plan.scratchFolder.empty()) {
@@ -125,12 +130,18 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
   int result = 0;
   bool started = true;
   for (const ToolRun& run : runs) {
-    if (!run.listText.empty() && writeWorkFile(workFile, run.listText) != 0) {
+    const std::string& list = run.argumentList.empty() ? run.listText : run.argumentList;
+    if (!list.empty() && writeWorkFile(workFile, list) != 0) {
       result = -1;
       break;
     }
+    std::vector<std::string> argv = run.argv;
+    if (!run.argumentList.empty()) {
+      // xargs leaves the tool's standard input alone when it reads the names from a file.
+      argv.insert(argv.begin(), {xargs, "-0", "-a", workFile, "-s", std::to_string(kMaxArgumentBytes), "--"});
+    }
     int status = 0;
-    const std::string line = commandLine(run.argv, run.typed, run.input, run.output);
+    const std::string line = commandLine(argv, run.typed, run.input, run.output);
     if (frame::runCommand(line, run.directory, &status) != 0) {
       started = false;  // reported already, on the program's own screen
       break;

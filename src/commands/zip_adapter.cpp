@@ -64,7 +64,7 @@ CommandPlan remark(const CommandRequest& r) {
   else if (isInput(r))
     plan = typedPlan(inScratch, {"zip", "-c", r.archive});
   else
-    plan.runs = splitRuns(toolRun(inScratch, {"zip", "-c", "-nw", r.archive, "--"}), r.members);
+    plan.runs.push_back(namesRun(toolRun(inScratch, {"zip", "-c", "-nw", r.archive, "--"}), r.members));
   plan.scratchFolder = r.scratchDir;
   return plan;
 }

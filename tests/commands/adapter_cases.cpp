@@ -58,6 +58,7 @@ std::string render(const CommandPlan& plan) {
       list.pop_back();
       line += list + "}";
     }
+    if (!run.argumentList.empty()) line += " [xargs " + std::to_string(run.argumentList.size()) + " bytes]";
     if (run.directory != "/d") line += " @" + run.directory;
     out += line;
   }

@@ -105,36 +105,41 @@ TEST(AdapterRules, NamesWithALineFeedGoOnTheCommandLine) {
   }
 }
 
-// Tools that take names only on the command line get as many runs as the
-// limit needs; every name is passed once, in order.
-TEST(AdapterRules, LongSelectionsAreSplitOverRuns) {
-  for (const int type : {at::kZip, at::kLzh, at::kArc, at::kPak}) {
-    SCOPED_TRACE(type);
-    CommandRequest r = request(type, 0, 1, kT, true);
-    r.members.clear();
-    r.catalogue.clear();
-    for (int k = 0; k < 12000; ++k) {
-      char name[16];
-      std::snprintf(name, sizeof name, "f%07d.c", k);
-      r.members.push_back(name);
-      r.catalogue.push_back({name, 1, 1000});
-    }
-    const CommandPlan plan = planCommand(r);
-    ASSERT_TRUE(plan.refusal.empty());
-    std::vector<std::string> passed;
-    for (const ToolRun& run : plan.runs) {
+// Names too many for one command line go to the tool in one run: through a
+// list where it reads one, else through xargs from a NUL-separated list.
+// Every name is passed once, in order; a selection that fits stays on the
+// command line.
+TEST(AdapterRules, LongSelectionsReachTheToolInOneRun) {
+  for (const int type : {at::kZip, at::kLzh, at::kArc, at::kPak, at::kArj}) {
+    for (const int count : {12000, 100}) {
+      SCOPED_TRACE(std::to_string(type) + " " + std::to_string(count));
+      CommandRequest r = request(type, 0, 1, kT, true);
+      r.members.clear();
+      r.catalogue.clear();
+      for (int k = 0; k < count; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%07d.c", k);
+        r.members.push_back(name);
+        r.catalogue.push_back({name, 1, 1000});
+      }
+      const CommandPlan plan = planCommand(r);
+      ASSERT_TRUE(plan.refusal.empty());
+      ASSERT_EQ(plan.runs.size(), 1u);
+      const ToolRun& run = plan.runs.front();
       EXPECT_LE(commandLine(run.argv, run.typed, run.input, run.output).size(), kMaxCommandLine);
+      std::vector<std::string> passed;
       for (const std::string& a : run.argv)
         if (a.front() == 'f') passed.push_back(a);
-      for (std::size_t at = 0, end; (end = run.listText.find('\n', at)) != std::string::npos; at = end + 1)
-        passed.push_back(run.listText.substr(at, end - at));
+      for (const char separator : {'\n', '\0'}) {
+        const std::string& list = separator == '\n' ? run.listText : run.argumentList;
+        for (std::size_t at = 0, end; (end = list.find(separator, at)) != std::string::npos; at = end + 1)
+          passed.push_back(list.substr(at, end - at));
+      }
+      EXPECT_EQ(passed, r.members);
+      // Tools without a list of their own need xargs only past the limit.
+      const bool ownList = type == at::kLzh || type == at::kArj;
+      EXPECT_EQ(!run.argumentList.empty(), !ownList && count > 100);
     }
-    EXPECT_EQ(passed, r.members);
-    // 7zz reads a list: one run whatever the count.
-    if (type == at::kLzh)
-      EXPECT_EQ(plan.runs.size(), 1u);
-    else
-      EXPECT_GT(plan.runs.size(), 1u);
   }
 }
 

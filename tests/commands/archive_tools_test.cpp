@@ -319,5 +319,29 @@ TEST_F(ArchiveTools, ARunEndedByCtrlCEndsTheRest) {
   EXPECT_TRUE(session.host.term().scriptDone());
 }
 
+
+// 2 500 names of 60 bytes do not fit one command line: unzip gets them all
+// at once through xargs, with its standard input left to it.
+TEST_F(ArchiveTools, ASelectionTooLongForOneCommandLineReachesTheToolWhole) {
+  useArchive("many.zip", at::kZip);
+  std::vector<std::string> many;
+  for (int k = 0; k < 2500; ++k) {
+    char name[80];
+    std::snprintf(name, sizeof name, "a name long enough to need many bytes [%05d] 'q' $x.txt", k);
+    many.emplace_back(name);
+  }
+  addAll(many);
+  ASSERT_EQ(stored().size(), many.size());
+  tagMembers(many);
+  const std::size_t before = runs();
+  EXPECT_EQ(command(0, 1, kT, "", out), "");
+  EXPECT_EQ(runs(), before + 1);
+  EXPECT_NE(session.host.procs().commands.back().find("xargs' '-0' '-a'"), std::string::npos);
+  std::size_t extracted = 0;
+  for (const auto& e : fs::directory_iterator(out)) extracted += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(extracted, many.size());
+  expectExtracted(out, {many.front(), many.back()});
+}
+
 }  // namespace
 }  // namespace commands

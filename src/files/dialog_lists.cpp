@@ -48,7 +48,7 @@ int readNames(const std::string& path, host::FileKind kind, std::vector<std::str
     return -1;
   }
   names.reserve(listing.entries.size());
-  for (host::DirectoryEntry& e : listing.entries) names.push_back(std::move(e.name));
+  for (const host::DirectoryEntry& e : listing.entries) names.emplace_back(e.name);
   return 0;
 }
 

@@ -39,7 +39,7 @@ class DirectoryReaderTest : public ::testing::Test {
     host::DirectoryListing listing = host::readDirectory(temp.path(), q);
     EXPECT_EQ(listing.error, expectedError);
     std::map<std::string, DirectoryEntry> out;
-    for (DirectoryEntry& e : listing.entries) out[e.name] = std::move(e);
+    for (DirectoryEntry& e : listing.entries) out[std::string(e.name)] = e;
     return out;
   }
   static std::vector<std::string> names(const std::map<std::string, DirectoryEntry>& m) {
@@ -183,6 +183,36 @@ TEST_F(DirectoryReaderTest, TheDirectoryItselfAndItsErrors) {
     EXPECT_EQ(listing.entries[0].kind, FileKind::Unknown);
     EXPECT_EQ(listing.entries[0].error, EACCES);
   }
+}
+
+// A folder large enough for the stat calls to run on several threads: every
+// entry still gets its own attributes, and the links their targets'.
+TEST(DirectoryReader, ManyEntriesEachWithItsOwnAttributes) {
+  testing_support::TempFolder temp;
+  constexpr int kFiles = 6000, kLinks = 300;
+  for (int i = 0; i < kFiles; ++i) temp.makeFile("f" + std::to_string(i), static_cast<std::uint64_t>(i), 1000000000 + i);
+  for (int i = 0; i < kLinks; ++i) temp.makeLink(i % 2 == 0 ? "f" + std::to_string(i) : "gone", "l" + std::to_string(i));
+  const host::DirectoryListing listing = host::readDirectory(temp.path(), {});
+  ASSERT_EQ(listing.error, 0);
+  ASSERT_EQ(listing.entries.size(), static_cast<std::size_t>(kFiles + kLinks));
+  std::vector<int> seen(kFiles, 0);
+  for (const DirectoryEntry& e : listing.entries) {
+    const int i = std::stoi(std::string(e.name.substr(1)));
+    if (e.name[0] == 'f') {
+      EXPECT_EQ(e.kind, FileKind::Regular) << e.name;
+      EXPECT_EQ(e.size, static_cast<std::uint64_t>(i)) << e.name;
+      EXPECT_EQ(e.mtime, 1000000000 + i) << e.name;
+      ++seen[static_cast<std::size_t>(i)];
+    } else if (i % 2 == 0) {
+      EXPECT_EQ(e.kind, FileKind::Regular) << e.name;
+      EXPECT_TRUE(e.link);
+      EXPECT_EQ(e.size, static_cast<std::uint64_t>(i)) << e.name;
+    } else {
+      EXPECT_EQ(e.kind, FileKind::Unknown) << e.name;
+      EXPECT_EQ(e.error, ENOENT) << e.name;
+    }
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), kFiles);
 }
 
 }  // namespace

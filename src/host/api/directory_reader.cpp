@@ -5,11 +5,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace host {
 
 namespace {
+
+constexpr std::size_t kBlockBytes = 128 * 1024;
+// Entries to stat in one hand-over to a thread.
+constexpr std::size_t kChunk = 512;
+// Below this many stat calls the threads cost more than they save.
+constexpr std::size_t kThreadsFrom = 4 * kChunk;
+constexpr unsigned kMostThreads = 8;
 
 bool isDotEntry(const char* n) { return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')); }
 
@@ -49,7 +62,8 @@ FirstLook firstLook(const DirectoryQuery& q, FileKind typeKind) {
 
 void statEntry(int dirFd, const DirectoryQuery& q, DirectoryEntry& e) {
   struct stat st {};
-  if (::fstatat(dirFd, e.name.c_str(), &st, q.followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+  // The name is followed by its zero byte in the kernel's record.
+  if (::fstatat(dirFd, e.name.data(), &st, q.followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
     e.error = errno;
     e.kind = FileKind::Unknown;
     return;
@@ -62,6 +76,129 @@ void statEntry(int dirFd, const DirectoryQuery& q, DirectoryEntry& e) {
   e.device = static_cast<std::uint64_t>(st.st_dev);
   e.inode = static_cast<std::uint64_t>(st.st_ino);
 }
+
+// The stat calls of one read. Chunks of entries are handed over as the
+// names come in; once there are enough of them, threads take chunks while
+// the calling thread goes on reading, and the calling thread helps whenever
+// it waits. Invariant: an entry handed over is touched by no one but the
+// thread that took its chunk, until drain() or finish() returns.
+class StatCalls {
+ public:
+  StatCalls(int dirFd, const DirectoryQuery& query) : fd_(dirFd), query_(query) { filling_.reserve(kChunk); }
+  StatCalls(const StatCalls&) = delete;
+  StatCalls& operator=(const StatCalls&) = delete;
+  ~StatCalls() { finish(); }
+
+  // `e` must stay where it is until the next drain() or finish().
+  void add(DirectoryEntry& e) {
+    filling_.push_back(&e);
+    if (filling_.size() < kChunk) return;
+    handOver();
+    if (threads_.empty() && handedOver_ >= kThreadsFrom) startThreads();
+  }
+
+  // Returns when every entry added so far has had its stat call.
+  void drain() {
+    if (!filling_.empty()) handOver();
+    std::vector<DirectoryEntry*> chunk;
+    while (take(chunk, false)) run(chunk);
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return chunks_.empty() && busy_ == 0; });
+  }
+
+  // drain(), and the threads end.
+  void finish() {
+    drain();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ready_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+  }
+
+ private:
+  void handOver() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      chunks_.push_back(std::move(filling_));
+    }
+    handedOver_ += kChunk;
+    filling_ = {};
+    filling_.reserve(kChunk);
+    ready_.notify_one();
+  }
+
+  void startThreads() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned count = std::min(kMostThreads, cores - 1);
+    for (unsigned i = 0; i < count; ++i) {
+      try {
+        threads_.emplace_back([this] {
+          std::vector<DirectoryEntry*> chunk;
+          while (take(chunk, true)) run(chunk);
+        });
+      } catch (const std::system_error&) {
+        break;  // fewer threads; the calling thread does the rest
+      }
+    }
+  }
+
+  // A chunk to stat into `chunk`; with `wait`, waits for one until finish().
+  // False when there is none (to come).
+  bool take(std::vector<DirectoryEntry*>& chunk, bool wait) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (wait) ready_.wait(lock, [this] { return !chunks_.empty() || done_; });
+    if (chunks_.empty()) return false;
+    chunk = std::move(chunks_.back());
+    chunks_.pop_back();
+    ++busy_;
+    return true;
+  }
+
+  void run(const std::vector<DirectoryEntry*>& chunk) {
+    for (DirectoryEntry* e : chunk) statEntry(fd_, query_, *e);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (--busy_ == 0 && chunks_.empty()) idle_.notify_all();
+  }
+
+  const int fd_;
+  const DirectoryQuery& query_;
+  std::vector<DirectoryEntry*> filling_;
+  std::size_t handedOver_ = 0;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable ready_, idle_;
+  std::vector<std::vector<DirectoryEntry*>> chunks_;  // guarded by mutex_
+  int busy_ = 0;                                       // chunks being run; guarded by mutex_
+  bool done_ = false;                                  // guarded by mutex_
+};
+
+// The names of a listing, each with its zero byte, in blocks that never move.
+class NameStore {
+ public:
+  explicit NameStore(std::vector<std::unique_ptr<char[]>>& blocks) : blocks_(blocks) {}
+  std::string_view keep(std::string_view name) {
+    if (free_ < name.size() + 1) {
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kNameBlockBytes));
+      next_ = blocks_.back().get();
+      free_ = kNameBlockBytes;
+    }
+    char* const at = next_;
+    std::copy(name.begin(), name.end(), at);
+    at[name.size()] = '\0';
+    next_ += name.size() + 1;
+    free_ -= name.size() + 1;
+    return {at, name.size()};
+  }
+
+ private:
+  static constexpr std::size_t kNameBlockBytes = 256 * 1024;  // well above a name's 256 bytes
+  std::vector<std::unique_ptr<char[]>>& blocks_;
+  char* next_ = nullptr;
+  std::size_t free_ = 0;
+};
 
 }  // namespace
 
@@ -78,45 +215,48 @@ DirectoryListing readDirectory(const std::string& path, const DirectoryQuery& qu
     out.device = static_cast<std::uint64_t>(self.st_dev);
     out.inode = static_cast<std::uint64_t>(self.st_ino);
   }
-  DIR* d = ::fdopendir(fd);
-  if (d == nullptr) {
-    out.error = errno;
-    ::close(fd);
-    return out;
-  }
 
-  // First the names, with what d_type tells; then the stat calls for the
-  // entries that need one.
-  std::vector<bool> needsStat;
-  errno = 0;
-  while (const dirent* ent = ::readdir(d)) {
-    if (isDotEntry(ent->d_name) || (query.keepName && !query.keepName(ent->d_name))) {
-      errno = 0;
-      continue;
+  // The names with what d_type tells; the entries that need a stat call
+  // get it on the way. A directory's size gives a first guess at its
+  // count, so that the list seldom has to grow; before it grows, the stat
+  // calls under way finish, since they hold places in it.
+  std::vector<DirectoryEntry>& entries = out.entries;
+  entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(self.st_size, 0)) / 24 + 16,
+                                        std::size_t{1} << 22));
+  NameStore names(out.nameBlocks);
+  {
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+    StatCalls stats(fd, query);
+    for (;;) {
+      const ssize_t n = ::getdents64(fd, block.get(), kBlockBytes);
+      if (n <= 0) {
+        if (n < 0) out.error = errno;
+        break;
+      }
+      for (ssize_t at = 0; at < n;) {
+        // getdents64 fills the block with dirent64 records of d_reclen bytes each.
+        const auto* record = reinterpret_cast<const dirent64*>(block.get() + at);
+        at += record->d_reclen;
+        const char* name = record->d_name;
+        if (isDotEntry(name)) continue;
+        if (query.keepName && !query.keepName(name)) continue;
+        const FileKind typeKind = kindOfType(record->d_type);
+        const FirstLook look = firstLook(query, typeKind);
+        if (!look.keep) continue;
+        if (entries.size() == entries.capacity()) stats.drain();
+        DirectoryEntry& e = entries.emplace_back();
+        e.name = names.keep(name);
+        e.kind = typeKind;
+        e.link = typeKind == FileKind::Link;
+        if (look.needsStat) stats.add(e);
+      }
     }
-    const FileKind typeKind = kindOfType(ent->d_type);
-    const FirstLook look = firstLook(query, typeKind);
-    if (look.keep) {
-      DirectoryEntry& e = out.entries.emplace_back();
-      e.name = ent->d_name;
-      e.kind = typeKind;
-      e.link = typeKind == FileKind::Link;
-      needsStat.push_back(look.needsStat);
-    }
-    errno = 0;
+    stats.finish();
   }
-  out.error = errno;
+  ::close(fd);
 
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < out.entries.size(); ++i) {
-    DirectoryEntry& e = out.entries[i];
-    if (needsStat[i]) statEntry(fd, query, e);
-    if (!wanted(query, e.kind)) continue;
-    if (kept != i) out.entries[kept] = std::move(e);
-    ++kept;
-  }
-  out.entries.resize(kept);
-  ::closedir(d);
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const DirectoryEntry& e) { return !wanted(query, e.kind); }),
+                entries.end());
   return out;
 }
 

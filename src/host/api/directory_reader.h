@@ -6,6 +6,7 @@
 // of rules.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,9 @@ constexpr unsigned kAnyKind = kindBit(FileKind::Unknown) | kindBit(FileKind::Reg
                               kindBit(FileKind::Directory) | kindBit(FileKind::Link) | kindBit(FileKind::Other);
 
 struct DirectoryEntry {
-  std::string name;  // raw bytes, never "." or ".."
+  // Raw bytes, never "." or "..", followed by a zero byte; it lives as long
+  // as the listing it came in.
+  std::string_view name;
   // What the name is: with links followed, the kind of the link's target.
   // Unknown when it could not be told; `error` then says why (ENOENT for a
   // dangling link or an entry removed meanwhile, ELOOP, EACCES, ...).
@@ -63,10 +66,14 @@ struct DirectoryListing {
   // 0, or the errno of the open or of a read that failed; after a failed
   // read `entries` holds what was read before it.
   int error = 0;
+  // The blocks the names are kept in.
+  std::vector<std::unique_ptr<char[]>> nameBlocks;
 };
 
 // Reads the directory `path`. The directory is opened without blocking and
-// must be a directory (else ENOTDIR).
+// must be a directory (else ENOTDIR). In a large directory the stat calls
+// run on a few threads while the names are still being read; `keepName` is
+// always called on the calling thread, in directory order.
 DirectoryListing readDirectory(const std::string& path, const DirectoryQuery& query);
 
 }  // namespace host

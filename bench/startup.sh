@@ -2,21 +2,24 @@
 # Start-up to the first frame on a pseudo-terminal of 80 x 25, and the bytes
 # the program sends for its first two frames.
 #
-#   bench/startup.sh [path/to/quelby] [runs]
+#   bench/startup.sh [path/to/quelby] [runs] [folder]
 #
-# Each run starts the program in an empty folder, times from the start until
-# the banner's frame has been written in full (the end of its synchronised
-# update), records the bytes of that frame and of page 1 after a key, then
-# ends the program with F10. Prints the minimum, median and maximum.
+# Each run starts the program in an empty folder (or in `folder`, kept as it
+# is), times from the start until the banner's frame has been written in
+# full (the end of its synchronised update), sends a key at once and times
+# the main screen's frame after it, records the bytes of the banner's frame
+# and of page 1, then ends the program with F10. Prints the minimum, median
+# and maximum.
 set -eu
 QUELBY=${1:-build/bench/quelby}
 RUNS=${2:-20}
+FOLDER=${3:-}
 [ -x "$QUELBY" ] || { echo "no program at $QUELBY (build with -DQUELBY_BENCH=ON)" >&2; exit 1; }
 
-exec python3 - "$QUELBY" "$RUNS" <<'EOF'
+exec python3 - "$QUELBY" "$RUNS" "$FOLDER" <<'EOF'
 import fcntl, os, pty, select, statistics, struct, sys, tempfile, termios, time
 
-program, runs = os.path.abspath(sys.argv[1]), int(sys.argv[2])
+program, runs, folder = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
 BEGIN, END = b"\x1b[?2026h", b"\x1b[?2026l"
 
 def read_until(fd, buffer, predicate, limit=5.0):
@@ -46,16 +49,17 @@ def frames(buffer):
         out.append(buffer[b:e + len(END)])
         at = e + len(END)
 
-times, first_bytes, page_bytes = [], [], []
+times, screen_times, first_bytes, page_bytes = [], [], [], []
 for _ in range(runs):
     work = tempfile.mkdtemp(prefix="quelby-startup-")
+    here = os.path.abspath(folder) if folder else work
     env = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor", TMPDIR=work)
     env.pop("TMUX", None)
     start = time.monotonic()
     pid, fd = pty.fork()
     if pid == 0:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.chdir(work)
+        os.chdir(here)
         os.execve(program, [program], env)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     out = read_until(fd, b"", lambda b: any(b"QUELBY 2.9" in f for f in frames(b)))
@@ -64,6 +68,7 @@ for _ in range(runs):
     seen = len(frames(out))
     os.write(fd, b"x")
     out = read_until(fd, out, lambda b: len(frames(b)) > seen and b"F10=Quit" in frames(b)[-1])
+    screen_times.append((time.monotonic() - start) * 1000)
     page_bytes.append(len(frames(out)[-1]))
     os.write(fd, b"\x1b[21~")
     try:
@@ -77,8 +82,9 @@ for _ in range(runs):
 def line(name, values, unit):
     print(f"{name:34} min {min(values):8.2f}  median {statistics.median(values):8.2f}  max {max(values):8.2f} {unit}")
 
-print(f"{runs} runs of {program}")
+print(f"{runs} runs of {program}" + (f" in {folder}" if folder else ""))
 line("start-up to the banner's frame", times, "ms")
+line("start-up to the main screen", screen_times, "ms")
 line("bytes of the banner's frame", first_bytes, "B")
 line("bytes of page 1 after a key", page_bytes, "B")
 EOF

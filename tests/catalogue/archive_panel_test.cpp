@@ -76,6 +76,16 @@ class ArchivePanel : public ::testing::Test {
     return dir.file(archive);
   }
 
+  // a.zip of m100.txt .. m129.txt, selected and loaded.
+  std::string loadThirtyMembers() {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 30; ++i) files.push_back({"m" + std::to_string(100 + i) + ".txt", "data"});
+    const std::string zip = zipOf(files);
+    frame::state.archiveName = zip;
+    EXPECT_EQ(load(zip, 0, true), 0);
+    return zip;
+  }
+
   TempFolder dir;
   FakeSession session;
   std::string oldTz_;
@@ -196,11 +206,7 @@ TEST_F(ArchivePanel, SelfExtractorTakesTheTypeOfItsCatalogue) {
 }
 
 TEST_F(ArchivePanel, ReloadKeepsTagsOfUnchangedMembersAndClampsThePosition) {
-  std::vector<std::pair<std::string, std::string>> files;
-  for (int i = 0; i < 30; ++i) files.push_back({"m" + std::to_string(100 + i) + ".txt", "data"});
-  const std::string zip = zipOf(files);
-  frame::state.archiveName = zip;
-  ASSERT_EQ(load(zip, 0, true), 0);
+  const std::string zip = loadThirtyMembers();
   ASSERT_EQ(archiveList.count(), 30);
   for (int i : {1, 2, 29}) archiveList.entries[static_cast<std::size_t>(i)].setTagged(true);
   archiveList.recount();
@@ -228,11 +234,7 @@ TEST_F(ArchivePanel, ReloadKeepsTagsOfUnchangedMembersAndClampsThePosition) {
 // The bar stays on a member when a reload finds fewer than its row: the
 // position indicator, drawn before the panel is browsed, shows the last one.
 TEST_F(ArchivePanel, ReloadOfAShorterArchivePullsTheBarIn) {
-  std::vector<std::pair<std::string, std::string>> files;
-  for (int i = 0; i < 30; ++i) files.push_back({"m" + std::to_string(100 + i) + ".txt", "data"});
-  const std::string zip = zipOf(files);
-  frame::state.archiveName = zip;
-  ASSERT_EQ(load(zip, 0, true), 0);
+  const std::string zip = loadThirtyMembers();
   lists::windowTop[kArc] = 13;
   lists::windowCursor[kArc] = 17;
   ASSERT_EQ(runIn(dir.path(), "zip -q -d a.zip 'm1[1-2]*' 'm10[5-9]*'"), 0);

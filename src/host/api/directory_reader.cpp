@@ -221,8 +221,8 @@ DirectoryListing readDirectory(const std::string& path, const DirectoryQuery& qu
   // count, so that the list seldom has to grow; before it grows, the stat
   // calls under way finish, since they hold places in it.
   std::vector<DirectoryEntry>& entries = out.entries;
-  entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(self.st_size, 0)) / 24 + 16,
-                                        std::size_t{1} << 22));
+  constexpr std::size_t kLargestGuess = std::size_t{1} << 18;  // a directory's size may be left from old entries
+  entries.reserve(std::min(static_cast<std::size_t>(std::max<off_t>(self.st_size, 0)) / 24 + 16, kLargestGuess));
   NameStore names(out.nameBlocks);
   {
     const auto block = std::make_unique_for_overwrite<char[]>(kBlockBytes);
@@ -237,8 +237,8 @@ DirectoryListing readDirectory(const std::string& path, const DirectoryQuery& qu
         // getdents64 fills the block with dirent64 records of d_reclen bytes each.
         const auto* record = reinterpret_cast<const dirent64*>(block.get() + at);
         at += record->d_reclen;
-        const char* name = record->d_name;
-        if (isDotEntry(name)) continue;
+        if (isDotEntry(record->d_name)) continue;
+        const std::string_view name(record->d_name);
         if (query.keepName && !query.keepName(name)) continue;
         const FileKind typeKind = kindOfType(record->d_type);
         const FirstLook look = firstLook(query, typeKind);
@@ -255,8 +255,8 @@ DirectoryListing readDirectory(const std::string& path, const DirectoryQuery& qu
   }
   ::close(fd);
 
-  entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const DirectoryEntry& e) { return !wanted(query, e.kind); }),
-                entries.end());
+  const auto unwanted = [&](const DirectoryEntry& e) { return !wanted(query, e.kind); };
+  entries.erase(std::remove_if(entries.begin(), entries.end(), unwanted), entries.end());
   return out;
 }
 

@@ -50,16 +50,16 @@ void FileList::recount() {
   }
 }
 
-std::string lengthText(std::uint64_t length) {
-  constexpr std::uint64_t kNineDigits = 999'999'999;
-  constexpr std::uint64_t kEightDigits = 99'999'999;
-  if (length <= kNineDigits) return std::to_string(length);
-  const char units[] = {'K', 'M', 'G'};
-  for (int k = 0; k < 3; ++k) {
-    const std::uint64_t v = length >> (10 * (k + 1));
-    if (v <= kEightDigits) return std::to_string(v) + units[k];
+std::string lengthText(std::uint64_t length, std::size_t width) {
+  width = std::max<std::size_t>(width, 2);
+  std::string text = std::to_string(length);
+  if (text.size() <= width) return text;
+  for (const char unit : {'K', 'M', 'G'}) {
+    length >>= 10;
+    text = std::to_string(length) + unit;
+    if (text.size() <= width) return text;
   }
-  return std::to_string(kEightDigits) + 'G';  // beyond any real file
+  return std::string(width - 1, '9') + 'G';
 }
 
 namespace {

@@ -113,9 +113,11 @@ extern FileList archiveList;
 // The list of panel window 16 or 17.
 FileList& panelList(int window);
 
-// The length column: decimal when it fits 9 columns, else K, M or G (units
-// of 1024, rounded down) with the unit letter in the last column.
-std::string lengthText(std::uint64_t length);
+// The length column: decimal when it fits `width` columns (the column's 9,
+// or fewer where a neighbour needs room), else K, M or G (units of 1024,
+// rounded down) with the unit letter in the last column; a length beyond
+// any real file shows as the largest G that fits.
+std::string lengthText(std::uint64_t length, std::size_t width = 9);
 
 // Fills a line from a name as shown (code page 437, one byte per column),
 // a length and a timestamp. The extension is the part after the last ".";

@@ -55,93 +55,79 @@ int compareNames(std::string_view a, std::string_view b) {
 
 namespace {
 
-// The name order as one byte string per entry: the folded base name, a 0
-// byte, the folded extension. Names hold no 0 byte, so comparing these
-// strings bytewise, then the raw names where they are equal, is
-// compareNames. The keys sit in one arena; each entry's first eight key
-// bytes, as a big-endian number, sit beside its index in the array that is
-// sorted, so most comparisons are one integer compare.
+// The name order's key of an entry is one byte string: the folded base name,
+// a 0 byte, the folded extension. Names hold no 0 byte, so comparing keys
+// bytewise, then the raw names where they are equal, is compareNames. The
+// first twelve key bytes, as big-endian numbers, sit beside the entry's
+// index in the array that is sorted, so that most comparisons are integer
+// compares and only entries that share twelve key bytes look at their names.
 struct Item {
-  std::uint64_t prefix;
+  std::uint64_t head;  // key bytes 0-7
+  std::uint32_t tail;  // key bytes 8-11
   std::uint32_t index;
 };
 
-struct NameKeys {
-  struct Key {
-    std::uint32_t offset;
-    std::uint32_t length;
-  };
-  const std::vector<PanelEntry>& entries;
-  std::string arena;
-  std::vector<Key> keys;
+Item itemOf(std::string_view name, std::uint32_t index) {
+  unsigned char key[12] = {};
+  std::size_t k = 0;
+  const std::string_view base = baseOf(name), ext = extensionOf(name);
+  for (std::size_t i = 0; i < base.size() && k < 12; ++i) key[k++] = fold(static_cast<unsigned char>(base[i]));
+  if (k < 12) ++k;  // the 0 byte between base and extension
+  for (std::size_t i = 0; i < ext.size() && k < 12; ++i) key[k++] = fold(static_cast<unsigned char>(ext[i]));
+  Item item{0, 0, index};
+  for (int b = 0; b < 8; ++b) item.head = (item.head << 8) | key[b];
+  for (int b = 8; b < 12; ++b) item.tail = (item.tail << 8) | key[b];
+  return item;
+}
 
-  // Fills the keys and, for each entry, its item.
-  NameKeys(const std::vector<PanelEntry>& list, std::vector<Item>& items) : entries(list) {
-    const std::size_t n = entries.size();
-    keys.resize(n);
-    items.resize(n);
-    std::size_t total = 0;
-    for (const PanelEntry& e : entries) total += e.name().size() + 1;
-    arena.resize(total);
-    char* const begin = arena.data();
-    char* out = begin;
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::string_view name = entries[i].name();
-      const std::string_view base = baseOf(name);
-      const std::string_view ext = extensionOf(name);
-      char* const key = out;
-      for (char c : base) *out++ = static_cast<char>(fold(static_cast<unsigned char>(c)));
-      *out++ = '\0';
-      for (char c : ext) *out++ = static_cast<char>(fold(static_cast<unsigned char>(c)));
-      const auto length = static_cast<std::size_t>(out - key);
-      std::uint64_t prefix = 0;
-      for (std::size_t k = 0; k < 8; ++k) prefix = (prefix << 8) | (k < length ? static_cast<unsigned char>(key[k]) : 0u);
-      keys[i] = {static_cast<std::uint32_t>(key - begin), static_cast<std::uint32_t>(length)};
-      items[i] = {prefix, static_cast<std::uint32_t>(i)};
-    }
-  }
-
-  // <0, 0, >0 as the names of entries x and y compare, given equal prefixes.
-  int compareEqualPrefix(std::uint32_t x, std::uint32_t y) const {
-    const Key& a = keys[x];
-    const Key& b = keys[y];
-    int c = 0;
-    if (a.length <= 8 || b.length <= 8) {
-      c = a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
-    } else {
-      const std::string_view ka(arena.data() + a.offset + 8, a.length - 8);
-      const std::string_view kb(arena.data() + b.offset + 8, b.length - 8);
-      c = ka.compare(kb);
-    }
-    // Equal ignoring case: the bytes decide.
-    return c != 0 ? c : entries[x].name().compare(entries[y].name());
-  }
-};
-
-// The entries' indices in name order, equal names in their previous order,
-// and, when asked, each entry's rank in it (equal names share a rank). The
-// sort runs on (prefix, index) pairs side by side in memory, reaching into
-// the arena only when two prefixes are equal.
-void nameOrder(const std::vector<PanelEntry>& entries, std::vector<std::uint32_t>& order,
-               std::vector<std::uint32_t>* rank) {
+// The entries in name order as items, equal names in their previous order.
+std::vector<Item> nameOrder(const std::vector<PanelEntry>& entries) {
   const std::size_t n = entries.size();
-  std::vector<Item> items;
-  const NameKeys keys(entries, items);
+  std::vector<Item> items(n);
+  for (std::size_t i = 0; i < n; ++i) items[i] = itemOf(entries[i].name(), static_cast<std::uint32_t>(i));
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    const int c = keys.compareEqualPrefix(a.index, b.index);
+    if (a.head != b.head) return a.head < b.head;
+    if (a.tail != b.tail) return a.tail < b.tail;
+    const int c = compareNames(entries[a.index].name(), entries[b.index].name());
     return c != 0 ? c < 0 : a.index < b.index;
   });
-  order.resize(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = items[i].index;
-  if (rank == nullptr) return;
-  rank->resize(n);
-  std::uint32_t r = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && (items[i].prefix != items[i - 1].prefix ||
-                  keys.compareEqualPrefix(items[i].index, items[i - 1].index) != 0))
-      r = static_cast<std::uint32_t>(i);
-    (*rank)[order[i]] = r;
+  return items;
+}
+
+// Moves entries[source(i)] to position i for every i, along the
+// permutation's cycles: no second copy of the list is made (fresh pages cost
+// more than the moves). `source` and `done` reach the permutation's array;
+// `done(i)` marks position i as filled. The entries a few steps further
+// along the cycle are fetched ahead, so that the moves do not wait on
+// memory one by one.
+template <typename Source, typename Done>
+void permute(std::vector<PanelEntry>& entries, Source source, Done done) {
+  constexpr int kAhead = 8;
+  auto fetch = [&](std::size_t at) {
+    const char* p = reinterpret_cast<const char*>(&entries[at]);
+    for (std::size_t b = 0; b < sizeof(PanelEntry); b += 64) __builtin_prefetch(p + b, 1);
+  };
+  for (std::size_t start = 0; start < entries.size(); ++start) {
+    if (source(start) == start) continue;
+    std::size_t ahead = source(start);
+    for (int k = 0; k < kAhead && ahead != start; ++k) {
+      fetch(ahead);
+      ahead = source(ahead);
+    }
+    const PanelEntry held = entries[start];
+    std::size_t to = start;
+    while (source(to) != start) {
+      const std::size_t from = source(to);
+      if (ahead != start) {
+        fetch(ahead);
+        ahead = source(ahead);
+      }
+      entries[to] = entries[from];
+      done(to);
+      to = from;
+    }
+    entries[to] = held;
+    done(to);
   }
 }
 
@@ -149,22 +135,37 @@ void nameOrder(const std::vector<PanelEntry>& entries, std::vector<std::uint32_t
 
 void sortEntries(std::vector<PanelEntry>& entries, int order) {
   if (entries.size() < 2) return;
-  // A stable name pass followed by a stable pass on the order's key gives
-  // the order's key first, the name for ties and the previous order for
-  // entries equal in both: one stable sort on (key, name rank) is the same.
-  // Indices are sorted, and the entries moved once at the end.
-  std::vector<std::uint32_t> index;
+  const std::size_t n = entries.size();
+  // The permutation as bare indices: the walk along its cycles stays in a
+  // quarter of the memory the items take.
+  std::vector<std::uint32_t> index(n);
   std::vector<std::uint32_t> rank;
-  nameOrder(entries, index, order == kByName ? nullptr : &rank);
+  {
+    const std::vector<Item> items = nameOrder(entries);
+    for (std::size_t i = 0; i < n; ++i) index[i] = items[i].index;
+    if (order == kByExtension || order == kByLength || order == kByDate) {
+      // A stable name pass followed by a stable pass on the order's key
+      // gives the order's key first, the name for ties and the previous
+      // order for entries equal in both: one stable sort on (key, name
+      // rank) is the same.
+      rank.resize(n);
+      std::uint32_t r = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && (items[i].head != items[i - 1].head || items[i].tail != items[i - 1].tail ||
+                      compareNames(entries[items[i].index].name(), entries[items[i - 1].index].name()) != 0))
+          r = static_cast<std::uint32_t>(i);
+        rank[items[i].index] = r;
+      }
+    }
+  }
   switch (order) {
     case kByExtension: {
       // Extensions ignoring case only: "TXT" and "txt" files mix in name order.
-      std::vector<std::string> ext(entries.size());
-      for (std::size_t i = 0; i < entries.size(); ++i) {
-        for (char c : extensionOf(entries[i].name())) ext[i].push_back(static_cast<char>(fold(static_cast<unsigned char>(c))));
-      }
+      const auto extCompare = [&](std::uint32_t x, std::uint32_t y) {
+        return compareFolded(extensionOf(entries[x].name()), extensionOf(entries[y].name()));
+      };
       std::stable_sort(index.begin(), index.end(), [&](std::uint32_t x, std::uint32_t y) {
-        const int c = ext[x].compare(ext[y]);
+        const int c = extCompare(x, y);
         return c != 0 ? c < 0 : rank[x] < rank[y];
       });
       break;
@@ -184,37 +185,9 @@ void sortEntries(std::vector<PanelEntry>& entries, int order) {
     default:
       break;  // the name order itself, equal names in their previous order
   }
-  // Entries move into place along the permutation's cycles: no second copy
-  // of the list is made (fresh pages cost more than the moves). The entries
-  // a few steps further along the cycle are fetched ahead, so the moves do
-  // not wait on memory one by one.
-  constexpr int kAhead = 8;
-  auto fetch = [&](std::size_t at) {
-    const char* p = reinterpret_cast<const char*>(&entries[at]);
-    for (std::size_t b = 0; b < sizeof(PanelEntry); b += 64) __builtin_prefetch(p + b, 1);
-  };
-  for (std::size_t start = 0; start < index.size(); ++start) {
-    if (index[start] == start) continue;
-    std::size_t ahead = index[start];
-    for (int k = 0; k < kAhead && ahead != start; ++k) {
-      fetch(ahead);
-      ahead = index[ahead];
-    }
-    PanelEntry held = std::move(entries[start]);
-    std::size_t to = start;
-    while (index[to] != start) {
-      const std::size_t from = index[to];
-      if (ahead != start) {
-        fetch(ahead);
-        ahead = index[ahead];
-      }
-      entries[to] = std::move(entries[from]);
-      index[to] = static_cast<std::uint32_t>(to);
-      to = from;
-    }
-    entries[to] = std::move(held);
-    index[to] = static_cast<std::uint32_t>(to);
-  }
+  permute(
+      entries, [&](std::size_t at) -> std::size_t { return index[at]; },
+      [&](std::size_t at) { index[at] = static_cast<std::uint32_t>(at); });
 }
 
 void sortPanel(int panel) { sortEntries(panelList(panel).entries, sortOrder); }

@@ -47,9 +47,14 @@ std::string counterLineText(int count, unsigned long long lengthTotal, int tagCo
     for (std::size_t i = 0; i < text.size() && start + static_cast<int>(i) < 38; ++i)
       if (start + static_cast<int>(i) >= 0) line[static_cast<std::size_t>(start) + i] = text[i];
   };
-  place(std::to_string(count) + " Files", 0);
-  // The total takes the length column's form, so that it keeps to its nine columns.
-  const std::string total = lists::lengthText(lengthTotal);
+  const std::string files = std::to_string(count) + " Files";
+  place(files, 0);
+  // The total takes the length column's form, so that it keeps to its nine
+  // columns, and a shorter one where the count reaches into them: a blank
+  // always separates the two.
+  constexpr std::size_t kTotalEnd = 21;
+  const std::size_t room = files.size() + 1 < kTotalEnd ? std::min<std::size_t>(9, kTotalEnd - files.size() - 1) : 0;
+  const std::string total = lists::lengthText(lengthTotal, room);
   place(total, 21 - static_cast<int>(total.size()));
   place("Tagged", 27);
   const std::string tags = std::to_string(tagCount);

@@ -64,6 +64,11 @@ TEST_F(PanelLineTest, LengthColumnLimits) {
   EXPECT_EQ(lengthText(1000000000), "976562K");
   EXPECT_EQ(lengthText(99999999ull * 1024 + 1023), "99999999K");
   EXPECT_EQ(lengthText(100000000ull * 1024), "97656M");
+  // Narrower fields: the first form that fits.
+  EXPECT_EQ(lengthText(13888890, 8), "13888890");
+  EXPECT_EQ(lengthText(13888890, 7), "13563K");
+  EXPECT_EQ(lengthText(13888890, 5), "13M");
+  EXPECT_EQ(lengthText(~0ull, 5), "9999G");
 }
 
 TEST_F(PanelLineTest, AnyBytesKeepTheLayout) {

@@ -82,6 +82,26 @@ TEST_F(MainScreenTest, CounterLine) {
   const std::string line = counterLineText(5, 12000000, 2);
   EXPECT_EQ(line, "5 Files      12000000      Tagged    2");
   EXPECT_EQ(counterLineText(100000, 5000000000ull, 54321), "100000 Files 4882812K      Tagged54321");
+  // A count that reaches into the total's columns: the total takes its
+  // shorter form, at least one blank between them.
+  struct Case {
+    int count;
+    unsigned long long total;
+    std::string start;  // columns 0-20
+  };
+  const Case cases[] = {
+      {999999, 13888890, "999999 Files 13888890"},
+      {1000000, 13888890, "1000000 Files  13563K"},
+      {1000000, 1388889, "1000000 Files 1388889"},
+      {10000000, 138888900, "10000000 Files   132M"},
+      {10000000, 13888890000ull, "10000000 Files 13245M"},
+      {100000000, 5000000000000ull, "100000000 Files 4656G"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = counterLineText(c.count, c.total, 0);
+    EXPECT_EQ(text.substr(0, 21), c.start) << c.count << " " << c.total;
+    EXPECT_EQ(text.substr(21), "      Tagged    0") << c.count << " " << c.total;
+  }
 }
 
 // The page the main loop's drawing must leave: characters and attributes of

@@ -61,9 +61,11 @@ void readOnly(benchmark::State& st, const char* file) {
 }
 
 BENCHMARK_CAPTURE(loadPanel, zip_50000, "big.zip")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadPanel, zip_1000000, "huge.zip")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadPanel, arj_5000, "big.arj")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadPanel, lzh_5000, "big.lzh")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readOnly, zip_50000, "big.zip")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readOnly, zip_1000000, "huge.zip")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readOnly, arj_5000, "big.arj")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readOnly, lzh_5000, "big.lzh")->Unit(benchmark::kMillisecond);
 

@@ -146,7 +146,7 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   result.count = result.members.size();
   // Path records refer back to earlier members: the sink gets them only now.
   if (sink != nullptr) {
-    for (Member& m : result.members) sink->put(std::move(m));
+    for (const Member& m : result.members) sink->put(m);
     result.members.clear();
   }
   return result;

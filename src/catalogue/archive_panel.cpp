@@ -1,6 +1,5 @@
 #include "catalogue/archive_panel.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "catalogue/name_text.h"
 #include "frame/dialogs.h"
 #include "frame/errors.h"
+#include "frame/memory.h"
 #include "frame/shell_state.h"
 #include "host/api/open_file.h"
 #include "lists/archiver_table.h"
@@ -58,23 +58,6 @@ bool isSelfExtractingName(std::string_view name) {
   return lower(ext[0]) == 'e' && lower(ext[1]) == 'x' && lower(ext[2]) == 'e';
 }
 
-namespace {
-
-// A large list is filled from start to end at once: its memory is offered
-// to the kernel for huge pages, one fault for each 2 MB instead of one for
-// each 4 KB page. Only a hint; a refusal changes nothing.
-void adviseHugePages(void* start, std::size_t bytes) {
-  constexpr std::size_t kWorthIt = 1u << 20;
-  if (bytes < kWorthIt) return;
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto from = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
-  const auto to = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(page - 1);
-  if (to <= from) return;
-  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-
-}  // namespace
-
 void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t index) {
   if (index < entries.capacity()) return;
   try {
@@ -84,7 +67,7 @@ void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t 
   } catch (const std::length_error&) {
     frame::fatalError("Allocation error");
   }
-  adviseHugePages(entries.data() + entries.size(), (entries.capacity() - entries.size()) * sizeof(lists::PanelEntry));
+  frame::adviseHugePages(entries.data() + entries.size(), (entries.capacity() - entries.size()) * sizeof(lists::PanelEntry));
 }
 
 namespace {
@@ -109,7 +92,7 @@ void addEntry(lists::FileList& list, const Member& member, lists::LocalClock& cl
 class EntrySink : public MemberSink {
  public:
   explicit EntrySink(lists::FileList& list) : list_(list) {}
-  void put(Member&& member) override {
+  void put(const Member& member) override {
     ensureArchiveCapacity(list_.entries, list_.entries.size());
     addEntry(list_, member, clock_);
   }

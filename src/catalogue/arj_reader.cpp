@@ -123,7 +123,7 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     const bool dos = dosLikeHost(host);
     setShownNames(mem, dos ? NameCharset::kCp437 : NameCharset::kUnixOrigin, dos);
     const std::uint64_t packed = mem.packedSize;
-    putMember(result, sink, std::move(mem));
+    putMember(result, sink, mem);
 
     auto next = afterHeader(source, p, b, ioFailed);
     if (ioFailed) return readFailure(source);

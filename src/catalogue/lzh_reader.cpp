@@ -222,7 +222,7 @@ Catalogue readLzh(ByteSource& source, bool selfExtracting, MemberSink* sink) {
       if (ioFailed) return readFailure(source);
       break;
     }
-    putMember(result, sink, std::move(mem));
+    putMember(result, sink, mem);
     if (next <= p) break;
     p = next;
   }

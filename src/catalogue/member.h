@@ -32,13 +32,14 @@ enum class ReadStatus {
 };
 
 // Where a reader puts the members it reads, in catalogue order, when the
-// caller does not want them collected: a panel builds its lines as the
-// catalogue streams by. A reader that fails after putting members reports
+// caller does not want them collected: a panel builds its entries as the
+// catalogue streams by. A member is lent for the call only (a reader may
+// reuse it for the next). A reader that fails after putting members reports
 // it by its status; readCatalogueFrom then calls drop().
 class MemberSink {
  public:
   virtual ~MemberSink() = default;
-  virtual void put(Member&& member) = 0;
+  virtual void put(const Member& member) = 0;
   virtual void drop() = 0;  // forget the members put so far
   // About this many members will follow, their stored names taking at most
   // about `nameBytes` (a hint, as a ZIP's end record gives it).

@@ -13,15 +13,40 @@ bool isAscii(std::string_view s) noexcept {
   return true;
 }
 
-// UTF-8 display text of stored bytes; `converted` tells whether they were
-// taken as code page 437.
-std::string displayText(std::string_view raw, NameCharset charset, bool dosSeparators, bool& converted) {
-  std::string out;
-  converted = !(isAscii(raw) || (charset != NameCharset::kCp437 && host::isValidUtf8(raw)));
-  if (!converted) {
+// Cleans m.path in place and takes the name from it: runs of '/' collapse
+// and leading "./" components go (they carry nothing); the name is the last
+// non-empty component.
+void finishDisplayPath(Member& m) {
+  std::string& path = m.path;
+  // Most stored paths are clean already: no "//", no leading "./", no trailing '/'.
+  if (path.empty() || path.back() == '/' || path.find("//") != std::string::npos || path.compare(0, 2, "./") == 0) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      if (path[i] == '/' && out > 0 && path[out - 1] == '/') continue;
+      path[out++] = path[i];
+    }
+    path.resize(out);
+    std::size_t lead = 0;
+    while (path.size() >= lead + 2 && path[lead] == '.' && path[lead + 1] == '/') lead += 2;
+    path.erase(0, lead);
+  }
+  std::size_t end = path.size();
+  while (end > 0 && path[end - 1] == '/') --end;
+  const std::size_t slash = end == 0 ? std::string::npos : path.rfind('/', end - 1);
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  m.name.assign(path, start, end - start);
+}
+
+}  // namespace
+
+void setShownNames(Member& m, NameCharset charset, bool dosSeparators) {
+  const std::string_view raw = m.storedName;
+  m.cp437 = !(isAscii(raw) || (charset != NameCharset::kCp437 && host::isValidUtf8(raw)));
+  std::string& out = m.path;
+  if (!m.cp437) {
     out.assign(raw);
   } else {
-    out.reserve(raw.size() * 2);
+    out.clear();
     for (char c : raw) {
       const auto b = static_cast<std::uint8_t>(c);
       // Control bytes stay controls in a name (they are not the screen glyphs
@@ -35,15 +60,7 @@ std::string displayText(std::string_view raw, NameCharset charset, bool dosSepar
   if (dosSeparators)
     for (char& c : out)
       if (c == '\\') c = '/';
-  return out;
-}
-
-}  // namespace
-
-void setShownNames(Member& m, NameCharset charset, bool dosSeparators) {
-  bool converted = false;
-  setDisplayPath(m, displayText(m.storedName, charset, dosSeparators, converted));
-  m.cp437 = converted;
+  finishDisplayPath(m);
 }
 
 std::string cp437Bytes(std::string_view shown) {
@@ -59,29 +76,10 @@ std::string cp437Bytes(std::string_view shown) {
   return out;
 }
 
-void setDisplayPath(Member& m, std::string path) {
-  // Most stored paths are clean already: no "//", no leading "./", no trailing '/'.
-  if (!path.empty() && path.back() != '/' && path.find("//") == std::string::npos &&
-      path.compare(0, 2, "./") != 0) {
-    const std::size_t slash = path.rfind('/');
-    m.name = slash == std::string::npos ? path : path.substr(slash + 1);
-    m.path = std::move(path);
-    return;
-  }
-  // Collapse runs of '/' and drop leading "./" components: they carry nothing.
-  std::string clean;
-  clean.reserve(path.size());
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '/' && !clean.empty() && clean.back() == '/') continue;
-    clean.push_back(path[i]);
-  }
-  while (clean.size() >= 2 && clean[0] == '.' && clean[1] == '/') clean.erase(0, 2);
-  std::size_t end = clean.size();
-  while (end > 0 && clean[end - 1] == '/') --end;
-  const std::size_t slash = clean.find_last_of('/', end == 0 ? 0 : end - 1);
-  const std::size_t start = (slash == std::string::npos || slash >= end) ? 0 : slash + 1;
-  m.name = clean.substr(start, end - start);
-  m.path = std::move(clean);
+void setDisplayPath(Member& m, std::string_view path) {
+  m.path.assign(path);
+  m.cp437 = false;
+  finishDisplayPath(m);
 }
 
 std::string_view zeroTerminated(Bytes b) noexcept {

@@ -37,11 +37,12 @@ inline Catalogue readFailure(const ByteSource& source) {
 // The name of a method number that has no name of its own: "method 7".
 inline std::string methodNumber(unsigned method) { return "method " + std::to_string(method); }
 
-// Hands a member to the sink, or keeps it in the catalogue without one.
-inline void putMember(Catalogue& c, MemberSink* sink, Member&& m) {
+// Lends a member to the sink, or moves it into the catalogue without one;
+// either way `m` may be filled again for the next member.
+inline void putMember(Catalogue& c, MemberSink* sink, Member& m) {
   ++c.count;
   if (sink != nullptr)
-    sink->put(std::move(m));
+    sink->put(m);
   else
     c.members.push_back(std::move(m));
 }
@@ -58,10 +59,10 @@ enum class NameCharset {
   kUnixOrigin,  // written on a Unix host: UTF-8 when valid, else code page 437
 };
 
-// Fills path and name of `m` from its display path: '/' runs collapse, a
-// leading "./" and a trailing '/' are dropped from the name's view; the name
-// is the last non-empty component.
-void setDisplayPath(Member& m, std::string path);
+// Fills path and name of `m` from its display path, UTF-8: '/' runs
+// collapse, a leading "./" and a trailing '/' are dropped from the name's
+// view; the name is the last non-empty component.
+void setDisplayPath(Member& m, std::string_view path);
 // Fills path, name and cp437 of `m` from its stored name, whose bytes are
 // of `charset`. With `dosSeparators` a '\' becomes '/' (DOS writers separate
 // directories with '\').

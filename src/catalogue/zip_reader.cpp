@@ -164,10 +164,9 @@ void readExtraFields(Bytes b, std::size_t n, std::size_t m, Member& mem, std::st
   }
 }
 
-// The member of central header `b`, whose name and extra fields (lengths n
-// and m) it holds whole.
-Member memberOf(Bytes b, std::size_t n, std::size_t m) {
-  Member mem;
+// Fills `mem` (every field) from central header `b`, which holds its name
+// and extra fields (lengths n and m) whole. `unicodePath` is scratch space.
+void readMember(Bytes b, std::size_t n, std::size_t m, Member& mem, std::string& unicodePath) {
   const std::uint8_t host = b[5];
   const std::uint16_t flags = le16(b, 8);
   mem.method = methodName(le16(b, 10));
@@ -175,9 +174,10 @@ Member memberOf(Bytes b, std::size_t n, std::size_t m) {
   mem.dosDate = le16(b, 14);
   mem.packedSize = le32(b, 20);
   mem.size = le32(b, 24);
+  mem.unixTime.reset();
   mem.encrypted = (flags & 1) != 0;
   mem.storedName.assign(reinterpret_cast<const char*>(b.data() + kCentralHeaderSize), n);
-  std::string unicodePath;
+  unicodePath.clear();
   readExtraFields(b, n, m, mem, unicodePath);
 
   const bool dosHost = host == 0 || host == 6 || host == 11 || host == 14;
@@ -191,7 +191,6 @@ Member memberOf(Bytes b, std::size_t n, std::size_t m) {
     setDisplayPath(mem, unicodePath);
   else
     setShownNames(mem, charset, dosHost);
-  return mem;
 }
 
 }  // namespace
@@ -221,6 +220,9 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
   source.setReadAhead(static_cast<std::size_t>(std::min<std::uint64_t>(dir.size + 4096, kReadChunk)));
   std::uint64_t p = start;
   const std::uint64_t end = std::max(dir.end, start);
+  // One member record serves every header: its texts keep their room.
+  Member mem;
+  std::string unicodePath;
   while (p + kCentralHeaderSize <= end) {
     auto fixed = source.view(p, kCentralHeaderSize);
     if (!fixed) return readFailure(source);
@@ -229,7 +231,8 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
     auto h = source.view(p, kCentralHeaderSize + n + m);
     if (!h) return readFailure(source);
     if (h->size() < kCentralHeaderSize + n + m) break;  // the file ends inside the header
-    putMember(result, sink, memberOf(*h, n, m));
+    readMember(*h, n, m, mem, unicodePath);
+    putMember(result, sink, mem);
     p += kCentralHeaderSize + n + m + k;
   }
   // Fewer headers than the end record announces: the directory is damaged

@@ -72,7 +72,7 @@ Catalogue readZoo(ByteSource& source, bool selfExtracting, MemberSink* sink) {
       if (!dir.empty() && dir.back() != '/') dir.push_back('/');
       mem.storedName = dir + name;
       setShownNames(mem, charset, true);
-      putMember(result, sink, std::move(mem));
+      putMember(result, sink, mem);
     }
     if (next == 0) break;
     p = next;

@@ -1,5 +1,9 @@
 #include "frame/memory.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -27,6 +31,16 @@ void allocationRefused() {
 void setUpPanelStorage() {
   if (!reserve) reserve.reset(new (std::nothrow) char[kReserveBytes]);
   std::set_new_handler(allocationRefused);
+}
+
+void adviseHugePages(const void* start, std::size_t bytes) noexcept {
+  constexpr std::size_t kWorthIt = 1u << 20;
+  if (bytes < kWorthIt) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto from = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(page - 1);
+  if (to <= from) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 }  // namespace frame

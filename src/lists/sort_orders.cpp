@@ -5,6 +5,8 @@
 #include <numeric>
 #include <string>
 
+#include "frame/memory.h"
+
 namespace lists {
 
 int sortOrder = kByName;
@@ -80,12 +82,60 @@ Item itemOf(std::string_view name, std::uint32_t index) {
   return item;
 }
 
+// Byte `level` (0-11) of an item's key.
+unsigned keyByte(const Item& item, int level) {
+  return level < 8 ? static_cast<unsigned>(item.head >> (56 - 8 * level)) & 0xFF
+                   : static_cast<unsigned>(item.tail >> (24 - 8 * (level - 8))) & 0xFF;
+}
+
+// Sorts [first, last) by the key bytes from `level` on, and by `less` where
+// they run out or the range is short: an in-place radix pass per byte (as
+// American flag sort does), with no comparison and so no mispredicted
+// branch for each. A byte all items share costs one counting pass.
+template <typename Less>
+void radixSort(Item* first, Item* last, int level, const Less& less) {
+  constexpr std::ptrdiff_t kShort = 64;
+  for (; level < 12; ++level) {
+    const std::ptrdiff_t n = last - first;
+    if (n < kShort) break;
+    std::size_t count[256] = {};
+    for (const Item* p = first; p < last; ++p) ++count[keyByte(*p, level)];
+    if (count[keyByte(*first, level)] == static_cast<std::size_t>(n)) continue;
+    Item* next[256];
+    Item* end[256];
+    Item* at = first;
+    for (int b = 0; b < 256; ++b) {
+      next[b] = at;
+      at += count[b];
+      end[b] = at;
+    }
+    for (int b = 0; b < 256; ++b) {
+      while (next[b] < end[b]) {
+        const unsigned home = keyByte(*next[b], level);
+        if (home == static_cast<unsigned>(b))
+          ++next[b];
+        else
+          std::swap(*next[b], *next[home]++);
+      }
+    }
+    Item* start = first;
+    for (int b = 0; b < 256; ++b) {
+      if (count[b] > 1) radixSort(start, start + count[b], level + 1, less);
+      start += count[b];
+    }
+    return;
+  }
+  std::sort(first, last, less);
+}
+
 // The entries in name order as items, equal names in their previous order.
 std::vector<Item> nameOrder(const std::vector<PanelEntry>& entries) {
   const std::size_t n = entries.size();
-  std::vector<Item> items(n);
-  for (std::size_t i = 0; i < n; ++i) items[i] = itemOf(entries[i].name(), static_cast<std::uint32_t>(i));
-  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+  std::vector<Item> items;
+  items.reserve(n);
+  frame::adviseHugePages(items.data(), n * sizeof(Item));
+  for (std::size_t i = 0; i < n; ++i) items.push_back(itemOf(entries[i].name(), static_cast<std::uint32_t>(i)));
+  radixSort(items.data(), items.data() + n, 0, [&](const Item& a, const Item& b) {
     if (a.head != b.head) return a.head < b.head;
     if (a.tail != b.tail) return a.tail < b.tail;
     const int c = compareNames(entries[a.index].name(), entries[b.index].name());
@@ -94,40 +144,59 @@ std::vector<Item> nameOrder(const std::vector<PanelEntry>& entries) {
   return items;
 }
 
-// Moves entries[source(i)] to position i for every i, along the
-// permutation's cycles: no second copy of the list is made (fresh pages cost
-// more than the moves). `source` and `done` reach the permutation's array;
-// `done(i)` marks position i as filled. The entries a few steps further
-// along the cycle are fetched ahead, so that the moves do not wait on
-// memory one by one.
-template <typename Source, typename Done>
-void permute(std::vector<PanelEntry>& entries, Source source, Done done) {
-  constexpr int kAhead = 8;
-  auto fetch = [&](std::size_t at) {
-    const char* p = reinterpret_cast<const char*>(&entries[at]);
-    for (std::size_t b = 0; b < sizeof(PanelEntry); b += 64) __builtin_prefetch(p + b, 1);
+// Puts the entries in the order `source` gives: position i receives the
+// entry now at source[i]. In place, in two passes that stay in the caches:
+// first every entry moves into its block of destinations (blocks of 4096
+// entries, one stream per block, as an in-place radix pass does), then each
+// block, which fits the second-level cache, is put in order by cycles.
+// Following the permutation's cycles over the whole list instead would wait
+// on memory at every step.
+void applyOrder(std::vector<PanelEntry>& entries, std::vector<std::uint32_t>&& source) {
+  const std::size_t n = entries.size();
+  std::vector<std::uint32_t> dest(n);  // where the entry now at j goes
+  for (std::size_t i = 0; i < n; ++i) dest[source[i]] = static_cast<std::uint32_t>(i);
+  std::vector<std::uint32_t>().swap(source);
+  const auto swapAt = [&](std::size_t a, std::size_t b) {
+    std::swap(entries[a], entries[b]);
+    std::swap(dest[a], dest[b]);
   };
-  for (std::size_t start = 0; start < entries.size(); ++start) {
-    if (source(start) == start) continue;
-    std::size_t ahead = source(start);
-    for (int k = 0; k < kAhead && ahead != start; ++k) {
-      fetch(ahead);
-      ahead = source(ahead);
-    }
-    const PanelEntry held = entries[start];
-    std::size_t to = start;
-    while (source(to) != start) {
-      const std::size_t from = source(to);
-      if (ahead != start) {
-        fetch(ahead);
-        ahead = source(ahead);
+  // Each block's next slots are fetched a few entries ahead: the blocks are
+  // more streams than the hardware follows on its own.
+  const auto fetch = [&](std::size_t at) {
+    at = std::min(at, n - 1);
+    __builtin_prefetch(&entries[at], 1);
+    __builtin_prefetch(&dest[at], 1);
+  };
+  constexpr unsigned kBlockBits = 12;
+  constexpr std::size_t kBlock = std::size_t{1} << kBlockBits;
+  const std::size_t blocks = (n + kBlock - 1) >> kBlockBits;
+  if (blocks > 1) {
+    std::vector<std::size_t> next(blocks);  // the first position of each block not yet filled
+    for (std::size_t b = 0; b < blocks; ++b) next[b] = b << kBlockBits;
+    for (std::size_t b = 0; b < blocks; ++b) {
+      const std::size_t end = std::min(n, (b + 1) << kBlockBits);
+      while (next[b] < end) {
+        const std::size_t at = next[b];
+        const std::size_t home = dest[at] >> kBlockBits;
+        if (home == b) {
+          ++next[b];
+        } else {
+          swapAt(at, next[home]++);
+          fetch(next[home] + 2);
+        }
       }
-      entries[to] = entries[from];
-      done(to);
-      to = from;
     }
-    entries[to] = held;
-    done(to);
+  }
+  for (std::size_t start = 0; start < n; start += kBlock) {
+    const std::size_t end = std::min(n, start + kBlock);
+    // The block is fetched in order first, so that the cycles within it
+    // find it in the cache.
+    const auto* from = reinterpret_cast<const char*>(entries.data() + start);
+    const auto* to = reinterpret_cast<const char*>(entries.data() + end);
+    for (const char* p = from; p < to; p += 64) __builtin_prefetch(p, 1);
+    for (std::size_t at = start; at < end; at += 16) __builtin_prefetch(&dest[at], 1);
+    for (std::size_t at = start; at < end; ++at)
+      while (dest[at] != at) swapAt(at, dest[at]);
   }
 }
 
@@ -185,9 +254,7 @@ void sortEntries(std::vector<PanelEntry>& entries, int order) {
     default:
       break;  // the name order itself, equal names in their previous order
   }
-  permute(
-      entries, [&](std::size_t at) -> std::size_t { return index[at]; },
-      [&](std::size_t at) { index[at] = static_cast<std::uint32_t>(at); });
+  applyOrder(entries, std::move(index));
 }
 
 void sortPanel(int panel) { sortEntries(panelList(panel).entries, sortOrder); }

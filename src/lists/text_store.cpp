@@ -5,6 +5,7 @@
 #include <new>
 
 #include "frame/errors.h"
+#include "frame/memory.h"
 
 namespace lists {
 
@@ -31,6 +32,7 @@ char* TextStore::room(std::size_t n) {
     if (blocks_.size() == blocks_.capacity()) blocks_.reserve(std::max<std::size_t>(8, blocks_.size() * 2));
     // Left unwritten: the pages are only taken as texts fill them.
     b.bytes.reset(new char[size]);
+    frame::adviseHugePages(b.bytes.get(), size);
   } catch (const std::bad_alloc&) {
     frame::fatalError("Allocation error");
   }

@@ -21,7 +21,7 @@ namespace {
 // Counts what a reader streams; drop() forgets.
 struct CountingSink : catalogue::MemberSink {
   std::size_t held = 0;
-  void put(catalogue::Member&& m) override {
+  void put(const catalogue::Member& m) override {
     if (m.name.size() > m.path.size()) std::abort();
     ++held;
   }

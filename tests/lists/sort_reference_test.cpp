@@ -1,6 +1,6 @@
 // The fast sort checked against the plain definition: a stable pass by name
-// and then a stable pass by the order's key, on random lists with many ties,
-// long shared prefixes, case variants and bytes above 0x7F.
+// and then a stable pass by the order's key, on random lists (short and
+// long) with many ties, long shared prefixes, case variants and bytes above 0x7F.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,9 +25,11 @@ std::string randomName(std::mt19937& rng) {
 
 TEST(SortReference, MatchesStablePassesOnRandomLists) {
   std::mt19937 rng(20261220);
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 201; ++round) {
     FileList list;
-    const int n = std::uniform_int_distribution<int>(0, 60)(rng);
+    // Short lists, and a long one that spans blocks of the permutation's
+    // first pass (4096 entries each) and ends inside one.
+    const int n = round < 200 ? std::uniform_int_distribution<int>(0, 60)(rng) : 3 * 4096 + 7;
     for (int i = 0; i < n; ++i) {
       // The stored name identifies the entry; the shown path is the name.
       const std::string name = randomName(rng);

@@ -1,0 +1,113 @@
+#!/bin/sh
+# The Archive panel's load as the user sees it: from the Enter that picks an
+# archive in the archive selection dialog to the frame that shows its counter
+# line, on a pseudo-terminal of 80 x 25, beside `unzip -Z1` on the same file,
+# in turn, in one run.
+#
+#   bench/catalogue_screen.sh [path/to/quelby] [archive] [runs]
+#
+# Each run starts the program in a fresh folder holding only (a link to) the
+# archive, passes the banner, opens the dialog with Enter (its bar is on the
+# only archive), then times the Enter that loads it until the frame holding
+# "<count> Files" has been written in full (the end of its synchronised
+# update); F10 ends the program. `unzip -Z1` runs as a whole process with its
+# output to /dev/null. Prints the minimum, median and maximum of both and the
+# ratio of the medians.
+set -eu
+QUELBY=${1:-build/bench/quelby}
+ARCHIVE=${2:-build/bench/catalogue-data/big.zip}
+RUNS=${3:-15}
+[ -x "$QUELBY" ] || { echo "no program at $QUELBY (cmake --build build/bench --target quelby)" >&2; exit 1; }
+[ -f "$ARCHIVE" ] || { echo "no archive at $ARCHIVE (bench/catalogue_compare.sh makes it)" >&2; exit 1; }
+
+exec python3 - "$QUELBY" "$ARCHIVE" "$RUNS" <<'EOF'
+import fcntl, os, pty, re, select, shutil, statistics, struct, subprocess, sys, tempfile, termios, time
+
+program, archive, runs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), int(sys.argv[3])
+BEGIN, END = b"\x1b[?2026h", b"\x1b[?2026l"
+ESCAPES = re.compile(rb"\x1b\[[0-9;?]*[ -/]*[@-~]")
+count = subprocess.run(["unzip", "-Z1", archive], capture_output=True, check=True).stdout.count(b"\n")
+counter = f"{count} Files".encode()
+
+def read_until(fd, buffer, predicate, limit=30.0):
+    deadline = time.monotonic() + limit
+    while not predicate(buffer):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise SystemExit("timed out waiting for the program")
+        try:
+            data = os.read(fd, 1 << 16)
+        except OSError:
+            raise SystemExit("the program ended early")
+        buffer += data
+        if b"\x1b[c" in data:
+            os.write(fd, b"\x1b[?62c")  # answer the drain's query at exit
+    return buffer
+
+def frames_after(buffer, at):
+    out = []
+    while True:
+        b = buffer.find(BEGIN, at)
+        e = buffer.find(END, b) if b >= 0 else -1
+        if e < 0:
+            return out
+        out.append(ESCAPES.sub(b"", buffer[b:e]))
+        at = e + len(END)
+
+def shows(buffer, at, text):
+    return any(text in f for f in frames_after(buffer, at))
+
+def one_load():
+    work = tempfile.mkdtemp(prefix="quelby-screen-")
+    os.symlink(archive, os.path.join(work, os.path.basename(archive)))
+    env = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor", TMPDIR=work)
+    env.pop("TMUX", None)
+    pid, fd = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        os.chdir(work)
+        os.execve(program, [program], env)
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    out = read_until(fd, b"", lambda b: shows(b, 0, b"QUELBY 2.9"))
+    mark = len(out)
+    os.write(fd, b"\r")
+    out = read_until(fd, out, lambda b: shows(b, mark, b"No archive selected"))
+    mark = len(out)
+    os.write(fd, b"\r")
+    out = read_until(fd, out, lambda b: shows(b, mark, b"Select archive"))
+    time.sleep(0.2)  # the dialog settles; nothing more is drawn
+    out = read_until(fd, out, lambda b: not select.select([fd], [], [], 0)[0])
+    mark = len(out)
+    start = time.monotonic()
+    os.write(fd, b"\r")
+    out = read_until(fd, out, lambda b: shows(b, mark, counter))
+    elapsed = (time.monotonic() - start) * 1000
+    os.write(fd, b"\x1b[21~")
+    try:
+        read_until(fd, out, lambda b: False, limit=3.0)
+    except SystemExit:
+        pass
+    os.waitpid(pid, 0)
+    os.close(fd)
+    shutil.rmtree(work, ignore_errors=True)
+    return elapsed
+
+def one_unzip():
+    start = time.monotonic()
+    subprocess.run(["unzip", "-Z1", archive], stdout=subprocess.DEVNULL, check=True)
+    return (time.monotonic() - start) * 1000
+
+one_load(), one_unzip()  # warm-up
+loads, unzips = [], []
+for _ in range(runs):
+    loads.append(one_load())
+    unzips.append(one_unzip())
+
+def line(name, values):
+    print(f"{name:44} min {min(values):8.1f}  median {statistics.median(values):8.1f}  max {max(values):8.1f} ms")
+
+print(f"{runs} runs each, {count} members of {archive}, load average {os.getloadavg()[0]:.2f}")
+line("QUELBY: Enter to the counter line", loads)
+line("unzip -Z1 (process, output to /dev/null)", unzips)
+print(f"ratio of the medians: {statistics.median(unzips) / statistics.median(loads):.1f}x faster")
+EOF

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Times the Archive panel's load of a 50 000-member ZIP and 5 000-member ARJ
 # and LZH archives against the Linux listers on the same files, in one run:
-# unzip -Z1, 7zz l, bsdtar -tf and lsar (hyperfine), then the in-process
-# Google Benchmark numbers. Archives are made once in build/bench/catalogue-data.
+# unzip -Z1, 7zz l, bsdtar -tf and lsar (hyperfine); a 1 000 000-member ZIP
+# beside unzip -Z1, with the load's memory for each member; then the
+# in-process Google Benchmark numbers. Archives are made once in
+# build/bench/catalogue-data (the large one takes a minute and 120 MB).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench
@@ -25,6 +27,24 @@ for i in range(n):
 PY
 }
 
+# make_links DIR COUNT: DIR/dNN/fNNNNNN.txt, hard links to one small file
+# a folder (a file system allows some 65 000 links to one file).
+make_links() {
+  python3 - "$1" "$2" <<'PY'
+import os, sys
+root, n = sys.argv[1], int(sys.argv[2])
+for d in range(50):
+    os.makedirs(os.path.join(root, "d%02d" % d), exist_ok=True)
+    with open(os.path.join(root, "seed%02d" % d), "w") as f:
+        f.write("member\n")
+for i in range(n):
+    d = i % 50
+    os.link(os.path.join(root, "seed%02d" % d), os.path.join(root, "d%02d" % d, "f%06d.txt" % i))
+for d in range(50):
+    os.unlink(os.path.join(root, "seed%02d" % d))
+PY
+}
+
 mkdir -p "$data"
 if [ ! -f "$data/big.zip" ]; then
   rm -rf "$data/z" && make_members "$data/z" 50000
@@ -35,6 +55,13 @@ if [ ! -f "$data/big.arj" ] || [ ! -f "$data/big.lzh" ]; then
   (cd "$data/s" && arj a -r ../big.arj '*' >/dev/null && jlha a ../big.lzh d* >/dev/null 2>&1)
 fi
 
+if [ ! -f "$data/huge.zip" ]; then
+  rm -rf "$data/h" && make_links "$data/h" 1000000
+  (cd "$data/h" && find . -type f | sed 's|^\./||' | zip -q -X ../huge.zip -@)
+  rm -rf "$data/h"
+fi
+
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 for f in big.zip big.arj big.lzh; do
   echo "== $f: $("$load" "$data/$f") members"
   cmds=("$load $data/$f" "7zz l $data/$f" "lsar $data/$f")
@@ -46,4 +73,14 @@ for f in big.zip big.arj big.lzh; do
   hyperfine -N --warmup 3 --min-runs 10 --export-markdown "$build/catalogue-$f.md" "${cmds[@]}" 2>/dev/null |
     grep -E 'Benchmark|Time|±|faster|than' || true
 done
+members=$("$load" "$data/huge.zip")
+echo "== huge.zip: $members members"
+hyperfine -N --warmup 1 --min-runs 5 --export-markdown "$build/catalogue-huge.zip.md" \
+  "$load $data/huge.zip" "unzip -Z1 $data/huge.zip" 2>/dev/null | grep -E 'Benchmark|Time|±|faster|than' || true
+printf 'PK\005\006%018d' 0 | tr 0 '\000' >"$data/empty.zip"
+empty=$("$load" --peak "$data/empty.zip" | cut -d' ' -f2)
+full=$("$load" --peak "$data/huge.zip" | cut -d' ' -f2)
+echo "peak memory: $full KiB for $members members, $empty KiB for none:" \
+  "$(( (full - empty) * 1024 / members )) bytes a member"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$bench" "$data"

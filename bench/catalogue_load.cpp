@@ -1,8 +1,12 @@
-// catalogue_load FILE: one Archive panel load (read, format, sort) of FILE in
+// catalogue_load [--peak] FILE: one Archive panel load (read, sort) of FILE in
 // a process of its own, for timing beside the Linux listers. Prints the
-// member count. Linked with the catalogue alone, so the process costs what
+// member count and, with --peak, the process's peak resident memory in KiB
+// (its own, from /proc: a parent's measure would count the parent's memory
+// until the exec). Linked with the catalogue alone, so the process costs what
 // the program's own load costs and nothing of a benchmark library.
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -11,18 +15,35 @@
 #include "frame/shell_state.h"
 #include "lists/window_positions.h"
 
+namespace {
+
+// VmHWM of /proc/self/status, in KiB.
+long peakKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: catalogue_load FILE\n");
+  const bool peak = argc == 3 && std::strcmp(argv[1], "--peak") == 0;
+  if (argc != 2 && !peak) {
+    std::fprintf(stderr, "usage: catalogue_load [--peak] FILE\n");
     return 2;
   }
-  const std::string path = argv[1];
+  const std::string path = argv[argc - 1];
   const std::string_view ext = std::string_view(path).substr(path.size() >= 4 ? path.size() - 4 : 0);
   int type = catalogue::archive_type::kZip;
   if (ext == ".lzh") type = catalogue::archive_type::kLzh;
   if (ext == ".arj") type = catalogue::archive_type::kArj;
   frame::state.archiveName = path;
   if (catalogue::loadArchivePanel(path, type, false) != 0) return 1;
-  std::printf("%d\n", lists::windowCount[frame::window::kArchivePanel]);
+  if (peak)
+    std::printf("%d %ld\n", lists::windowCount[frame::window::kArchivePanel], peakKiB());
+  else
+    std::printf("%d\n", lists::windowCount[frame::window::kArchivePanel]);
   return 0;
 }

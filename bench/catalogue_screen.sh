@@ -20,68 +20,37 @@ RUNS=${3:-15}
 [ -x "$QUELBY" ] || { echo "no program at $QUELBY (cmake --build build/bench --target quelby)" >&2; exit 1; }
 [ -f "$ARCHIVE" ] || { echo "no archive at $ARCHIVE (bench/catalogue_compare.sh makes it)" >&2; exit 1; }
 
-exec python3 - "$QUELBY" "$ARCHIVE" "$RUNS" <<'EOF'
-import fcntl, os, pty, re, select, shutil, statistics, struct, subprocess, sys, tempfile, termios, time
+PYTHONPATH="$(dirname "$0")${PYTHONPATH:+:$PYTHONPATH}" exec python3 - "$QUELBY" "$ARCHIVE" "$RUNS" <<'EOF'
+import os, re, select, shutil, statistics, subprocess, sys, tempfile, time
+from pty_frames import frames, read_until, start
 
 program, archive, runs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), int(sys.argv[3])
-BEGIN, END = b"\x1b[?2026h", b"\x1b[?2026l"
 ESCAPES = re.compile(rb"\x1b\[[0-9;?]*[ -/]*[@-~]")
 count = subprocess.run(["unzip", "-Z1", archive], capture_output=True, check=True).stdout.count(b"\n")
 counter = f"{count} Files".encode()
 
-def read_until(fd, buffer, predicate, limit=30.0):
-    deadline = time.monotonic() + limit
-    while not predicate(buffer):
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([fd], [], [], left)[0]:
-            raise SystemExit("timed out waiting for the program")
-        try:
-            data = os.read(fd, 1 << 16)
-        except OSError:
-            raise SystemExit("the program ended early")
-        buffer += data
-        if b"\x1b[c" in data:
-            os.write(fd, b"\x1b[?62c")  # answer the drain's query at exit
-    return buffer
-
-def frames_after(buffer, at):
-    out = []
-    while True:
-        b = buffer.find(BEGIN, at)
-        e = buffer.find(END, b) if b >= 0 else -1
-        if e < 0:
-            return out
-        out.append(ESCAPES.sub(b"", buffer[b:e]))
-        at = e + len(END)
-
 def shows(buffer, at, text):
-    return any(text in f for f in frames_after(buffer, at))
+    """True when a frame written after offset `at` holds `text` (escape sequences taken out)."""
+    return any(text in ESCAPES.sub(b"", f) for f in frames(buffer, at))
 
 def one_load():
     work = tempfile.mkdtemp(prefix="quelby-screen-")
     os.symlink(archive, os.path.join(work, os.path.basename(archive)))
     env = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor", TMPDIR=work)
     env.pop("TMUX", None)
-    pid, fd = pty.fork()
-    if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.chdir(work)
-        os.execve(program, [program], env)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    pid, fd = start(program, work, env)
     out = read_until(fd, b"", lambda b: shows(b, 0, b"QUELBY 2.9"))
-    mark = len(out)
-    os.write(fd, b"\r")
-    out = read_until(fd, out, lambda b: shows(b, mark, b"No archive selected"))
-    mark = len(out)
-    os.write(fd, b"\r")
-    out = read_until(fd, out, lambda b: shows(b, mark, b"Select archive"))
+    for key, shown in ((b"\r", b"No archive selected"), (b"\r", b"Select archive")):
+        mark = len(out)
+        os.write(fd, key)
+        out = read_until(fd, out, lambda b: shows(b, mark, shown))
     time.sleep(0.2)  # the dialog settles; nothing more is drawn
     out = read_until(fd, out, lambda b: not select.select([fd], [], [], 0)[0])
     mark = len(out)
-    start = time.monotonic()
+    begun = time.monotonic()
     os.write(fd, b"\r")
-    out = read_until(fd, out, lambda b: shows(b, mark, counter))
-    elapsed = (time.monotonic() - start) * 1000
+    out = read_until(fd, out, lambda b: shows(b, mark, counter), limit=30.0)
+    elapsed = (time.monotonic() - begun) * 1000
     os.write(fd, b"\x1b[21~")
     try:
         read_until(fd, out, lambda b: False, limit=3.0)

@@ -16,38 +16,11 @@ RUNS=${2:-20}
 FOLDER=${3:-}
 [ -x "$QUELBY" ] || { echo "no program at $QUELBY (build with -DQUELBY_BENCH=ON)" >&2; exit 1; }
 
-exec python3 - "$QUELBY" "$RUNS" "$FOLDER" <<'EOF'
-import fcntl, os, pty, select, statistics, struct, sys, tempfile, termios, time
+PYTHONPATH="$(dirname "$0")${PYTHONPATH:+:$PYTHONPATH}" exec python3 - "$QUELBY" "$RUNS" "$FOLDER" <<'EOF'
+import os, statistics, sys, tempfile, time
+from pty_frames import frames, read_until, start
 
 program, runs, folder = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-BEGIN, END = b"\x1b[?2026h", b"\x1b[?2026l"
-
-def read_until(fd, buffer, predicate, limit=5.0):
-    deadline = time.monotonic() + limit
-    while not predicate(buffer):
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([fd], [], [], left)[0]:
-            raise SystemExit("timed out waiting for the program")
-        try:
-            data = os.read(fd, 65536)
-        except OSError:
-            raise SystemExit("the program ended early")
-        buffer += data
-        if b"\x1b[c" in data:
-            os.write(fd, b"\x1b[?62c")  # answer the drain's query at exit
-    return buffer
-
-def frames(buffer):
-    out, at = [], 0
-    while True:
-        b = buffer.find(BEGIN, at)
-        if b < 0:
-            return out
-        e = buffer.find(END, b)
-        if e < 0:
-            return out
-        out.append(buffer[b:e + len(END)])
-        at = e + len(END)
 
 times, screen_times, first_bytes, page_bytes = [], [], [], []
 for _ in range(runs):
@@ -55,20 +28,15 @@ for _ in range(runs):
     here = os.path.abspath(folder) if folder else work
     env = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor", TMPDIR=work)
     env.pop("TMUX", None)
-    start = time.monotonic()
-    pid, fd = pty.fork()
-    if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.chdir(here)
-        os.execve(program, [program], env)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    begun = time.monotonic()
+    pid, fd = start(program, here, env)
     out = read_until(fd, b"", lambda b: any(b"QUELBY 2.9" in f for f in frames(b)))
-    times.append((time.monotonic() - start) * 1000)
+    times.append((time.monotonic() - begun) * 1000)
     first_bytes.append(len([f for f in frames(out) if b"QUELBY 2.9" in f][0]))
     seen = len(frames(out))
     os.write(fd, b"x")
     out = read_until(fd, out, lambda b: len(frames(b)) > seen and b"F10=Quit" in frames(b)[-1])
-    screen_times.append((time.monotonic() - start) * 1000)
+    screen_times.append((time.monotonic() - begun) * 1000)
     page_bytes.append(len(frames(out)[-1]))
     os.write(fd, b"\x1b[21~")
     try:

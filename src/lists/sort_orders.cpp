@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <string>
 
 #include "frame/memory.h"
@@ -205,8 +204,7 @@ void applyOrder(std::vector<PanelEntry>& entries, std::vector<std::uint32_t>&& s
 void sortEntries(std::vector<PanelEntry>& entries, int order) {
   if (entries.size() < 2) return;
   const std::size_t n = entries.size();
-  // The permutation as bare indices: the walk along its cycles stays in a
-  // quarter of the memory the items take.
+  // The order as bare indices; the items go before the entries move.
   std::vector<std::uint32_t> index(n);
   std::vector<std::uint32_t> rank;
   {

@@ -52,6 +52,12 @@ void paintArea(int page, int top, int left, int bottom, int right, int backgroun
   forArea(top, left, bottom, right, [&](int r, int c) { cellPtr(page, r, c)->attribute = a; });
 }
 
+void putCells(int page, const host::Cell* cells, int row, int column, int count) {
+  int offset = row * host::kColumns + column;
+  for (int i = 0; i < count; ++i, ++offset)
+    if (inPage(offset)) screen.pages[page & 1][static_cast<std::size_t>(offset)] = cells[i];
+}
+
 void readCells(int page, host::Cell* destination, int row, int column, int count) {
   int offset = row * host::kColumns + column;
   for (int i = 0; i < count; ++i, ++offset)

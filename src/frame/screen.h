@@ -53,6 +53,9 @@ void paintArea(int page, int top, int left, int bottom, int right, int backgroun
 inline void paintArea(int page, int top, int left, int bottom, int right, Colours colours) {
   paintArea(page, top, left, bottom, right, colours.background, colours.foreground);
 }
+// Writes `count` cells from (row, column) as they are: characters, glyphs
+// and attributes (text beyond code page 437, see host/api/glyphs.h).
+void putCells(int page, const host::Cell* cells, int row, int column, int count);
 void readCells(int page, host::Cell* destination, int row, int column, int count);
 // (height + 1) * (width + 1) cells of drawPage: a box and its shadow.
 void saveBoxArea(host::Cell* buffer, const Rect& box);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/ansi/colours.h"
+#include "host/api/glyphs.h"
 #include "vt_screen.h"
 
 namespace {
@@ -98,6 +99,32 @@ TEST(Encoder, MapsCodePage437ToUnicode) {
   s.put(0, 2, 0xFB, 0x07);
   s.put(0, 3, 0x18, 0x07);
   EXPECT_TRUE(contains(e.encode(s.frame()), "\u2591\u2022\u221a\u2191"));
+}
+
+TEST(Encoder, GlyphsAndWideGlyphs) {
+  Encoder e(caps(ColourMode::TrueColour));
+  Screen s;
+  e.encode(s.frame());
+  const std::uint16_t wide = host::glyphOf(U'\u4e2d');
+  auto glyph = [&](int row, int column, std::uint16_t g) {
+    s.page[static_cast<std::size_t>(row * host::kColumns + column)] = Cell{'?', 0x07, g};
+  };
+  glyph(0, 0, 0x2014);
+  glyph(0, 1, wide);
+  glyph(0, 2, host::kWideTail);
+  glyph(0, 3, host::glyphOf(U'e', U"\u0301"));
+  glyph(1, 0, wide);
+  glyph(1, 1, host::kWideTail);
+  s.put(1, 10, 'Z', 0x07);  // the cursor stands two columns on after a wide glyph
+  glyph(2, 79, wide);       // no room for its second half
+  EXPECT_EQ(e.encode(s.frame()),
+            "\x1b[?2026h\x1b[H\u2014\u4e2de\u0301\x1b[2H\u4e2d\x1b[8CZ\x1b[3;80H\ufffd\x1b[?2026l");
+  // A change to one half sends both: the first half of a glyph cut in two
+  // shows U+FFFD, the second half of one overwritten a blank.
+  s.put(0, 2, 'x', 0x07);
+  s.put(1, 0, 'a', 0x07);
+  EXPECT_EQ(e.encode(s.frame()), "\x1b[?2026h\x1b[1;2H\ufffdx\x1b[2Ha \x1b[?2026l");
+  EXPECT_EQ(e.encode(s.frame()), "");
 }
 
 TEST(Encoder, ForcedRepaintResendsEverything) {

@@ -1,8 +1,7 @@
 #include "support/screen_reader.h"
 
 #include "frame/input.h"
-#include "host/api/cp437.h"
-#include "host/api/utf8.h"
+#include "host/api/glyphs.h"
 
 namespace testing_support {
 
@@ -26,12 +25,16 @@ std::string messageText(int page) {
   return s;
 }
 
+std::string shownText(int page, int row, int column, int count) {
+  std::string out;
+  for (int c = column; c < column + count; ++c) host::appendCellText(out, frame::cellAt(page, row, c));
+  return out;
+}
+
 std::string dump(int page) {
   std::string out;
   for (int r = 0; r < host::kRows; ++r) {
-    for (int c = 0; c < host::kColumns; ++c) {
-      host::appendUtf8(out, host::cp437ToUnicode(frame::cellAt(page, r, c).character));
-    }
+    for (int c = 0; c < host::kColumns; ++c) host::appendCellText(out, frame::cellAt(page, r, c));
     out.push_back('\n');
   }
   return out;

@@ -16,6 +16,9 @@ int attrAt(int page, int row, int column);
 std::string row(int page, int r);
 // The text of the message box (row 19, columns 7-72) without the blanks around it.
 std::string messageText(int page);
+// `count` cells from (row, column) as the terminal shows them, in UTF-8: code
+// page 437 characters and glyphs alike (a wide glyph's second cell adds nothing).
+std::string shownText(int page, int row, int column, int count);
 // The page as 25 lines of 80 characters with Unicode box drawing, for messages.
 std::string dump(int page);
 // Row `r` as the terminal shows it: the last presented frame at the

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "host/api/utf8.h"
-#include "host/api/cp437.h"
+#include "host/api/glyphs.h"
 
 namespace host::ansi {
 namespace {
@@ -86,7 +85,7 @@ Cell Encoder::displayed(const Cell& c) const {
 void Encoder::appendCell(std::string& out, const Cell& c) {
   const Style s = styleOf(c.attribute);
   if (!style_ || *style_ != s) appendStyle(out, s);
-  appendUtf8(out, cp437ToUnicode(c.character));
+  appendCellText(out, c);
 }
 
 void Encoder::appendCursor(std::string& out, const Frame& frame, int rows) {
@@ -153,10 +152,20 @@ std::string Encoder::encode(const Frame& frame, int rows) {
     const int from = pageRowShownAt(r, rows, frame.lastRowLifted);
     for (int c = 0; c < kColumns; ++c) {
       const Cell& cell = page[static_cast<std::size_t>(from * kColumns + c)];
-      const std::size_t i = static_cast<std::size_t>(r * kColumns + c);
-      next[i] = displayed(cell);
+      next[static_cast<std::size_t>(r * kColumns + c)] = displayed(cell);
       if (blinks(cell.attribute) && caps_.blinkByProgram) programBlinkCells_ = true;
-      changed[i] = full || next[i] != shown_[i];
+    }
+    mendWideGlyphs(next.data() + r * kColumns, kColumns);
+  }
+  const std::size_t shownCells = static_cast<std::size_t>(rows * kColumns);
+  for (std::size_t i = 0; i < shownCells; ++i) changed[i] = full || next[i] != shown_[i];
+  // The two cells of a wide glyph are sent together: the terminal draws both
+  // from the first, and a run must never end or start between them.
+  for (std::size_t i = 1; i < shownCells; ++i) {
+    if (i % kColumns == 0) continue;
+    if (next[i].glyph == kWideTail || shown_[i].glyph == kWideTail) {
+      const bool either = changed[i] || changed[i - 1];
+      changed[i] = changed[i - 1] = either;
     }
   }
 

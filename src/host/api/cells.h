@@ -1,6 +1,7 @@
 #pragma once
 // Plain screen types shared by the program and every host: a text page of
-// 80 x 25 cells, each a code page 437 character and an attribute byte.
+// 80 x 25 cells, each a code page 437 character and an attribute byte, or a
+// glyph for a character beyond code page 437 (see glyphs.h).
 #include <array>
 #include <cstdint>
 
@@ -32,8 +33,9 @@ constexpr int pageRowShownAt(int row, int rows, bool lastRowLifted) {
 }
 
 struct Cell {
-  std::uint8_t character = ' ';
+  std::uint8_t character = ' ';  // code page 437; shown while `glyph` is 0
   std::uint8_t attribute = kPlainAttribute;
+  std::uint16_t glyph = 0;  // 0, a glyph number or kWideTail (glyphs.h)
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

@@ -9,6 +9,7 @@
 
 #include "host/api/utf8.h"
 #include "host/api/cp437.h"
+#include "host/api/glyphs.h"
 #include "host/posix/signals.h"
 
 #include <csignal>
@@ -374,7 +375,7 @@ void PosixTerminal::leaveFullScreen(const Page& outside) noexcept {
         attribute = cell.attribute;
         out += outsideSgr(cell.attribute);
       }
-      appendUtf8(out, cp437ToUnicode(cell.character));
+      appendCellText(out, cell);
     }
     out += "\x1b[0m";
   }

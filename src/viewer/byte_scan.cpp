@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/api/utf8.h"
+#include "viewer/case_fold.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -127,9 +130,72 @@ int shapingIn(const std::uint8_t* p, std::size_t n) {
   return 0;
 }
 
-int mayMatchInFile(int fd, std::int64_t from, std::int64_t to, std::string_view text, std::string_view word,
-                   bool caseSensitive, std::vector<std::uint8_t>& buffer) {
-  const auto keep = static_cast<std::int64_t>(text.empty() ? 0 : text.size() - 1);
+Literal Literal::ofBytes(std::string bytes, bool foldAscii) {
+  Literal l;
+  l.bytes_ = std::move(bytes);
+  l.foldAscii_ = foldAscii;
+  return l;
+}
+
+Literal Literal::ofCharacters(std::u32string folded) {
+  Literal l;
+  l.folded_ = std::move(folded);
+  if (l.folded_.empty()) return l;
+  for (char32_t c : caseFormsOf(l.folded_[0])) {
+    std::string form;
+    host::appendUtf8(form, c);
+    l.firstForms_.push_back(form);
+  }
+  return l;
+}
+
+std::size_t Literal::maxBytes() const { return folded_.empty() ? bytes_.size() : 4 * folded_.size(); }
+
+const std::uint8_t* Literal::find(const std::uint8_t* p, const std::uint8_t* end, std::size_t& length) const {
+  if (folded_.empty()) {
+    length = bytes_.size();
+    return findBytes(p, end, bytes_, !foldAscii_);
+  }
+  return findCharacters(p, end, length);
+}
+
+const std::uint8_t* Literal::findCharacters(const std::uint8_t* p, const std::uint8_t* end, std::size_t& length) const {
+  // The next place of each form of the first character; the earliest is
+  // checked character by character.
+  std::vector<const std::uint8_t*> next(firstForms_.size(), nullptr);
+  for (const std::uint8_t* at = p; at < end;) {
+    const std::uint8_t* candidate = nullptr;
+    for (std::size_t k = 0; k < firstForms_.size(); ++k) {
+      if (next[k] != end && (next[k] == nullptr || next[k] < at)) {
+        const std::uint8_t* hit = findBytes(at, end, firstForms_[k], true);
+        next[k] = hit == nullptr ? end : hit;
+      }
+      if (next[k] != end && (candidate == nullptr || next[k] < candidate)) candidate = next[k];
+    }
+    if (candidate == nullptr) return nullptr;
+    const std::uint8_t* q = candidate;
+    std::size_t k = 0;
+    while (k < folded_.size() && q < end) {
+      char32_t c = 0;
+      std::size_t used = 1;
+      const std::string_view s(reinterpret_cast<const char*>(q), static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - q, 4)));
+      if (host::decodeUtf8(s, c, used) != host::Utf8Result::Valid) c = host::kReplacementCharacter;
+      if (foldCharacter(c) != folded_[k]) break;
+      q += used;
+      ++k;
+    }
+    if (k == folded_.size()) {
+      length = static_cast<std::size_t>(q - candidate);
+      return candidate;
+    }
+    at = candidate + 1;
+  }
+  return nullptr;
+}
+
+int mayMatchInFile(int fd, std::int64_t from, std::int64_t to, const Literal& text, const Literal& word,
+                   std::vector<std::uint8_t>& buffer) {
+  const auto keep = static_cast<std::int64_t>(text.empty() ? 0 : text.maxBytes() - 1);
   const auto room = static_cast<std::int64_t>(buffer.size());
   std::int64_t pos = from;
   std::int64_t carried = 0;  // the last bytes of the previous piece, for a text across pieces
@@ -151,8 +217,9 @@ int mayMatchInFile(int fd, std::int64_t from, std::int64_t to, std::string_view 
     // Cheapest tests first: without the first word only a backspace can help.
     const auto size = static_cast<std::size_t>(end - begin);
     if (std::memchr(begin, '\b', size) != nullptr) return 1;
-    if (findBytes(begin, end, word, caseSensitive) != nullptr) {
-      if (word.size() == text.size() || findBytes(begin, end, text, caseSensitive) != nullptr) return 1;
+    std::size_t length = 0;
+    if (word.find(begin, end, length) != nullptr) {
+      if (word == text || text.find(begin, end, length) != nullptr) return 1;
       if (shapingIn(begin, size) != 0) return 1;
     }
     pos += got;

@@ -1,6 +1,7 @@
 #pragma once
 // Fast scans over raw bytes for the search.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,11 +21,36 @@ const std::uint8_t* findBytes(const std::uint8_t* p, const std::uint8_t* end, st
 // 2 backspaces (overstrike: no literal test applies).
 int shapingIn(const std::uint8_t* p, std::size_t n);
 
+// What the raw bytes of a matching line hold, and how to find it fast:
+// bytes (ASCII letters in either case when asked), or UTF-8 characters each
+// in any of its case forms (as foldCharacter folds them).
+class Literal {
+ public:
+  Literal() = default;
+  static Literal ofBytes(std::string bytes, bool foldAscii);
+  // `folded`: the characters as foldCharacter gives them.
+  static Literal ofCharacters(std::u32string folded);
+  bool empty() const { return bytes_.empty() && folded_.empty(); }
+  // The first occurrence in [p, end), its length in `length`; nullptr when none.
+  const std::uint8_t* find(const std::uint8_t* p, const std::uint8_t* end, std::size_t& length) const;
+  // The most bytes an occurrence takes.
+  std::size_t maxBytes() const;
+  friend bool operator==(const Literal&, const Literal&) = default;
+
+ private:
+  const std::uint8_t* findCharacters(const std::uint8_t* p, const std::uint8_t* end, std::size_t& length) const;
+
+  std::string bytes_;
+  bool foldAscii_ = false;
+  std::u32string folded_;
+  std::vector<std::string> firstForms_;  // the UTF-8 forms of the first character
+};
+
 // Whether the file's bytes [from, to) can hold a line that the search finds:
-// the search text occurs literally, or, where tabs or carriage returns are
-// around, its first word does, or there is a backspace. Reads in pieces of
+// `text` occurs, or, where tabs or carriage returns are around, `word` (the
+// first word's) does, or there is a backspace. Reads in pieces of
 // `buffer`'s size. 0 no, 1 maybe, -1 a read error (errno set).
-int mayMatchInFile(int fd, std::int64_t from, std::int64_t to, std::string_view text, std::string_view word,
-                   bool caseSensitive, std::vector<std::uint8_t>& buffer);
+int mayMatchInFile(int fd, std::int64_t from, std::int64_t to, const Literal& text, const Literal& word,
+                   std::vector<std::uint8_t>& buffer);
 
 }  // namespace viewer

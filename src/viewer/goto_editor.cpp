@@ -8,6 +8,7 @@
 #include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "frame/text.h"
 #include "viewer/hex_mode.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewer_screen.h"
@@ -155,8 +156,9 @@ int editViewedFile(Viewer& v) {
 
 int setEditorName(Viewer& v) {
   v.altPending = false;
-  std::string text;
-  if (!askOnRow23("Enter name", kEditorNameBytes, text, true)) return 0;
+  std::string typed;
+  if (!askOnRow23("Enter name", kEditorNameBytes, typed, true)) return 0;
+  const std::string text = frame::utf8ToCp437(typed);
   std::array<char, kEditorNameBytes> name;
   name.fill(' ');
   std::copy_n(text.begin(), std::min<std::size_t>(text.size(), name.size()), name.begin());

@@ -15,6 +15,7 @@
 #include "frame/shell_state.h"
 #include "viewer/hex_mode.h"
 #include "viewer/regular_file.h"
+#include "viewer/utf8_text.h"
 #include "viewer/viewer_search.h"
 #include "viewer/viewer_settings.h"
 
@@ -99,15 +100,17 @@ int expandLine(const std::uint8_t* source, std::int64_t limit, char* target, boo
 
 namespace {
 
-// Bit i is set where p[i] <= 13, for the n (<= 64) bytes at p.
-std::uint64_t controlMask(const std::uint8_t* p, std::int64_t n) {
+// Bit i is set where p[i] <= 13, or, with `high`, where p[i] >= 0x80, for
+// the n (<= 64) bytes at p.
+std::uint64_t controlMask(const std::uint8_t* p, std::int64_t n, bool high) {
 #if defined(__SSE2__)
   if (n == 64) {
     const __m128i limit = _mm_set1_epi8(13);
     std::uint64_t mask = 0;
     for (int k = 0; k < 4; ++k) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, limit), x)));
+      auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, limit), x)));
+      if (high) bits |= static_cast<std::uint32_t>(_mm_movemask_epi8(x));
       mask |= static_cast<std::uint64_t>(bits) << (16 * k);
     }
     return mask;
@@ -115,13 +118,19 @@ std::uint64_t controlMask(const std::uint8_t* p, std::int64_t n) {
 #endif
   std::uint64_t mask = 0;
   for (std::int64_t i = 0; i < n; ++i)
-    if (p[i] <= 13) mask |= std::uint64_t{1} << i;
+    if (p[i] <= 13 || (high && p[i] >= 0x80)) mask |= std::uint64_t{1} << i;
   return mask;
 }
 
 }  // namespace
 
-void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts) {
+std::int64_t measureLineAs(Decoding decoding, const std::uint8_t* p, std::int64_t available) {
+  return decoding == Decoding::Utf8 ? measureLineUtf8(p, available) : measureLine(p, available);
+}
+
+void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts,
+                Decoding decoding) {
+  const bool utf8 = decoding == Decoding::Utf8;
   starts.clear();
   starts.push_back(0);
   std::int64_t cur = 0;  // start of the display line being built
@@ -133,12 +142,13 @@ void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<st
   auto fullLinesBefore = [&](std::int64_t upTo) {
     while (upTo - cur >= 80) emit(cur + 80);
   };
-  // Only the control bytes are looked at, 64 bytes at a time; the runs of
-  // ordinary bytes between them are measured by subtraction.
+  // Only the control bytes (and in UTF-8 text the bytes past ASCII) are
+  // looked at, 64 bytes at a time; the runs of ordinary bytes between them
+  // are measured by subtraction.
   std::int64_t base = 0;
   while (base < available) {
     const std::int64_t n = std::min<std::int64_t>(64, available - base);
-    std::uint64_t mask = controlMask(data + base, n);
+    std::uint64_t mask = controlMask(data + base, n, utf8);
     while (mask != 0) {
       const std::int64_t at = base + __builtin_ctzll(mask);
       mask &= mask - 1;
@@ -150,10 +160,11 @@ void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<st
       } else if (b == kReturn && at + 1 < available && data[at + 1] == kLineFeed) {
         fullLinesBefore(at);
         emit(at + 2);
-      } else if (b == kBackspace || b == kTab || b == kReturn) {
-        // The shaping bytes need the exact column rule.
+      } else if (b == kBackspace || b == kTab || b == kReturn || b >= 0x80) {
+        // The shaping bytes and the characters past ASCII need the exact
+        // column rule.
         fullLinesBefore(at);
-        emit(cur + measureLine(data + cur, available - cur) + 1);
+        emit(cur + measureLineAs(decoding, data + cur, available - cur) + 1);
       }
     }
     base = std::max(base + n, cur);
@@ -201,10 +212,8 @@ void growTo(std::vector<T>& table, std::int64_t size, T fill) {
 
 }  // namespace
 
-int openViewedFile(Viewer& v, const std::string& path) {
-  v.altPending = false;
-  v.hexFilter = false;
-  v.markTop = v.markBottom = v.hexMarkTop = v.hexMarkBottom = Mark{};
+void resetTextPlace(Viewer& v) {
+  v.markTop = v.markBottom = Mark{};
   v.cursorRow = 1;
   v.cursorColumn = 0;
   v.topLine = v.currentBlock = v.furthestBlock = 0;
@@ -212,6 +221,16 @@ int openViewedFile(Viewer& v, const std::string& path) {
   v.loadedBlock = -1;
   v.foundLine = v.foundBlock = -1;
   v.foundNow = false;
+  v.blockOffset.assign(1, 0);
+  v.blockFirstLine.assign(1, 0);
+  v.blockLineCount.assign(1, 0);
+}
+
+int openViewedFile(Viewer& v, const std::string& path) {
+  v.altPending = false;
+  v.hexFilter = false;
+  v.hexMarkTop = v.hexMarkBottom = Mark{};
+  resetTextPlace(v);
   v.hexBlock = v.furthestHexBlock = 0;
   v.lastHexBlock = -1;
   v.hexTop = 0;
@@ -220,9 +239,6 @@ int openViewedFile(Viewer& v, const std::string& path) {
   v.hexCursorColumn = 11;
   v.foundRow = v.foundHexBlock = -1;
   v.hexFoundNow = false;
-  v.blockOffset.assign(1, 0);
-  v.blockFirstLine.assign(1, 0);
-  v.blockLineCount.assign(1, 0);
 
   // Only regular files have a size to page through.
   const RegularFile file = openRegularFile(path);
@@ -233,6 +249,10 @@ int openViewedFile(Viewer& v, const std::string& path) {
   v.fd = file.fd;
   v.fileSize = file.size;
   v.offsetDigits = offsetDigitsFor(v.fileSize);
+  // The decoding follows the file's start: UTF-8 text shows as such.
+  const std::int64_t start = std::min(kBlockBytes, v.fileSize);
+  if (readExactly(v.fd, v.data.data(), 0, start) != 0) return -1;
+  v.decoding = looksLikeUtf8Text({v.data.data(), static_cast<std::size_t>(start)}) ? Decoding::Utf8 : Decoding::Cp437;
   return 0;
 }
 
@@ -255,9 +275,9 @@ int loadBlock(Viewer& v, std::int64_t k, LoadReason reason) {
   if (final) {
     // The last line ends at the file's end when drawn and printed.
     v.data[static_cast<std::size_t>(want)] = kLineFeed;
-    indexLines(v.data.data(), want + 1, v.lineStart);
+    indexLines(v.data.data(), want + 1, v.lineStart, v.decoding);
   } else {
-    indexLines(v.data.data(), want, v.lineStart);
+    indexLines(v.data.data(), want, v.lineStart, v.decoding);
     // The line that touches the end of the data may be cut; the next block reads it whole.
     v.lineStart.pop_back();
   }
@@ -287,23 +307,41 @@ int ensureCurrentBlock(Viewer& v, LoadReason reason) {
   return loadBlock(v, v.currentBlock, reason);
 }
 
-void drawTextLine(Viewer& v, const char* text, int screenIndex) {
+void showLine(const Viewer& v, std::int64_t i, ShownLine& out) {
+  if (v.decoding == Decoding::Utf8) {
+    Utf8Line expanded;
+    expandUtf8(lineData(v, i), lineBytes(v, i), true, expanded);
+    cellsOf(expanded, out.cells.data());
+    out.width = expanded.width;
+    return;
+  }
+  char buffer[82];
+  out.width = expandLine(lineData(v, i), lineBytes(v, i), buffer, true);
+  for (int c = 0; c < out.width; ++c) out.cells[static_cast<std::size_t>(c)] = host::Cell{static_cast<std::uint8_t>(buffer[c]), 0};
+}
+
+void paintCells(ShownLine& line, int from, int to, int background, int foreground) {
+  const auto attribute = static_cast<std::uint8_t>(background * 16 + foreground);
+  for (int c = std::max(from, 0); c < std::min(to, line.width); ++c) line.cells[static_cast<std::size_t>(c)].attribute = attribute;
+}
+
+void drawTextLine(Viewer& v, const ShownLine& line, int screenIndex) {
   const std::int64_t fileLine = v.blockFirstLine[static_cast<std::size_t>(v.currentBlock)] + v.topLine + screenIndex;
   const bool marked = lineMarked(v, fileLine);
-  frame::putText(kPage, std::string_view(text, static_cast<std::size_t>(v.rowWidth[static_cast<std::size_t>(screenIndex)])),
-                 screenIndex + 1, 0, v.rowWidth[static_cast<std::size_t>(screenIndex)],
-                 marked ? colours.findBackground : colours.textBackground,
-                 marked ? colours.findForeground : colours.textForeground);
+  ShownLine painted = line;
+  paintCells(painted, 0, line.width, marked ? colours.findBackground : colours.textBackground,
+             marked ? colours.findForeground : colours.textForeground);
+  v.rowWidth[static_cast<std::size_t>(screenIndex)] = line.width;
+  frame::putCells(kPage, painted.cells.data(), screenIndex + 1, 0, line.width);
 }
 
 void drawTextPage(Viewer& v) {
   frame::fillArea(kPage, 1, 0, 22, 79, colours.textBackground, colours.textForeground);
-  char buffer[82];
+  ShownLine line;
   const int shown = shownLines(v);
   for (int s = 0; s < shown; ++s) {
-    const std::int64_t line = v.topLine + s;
-    v.rowWidth[static_cast<std::size_t>(s)] = expandLine(lineData(v, line), lineBytes(v, line), buffer, true);
-    drawTextLine(v, buffer, s);
+    showLine(v, v.topLine + s, line);
+    drawTextLine(v, line, s);
   }
   for (int s = shown; s < kPageLines; ++s) v.rowWidth[static_cast<std::size_t>(s)] = 0;
   drawFoundLine(v);

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "host/api/cells.h"
 
 #include "viewer/viewer_state.h"
 
@@ -19,13 +22,30 @@ std::int64_t measureLine(const std::uint8_t* p, std::int64_t available);
 // and an empty line as one blank.
 int expandLine(const std::uint8_t* source, std::int64_t limit, char* target, bool blankNul);
 
+// measureLine in the given decoding (measureLineUtf8 for UTF-8).
+std::int64_t measureLineAs(Decoding decoding, const std::uint8_t* p, std::int64_t available);
+
 // Builds the display-line index of `data[0, available)`: starts[i] is the
 // offset of line i, and a last entry one past the end. The fast path skips
-// runs of ordinary bytes without looking at each one.
-void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts);
+// runs of ordinary ASCII bytes without looking at each one.
+void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts,
+                Decoding decoding = Decoding::Cp437);
 
-// Resets the position state of a view and opens the file. 0 or -1 (reported).
+// A display line as drawn: the cells of its columns (attributes 0).
+struct ShownLine {
+  std::array<host::Cell, 81> cells{};
+  int width = 0;
+};
+// Expands line i of the loaded block as drawn (NUL as a blank, an empty line
+// as one blank), in the view's decoding.
+void showLine(const Viewer& v, std::int64_t i, ShownLine& out);
+
+// Resets the position state of a view, opens the file and chooses its
+// decoding from its first block. 0 or -1 (reported).
 int openViewedFile(Viewer& v, const std::string& path);
+// Resets what text mode knows of the file's lines: blocks, place, text
+// marks and finds.
+void resetTextPlace(Viewer& v);
 // Reads block k into the data area and builds its index; currentBlock is not
 // changed. `reason` decides the indicator on row 23 (showReading).
 int loadBlock(Viewer& v, std::int64_t k, LoadReason reason);
@@ -49,7 +69,10 @@ inline std::int64_t lastTextPage(const Viewer& v) { return v.lineCount > kPageLi
 inline int shownLines(const Viewer& v) { return static_cast<int>(v.lineCount < kPageLines ? v.lineCount : kPageLines); }
 
 void drawTextPage(Viewer& v);
-void drawTextLine(Viewer& v, const char* text, int screenIndex);
+// Sets the attribute of the columns [from, to) of a shown line.
+void paintCells(ShownLine& line, int from, int to, int background, int foreground);
+// Draws a shown line on row screenIndex + 1 and keeps its width in rowWidth.
+void drawTextLine(Viewer& v, const ShownLine& line, int screenIndex);
 bool lineMarked(const Viewer& v, std::int64_t fileLine);
 
 // The movement keys and T; 0, -1 or kHandOver. Down and Up are told whether
@@ -64,6 +87,9 @@ int textPageUp(Viewer& v);
 int textHome(Viewer& v);
 int textEnd(Viewer& v);
 int textMode(Viewer& v);
+// U in text mode: reads the file in the other decoding, the line that was
+// on top (and the cursor's) staying in view. 0 or -1.
+int switchDecoding(Viewer& v);
 
 // "Reading" on row 23 while a block loads: blinking for End, and not at all
 // where the command keeps its own text on the row (search, go to line, print).

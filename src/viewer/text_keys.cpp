@@ -19,9 +19,9 @@ std::uint8_t blankAttribute() { return static_cast<std::uint8_t>(colours.textBac
 
 // Expands line `line` of the block onto screen index s and draws it.
 void drawLineAt(Viewer& v, std::int64_t line, int s) {
-  char buffer[82];
-  v.rowWidth[static_cast<std::size_t>(s)] = expandLine(lineData(v, line), lineBytes(v, line), buffer, true);
-  drawTextLine(v, buffer, s);
+  ShownLine shown;
+  showLine(v, line, shown);
+  drawTextLine(v, shown, s);
 }
 
 }  // namespace
@@ -160,6 +160,36 @@ int textEnd(Viewer& v) {
   }
   v.cursorRow = std::max(shownLines(v), 1);
   v.cursorColumn = lastColumnOf(v, v.cursorRow);
+  return 0;
+}
+
+int switchDecoding(Viewer& v) {
+  if (v.altPending || v.viewMode != ViewMode::Text) return 0;
+  if (ensureCurrentBlock(v, LoadReason::Command) != 0) return -1;
+  const std::int64_t base = v.blockOffset[static_cast<std::size_t>(v.currentBlock)];
+  const std::int64_t topOffset = base + v.lineStart[static_cast<std::size_t>(v.topLine)];
+  const std::int64_t cursorOffset = base + v.lineStart[static_cast<std::size_t>(v.topLine + v.cursorRow - 1)];
+  v.decoding = v.decoding == Decoding::Utf8 ? Decoding::Cp437 : Decoding::Utf8;
+  // The lines are others now: the tables are made again from the start, up
+  // to the block that holds the top line's first byte.
+  resetTextPlace(v);
+  if (loadBlock(v, 0, LoadReason::Command) != 0) return -1;
+  auto nextOffset = [&] {
+    return v.blockOffset[static_cast<std::size_t>(v.currentBlock)] +
+           v.lineStart[static_cast<std::size_t>(v.lineCount - kPageLines)];
+  };
+  while (v.currentBlock != v.lastBlock && nextOffset() <= topOffset)
+    if (advanceBlock(v, LoadReason::Command) != 0) return -1;
+  const std::int64_t first = v.blockOffset[static_cast<std::size_t>(v.currentBlock)];
+  auto lineOf = [&](std::int64_t offset) {
+    const auto begin = v.lineStart.begin();
+    const auto at = std::upper_bound(begin, begin + v.lineCount, static_cast<std::uint32_t>(std::max<std::int64_t>(offset - first, 0)));
+    return std::max<std::int64_t>((at - begin) - 1, 0);
+  };
+  v.topLine = std::min(lineOf(topOffset), lastTextPage(v));
+  v.cursorRow = static_cast<int>(std::clamp<std::int64_t>(lineOf(cursorOffset) - v.topLine + 1, 1, std::max(shownLines(v), 1)));
+  v.cursorColumn = 0;
+  drawTextPage(v);
   return 0;
 }
 

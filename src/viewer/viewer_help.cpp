@@ -18,6 +18,7 @@ constexpr HelpText kHelp[] = {
     {6, 7, "Mode Selection"},
     {7, 8, "T - Text, H - Hex"},
     {8, 8, "E - Edit"},
+    {9, 8, "U - UTF-8 or CP437"},
     {10, 7, "Color Selection"},
     {11, 8, "F2,F3 - Text bg,fg"},
     {12, 8, "F4,F5 - 1/25 bg,fg"},

@@ -83,7 +83,7 @@ int dispatch(Viewer& v, int key) {
     case scan::kT:
       if (alt) return markBlockTop(v);
       return textMode(v);
-    case scan::kU: return alt ? unmarkBlock(v) : 0;
+    case scan::kU: return alt ? unmarkBlock(v) : switchDecoding(v);
     case scan::kP: return alt ? printBlock(v) : searchPrevious(v);
     case scan::kS:
       if (askSearch(v) == 0) return 0;

@@ -13,6 +13,7 @@
 #include "host/api/bios_keys.h"
 #include "viewer/hex_mode.h"
 #include "viewer/text_blocks.h"
+#include "viewer/utf8_text.h"
 #include "viewer/viewer_settings.h"
 
 namespace viewer {
@@ -22,6 +23,7 @@ namespace {
 constexpr char kBullet = 7;
 constexpr int kTitleWidth = 42;
 constexpr int kTitleColumn = 19;
+constexpr int kDecodingColumn = 62;
 // The line editor on row 23 keeps these, whatever the viewer's colours are.
 constexpr frame::Colours kInputColours{frame::colour::kCyan, frame::colour::kBlack};
 
@@ -82,6 +84,10 @@ void writeNumbers(std::int64_t first, int second) {
 
 void drawStatusLine(const Viewer& v) {
   frame::fillArea(kPage, 0, 6, 0, 15, colours.frameBackground, colours.frameForeground);
+  // Column 62 holds the bullet, or U while text mode reads the file as UTF-8.
+  const char mark = v.viewMode == ViewMode::Text && v.decoding == Decoding::Utf8 ? 'U' : kBullet;
+  frame::putText(kPage, std::string_view(&mark, 1), 0, kDecodingColumn, 1, colours.frameBackground,
+                 colours.frameForeground);
   if (v.viewMode == ViewMode::Hex) {
     frame::setCursorPosition(kPage, v.hexCursorRow, v.hexCursorColumn);
     writeNumbers(kHexStepRows * v.hexBlock + v.hexTop + v.hexCursorRow - 1, (v.hexCursorColumn - 11) / 3);
@@ -105,7 +111,7 @@ int redrawViewer(Viewer& v, Redraw what) {
   const int length = std::min(static_cast<int>(shown.size()), kTitleWidth);
   frame::putText(kPage, shown, 0, kTitleColumn + (kTitleWidth - length) / 2, length, colours.frameBackground,
                  colours.frameForeground);
-  frame::putText(kPage, std::string_view(&kBullet, 1), 0, 62, 1, colours.frameBackground, colours.frameForeground);
+  frame::putText(kPage, std::string_view(&kBullet, 1), 0, kDecodingColumn, 1, colours.frameBackground, colours.frameForeground);
   drawCommandLine(v);
   const bool reload = what == Redraw::Reload;
   if (v.viewMode == ViewMode::Hex) {
@@ -135,8 +141,18 @@ bool askOnRow23(std::string_view label, int maxLength, std::string& text, bool c
   frame::setCursorPosition(kPage, 25, 0);
   frame::setCursorMode(host::CursorShape::Block);
   if (ended == host::scan::kEsc || host::scanOf(static_cast<std::uint16_t>(ended)) == host::scan::kEsc) return false;
-  text = frame::utf8ToCp437(buffer);
+  text = buffer;
   return !text.empty();
+}
+
+void putUtf8Text(std::string_view text, int row, int column, int background, int foreground) {
+  Utf8Line line;
+  expandUtf8(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int64_t>(text.size()), true, line);
+  std::array<host::Cell, 81> cells{};
+  cellsOf(line, cells.data());
+  const int count = std::min(line.width, host::kColumns - column);
+  for (int c = 0; c < count; ++c) cells[static_cast<std::size_t>(c)].attribute = static_cast<std::uint8_t>(background * 16 + foreground);
+  frame::putCells(kPage, cells.data(), row, column, count);
 }
 
 void reportDeviceError(int errorNumber) {

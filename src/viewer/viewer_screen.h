@@ -33,7 +33,7 @@ int keyOfClick(int row, int column, bool hex, bool& alt);
 // "* Press any key *" at `pressColumn`, then waits for the next event.
 void pressAnyKey(std::string_view text, int clearFrom, int clearTo, int pressColumn);
 // Row 23 input: `label` at column 1, the line editor at column 12 from an
-// empty field. False when cancelled or left empty; `text` is code page 437.
+// empty field. False when cancelled or left empty; `text` is UTF-8.
 bool askOnRow23(std::string_view label, int maxLength, std::string& text, bool clearWholeRow);
 
 // The working memory and the viewed file, for the editor hand-off.
@@ -41,6 +41,10 @@ void allocateWorkingMemory(Viewer& v);
 void releaseWorkingMemory(Viewer& v);
 // Closes the viewed file; a failure is reported. 0 or -1.
 int closeViewedFile(Viewer& v);
+
+// Writes UTF-8 text from (row, column) as cells, glyphs where code page 437
+// has no character, up to the row's end.
+void putUtf8Text(std::string_view text, int row, int column, int background, int foreground);
 
 // Reports a failed printer: sets deviceError and shows "Device error : ".
 void reportDeviceError(int errorNumber);

@@ -6,6 +6,7 @@
 
 #include "frame/screen.h"
 #include "viewer/hex_mode.h"
+#include "viewer/search_match.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_settings.h"
@@ -14,115 +15,62 @@ namespace viewer {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
 // Lines searched backwards per forward pass.
 constexpr std::int64_t kBackwardChunk = 256;
 
-bool sameByte(std::uint8_t a, std::uint8_t b, bool caseSensitive) {
-  return caseSensitive ? a == b : foldCase(a) == foldCase(b);
-}
-
-bool sameBytes(const std::uint8_t* a, std::string_view b, bool caseSensitive) {
-  if (caseSensitive) return std::memcmp(a, b.data(), b.size()) == 0;
-  for (std::size_t i = 0; i < b.size(); ++i)
-    if (foldCase(a[i]) != foldCase(static_cast<std::uint8_t>(b[i]))) return false;
-  return true;
-}
-
 }  // namespace
-
-std::string_view firstWordOf(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  const std::size_t end = text.find(' ', start);
-  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-}
-
-bool quickCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view word, bool caseSensitive) {
-  const auto length = static_cast<std::int64_t>(word.size());
-  if (length == 0) return true;
-  const auto first = static_cast<std::uint8_t>(word[0]);
-  for (std::int64_t p = 0; p <= bytes - length; ++p) {
-    if (!sameByte(line[p], first, caseSensitive)) continue;
-    std::int64_t q = p + 1;
-    std::int64_t k = 1;
-    while (k < length) {
-      if (q < bytes && line[q] == kBackspace) {
-        q += 2;  // an overstruck character: compare the byte that replaces it
-        continue;
-      }
-      if (q >= bytes || !sameByte(line[q], static_cast<std::uint8_t>(word[static_cast<std::size_t>(k)]), caseSensitive))
-        break;
-      ++k;
-      ++q;
-    }
-    if (k == length) return true;
-  }
-  return false;
-}
-
-int fullCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view text, bool caseSensitive) {
-  char expanded[82];
-  const int width = expandLine(line, bytes, expanded, false);
-  const int length = static_cast<int>(text.size());
-  for (int pos = 0; pos + length <= width; ++pos)
-    if (sameBytes(reinterpret_cast<const std::uint8_t*>(expanded) + pos, text, caseSensitive)) return pos;
-  return -1;
-}
 
 namespace {
 
-struct LineMatch {
+struct FoundLine {
   std::int64_t line = -1;
-  int column = -1;
+  LineMatch match;
 };
-
-int matchLine(const Viewer& v, std::int64_t i) {
-  const std::uint8_t* bytes = lineData(v, i);
-  const std::int64_t count = lineBytes(v, i);
-  if (!quickCheck(bytes, count, search.firstWord, search.caseSensitive)) return -1;
-  return fullCheck(bytes, count, search.searchText, search.caseSensitive);
-}
 
 // The first (or, with `wantLast`, the last) matching line of [from, to].
 // Lines are picked out by a scan over the raw bytes: where no byte of the
-// range shapes its lines, a line shows exactly its bytes and the search text
-// itself is looked for; with tabs or carriage returns, the first word (the
-// quick check) is; ranges holding backspaces take the line-by-line checks.
-LineMatch scanLines(const Viewer& v, std::int64_t from, std::int64_t to, bool wantLast) {
-  LineMatch found;
+// range shapes its lines, what a match holds literally is looked for (in
+// code page 437 text a line then shows exactly its bytes); with tabs or
+// carriage returns, the first word's (the quick check) is; ranges holding
+// backspaces take the line-by-line checks.
+FoundLine scanLines(const Viewer& v, std::int64_t from, std::int64_t to, bool wantLast, const Needle& needle) {
+  FoundLine found;
+  if (!needle.possible) return found;
   const std::uint8_t* base = v.data.data();
   const std::int64_t startByte = v.lineStart[static_cast<std::size_t>(from)];
   const std::int64_t endByte = v.lineStart[static_cast<std::size_t>(to + 1)];
   const int shaping = shapingIn(base + startByte, static_cast<std::size_t>(endByte - startByte));
-  const std::string_view needle = shaping == 0 ? std::string_view(search.searchText) : search.firstWord;
-  if (needle.empty() || shaping == 2) {
+  const Literal& literal = shaping == 0 ? needle.scanText : needle.scanWord;
+  if (literal.empty() || shaping == 2) {
     for (std::int64_t i = from; i <= to; ++i) {
-      const int column = matchLine(v, i);
-      if (column < 0) continue;
-      found = {i, column};
+      const LineMatch match = matchInLine(lineData(v, i), lineBytes(v, i), needle);
+      if (match.column < 0) continue;
+      found = {i, match};
       if (!wantLast) break;
     }
     return found;
   }
+  const bool bytesAreColumns = shaping == 0 && needle.decoding == Decoding::Cp437;
   const auto lineBegin = v.lineStart.begin();
   std::int64_t pos = startByte;
   while (pos < endByte) {
-    const std::uint8_t* hit = findBytes(base + pos, base + endByte, needle, search.caseSensitive);
+    std::size_t length = 0;
+    const std::uint8_t* hit = literal.find(base + pos, base + endByte, length);
     if (hit == nullptr) break;
     const std::int64_t at = hit - base;
     const auto next = std::upper_bound(lineBegin + from, lineBegin + to + 2, static_cast<std::uint32_t>(at));
     const std::int64_t line = (next - lineBegin) - 1;
     const std::int64_t lineEnd = v.lineStart[static_cast<std::size_t>(line + 1)];
-    if (at + static_cast<std::int64_t>(needle.size()) > lineEnd) {
+    if (at + static_cast<std::int64_t>(length) > lineEnd) {
       pos = at + 1;  // it runs over the line's end
       continue;
     }
-    const int column = shaping == 0 ? static_cast<int>(at - v.lineStart[static_cast<std::size_t>(line)])
-                                    : fullCheck(lineData(v, line), lineBytes(v, line), search.searchText,
-                                                search.caseSensitive);
-    if (column >= 0) {
-      found = {line, column};
+    const LineMatch match =
+        bytesAreColumns ? LineMatch{static_cast<int>(at - v.lineStart[static_cast<std::size_t>(line)]),
+                                    static_cast<int>(needle.text.size())}
+                        : fullMatch(lineData(v, line), lineBytes(v, line), needle);
+    if (match.column >= 0) {
+      found = {line, match};
       if (!wantLast) break;
     }
     pos = lineEnd;
@@ -133,7 +81,7 @@ LineMatch scanLines(const Viewer& v, std::int64_t from, std::int64_t to, bool wa
 void showSearching() {
   frame::fillArea(kPage, 23, 11, 23, 79, colours.frameBackground, colours.frameForeground);
   frame::putText(kPage, "Searching ", 23, 1, colours.frameBackground + frame::colour::kBlink, colours.frameForeground);
-  frame::putText(kPage, search.searchText, 23, 12, colours.frameBackground, colours.frameForeground);
+  putUtf8Text(search.typed, 23, 12, colours.frameBackground, colours.frameForeground);
   frame::present();
 }
 
@@ -166,10 +114,11 @@ void textStart(Viewer& v, int direction) {
 
 // Whether the file's bytes [from, to) can hold a find at all; a search that
 // cannot succeed ends without walking the blocks. 0 no, 1 maybe, -1 error.
-int mayMatch(Viewer& v, std::int64_t from, std::int64_t to) {
-  if (search.firstWord.empty()) return 1;
-  const int r = mayMatchInFile(v.fd, std::max<std::int64_t>(from, 0), std::min(to, v.fileSize), search.searchText,
-                               search.firstWord, search.caseSensitive, v.scanBuffer);
+int mayMatch(Viewer& v, std::int64_t from, std::int64_t to, const Needle& needle) {
+  if (!needle.possible) return 0;
+  if (needle.scanWord.empty()) return 1;
+  const int r = mayMatchInFile(v.fd, std::max<std::int64_t>(from, 0), std::min(to, v.fileSize), needle.scanText,
+                               needle.scanWord, v.scanBuffer);
   if (r < 0) return reportRead(errno);
   return r;
 }
@@ -222,8 +171,9 @@ struct TextWalk {
   static std::int64_t count(const Viewer& v) { return v.lineCount; }
   static std::int64_t last(const Viewer& v) { return v.lastBlock; }
   static std::int64_t firstOf(const Viewer& v, std::int64_t b) { return v.blockFirstLine[static_cast<std::size_t>(b)]; }
-  static void search(Viewer& v, std::int64_t from, std::int64_t to, int direction) {
-    searchLines(v, from, to, direction);
+  static Needle needle(const Viewer& v) { return makeNeedle(viewer::search.typed, viewer::search.caseSensitive, v.decoding); }
+  static void search(Viewer& v, std::int64_t from, std::int64_t to, int direction, const Needle& needle) {
+    searchLines(v, from, to, direction, needle);
   }
   static void beforeNext(Viewer& v, std::int64_t b) { writeNextEntries(v, b); }
   static int load(Viewer& v, std::int64_t b) { return loadBlock(v, b, LoadReason::Search); }
@@ -231,8 +181,8 @@ struct TextWalk {
   static std::int64_t bound(const Viewer& v, int direction) {
     return fileOffsetOfLine(v, direction > 0 ? v.foundLine : v.foundLine + 1);
   }
-  static int mayGoOn(Viewer& v, int direction, std::int64_t bound) {
-    return direction > 0 ? mayMatch(v, bound, v.fileSize) : mayMatch(v, 0, bound);
+  static int mayGoOn(Viewer& v, int direction, std::int64_t bound, const Needle& needle) {
+    return direction > 0 ? mayMatch(v, bound, v.fileSize, needle) : mayMatch(v, 0, bound, needle);
   }
   static int show(Viewer& v) { return showTextFind(v); }
   static int report(Viewer& v) { return reportText(v); }
@@ -247,13 +197,15 @@ struct HexWalk {
   static std::int64_t count(const Viewer& v) { return v.hexRowCount; }
   static std::int64_t last(const Viewer& v) { return v.lastHexBlock; }
   static std::int64_t firstOf(const Viewer&, std::int64_t b) { return kHexStepRows * b; }
-  static void search(Viewer& v, std::int64_t from, std::int64_t to, int direction) {
-    findInRows(v, from, to, direction);
+  // Hex rows show code page 437 characters whatever the text's decoding.
+  static Needle needle(const Viewer&) { return makeNeedle(viewer::search.typed, viewer::search.caseSensitive, Decoding::Cp437); }
+  static void search(Viewer& v, std::int64_t from, std::int64_t to, int direction, const Needle& needle) {
+    findInRows(v, from, to, direction, needle);
   }
   static void beforeNext(Viewer&, std::int64_t) {}
   static int load(Viewer& v, std::int64_t b) { return buildHexBlock(v, b, LoadReason::Search); }
   static std::int64_t bound(const Viewer&, int) { return 0; }
-  static int mayGoOn(Viewer&, int, std::int64_t) { return 1; }
+  static int mayGoOn(Viewer&, int, std::int64_t, const Needle& needle) { return needle.possible ? 1 : 0; }
   static int show(Viewer& v) { return showHexFind(v); }
   static int report(Viewer& v) { return reportHex(v); }
 };
@@ -269,6 +221,7 @@ struct HexWalk {
 template <typename Mode>
 int walkSearch(Viewer& v, int direction) {
   if (Mode::ensure(v) != 0) return -1;
+  const Needle needle = Mode::needle(v);
   Mode::start(v, direction);
   std::int64_t& found = Mode::found(v);
   std::int64_t& block = Mode::block(v);
@@ -280,12 +233,12 @@ int walkSearch(Viewer& v, int direction) {
     return std::min<std::int64_t>(block == 0 ? 0 : 11, Mode::count(v) - 1);
   };
   auto searchFrom = [&](std::int64_t from) {
-    if (Mode::count(v) > 0 && (forward ? from <= endOf() : from >= endOf())) Mode::search(v, from, endOf(), direction);
+    if (Mode::count(v) > 0 && (forward ? from <= endOf() : from >= endOf())) Mode::search(v, from, endOf(), direction, needle);
   };
   auto atEdge = [&] { return forward ? block == Mode::last(v) : block == 0; };
   searchFrom(forward ? found : std::min(found, Mode::count(v) - 1));
   if (!Mode::now(v) && !atEdge()) {
-    const int may = Mode::mayGoOn(v, direction, bound);
+    const int may = Mode::mayGoOn(v, direction, bound, needle);
     if (may < 0) return -1;
     if (may == 0) return Mode::report(v);
   }
@@ -302,35 +255,32 @@ int walkSearch(Viewer& v, int direction) {
 
 }  // namespace
 
-int searchLines(Viewer& v, std::int64_t from, std::int64_t to, int direction) {
-  LineMatch found;
+int searchLines(Viewer& v, std::int64_t from, std::int64_t to, int direction, const Needle& needle) {
+  FoundLine found;
   if (direction > 0) {
-    found = scanLines(v, from, to, false);
+    found = scanLines(v, from, to, false, needle);
   } else {
     for (std::int64_t high = from; high >= to && found.line < 0; high -= kBackwardChunk)
-      found = scanLines(v, std::max(to, high - kBackwardChunk + 1), high, true);
+      found = scanLines(v, std::max(to, high - kBackwardChunk + 1), high, true, needle);
   }
   v.foundNow = found.line >= 0;
   v.foundLine = v.foundNow ? found.line : to;
-  if (v.foundNow) v.matchColumn = found.column;
+  if (v.foundNow) {
+    v.matchColumn = found.match.column;
+    v.matchWidth = found.match.width;
+  }
   return 0;
 }
 
-int findInRowText(std::string_view row, std::string_view text, bool caseSensitive) {
-  const std::size_t length = text.size();
-  for (std::size_t pos = 0; pos + length <= row.size(); ++pos)
-    if (sameBytes(reinterpret_cast<const std::uint8_t*>(row.data()) + pos, text, caseSensitive))
-      return static_cast<int>(pos);
-  return -1;
-}
-
-int findInRows(Viewer& v, std::int64_t from, std::int64_t to, int direction) {
+int findInRows(Viewer& v, std::int64_t from, std::int64_t to, int direction, const Needle& needle) {
   v.hexFoundNow = false;
+  if (!needle.possible) return 0;
   for (std::int64_t r = from; direction > 0 ? r <= to : r >= to; r += direction) {
-    const int column = findInRowText(rowText(v, r), search.searchText, search.caseSensitive);
+    const int column = findInRowText(rowText(v, r), needle.text, needle.caseSensitive);
     if (column < 0) continue;
     v.foundRow = r;
     v.hexMatchColumn = column + rowStart(v.offsetDigits);
+    v.hexMatchWidth = static_cast<int>(needle.text.size());
     v.hexFoundNow = true;
     return 0;
   }
@@ -344,8 +294,7 @@ int askSearch(Viewer& v) {
   std::string text;
   if (!askOnRow23("Search for", kSearchMax, text, false)) return 0;
   search.caseSensitive = caseSensitive;
-  search.searchText = text.substr(0, kSearchMax);
-  search.firstWord = std::string(firstWordOf(search.searchText));
+  search.typed = text;
   if (v.viewMode == ViewMode::Hex)
     v.foundRow = -1;
   else
@@ -354,12 +303,12 @@ int askSearch(Viewer& v) {
 }
 
 int searchNext(Viewer& v) {
-  if (v.altPending || search.searchText.empty()) return 0;
+  if (v.altPending || search.typed.empty()) return 0;
   return v.viewMode == ViewMode::Hex ? walkSearch<HexWalk>(v, +1) : walkSearch<TextWalk>(v, +1);
 }
 
 int searchPrevious(Viewer& v) {
-  if (search.searchText.empty()) return 0;
+  if (search.typed.empty()) return 0;
   return v.viewMode == ViewMode::Hex ? walkSearch<HexWalk>(v, -1) : walkSearch<TextWalk>(v, -1);
 }
 
@@ -368,14 +317,11 @@ void drawFoundLine(Viewer& v) {
   const std::int64_t s = v.foundLine - v.topLine;
   if (s < 0 || s >= shownLines(v)) return;
   v.cursorRow = static_cast<int>(s) + 1;
-  char buffer[82];
-  const int width = expandLine(lineData(v, v.foundLine), lineBytes(v, v.foundLine), buffer, true);
-  const int row = static_cast<int>(s) + 1;
-  frame::putText(kPage, std::string_view(buffer, static_cast<std::size_t>(width)), row, 0, width,
-                 colours.findBackground, colours.findForeground);
-  const int length = std::min(static_cast<int>(search.searchText.size()), std::max(width - v.matchColumn, 0));
-  frame::putText(kPage, std::string_view(buffer + v.matchColumn, static_cast<std::size_t>(length)), row,
-                 v.matchColumn, length, colours.textBackground, colours.textForeground);
+  ShownLine line;
+  showLine(v, v.foundLine, line);
+  paintCells(line, 0, line.width, colours.findBackground, colours.findForeground);
+  paintCells(line, v.matchColumn, v.matchColumn + v.matchWidth, colours.textBackground, colours.textForeground);
+  frame::putCells(kPage, line.cells.data(), static_cast<int>(s) + 1, 0, line.width);
 }
 
 void drawFoundRow(Viewer& v) {
@@ -391,7 +337,7 @@ void drawFoundRow(Viewer& v) {
   // A colour key redraws the row of a failed search too, which has no match.
   const int at = v.hexMatchColumn - start;
   if (v.hexMatchColumn < 0 || at < 0 || at >= width) return;
-  const int length = std::min(static_cast<int>(search.searchText.size()), width - at);
+  const int length = std::min(v.hexMatchWidth, width - at);
   frame::putText(kPage, text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length)), row,
                  v.hexMatchColumn, length, colours.textBackground, colours.textForeground);
 }

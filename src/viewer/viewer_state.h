@@ -30,6 +30,10 @@ constexpr int kHandOver = 1;
 // None until the first pass of the key loop switches to text mode.
 enum class ViewMode { None, Text, Hex };
 
+// How text mode reads the bytes: every byte a code page 437 character, or
+// UTF-8 measured in columns. Chosen per file when it is opened.
+enum class Decoding { Cp437, Utf8 };
+
 // Why a block is read: the reason decides what row 23 shows meanwhile
 // (see showReading) and whether a held click may go on repeating.
 enum class LoadReason {
@@ -56,6 +60,7 @@ struct Viewer {
   std::string path;
 
   ViewMode viewMode = ViewMode::None;
+  Decoding decoding = Decoding::Cp437;
   bool altPending = false;
   int editorRan = 0;
   int fd = -1;
@@ -97,9 +102,11 @@ struct Viewer {
   std::int64_t foundLine = -1, foundBlock = -1;
   bool foundNow = false;
   int matchColumn = 0;
+  int matchWidth = 0;  // columns of the match
   std::int64_t foundRow = -1, foundHexBlock = -1;
   bool hexFoundNow = false;
   int hexMatchColumn = -1;  // screen column of the match; -1 until a first match
+  int hexMatchWidth = 0;
 
   // Marks.
   Mark markTop, markBottom, hexMarkTop, hexMarkBottom;
@@ -107,8 +114,7 @@ struct Viewer {
 
 // The search string and its case flag outlive a view.
 struct SearchMemory {
-  std::string searchText;  // code page 437, at most 27 characters
-  std::string firstWord;
+  std::string typed;  // UTF-8 as typed, at most 27 characters; each search makes its needle of it
   bool caseSensitive = false;
 };
 extern SearchMemory search;

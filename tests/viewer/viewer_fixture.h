@@ -67,6 +67,8 @@ class ViewerTest : public ::testing::Test {
   void check(std::function<void()> f) { term().then(std::move(f)); }
 
   std::string text(int row, int column, int count) { return testing_support::text(0, row, column, count); }
+  // UTF-8 of what the cells show, glyphs included.
+  std::string shown(int row, int column, int count) { return testing_support::shownText(0, row, column, count); }
   std::string row(int r) { return testing_support::row(0, r); }
   int attrAt(int r, int c) { return testing_support::attrAt(0, r, c); }
   std::string status() { return text(0, 6, 10); }

@@ -1,0 +1,187 @@
+#include "viewer/search_match.h"
+
+#include <cstring>
+#include <vector>
+
+#include "host/api/cp437.h"
+#include "host/api/utf8.h"
+#include "viewer/byte_scan.h"
+#include "viewer/case_fold.h"
+#include "viewer/text_blocks.h"
+#include "viewer/utf8_text.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr std::uint8_t kBackspace = 8;
+// A run of literal bytes this long is rare enough to look for first.
+constexpr std::size_t kFastRun = 4;
+
+bool sameByte(std::uint8_t a, std::uint8_t b, bool caseSensitive) {
+  return caseSensitive ? a == b : foldCase(a) == foldCase(b);
+}
+
+bool sameBytes(const std::uint8_t* a, std::string_view b, bool caseSensitive) {
+  if (caseSensitive) return std::memcmp(a, b.data(), b.size()) == 0;
+  for (std::size_t i = 0; i < b.size(); ++i)
+    if (foldCase(a[i]) != foldCase(static_cast<std::uint8_t>(b[i]))) return false;
+  return true;
+}
+
+// Calls f(character, bytes) for each character of valid UTF-8 text.
+template <typename F>
+void forEachCharacter(std::string_view utf8, F f) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    std::size_t used = 1;
+    if (host::decodeUtf8(utf8.substr(i), c, used) != host::Utf8Result::Valid) c = host::kReplacementCharacter;
+    f(c, utf8.substr(i, used));
+    i += used;
+  }
+}
+
+// The longest run of characters that a match holds byte for byte (ASCII
+// letters up to case): ASCII and the characters that have no other case.
+std::string literalRun(std::string_view utf8) {
+  std::string best, run;
+  forEachCharacter(utf8, [&](char32_t c, std::string_view bytes) {
+    if (c < 0x80 || !hasCaseVariants(c)) {
+      run += bytes;
+      if (run.size() > best.size()) best = run;
+    } else {
+      run.clear();
+    }
+  });
+  return best;
+}
+
+// Bytes taken by the character at p: 1 in code page 437 text.
+std::int64_t characterBytes(const std::uint8_t* p, std::int64_t available, Decoding decoding) {
+  if (decoding == Decoding::Cp437 || available <= 0 || p[0] < 0x80) return 1;
+  char32_t c = 0;
+  std::size_t used = 1;
+  const std::string_view s(reinterpret_cast<const char*>(p), static_cast<std::size_t>(std::min<std::int64_t>(available, 4)));
+  return host::decodeUtf8(s, c, used) == host::Utf8Result::Valid ? static_cast<std::int64_t>(used) : 1;
+}
+
+LineMatch fullMatchUtf8(const std::uint8_t* line, std::int64_t bytes, const Needle& needle) {
+  Utf8Line expanded;
+  expandUtf8(line, bytes, false, expanded);
+  std::u32string text;
+  std::vector<int> columnOf;
+  searchTextOf(expanded, text, columnOf);
+  if (!needle.caseSensitive)
+    for (char32_t& c : text) c = foldCharacter(c);
+  const std::size_t at = text.find(needle.folded);
+  if (needle.folded.empty() || at == std::u32string::npos) return {};
+  const int first = columnOf[at];
+  const int last = columnOf[at + needle.folded.size() - 1];
+  const bool wide = last + 1 < expanded.width && expanded.columns[static_cast<std::size_t>(last + 1)].ch == kSecondHalf;
+  return {first, last + (wide ? 2 : 1) - first};
+}
+
+}  // namespace
+
+Needle makeNeedle(std::string_view typed, bool caseSensitive, Decoding decoding) {
+  Needle n;
+  n.decoding = decoding;
+  n.caseSensitive = caseSensitive;
+  if (decoding == Decoding::Cp437) {
+    forEachCharacter(typed, [&](char32_t c, std::string_view) {
+      const std::uint8_t b = host::unicodeToCp437(c);
+      if (b == '?' && c != U'?') n.possible = false;
+      n.text += static_cast<char>(b);
+    });
+    n.word = std::string(firstWordOf(n.text));
+    n.scanText = Literal::ofBytes(n.text, !caseSensitive);
+    n.scanWord = Literal::ofBytes(n.word, !caseSensitive);
+    n.quickWord = n.word;
+    return n;
+  }
+  n.text = std::string(typed);
+  n.word = std::string(firstWordOf(n.text));
+  forEachCharacter(typed, [&](char32_t c, std::string_view) { n.folded += caseSensitive ? c : foldCharacter(c); });
+  if (caseSensitive) {
+    n.scanText = Literal::ofBytes(n.text, false);
+    n.scanWord = Literal::ofBytes(n.word, false);
+    n.quickWord = n.word;
+    return n;
+  }
+  // Without case a letter beyond ASCII may stand in the file in another case
+  // and other bytes.
+  auto literalOf = [](const std::string& utf8) {
+    const std::string run = literalRun(utf8);
+    if (run.size() == utf8.size() || run.size() >= kFastRun) return Literal::ofBytes(run, true);
+    std::u32string folded;
+    forEachCharacter(utf8, [&](char32_t c, std::string_view) { folded += foldCharacter(c); });
+    return Literal::ofCharacters(folded);
+  };
+  n.scanText = literalOf(n.text);
+  n.scanWord = literalOf(n.word);
+  n.quickWord = literalRun(n.word);
+  return n;
+}
+
+std::string_view firstWordOf(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  const std::size_t end = text.find(' ', start);
+  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+bool quickCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view word, bool caseSensitive,
+                Decoding decoding) {
+  const auto length = static_cast<std::int64_t>(word.size());
+  if (length == 0) return true;
+  const auto first = static_cast<std::uint8_t>(word[0]);
+  for (std::int64_t p = 0; p <= bytes - length; ++p) {
+    if (!sameByte(line[p], first, caseSensitive)) continue;
+    std::int64_t q = p + 1;
+    std::int64_t k = 1;
+    while (k < length) {
+      if (q < bytes && line[q] == kBackspace) {
+        // An overstruck character: compare the one that replaces it.
+        q += 1 + characterBytes(line + q + 1, bytes - q - 1, decoding);
+        continue;
+      }
+      if (q >= bytes || !sameByte(line[q], static_cast<std::uint8_t>(word[static_cast<std::size_t>(k)]), caseSensitive))
+        break;
+      ++k;
+      ++q;
+    }
+    if (k == length) return true;
+  }
+  return false;
+}
+
+int fullCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view text, bool caseSensitive) {
+  char expanded[82];
+  const int width = expandLine(line, bytes, expanded, false);
+  const int length = static_cast<int>(text.size());
+  for (int pos = 0; pos + length <= width; ++pos)
+    if (sameBytes(reinterpret_cast<const std::uint8_t*>(expanded) + pos, text, caseSensitive)) return pos;
+  return -1;
+}
+
+LineMatch fullMatch(const std::uint8_t* line, std::int64_t bytes, const Needle& needle) {
+  if (!needle.possible) return {};
+  if (needle.decoding == Decoding::Utf8) return fullMatchUtf8(line, bytes, needle);
+  const int column = fullCheck(line, bytes, needle.text, needle.caseSensitive);
+  return column < 0 ? LineMatch{} : LineMatch{column, static_cast<int>(needle.text.size())};
+}
+
+LineMatch matchInLine(const std::uint8_t* line, std::int64_t bytes, const Needle& needle) {
+  if (!needle.possible || !quickCheck(line, bytes, needle.quickWord, needle.caseSensitive, needle.decoding)) return {};
+  return fullMatch(line, bytes, needle);
+}
+
+int findInRowText(std::string_view row, std::string_view text, bool caseSensitive) {
+  const std::size_t length = text.size();
+  for (std::size_t pos = 0; pos + length <= row.size(); ++pos)
+    if (sameBytes(reinterpret_cast<const std::uint8_t*>(row.data()) + pos, text, caseSensitive))
+      return static_cast<int>(pos);
+  return -1;
+}
+
+}  // namespace viewer

@@ -1,0 +1,55 @@
+#pragma once
+// Text mode over UTF-8: which files read as UTF-8 text, where a display line
+// ends when it is measured in columns, and what it shows.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/api/cells.h"
+
+namespace viewer {
+
+// Strict UTF-8 holding at least one character past ASCII; a character cut
+// by the end of `start` counts as whole (the file goes on past it).
+bool looksLikeUtf8Text(std::span<const std::uint8_t> start) noexcept;
+
+// measureLine for UTF-8 text: the same rules with the columns counted by
+// character: one for most, two for a wide character (one that would
+// straddle column 80 starts the next line), none for a combining mark, which
+// joins the character before (at the start of a line it takes a column over
+// a blank), and none for a format character, which is not drawn. A byte that
+// is no part of a character counts one column, as the U+FFFD it shows.
+// Pre-condition: available > 0. A line ends inside a character only where
+// the data ends inside it.
+std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available);
+
+// A display line of UTF-8 text expanded into its columns.
+constexpr int kMaxExtras = 4;  // marks and format characters kept with one column
+constexpr char32_t kSecondHalf = 0x110000;  // no character: the second half of a wide one
+struct Utf8Column {
+  char32_t ch = U' ';  // or kSecondHalf
+  std::uint8_t extraCount = 0;
+  std::array<char32_t, kMaxExtras> extra{};  // the marks and format characters after it
+};
+struct Utf8Line {
+  int width = 0;
+  std::array<Utf8Column, 81> columns;
+  std::uint8_t leadingCount = 0;  // format characters before the first column
+  std::array<char32_t, kMaxExtras> leading{};
+};
+
+// expandLine for UTF-8 text: the display line of `limit` bytes, tabs
+// expanded, overstrikes resolved (a character written over half of a wide
+// one blanks its other half). Control bytes stay as their values; bytes of
+// no character become U+FFFD, and so do C1 controls, which are never sent.
+void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, Utf8Line& out);
+// The cells that show the line's `width` columns (attributes 0): code page
+// 437 characters where they exist, glyphs for the rest.
+void cellsOf(const Utf8Line& line, host::Cell* cells);
+// The characters a search compares, in the order of the columns, marks and
+// format characters included; `columnOf[i]` is the column of character i.
+void searchTextOf(const Utf8Line& line, std::u32string& text, std::vector<int>& columnOf);
+
+}  // namespace viewer

@@ -1,0 +1,146 @@
+// Display lines of UTF-8 text: where they end, measured in columns, what they
+// show, and the fast index builder agreeing with the rule on any input.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/api/glyphs.h"
+#include "viewer/text_blocks.h"
+#include "viewer/utf8_text.h"
+
+namespace {
+
+using viewer::measureLineUtf8;
+
+const std::uint8_t* bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
+
+std::string times(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(Utf8Lines, EndWhereTheColumnsSay) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::int64_t last;
+  } cases[] = {
+      {"two-byte characters", times("\u00f6", 80) + "x", 159},
+      {"three-byte characters, the 80th column ASCII", times("\u2014", 79) + "ab", 237},
+      {"four-byte characters", times("\U00010348", 80) + "x", 319},
+      {"a wide character in column 79 starts the next line", times("a", 79) + "\u4e2d", 78},
+      {"a wide character in column 78 fits", times("a", 78) + "\u4e2d" + "b", 80},
+      {"wide characters only", times("\u4e2d", 41), 119},
+      {"combining marks take no column", times("e\u0301", 80) + "x", 239},
+      {"a mark after the 80th column joins it", times("a", 80) + "\u0301b", 81},
+      {"a mark first takes a column over a blank", "\u0301" + times("a", 79) + "b", 80},
+      {"a format character takes no column", "\u200b" + times("a", 80) + "b", 82},
+      {"each malformed byte one column", times("\xff", 80) + "x", 79},
+      {"a lead byte without its continuation", "\xc3x" + times("a", 78) + "yz", 79},
+      {"a character cut by the end of the data", "ab\xe2\x80", 3},
+      {"a cut character alone", "\xe2\x80", 1},
+      {"tabs count from the columns", times("\u4e2d", 36) + "\tz", 108},
+      {"a tab after a wide character", "\u4e2d\t" + times("a", 73) + "bc", 75},
+      {"CR LF ends the line", "\u65e5\u672c\r\nx", 7},
+      {"a backspace steps back one column", "\u4e2d\b" + times("a", 79) + "b", 82},
+      {"C1 controls show as one column", times("\xc2\x85", 80) + "x", 159},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(measureLineUtf8(bytes(c.line), static_cast<std::int64_t>(c.line.size())), c.last);
+  }
+}
+
+// The UTF-8 text a line shows, through its cells.
+std::string shown(const std::string& line, bool blankNul = true) {
+  const std::int64_t limit = measureLineUtf8(bytes(line), static_cast<std::int64_t>(line.size())) + 1;
+  viewer::Utf8Line expanded;
+  viewer::expandUtf8(bytes(line), limit, blankNul, expanded);
+  std::vector<host::Cell> cells(81);
+  viewer::cellsOf(expanded, cells.data());
+  std::string out;
+  for (int c = 0; c < expanded.width; ++c) host::appendCellText(out, cells[static_cast<std::size_t>(c)]);
+  return out;
+}
+
+TEST(Utf8Lines, ShowWhatTheTextSays) {
+  struct Case {
+    const char* what;
+    std::string line, text;
+  } cases[] = {
+      {"letters beyond ASCII", "Gr\u00fc\u00dfe aus K\u00f6ln \u2014 \u4e2d\u6587\n", "Gr\u00fc\u00dfe aus K\u00f6ln \u2014 \u4e2d\u6587"},
+      {"a combining mark joins its letter", "e\u0301x\n", "e\u0301x"},
+      {"marks on a wide character", "\u4e2d\u0301x\n", "\u4e2d\u0301x"},
+      {"a mark first stands over a blank", "\u0301a\n", " \u0301a"},
+      {"a format character is not drawn", "\ufeffab\u200bc\n", "abc"},
+      {"malformed bytes one U+FFFD each", "a\xff\xc3z\n", "a\ufffd\ufffdz"},
+      {"C1 controls are never sent", "a\xc2\x9b" "1m\n", "a\ufffd1m"},
+      {"control bytes keep their glyphs", "\x01\x7f\n", "\u263a\u2302"},
+      {"a tab after a wide character", "\u4e2d\tx\n", "\u4e2d      x"},
+      {"overstrike over half a wide character blanks the other half", "\u4e2d\bx\n", " x"},
+      {"a wide character over a narrow one", "ab\b\b\u4e2d\n", "\u4e2d"},
+      {"bold by overstrike", "\u00f6\b\u00f6\n", "\u00f6"},
+      {"NUL as a blank", std::string("a\0b\n", 4), "a b"},
+      {"an empty line shows one blank", "\n", " "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(shown(c.line), c.text);
+  }
+}
+
+// The index builder must cut exactly where measureLineUtf8 cuts.
+std::vector<std::uint32_t> reference(const std::string& data) {
+  std::vector<std::uint32_t> starts{0};
+  std::int64_t pos = 0;
+  const auto size = static_cast<std::int64_t>(data.size());
+  while (pos < size) {
+    pos += measureLineUtf8(bytes(data) + pos, size - pos) + 1;
+    starts.push_back(static_cast<std::uint32_t>(pos));
+  }
+  return starts;
+}
+
+TEST(Utf8Lines, IndexAgreesWithTheMeasureOnMixedInput) {
+  std::mt19937 random(4242);
+  const std::vector<std::string> pieces[] = {
+      {"a", "\u00f6", "\n"},
+      {"ab", "\u4e2d", "\u6587", "\n", " "},
+      {"e", "\u0301", "\u200b", "x", "\n"},
+      {"a", "\xff", "\xc3", "\x80", "\xe2\x80", "\n"},
+      {"\t", "\u4e2d", "a", "\b", "\r\n", "\r", "\r\f"},
+      {"\U0001F600", "a", "\u0301", "\xf0\x9f", "\n"},
+  };
+  for (const auto& alphabet : pieces) {
+    for (int round = 0; round < 60; ++round) {
+      std::string data;
+      const int length = static_cast<int>(random() % 3000);
+      for (int i = 0; i < length; ++i) data += alphabet[random() % alphabet.size()];
+      std::vector<std::uint32_t> fast;
+      viewer::indexLines(bytes(data), static_cast<std::int64_t>(data.size()), fast, viewer::Decoding::Utf8);
+      ASSERT_EQ(fast, reference(data)) << "round " << round;
+    }
+  }
+}
+
+TEST(Utf8Lines, TheFirstBlockDecides) {
+  struct Case {
+    std::string start;
+    bool utf8;
+  } cases[] = {
+      {"plain ASCII", false},
+      {"Gr\u00fc\u00dfe", true},
+      {"\xc9\xcd\xcd\xbb box drawing in code page 437", false},
+      {"K\u00f6ln and a stray \xff", false},
+      {"a character cut by the block's end \xe2\x80", false},
+      {"one whole and one cut: \u00f6 \xe2\x80", true},
+      {"", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(viewer::looksLikeUtf8Text({bytes(c.start), c.start.size()}), c.utf8) << c.start;
+}
+
+}  // namespace

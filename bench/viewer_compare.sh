@@ -37,6 +37,26 @@ PY
   for _ in $(seq "$size_mb"); do cat "$data/chunk.txt"; done >> "$file.part"
   mv "$file.part" "$file"
 fi
+# The same shape in UTF-8 text full of multi-byte characters: Cyrillic,
+# Greek, German and a few CJK words (about 1.8 bytes a character).
+utf8="$data/utf8-${size_mb}m.txt"
+if [ ! -f "$utf8" ]; then
+  python3 - "$data/utf8-chunk.txt" <<'PY'
+import random, sys
+random.seed(2)
+words = ("съешь же ещё этих мягких французских булок да выпей чаю "
+         "Ελληνικά κείμενο γράμματα Grüße aus Köln Straße "
+         "中文 日本語 한국어 файл просмотр строка").split()
+out, size = [], 0
+while size < (1 << 20):
+    line = " ".join(random.choice(words) for _ in range(random.randint(3, 14)))
+    out.append(line); size += len(line.encode()) + 1
+open(sys.argv[1], "w", encoding="utf-8").write("\n".join(out) + "\n")
+PY
+  : > "$utf8.part"
+  for _ in $(seq "$size_mb"); do cat "$data/utf8-chunk.txt"; done >> "$utf8.part"
+  mv "$utf8.part" "$utf8"
+fi
 needle='zebra quartz'
 echo "== $(du -h "$file" | cut -f1) text file, $(wc -l < "$file") lines; locale ${LC_ALL:-${LANG:-C}}"
 cat "$file" > /dev/null  # warm the page cache

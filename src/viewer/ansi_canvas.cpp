@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/ansi/colours.h"
-#include "host/api/utf8.h"
+#include "viewer/utf8_text.h"
 
 namespace viewer {
 
@@ -50,26 +50,6 @@ bool interpretedSequenceAt(const std::uint8_t* p, const std::uint8_t* end) {
   return false;
 }
 
-// Strict UTF-8 with at least one character past ASCII; a character cut by
-// the block's end counts as whole.
-bool isUtf8Text(const std::uint8_t* p, const std::uint8_t* end) {
-  bool wide = false;
-  const std::string_view s(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
-  for (std::size_t i = 0; i < s.size();) {
-    if (static_cast<std::uint8_t>(s[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    char32_t c = 0;
-    std::size_t used = 0;
-    const host::Utf8Result r = host::decodeUtf8(s.substr(i), c, used);
-    if (r == host::Utf8Result::Invalid) return false;
-    if (r == host::Utf8Result::Incomplete) break;
-    wide = true;
-    i += used;
-  }
-  return wide;
-}
 
 }  // namespace
 
@@ -117,7 +97,7 @@ bool looksLikeAnsiArt(std::span<const std::uint8_t> block) {
     }
   }
   const auto bytes = static_cast<std::size_t>(end - p);
-  return sequence && rareControls * 20 <= bytes && !isUtf8Text(p, end);
+  return sequence && rareControls * 20 <= bytes && !looksLikeUtf8Text({p, static_cast<std::size_t>(end - p)});
 }
 
 AnsiCanvas::AnsiCanvas(int width, std::int64_t maxRows)

@@ -7,6 +7,7 @@
 #include "host/api/utf8.h"
 #include "viewer/byte_scan.h"
 #include "viewer/case_fold.h"
+#include "viewer/line_rules.h"
 #include "viewer/text_blocks.h"
 #include "viewer/utf8_text.h"
 
@@ -14,7 +15,6 @@ namespace viewer {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
 // A run of literal bytes this long is rare enough to look for first.
 constexpr std::size_t kFastRun = 4;
 

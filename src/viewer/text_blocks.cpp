@@ -14,6 +14,7 @@
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "viewer/hex_mode.h"
+#include "viewer/line_rules.h"
 #include "viewer/regular_file.h"
 #include "viewer/utf8_text.h"
 #include "viewer/viewer_search.h"
@@ -23,7 +24,6 @@ namespace viewer {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13;
 
 }  // namespace
 
@@ -35,32 +35,8 @@ std::int64_t measureLine(const std::uint8_t* p, std::int64_t available) {
     if (i >= avail) return avail - 1;
     const std::uint8_t b = p[i];
     if (col >= 79 && b != kBackspace && b != kReturn) return i;
-    switch (b) {
-      case kLineFeed:
-        return i;
-      case kBackspace:
-        col += col == 0 ? 1 : -1;
-        ++i;
-        break;
-      case kTab:
-        if (col >= 72) return i;
-        col = (col / 8 + 1) * 8;
-        ++i;
-        break;
-      case kReturn:
-        if (i + 1 < avail && p[i + 1] == kFormFeed) {
-          i += 2;
-          ++col;
-          if (col >= 79) return std::min(i, avail - 1);
-          break;
-        }
-        if (i + 1 < avail && p[i + 1] == kLineFeed) return i + 1;
-        return i;
-      default:
-        ++col;
-        ++i;
-        break;
-    }
+    const std::int64_t last = lineStep(p, avail, i, col, true);
+    if (last >= 0) return last;
   }
 }
 
@@ -100,17 +76,15 @@ int expandLine(const std::uint8_t* source, std::int64_t limit, char* target, boo
 
 namespace {
 
-// Bit i is set where p[i] <= 13, or, with `high`, where p[i] >= 0x80, for
-// the n (<= 64) bytes at p.
-std::uint64_t controlMask(const std::uint8_t* p, std::int64_t n, bool high) {
+// Bit i is set where p[i] <= 13, for the n (<= 64) bytes at p.
+std::uint64_t controlMask(const std::uint8_t* p, std::int64_t n) {
 #if defined(__SSE2__)
   if (n == 64) {
     const __m128i limit = _mm_set1_epi8(13);
     std::uint64_t mask = 0;
     for (int k = 0; k < 4; ++k) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, limit), x)));
-      if (high) bits |= static_cast<std::uint32_t>(_mm_movemask_epi8(x));
+      const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, limit), x)));
       mask |= static_cast<std::uint64_t>(bits) << (16 * k);
     }
     return mask;
@@ -118,8 +92,20 @@ std::uint64_t controlMask(const std::uint8_t* p, std::int64_t n, bool high) {
 #endif
   std::uint64_t mask = 0;
   for (std::int64_t i = 0; i < n; ++i)
-    if (p[i] <= 13 || (high && p[i] >= 0x80)) mask |= std::uint64_t{1} << i;
+    if (p[i] <= 13) mask |= std::uint64_t{1} << i;
   return mask;
+}
+
+// Whether any of the n bytes at p is past ASCII.
+bool anyHigh(const std::uint8_t* p, std::int64_t n) {
+  std::int64_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16)
+    if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) != 0) return true;
+#endif
+  for (; i < n; ++i)
+    if (p[i] >= 0x80) return true;
+  return false;
 }
 
 }  // namespace
@@ -138,17 +124,28 @@ void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<st
     cur = next;
     starts.push_back(static_cast<std::uint32_t>(next));
   };
-  // Ordinary bytes from `cur` to `upTo` fill display lines of 80 columns.
+  // The display lines that end before `upTo` in a run of bytes without
+  // control bytes from `cur`: every 80 bytes where the run is ASCII (and in
+  // code page 437 text), else as measured. A run shorter than 80 bytes never
+  // wraps, since no character takes more columns than it has bytes.
   auto fullLinesBefore = [&](std::int64_t upTo) {
-    while (upTo - cur >= 80) emit(cur + 80);
+    if (upTo - cur < 80) return;
+    if (!utf8 || !anyHigh(data + cur, upTo - cur)) {
+      while (upTo - cur >= 80) emit(cur + 80);
+      return;
+    }
+    while (upTo - cur >= 80) {
+      const std::int64_t last = cur + measureLineUtf8(data + cur, available - cur);
+      if (last >= upTo) return;
+      emit(last + 1);
+    }
   };
-  // Only the control bytes (and in UTF-8 text the bytes past ASCII) are
-  // looked at, 64 bytes at a time; the runs of ordinary bytes between them
-  // are measured by subtraction.
+  // Only the control bytes are looked at, 64 bytes at a time; the runs of
+  // other bytes between them are measured by subtraction where they can.
   std::int64_t base = 0;
   while (base < available) {
     const std::int64_t n = std::min<std::int64_t>(64, available - base);
-    std::uint64_t mask = controlMask(data + base, n, utf8);
+    std::uint64_t mask = controlMask(data + base, n);
     while (mask != 0) {
       const std::int64_t at = base + __builtin_ctzll(mask);
       mask &= mask - 1;
@@ -160,9 +157,8 @@ void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<st
       } else if (b == kReturn && at + 1 < available && data[at + 1] == kLineFeed) {
         fullLinesBefore(at);
         emit(at + 2);
-      } else if (b == kBackspace || b == kTab || b == kReturn || b >= 0x80) {
-        // The shaping bytes and the characters past ASCII need the exact
-        // column rule.
+      } else if (b == kBackspace || b == kTab || b == kReturn) {
+        // The shaping bytes need the exact column rule.
         fullLinesBefore(at);
         emit(cur + measureLineAs(decoding, data + cur, available - cur) + 1);
       }

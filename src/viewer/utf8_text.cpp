@@ -3,17 +3,21 @@
 #include <algorithm>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/api/cp437.h"
 #include "host/api/glyphs.h"
 #include "host/api/unicode_width.h"
 #include "host/api/utf8.h"
+#include "viewer/line_rules.h"
 #include "viewer/viewer_state.h"
 
 namespace viewer {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13;
 constexpr int kRoom = 81;
 
 // One character of the text at p: its length in bytes, its value and how
@@ -52,6 +56,60 @@ std::int64_t joined(const std::uint8_t* p, std::int64_t i, std::int64_t availabl
   return i;
 }
 
+int bitCount16(unsigned bits) {
+  bits = bits - ((bits >> 1) & 0x5555);
+  bits = (bits & 0x3333) + ((bits >> 2) & 0x3333);
+  bits = (bits + (bits >> 4)) & 0x0F0F;
+  return static_cast<int>((bits + (bits >> 8)) & 0x1F);
+}
+
+#if defined(__SSE2__)
+struct PlainRun {
+  int bytes = 0;
+  int columns = 0;
+};
+
+// The plain characters that the 16 bytes at p start with, and their
+// columns: no control byte, and past ASCII only whole characters whose lead
+// alone tells their width: two-byte ones that all take one column (Latin,
+// IPA, Greek, Cyrillic) and three-byte ones that all take two (CJK
+// ideographs, Hangul syllables).
+PlainRun plainRun16(const std::uint8_t* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const int control = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(13)), x));
+  const int high = _mm_movemask_epi8(x);
+  if ((high | control) == 0) return {16, 16};
+  const int continuation = _mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80))));
+  const int lead = high & ~continuation;
+  auto within = [](__m128i v, std::uint8_t low, std::uint8_t highest) {
+    const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
+    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(highest - low))), shifted);
+  };
+  auto is = [](__m128i v, std::uint8_t value) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(value))); };
+  const __m128i next = _mm_srli_si128(x, 1);  // byte i + 1 at position i
+  const int narrowLead = _mm_movemask_epi8(_mm_or_si128(within(x, 0xC2, 0xCB), within(x, 0xCE, 0xD1)));
+  const __m128i wide = _mm_or_si128(
+      _mm_or_si128(within(x, 0xE5, 0xE9), within(x, 0xEB, 0xEC)),                           // U+5000..U+9FFF, U+B000..U+CFFF
+      _mm_or_si128(_mm_or_si128(_mm_and_si128(is(x, 0xE4), within(next, 0x80, 0xB6)),        // U+4000..U+4DBF
+                                _mm_and_si128(is(x, 0xEA), within(next, 0xB0, 0xBF))),       // U+AC00..U+AFFF
+                   _mm_and_si128(is(x, 0xED), within(next, 0x80, 0x9D))));                   // U+D000..U+D77F
+  const int wideLead = _mm_movemask_epi8(wide) & lead;
+  const int twoByte = lead & narrowLead;
+  const int expected = (twoByte << 1) | (wideLead << 1) | (wideLead << 2);  // bits 16, 17: past the 16 bytes
+  const int unplain = control | (lead & ~(twoByte | wideLead)) | ((continuation ^ expected) & 0xFFFF) | (expected & 0x30000);
+  int cut = __builtin_ctz(static_cast<unsigned>(unplain) | 0x10000);
+  // The run ends before the character that reaches the first byte that is not plain.
+  if (cut >= 1 && ((twoByte | wideLead) >> (cut - 1) & 1) != 0) cut -= 1;
+  else if (cut >= 2 && (wideLead >> (cut - 2) & 1) != 0) cut -= 2;
+  const unsigned before = (1u << cut) - 1;
+  return {cut, cut - bitCount16(static_cast<unsigned>(continuation) & before) + bitCount16(static_cast<unsigned>(wideLead) & before)};
+}
+#endif
+
+// Leads of two-byte characters that all take one column, as plainColumns16 takes them.
+constexpr bool plainLead(std::uint8_t b) { return (b >= 0xC2 && b <= 0xCB) || (b >= 0xCE && b <= 0xD1); }
+
 }  // namespace
 
 bool looksLikeUtf8Text(std::span<const std::uint8_t> start) noexcept {
@@ -78,41 +136,31 @@ std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available) {
   int col = 0;
   std::int64_t i = 0;
   for (;;) {
+#if defined(__SSE2__)
+    // Plain text up to 16 bytes at a time, while the line cannot end among
+    // them; the character after a shorter run goes by the rules below.
+    while (col <= 62 && i + 16 <= avail) {
+      const PlainRun run = plainRun16(p + i);
+      col += run.columns;
+      i += run.bytes;
+      if (run.bytes < 16) break;
+    }
+#endif
     if (i >= avail) return avail - 1;
     const std::uint8_t b = p[i];
+    if (plainLead(b) && col < 79 && i + 1 < avail && (p[i + 1] & 0xC0) == 0x80) {
+      ++col;
+      i += 2;
+      continue;
+    }
     if (b < 0x80) {
       if (col >= 79 && b != kBackspace && b != kReturn) {
         // The byte in column 79 is the line's last, with what joins it.
         if (b == kLineFeed || b == kTab) return i;
         return joined(p, i + 1, avail) - 1;
       }
-      switch (b) {
-        case kLineFeed:
-          return i;
-        case kBackspace:
-          col += col == 0 ? 1 : -1;
-          ++i;
-          break;
-        case kTab:
-          if (col >= 72) return i;
-          col = (col / 8 + 1) * 8;
-          ++i;
-          break;
-        case kReturn:
-          if (i + 1 < avail && p[i + 1] == kFormFeed) {
-            // The form feed is drawn; from column 79 on the next character
-            // is the line's last, as any character there.
-            i += 2;
-            ++col;
-            break;
-          }
-          if (i + 1 < avail && p[i + 1] == kLineFeed) return i + 1;
-          return i;
-        default:
-          ++col;
-          ++i;
-          break;
-      }
+      const std::int64_t last = lineStep(p, avail, i, col, false);
+      if (last >= 0) return last;
       continue;
     }
     const Character c = characterAt(p + i, available - i);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "line_reference.h"
 #include "viewer/text_blocks.h"
 
 namespace {
@@ -80,14 +81,7 @@ TEST(ExpandLine, ShowsTheLineAsPrinted) {
 
 // The index builder must cut exactly where measureLine cuts, line after line.
 std::vector<std::uint32_t> reference(const std::string& data) {
-  std::vector<std::uint32_t> starts{0};
-  std::int64_t pos = 0;
-  const auto size = static_cast<std::int64_t>(data.size());
-  while (pos < size) {
-    pos += measureLine(bytes(data) + pos, size - pos) + 1;
-    starts.push_back(static_cast<std::uint32_t>(pos));
-  }
-  return starts;
+  return viewer_test::linesOneByOne(data, viewer::Decoding::Cp437);
 }
 
 TEST(IndexLines, AgreesWithMeasureLineOnMixedInput) {

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "host/api/glyphs.h"
+#include "host/api/unicode_width.h"
+#include "host/api/utf8.h"
+#include "line_reference.h"
 #include "viewer/text_blocks.h"
 #include "viewer/utf8_text.h"
 
@@ -94,14 +97,7 @@ TEST(Utf8Lines, ShowWhatTheTextSays) {
 
 // The index builder must cut exactly where measureLineUtf8 cuts.
 std::vector<std::uint32_t> reference(const std::string& data) {
-  std::vector<std::uint32_t> starts{0};
-  std::int64_t pos = 0;
-  const auto size = static_cast<std::int64_t>(data.size());
-  while (pos < size) {
-    pos += measureLineUtf8(bytes(data) + pos, size - pos) + 1;
-    starts.push_back(static_cast<std::uint32_t>(pos));
-  }
-  return starts;
+  return viewer_test::linesOneByOne(data, viewer::Decoding::Utf8);
 }
 
 TEST(Utf8Lines, IndexAgreesWithTheMeasureOnMixedInput) {
@@ -113,6 +109,7 @@ TEST(Utf8Lines, IndexAgreesWithTheMeasureOnMixedInput) {
       {"a", "\xff", "\xc3", "\x80", "\xe2\x80", "\n"},
       {"\t", "\u4e2d", "a", "\b", "\r\n", "\r", "\r\f"},
       {"\U0001F600", "a", "\u0301", "\xf0\x9f", "\n"},
+      {"\u0434\u043e\u043c ", "K\u00f6ln ", "\u03a3\u03c3", "a", "\u4e2d", "\u0301", "\x80", "\n"},
   };
   for (const auto& alphabet : pieces) {
     for (int round = 0; round < 60; ++round) {
@@ -124,6 +121,99 @@ TEST(Utf8Lines, IndexAgreesWithTheMeasureOnMixedInput) {
       ASSERT_EQ(fast, reference(data)) << "round " << round;
     }
   }
+}
+
+// The rules of measureLineUtf8, plainly, one character at a time.
+std::int64_t plainMeasure(const std::uint8_t* p, std::int64_t available) {
+  const std::int64_t avail = std::min(available, viewer::kMaxLineBytes);
+  struct Char {
+    std::int64_t length;
+    int columns;  // 0, 1, 2; -1 a format character
+    bool cut;
+  };
+  auto at = [&](std::int64_t i) {
+    char32_t c = 0;
+    std::size_t used = 1;
+    const auto r = host::decodeUtf8(
+        std::string_view(reinterpret_cast<const char*>(p + i), static_cast<std::size_t>(std::min<std::int64_t>(available - i, 4))), c,
+        used);
+    if (r != host::Utf8Result::Valid) return Char{1, 1, r == host::Utf8Result::Incomplete};
+    if (c < 0xA0) return Char{static_cast<std::int64_t>(used), 1, false};
+    const host::WidthClass w = host::widthClass(c);
+    const int columns = w == host::WidthClass::kWide ? 2 : w == host::WidthClass::kMark ? 0 : w == host::WidthClass::kFormat ? -1 : 1;
+    return Char{static_cast<std::int64_t>(used), columns, false};
+  };
+  auto joinedUpTo = [&](std::int64_t i) {
+    while (i < avail && p[i] >= 0x80) {
+      const Char c = at(i);
+      if (c.cut || c.columns > 0) break;
+      i += c.length;
+    }
+    return i - 1;
+  };
+  int col = 0;
+  for (std::int64_t i = 0;;) {
+    if (i >= avail) return avail - 1;
+    const std::uint8_t b = p[i];
+    if (b < 0x80) {
+      if (col >= 79 && b != 8 && b != 13) return b == 10 || b == 9 ? i : joinedUpTo(i + 1);
+      if (b == 10) return i;
+      if (b == 8) {
+        col += col == 0 ? 1 : -1;
+      } else if (b == 9) {
+        if (col >= 72) return i;
+        col = col / 8 * 8 + 8;
+      } else if (b == 13) {
+        if (i + 1 < avail && p[i + 1] == 12) {
+          i += 2;
+          ++col;
+          continue;
+        }
+        return i + 1 < avail && p[i + 1] == 10 ? i + 1 : i;
+      } else {
+        ++col;
+      }
+      ++i;
+      continue;
+    }
+    const Char c = at(i);
+    if (c.cut) return avail - 1;
+    if (i + c.length > avail) return i - 1;
+    int w = c.columns;
+    if (w < 0 || (w == 0 && col > 0)) {
+      i += c.length;
+      continue;
+    }
+    if (w == 0) w = 1;
+    if (col + w > 80) return i - 1;
+    col += w;
+    i += c.length;
+    if (col >= 80) return joinedUpTo(i);
+  }
+}
+
+TEST(Utf8Lines, TheMeasureFollowsThePlainRules) {
+  std::mt19937 random(77);
+  const std::vector<std::string> pieces[] = {
+      {"\u0434\u043e\u043c ", "K\u00f6ln ", "\u03a3\u03c3 ", "ab", "\u0138", "\u02b0"},
+      {"\u0434\u043e", "\u4e2d", "\u0301", "\x80", "\xd0", " ", "\u00e9"},
+      {"\u0410\u0411", "\u200b", "\t", "\b", "x", "\xc2\x85", "\U0001F600"},
+  };
+  for (const auto& alphabet : pieces) {
+    for (int round = 0; round < 400; ++round) {
+      std::string line;
+      const int length = static_cast<int>(random() % 160);
+      for (int i = 0; i < length; ++i) line += alphabet[random() % alphabet.size()];
+      line += "\n";
+      const auto n = static_cast<std::int64_t>(line.size());
+      for (std::int64_t from = 0; from < n; from += 1 + static_cast<std::int64_t>(random() % 7))
+        ASSERT_EQ(measureLineUtf8(bytes(line) + from, n - from), plainMeasure(bytes(line) + from, n - from))
+            << "round " << round << " from " << from;
+    }
+  }
+  // The leads taken 16 bytes at a time have only one-column characters.
+  for (char32_t c = 0xA0; c < 0x300; ++c) EXPECT_EQ(host::widthClass(c), host::WidthClass::kNarrow) << static_cast<int>(c);
+  for (char32_t c = 0x380; c < 0x480; ++c) EXPECT_EQ(host::widthClass(c), host::WidthClass::kNarrow) << static_cast<int>(c);
 }
 
 TEST(Utf8Lines, TheFirstBlockDecides) {

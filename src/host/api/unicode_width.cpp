@@ -29,17 +29,21 @@ struct PlaneTable {
 
 }  // namespace
 
-WidthClass widthClass(char32_t c) noexcept {
-  if (c < 0x300) return WidthClass::kNarrow;
-  if (c < 0x10000) {
-    static const PlaneTable plane;
-    return static_cast<WidthClass>((plane.bits[c / 4] >> (2 * (c % 4))) & 3);
-  }
+namespace detail {
+
+const std::uint8_t* planeWidths() noexcept {
+  static const PlaneTable plane;
+  return plane.bits.data();
+}
+
+WidthClass widthBeyondPlane(char32_t c) noexcept {
   const auto* it = std::upper_bound(std::begin(kRanges), std::end(kRanges), c,
                                     [](char32_t value, const WidthRange& r) { return value < r.first; });
   if (it == std::begin(kRanges)) return WidthClass::kNarrow;
   --it;
   return c <= it->last ? it->width : WidthClass::kNarrow;
 }
+
+}  // namespace detail
 
 }  // namespace host

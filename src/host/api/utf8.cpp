@@ -2,37 +2,6 @@
 
 namespace host {
 
-Utf8Result decodeUtf8(std::string_view s, char32_t& c, std::size_t& used) noexcept {
-  used = 1;
-  if (s.empty()) return Utf8Result::Incomplete;
-  const auto lead = static_cast<unsigned char>(s[0]);
-  if (lead < 0x80) {
-    c = lead;
-    return Utf8Result::Valid;
-  }
-  std::size_t n = 0;
-  char32_t value = 0, minimum = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    n = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    n = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    n = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return Utf8Result::Invalid;
-  }
-  for (std::size_t i = 1; i < n; ++i) {
-    if (i >= s.size()) return Utf8Result::Incomplete;
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return Utf8Result::Invalid;
-    value = (value << 6) | (b & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return Utf8Result::Invalid;
-  c = value;
-  used = n;
-  return Utf8Result::Valid;
-}
-
 bool isValidUtf8(std::string_view s) noexcept {
   for (std::size_t i = 0; i < s.size();) {
     char32_t c = 0;

@@ -1,0 +1,47 @@
+#pragma once
+// The bytes that shape display lines, and their rule, shared by code page
+// 437 text and UTF-8 text.
+#include <algorithm>
+#include <cstdint>
+
+namespace viewer {
+
+constexpr std::uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13;
+
+// One step of the line rules at the byte p[i] below 0x80, with `col` the
+// columns used so far: a line feed ends the line, a backspace steps back, a
+// tab goes to the next multiple of 8 (ending the line from column 72 on), a
+// CR LF ends it at the LF, a lone CR at itself, and a CR FF draws the form
+// feed; any other byte takes one column. Returns the index of the line's
+// last byte when the line ends, else -1 with i and col advanced.
+// `formFeedEnds`: a CR FF that reaches column 79 makes the byte after it the
+// line's last (code page 437 text); without, the rules go on with it (UTF-8
+// text, where that byte may start a character of several).
+inline std::int64_t lineStep(const std::uint8_t* p, std::int64_t avail, std::int64_t& i, int& col, bool formFeedEnds) {
+  switch (p[i]) {
+    case kLineFeed:
+      return i;
+    case kBackspace:
+      col += col == 0 ? 1 : -1;
+      ++i;
+      return -1;
+    case kTab:
+      if (col >= 72) return i;
+      col = (col / 8 + 1) * 8;
+      ++i;
+      return -1;
+    case kReturn:
+      if (i + 1 < avail && p[i + 1] == kFormFeed) {
+        i += 2;
+        ++col;
+        return formFeedEnds && col >= 79 ? std::min(i, avail - 1) : -1;
+      }
+      return i + 1 < avail && p[i + 1] == kLineFeed ? i + 1 : i;
+    default:
+      ++col;
+      ++i;
+      return -1;
+  }
+}
+
+}  // namespace viewer

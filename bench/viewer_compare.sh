@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The viewer on a generated 1 GB text file (made at bench time in
-# build/bench/viewer-data, never committed), side by side in one hyperfine
-# run with the tools that do the same scan:
+# The viewer on generated 1 GB text files, ASCII and UTF-8 (made at bench
+# time in build/bench/viewer-data, never committed), side by side in one
+# hyperfine run each with the tools that do the same scan:
 #   End                               beside  wc -l
 #   failing search, case-sensitive    beside  grep -c -F
 #   failing search, ignoring case     beside  grep -c -i
@@ -68,6 +68,15 @@ hyperfine -N -i --warmup 1 --runs "${RUNS:-5}" \
   -n 'grep -c -F' "grep -c -F '$needle' $file" \
   -n 'viewer S (no case)' "$bench --search $file '$needle'" \
   -n 'grep -c -i' "grep -c -i '$needle' $file"
+
+echo "== $(du -h "$utf8" | cut -f1) UTF-8 text file, $(wc -l < "$utf8") lines"
+cat "$utf8" > /dev/null
+hyperfine -N -i --warmup 1 --runs "${RUNS:-5}" \
+  -n 'viewer End (UTF-8)' "$bench --end $utf8" \
+  -n 'wc -l (UTF-8)' "wc -l $utf8" \
+  -n 'viewer Alt S (UTF-8)' "$bench --search-case $utf8 '$needle'" \
+  -n 'grep -c -F (UTF-8)' "grep -c -F '$needle' $utf8" \
+  -n 'viewer S (UTF-8)' "$bench --search $utf8 '$needle'"
 
 echo "== what each view saw, and its peak memory"
 "$bench" --end "$file"

@@ -127,6 +127,8 @@ void loadPalette(const host::Palette& colours) { screen.palette = colours; }
 
 void setPaletteEntry(int index, host::Rgb6 colour) { screen.palette[static_cast<std::size_t>(index & 15)] = colour; }
 
+void setBrightBackgrounds(bool on) { screen.brightBackgrounds = on; }
+
 void present() {
   if (screen.outside) {
     hostRef().terminal().enterFullScreen();
@@ -135,6 +137,7 @@ void present() {
   host::Frame f;
   f.page = &screen.pages[screen.shownPage];
   f.palette = screen.palette;
+  f.brightBackgrounds = screen.brightBackgrounds;
   const bool cursorShown = screen.cursorPage == screen.shownPage;
   f.cursorRow = screen.cursorRow;
   f.cursorColumn = screen.cursorColumn;

@@ -20,6 +20,7 @@ struct Screen {
   int cursorRow = 0;
   int cursorColumn = 0;
   host::CursorShape cursor = host::CursorShape::Hidden;
+  bool brightBackgrounds = false;  // attribute bit 7: bright background, not blink
   // The terminal shows its own screen (a child program ran); the next
   // present takes the full-screen mode back first.
   bool outside = false;
@@ -69,6 +70,8 @@ void setCursorMode(host::CursorShape shape);
 void showPage(int page);
 void loadPalette(const host::Palette& colours);
 void setPaletteEntry(int index, host::Rgb6 colour);
+// Attribute bit 7 as a bright background (on) or as blink (off, the default).
+void setBrightBackgrounds(bool on);
 
 // Sends the shown page, palette and cursor to the terminal, taking the
 // full-screen mode back first when a child program left the terminal outside it.

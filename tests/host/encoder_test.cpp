@@ -256,6 +256,23 @@ TEST(Encoder, BlinkAsSgrWhereTheTerminalBlinks) {
   EXPECT_FALSE(e.hasProgramBlink());
 }
 
+TEST(Encoder, BrightBackgroundsInsteadOfBlink) {
+  for (const bool programBlink : {false, true}) {
+    SCOPED_TRACE(programBlink);
+    Encoder e(caps(ColourMode::Ansi16, TerminalKind::Generic, programBlink));
+    Screen s;
+    s.put(1, 1, 'X', 0x9F);
+    Frame f = s.frame();
+    f.brightBackgrounds = true;
+    const std::string shown = e.encode(f);
+    EXPECT_TRUE(contains(shown, "\x1b[97;104mX")) << shown;  // bright blue, no blink
+    EXPECT_FALSE(e.hasProgramBlink());
+    // Back to blink: the same cells are sent again.
+    f.brightBackgrounds = false;
+    EXPECT_TRUE(contains(e.encode(f), programBlink ? "\x1b[97;44mX" : "\x1b[97;44;5mX"));
+  }
+}
+
 struct CursorRow {
   TerminalKind kind;
   CursorShape shape;

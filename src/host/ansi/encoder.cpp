@@ -27,8 +27,9 @@ bool paletteLoaded(const Capabilities& caps) { return caps.kind == TerminalKind:
 Encoder::Style Encoder::styleOf(std::uint8_t attribute) const {
   Style s;
   s.foreground = resolved_[foregroundOf(attribute)];
-  s.background = resolved_[backgroundOf(attribute)];
-  s.blink = blinks(attribute) && !caps_.blinkByProgram;
+  // With bright backgrounds the blink bit is the background's bit 3.
+  s.background = resolved_[brightBackgrounds_ ? attribute >> 4 : backgroundOf(attribute)];
+  s.blink = !brightBackgrounds_ && blinks(attribute) && !caps_.blinkByProgram;
   return s;
 }
 
@@ -78,7 +79,7 @@ void Encoder::moveTo(std::string& out, int row, int column) {
 }
 
 Cell Encoder::displayed(const Cell& c) const {
-  if (caps_.blinkByProgram && blinks(c.attribute) && !blinkVisible_) return Cell{' ', c.attribute};
+  if (programBlinks(c.attribute) && !blinkVisible_) return Cell{' ', c.attribute};
   return c;
 }
 
@@ -135,6 +136,11 @@ std::string Encoder::encode(const Frame& frame, int rows) {
     }
     palette_ = frame.palette;
   }
+  if (frame.brightBackgrounds != brightBackgrounds_) {
+    // The same attributes show other colours now.
+    brightBackgrounds_ = frame.brightBackgrounds;
+    valid_ = false;
+  }
   const bool full = !valid_;
   if (full) {
     body += "\x1b[0m\x1b[2J";
@@ -153,7 +159,7 @@ std::string Encoder::encode(const Frame& frame, int rows) {
     for (int c = 0; c < kColumns; ++c) {
       const Cell& cell = page[static_cast<std::size_t>(from * kColumns + c)];
       next[static_cast<std::size_t>(r * kColumns + c)] = displayed(cell);
-      if (blinks(cell.attribute) && caps_.blinkByProgram) programBlinkCells_ = true;
+      if (programBlinks(cell.attribute)) programBlinkCells_ = true;
     }
     mendWideGlyphs(next.data() + r * kColumns, kColumns);
   }

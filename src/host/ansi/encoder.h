@@ -55,6 +55,9 @@ class Encoder {
   void moveTo(std::string& out, int row, int column);
   void appendCell(std::string& out, const Cell& c);
   Cell displayed(const Cell& c) const;
+  bool programBlinks(std::uint8_t attribute) const {
+    return caps_.blinkByProgram && !brightBackgrounds_ && blinks(attribute);
+  }
   void appendCursor(std::string& out, const Frame& frame, int rows);
 
   Capabilities caps_;
@@ -66,6 +69,7 @@ class Encoder {
   std::optional<CursorShape> cursorShape_;
   bool blinkVisible_ = true;
   bool programBlinkCells_ = false;
+  bool brightBackgrounds_ = false;  // of the last frame encoded
   ColourCode resolved_[16]{};
 };
 

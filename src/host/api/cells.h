@@ -58,6 +58,9 @@ struct Frame {
   int cursorColumn = 0;
   CursorShape cursor = CursorShape::Hidden;
   bool lastRowLifted = false;  // row 24 takes row 23's place where only 24 rows show
+  // Attribute bit 7 selects one of 16 backgrounds instead of blinking, as
+  // on a VGA whose blink bit is cleared (the backgrounds ANSI art expects).
+  bool brightBackgrounds = false;
 };
 
 }  // namespace host

@@ -1,9 +1,12 @@
 #include "viewer/ansi_canvas.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/ansi/colours.h"
 #include "viewer/utf8_text.h"
@@ -15,13 +18,6 @@ namespace {
 constexpr std::uint8_t kBell = 7, kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13,
                        kEndOfFile = 26, kEscape = 27;
 constexpr int kTabStop = 8;
-
-// Bytes that are not drawn as characters.
-constexpr std::array<bool, 256> kControl = [] {
-  std::array<bool, 256> t{};
-  for (std::uint8_t c : {kBell, kBackspace, kTab, kLineFeed, kReturn, kEndOfFile, kEscape}) t[c] = true;
-  return t;
-}();
 
 constexpr std::string_view kInterpretedFinals = "mHfABCDsuJK";
 
@@ -102,8 +98,9 @@ bool looksLikeAnsiArt(std::span<const std::uint8_t> block) {
 
 AnsiCanvas::AnsiCanvas(int width, std::int64_t maxRows)
     : width_(width > 0 && width <= kCanvasColumns ? width : kCanvasColumns),
-      maxRows_(std::max<std::int64_t>(maxRows, kAnsiScreenRows)),
-      cells_(kCanvasColumns) {}
+      maxRows_(std::max<std::int64_t>(maxRows, kAnsiScreenRows)) {
+  moveToRow(0);
+}
 
 std::uint8_t AnsiCanvas::attribute() const {
   int foreground = foreground_ | (bold_ && !foregroundExact_ ? 8 : 0);
@@ -112,12 +109,10 @@ std::uint8_t AnsiCanvas::attribute() const {
   return static_cast<std::uint8_t>(background << 4 | foreground);
 }
 
-void AnsiCanvas::moveToRow(std::int64_t r) {
-  // The screen lies within the cap (lineFeed never scrolls past it), so r does too.
-  row_ = r;
-  if (r >= rows_) {
-    rows_ = r + 1;
-    cells_.resize(static_cast<std::size_t>(rows_) * kCanvasColumns);
+void AnsiCanvas::addChunks(std::int64_t r) {
+  while (allocatedRows_ <= r) {
+    chunks_.push_back(std::make_unique<host::Cell[]>(static_cast<std::size_t>(kChunkRows * kCanvasColumns)));
+    allocatedRows_ += kChunkRows;
   }
 }
 
@@ -130,23 +125,8 @@ void AnsiCanvas::lineFeed() {
   moveToRow(row_ + 1);
 }
 
-void AnsiCanvas::printRun(const std::uint8_t* p, std::size_t n) {
-  while (n > 0 && !ended_) {
-    const std::size_t k = std::min(n, static_cast<std::size_t>(width_ - column_));
-    host::Cell* cell = cells_.data() + static_cast<std::size_t>(row_) * kCanvasColumns + column_;
-    for (std::size_t i = 0; i < k; ++i) cell[i] = host::Cell{p[i], attribute_};
-    p += k;
-    n -= k;
-    column_ += static_cast<int>(k);
-    if (column_ >= width_) {
-      column_ = 0;
-      lineFeed();
-    }
-  }
-}
-
 void AnsiCanvas::eraseCells(std::int64_t r, int from, int to) {
-  host::Cell* cell = cells_.data() + static_cast<std::size_t>(r) * kCanvasColumns;
+  host::Cell* cell = cellsOf(r);
   for (int c = from; c <= to; ++c) cell[c] = host::Cell{' ', attribute_};
 }
 
@@ -159,6 +139,46 @@ void AnsiCanvas::startCsi() {
   state_ = State::Csi;
   parameterCount_ = 1;
   parameters_[0] = 0;
+}
+
+void AnsiCanvas::addDigit(std::uint8_t c) {
+  if (parameterCount_ <= kMaxParameters) {
+    int& v = parameters_[parameterCount_ - 1];
+    v = std::min(v * 10 + (c - '0'), kMaxParameterValue);
+  }
+}
+
+void AnsiCanvas::nextParameter() {
+  if (parameterCount_ <= kMaxParameters) {
+    ++parameterCount_;
+    if (parameterCount_ <= kMaxParameters) parameters_[parameterCount_ - 1] = 0;
+  }
+}
+
+std::size_t AnsiCanvas::wholeCsiAt(const std::uint8_t* p, const std::uint8_t* end) {
+  // Parsed in locals, then handed to the members at once.
+  int values[kMaxParameters];
+  int count = 0;  // parameters finished, at most kMaxParameters
+  int value = 0;
+  for (const std::uint8_t* q = p + 2; q < end; ++q) {
+    const std::uint8_t c = *q;
+    const unsigned digit = c - static_cast<unsigned>('0');
+    if (digit <= 9) {
+      value = std::min(value * 10 + static_cast<int>(digit), kMaxParameterValue);
+    } else if (c == ';' || c == ':') {
+      if (count < kMaxParameters) values[count++] = value;
+      value = 0;
+    } else if (c >= 0x40 && c <= 0x7E) {
+      if (count < kMaxParameters) values[count++] = value;
+      for (int i = 0; i < count; ++i) parameters_[i] = values[i];
+      parameterCount_ = count;
+      dispatchCsi(c);
+      return static_cast<std::size_t>(q + 1 - p);
+    } else {
+      return 0;
+    }
+  }
+  return 0;
 }
 
 void AnsiCanvas::selectGraphics() {
@@ -216,7 +236,7 @@ void AnsiCanvas::dispatchCsi(std::uint8_t final) {
       column_ = clampInt(parameter(1, 1), 1, width_) - 1;
       break;
     case 'A':
-      row_ = top_ + std::max(0, screenRow - parameter(0, 1));
+      moveToRow(top_ + std::max(0, screenRow - parameter(0, 1)));
       break;
     case 'B':
       moveToRow(top_ + std::min(kAnsiScreenRows - 1, screenRow + parameter(0, 1)));
@@ -239,7 +259,7 @@ void AnsiCanvas::dispatchCsi(std::uint8_t final) {
       // ANSI.SYS knows only "erase display", which also homes the cursor.
       if (parameter(0, 0) == 2) {
         for (std::int64_t r = top_; r < std::min(rows_, top_ + kAnsiScreenRows); ++r) eraseCells(r, 0, kCanvasColumns - 1);
-        row_ = top_;
+        moveToRow(top_);
         column_ = 0;
       }
       break;
@@ -256,126 +276,195 @@ void AnsiCanvas::dispatchCsi(std::uint8_t final) {
   }
 }
 
+const std::uint8_t* AnsiCanvas::ground(const std::uint8_t* p, const std::uint8_t* const end) {
+  // The cursor's row and column and the attribute live in locals here:
+  // stores to cells may alias the members, which would otherwise be read
+  // again after every cell. The members are brought up to date before any
+  // call that reads them, and taken back after it.
+  host::Cell* cells = rowCells_;
+  int column = column_;
+  std::uint8_t attribute = attribute_;
+  const int width = width_;
+  auto toMembers = [&] { column_ = column; };
+  auto fromMembers = [&] {
+    cells = rowCells_;
+    column = column_;
+    attribute = attribute_;
+  };
+  // A line feed after the cursor's column went to 0.
+  auto newLine = [&] {
+    column_ = 0;
+    lineFeed();
+    fromMembers();
+  };
+#if defined(__SSE2__)
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
+#endif
+  while (p < end) {
+    const std::uint8_t c = *p;
+    if (c >= 0x20) {
+#if defined(__SSE2__)
+      // Sixteen at a time while the row has room; where a control byte is
+      // among them, the characters before it.
+      const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+      bool control = false;
+      while (end - p >= 16 && width - column >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int mask = _mm_movemask_epi8(_mm_cmplt_epi8(_mm_xor_si128(v, flip), limit))) {
+          const int n = __builtin_ctz(static_cast<unsigned>(mask));
+          for (int i = 0; i < n; ++i) cells[column + i] = host::Cell{p[i], attribute};
+          column += n;
+          p += n;
+          control = true;
+          break;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + column), _mm_unpacklo_epi8(v, attributes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + column + 8), _mm_unpackhi_epi8(v, attributes));
+        column += 16;
+        p += 16;
+      }
+      if (control) continue;
+      if (column >= width) {
+        newLine();  // the sixteen filled the row
+        if (ended_) return p;
+        continue;
+      }
+#endif
+      // The row's last columns, and the last few bytes.
+      while (p < end && *p >= 0x20) {
+        cells[column++] = host::Cell{*p++, attribute};
+        if (column >= width) {
+          newLine();
+          if (ended_) return p;
+          break;
+        }
+      }
+      continue;
+    }
+    ++p;
+    // Tested in the order of their frequency in pictures.
+    if (c == kReturn) {
+      column = 0;
+    } else if (c == kLineFeed) {
+      // Files that lost their carriage returns on the way still show their lines.
+      newLine();
+      if (ended_) return p;
+    } else if (c == kEscape) {
+      toMembers();
+      // The common case, a whole sequence of parameters within these
+      // bytes, at once; the rest byte by byte.
+      const std::size_t used = end - p > 1 && *p == '[' ? wholeCsiAt(p - 1, end) : 0;
+      if (used == 0) {
+        state_ = State::Escape;
+        return p;
+      }
+      p += used - 1;
+      fromMembers();
+    } else if (c == kEndOfFile) {
+      // TYPE stops here, before any escape sequence is looked at.
+      toMembers();
+      ended_ = true;
+      return p - 1;
+    } else if (c == kTab) {
+      column = (column / kTabStop + 1) * kTabStop;
+      if (column >= width) {
+        newLine();
+        if (ended_) return p;
+      }
+    } else if (c == kBackspace) {
+      column = std::max(0, column - 1);
+    } else if (c != kBell) {
+      // A glyph below 0x20: a heart, an arrow.
+      cells[column] = host::Cell{c, attribute};
+      if (++column >= width) {
+        newLine();
+        if (ended_) return p;
+      }
+    }
+  }
+  toMembers();
+  return p;
+}
+
+bool AnsiCanvas::sequenceByte(std::uint8_t c) {
+  switch (state_) {
+    case State::Ground:
+      break;
+    case State::Escape:
+      if (c == '[') {
+        startCsi();
+      } else if (c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_') {
+        state_ = State::String;
+      } else if (c >= 0x20 && c <= 0x2F) {
+        state_ = State::EscapeIntermediate;
+      } else {
+        state_ = State::Ground;
+        return c >= 0x30 && c <= 0x7E;  // else not part of a sequence: the byte acts on its own
+      }
+      break;
+    case State::EscapeIntermediate:
+      if (c < 0x20 || c > 0x2F) {
+        state_ = State::Ground;
+        return c >= 0x30 && c <= 0x7E;
+      }
+      break;
+    case State::Csi:
+      if (c >= '0' && c <= '9') {
+        addDigit(c);
+      } else if (c == ';' || c == ':') {
+        nextParameter();
+      } else if (c >= 0x40 && c <= 0x7E) {
+        state_ = State::Ground;
+        dispatchCsi(c);
+      } else if (c >= 0x20 && c <= 0x3F) {
+        state_ = State::CsiIgnore;  // private markers and intermediates: not ANSI.SYS's
+      } else {
+        state_ = State::Ground;
+        return false;
+      }
+      break;
+    case State::CsiIgnore:
+      if (c < 0x20 || c > 0x3F) {
+        state_ = State::Ground;
+        return c >= 0x40 && c <= 0x7E;
+      }
+      break;
+    case State::String:
+      // An operating-system command or device string, up to BEL or ESC \.
+      // A line break ends it too: a stray ESC ] cannot hide the picture.
+      if (c == kBell) {
+        state_ = State::Ground;
+      } else if (c == kEscape) {
+        state_ = State::StringEscape;
+      } else if (c == kLineFeed || c == kReturn) {
+        state_ = State::Ground;
+        return false;
+      }
+      break;
+    case State::StringEscape:
+      if (c == '\\') {
+        state_ = State::Ground;
+      } else if (c != kEscape) {
+        state_ = State::String;
+        return false;
+      }
+      break;
+  }
+  return true;
+}
+
 bool AnsiCanvas::feed(std::span<const std::uint8_t> bytes) {
   const std::uint8_t* p = bytes.data();
   const std::uint8_t* const end = p + bytes.size();
   while (p < end && !ended_) {
-    const std::uint8_t c = *p;
-    if (c == kEndOfFile) {
-      // TYPE stops here, before any escape sequence is looked at.
-      ended_ = true;
-      break;
+    if (state_ == State::Ground) {
+      p = ground(p, end);
+    } else if (*p == kEndOfFile) {
+      ended_ = true;  // inside a sequence too
+    } else if (sequenceByte(*p)) {
+      ++p;
     }
-    switch (state_) {
-      case State::Ground: {
-        const std::uint8_t* q = p;
-        while (q < end && !kControl[*q]) ++q;
-        if (q > p) {
-          printRun(p, static_cast<std::size_t>(q - p));
-          p = q;
-          continue;
-        }
-        switch (c) {
-          case kBackspace:
-            column_ = std::max(0, column_ - 1);
-            break;
-          case kTab:
-            column_ = (column_ / kTabStop + 1) * kTabStop;
-            if (column_ >= width_) {
-              column_ = 0;
-              lineFeed();
-            }
-            break;
-          case kLineFeed:
-            // Files that lost their carriage returns on the way still show their lines.
-            column_ = 0;
-            lineFeed();
-            break;
-          case kReturn:
-            column_ = 0;
-            break;
-          case kEscape:
-            state_ = State::Escape;
-            break;
-          default:
-            break;  // BEL
-        }
-        ++p;
-        continue;
-      }
-      case State::Escape:
-        if (c == '[') {
-          startCsi();
-        } else if (c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_') {
-          state_ = State::String;
-        } else if (c >= 0x20 && c <= 0x2F) {
-          state_ = State::EscapeIntermediate;
-        } else if (c >= 0x30 && c <= 0x7E) {
-          state_ = State::Ground;
-        } else {
-          state_ = State::Ground;
-          continue;  // not part of a sequence: the byte acts on its own
-        }
-        break;
-      case State::EscapeIntermediate:
-        if (c >= 0x30 && c <= 0x7E) {
-          state_ = State::Ground;
-        } else if (c < 0x20 || c > 0x2F) {
-          state_ = State::Ground;
-          continue;
-        }
-        break;
-      case State::Csi:
-        if (c >= '0' && c <= '9') {
-          if (parameterCount_ <= kMaxParameters) {
-            int& v = parameters_[parameterCount_ - 1];
-            v = std::min(v * 10 + (c - '0'), kMaxParameterValue);
-          }
-        } else if (c == ';' || c == ':') {
-          if (parameterCount_ <= kMaxParameters) {
-            ++parameterCount_;
-            if (parameterCount_ <= kMaxParameters) parameters_[parameterCount_ - 1] = 0;
-          }
-        } else if (c >= 0x40 && c <= 0x7E) {
-          state_ = State::Ground;
-          dispatchCsi(c);
-        } else if (c >= 0x20 && c <= 0x3F) {
-          state_ = State::CsiIgnore;  // private markers and intermediates: not ANSI.SYS's
-        } else {
-          state_ = State::Ground;
-          continue;
-        }
-        break;
-      case State::CsiIgnore:
-        if (c >= 0x40 && c <= 0x7E) {
-          state_ = State::Ground;
-        } else if (c < 0x20 || c > 0x3F) {
-          state_ = State::Ground;
-          continue;
-        }
-        break;
-      case State::String:
-        // An operating-system command or device string, up to BEL or ESC \.
-        // A line break ends it too: a stray ESC ] cannot hide the picture.
-        if (c == kBell) {
-          state_ = State::Ground;
-        } else if (c == kEscape) {
-          state_ = State::StringEscape;
-        } else if (c == kLineFeed || c == kReturn) {
-          state_ = State::Ground;
-          continue;
-        }
-        break;
-      case State::StringEscape:
-        if (c == '\\') {
-          state_ = State::Ground;
-        } else if (c != kEscape) {
-          state_ = State::String;
-          continue;
-        }
-        break;
-    }
-    ++p;
   }
   return !ended_;
 }

@@ -5,6 +5,7 @@
 // no file and no terminal, so that the fuzzer and the tables reach all of it.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -72,9 +73,7 @@ class AnsiCanvas {
   // kCanvasColumns cells of row r, 0 <= r < rowCount(). Cell attributes are
   // background * 16 + foreground with backgrounds 0..15: bit 7 is a bright
   // background here, never blink.
-  const host::Cell* row(std::int64_t r) const {
-    return cells_.data() + static_cast<std::size_t>(r) * kCanvasColumns;
-  }
+  const host::Cell* row(std::int64_t r) const { return cellsOf(r); }
   // The picture reached the cap and its rest was dropped.
   bool cut() const { return cut_; }
   // Ctrl-Z or the cut ended the picture.
@@ -88,23 +87,47 @@ class AnsiCanvas {
   static constexpr int kMaxParameters = 32;
   static constexpr int kMaxParameterValue = 65535;
 
-  void print(std::uint8_t c);
-  void printRun(const std::uint8_t* p, std::size_t n);
+  // Rows are kept in chunks, so that growing never moves the rows drawn.
+  static constexpr std::int64_t kChunkRows = 1024;
+  host::Cell* cellsOf(std::int64_t r) const {
+    return chunks_[static_cast<std::size_t>(r / kChunkRows)].get() + (r % kChunkRows) * kCanvasColumns;
+  }
+  // Ground state from p: characters and controls, and whole sequences. Returns
+  // where it stopped: at `end`, past an ESC that starts a sequence cut by
+  // `end` or of another kind, or at the end of the picture.
+  const std::uint8_t* ground(const std::uint8_t* p, const std::uint8_t* end);
+  // One byte inside a sequence. False when the byte is not part of it and
+  // acts on its own in the ground state.
+  bool sequenceByte(std::uint8_t c);
   void lineFeed();
-  void moveToRow(std::int64_t r);
+  // The screen lies within the cap (lineFeed never scrolls past it), so r does too.
+  void moveToRow(std::int64_t r) {
+    row_ = r;
+    if (r >= allocatedRows_) addChunks(r);
+    if (r >= rows_) rows_ = r + 1;
+    rowCells_ = cellsOf(r);
+  }
+  void addChunks(std::int64_t r);
   void dispatchCsi(std::uint8_t final);
   void selectGraphics();
   void eraseCells(std::int64_t r, int from, int to);
   int parameter(int i, int fallback) const;
   std::uint8_t attribute() const;
   void startCsi();
+  void addDigit(std::uint8_t c);
+  void nextParameter();
+  // ESC [ at p: interprets the sequence when it ends before `end` with only
+  // parameters before its final byte, and returns its length; else 0.
+  std::size_t wholeCsiAt(const std::uint8_t* p, const std::uint8_t* end);
 
   int width_;
   std::int64_t maxRows_;
-  std::vector<host::Cell> cells_;  // rows_ * kCanvasColumns, grown by whole rows
+  std::vector<std::unique_ptr<host::Cell[]>> chunks_;
+  std::int64_t allocatedRows_ = 0;  // chunks_.size() * kChunkRows, at least rows_
   std::int64_t rows_ = 1;
   std::int64_t top_ = 0;  // canvas row of the screen's top row
-  std::int64_t row_ = 0;
+  std::int64_t row_ = 0;  // set only by moveToRow
+  host::Cell* rowCells_ = nullptr;  // the cells of row_
   int column_ = 0;
   int savedRow_ = 0, savedColumn_ = 0;  // on the screen
   bool cut_ = false, ended_ = false;

@@ -3,6 +3,7 @@
 // SAUCE trailer, Ctrl-Z, and sequences that are malformed or absurd.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,16 @@ TEST(AnsiCanvas, SkipsWhatItDoesNotInterpret) {
   }
 }
 
+void expectSamePicture(const AnsiCanvas& a, const AnsiCanvas& b) {
+  ASSERT_EQ(a.rowCount(), b.rowCount());
+  for (std::int64_t r = 0; r < a.rowCount(); ++r)
+    for (int c = 0; c < viewer::kCanvasColumns; ++c) ASSERT_EQ(a.row(r)[c], b.row(r)[c]) << r << "," << c;
+  EXPECT_EQ(a.cursorCanvasRow(), b.cursorCanvasRow());
+  EXPECT_EQ(a.cursorColumn(), b.cursorColumn());
+}
+
+// Fed in pieces, whole sequences and long runs of characters are not seen
+// at once: the byte-by-byte path must draw what the fast paths draw.
 TEST(AnsiCanvas, PiecesOfAnySizeGiveTheSamePicture) {
   const std::string picture = esc("2J") + esc("1;33;44m") + "Title\r\n" + esc("0;5;31m") + "\xdb\xdb\xb0" +
                               esc("10;20H") + "x" + esc("s") + esc("3A") + "y" + esc("u") + "z" + "\x1b]0;t\a" +
@@ -163,11 +174,21 @@ TEST(AnsiCanvas, PiecesOfAnySizeGiveTheSamePicture) {
     SCOPED_TRACE(piece);
     AnsiCanvas canvas;
     for (std::size_t i = 0; i < picture.size(); i += piece) canvas.feed(bytesOf(picture.substr(i, piece)));
-    ASSERT_EQ(canvas.rowCount(), whole.rowCount());
-    for (std::int64_t r = 0; r < whole.rowCount(); ++r)
-      for (int c = 0; c < viewer::kCanvasColumns; ++c) ASSERT_EQ(canvas.row(r)[c], whole.row(r)[c]) << r << "," << c;
-    EXPECT_EQ(canvas.cursorRow(), whole.cursorRow());
-    EXPECT_EQ(canvas.cursorColumn(), whole.cursorColumn());
+    expectSamePicture(canvas, whole);
+  }
+  // Random pictures from the bytes that matter.
+  const std::vector<std::string> parts = {"a", "\xdb", "0123456789abcdef0123", "\r", "\n", "\t", "\b", "\x03", "\x1b",
+                                          "[", ";", "1", "31", "m", "H", "A", "C", "K", "J", "2", "?", " ", "]"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    std::string input;
+    while (input.size() < 2000) input += parts[random() % parts.size()];
+    const AnsiCanvas all = drawn(input);
+    AnsiCanvas bytewise;
+    for (char c : input) bytewise.feed(bytesOf(std::string(1, c)));
+    SCOPED_TRACE(round);
+    expectSamePicture(bytewise, all);
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -58,6 +58,8 @@ inline void paintArea(int page, int top, int left, int bottom, int right, Colour
 // and attributes (text beyond code page 437, see host/api/glyphs.h).
 void putCells(int page, const host::Cell* cells, int row, int column, int count);
 void readCells(int page, host::Cell* destination, int row, int column, int count);
+// Writes `count` cells as they are, wrapping like putText; cells past row 24 are not written.
+void writeCells(int page, const host::Cell* source, int row, int column, int count);
 // (height + 1) * (width + 1) cells of drawPage: a box and its shadow.
 void saveBoxArea(host::Cell* buffer, const Rect& box);
 void restoreBoxArea(const host::Cell* buffer, const Rect& box);

@@ -2,6 +2,7 @@
 
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "viewer/ansi_mode.h"
 #include "viewer/hex_mode.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewer_screen.h"
@@ -13,7 +14,10 @@ namespace {
 
 Mark cursorMark(const Viewer& v) {
   Mark m;
-  if (v.viewMode == ViewMode::Hex) {
+  if (v.viewMode == ViewMode::Ansi) {
+    m.block = 0;
+    m.index = m.line = ansiCursorLine(v);
+  } else if (v.viewMode == ViewMode::Hex) {
     m.block = v.hexBlock;
     m.index = v.hexTop + v.hexCursorRow - 1;
     m.line = kHexStepRows * m.block + m.index;
@@ -25,10 +29,18 @@ Mark cursorMark(const Viewer& v) {
   return m;
 }
 
-Mark& topOf(Viewer& v) { return v.viewMode == ViewMode::Hex ? v.hexMarkTop : v.markTop; }
-Mark& bottomOf(Viewer& v) { return v.viewMode == ViewMode::Hex ? v.hexMarkBottom : v.markBottom; }
+Mark& topOf(Viewer& v) {
+  return v.viewMode == ViewMode::Hex ? v.hexMarkTop : v.viewMode == ViewMode::Ansi ? v.ansi.markTop : v.markTop;
+}
+Mark& bottomOf(Viewer& v) {
+  return v.viewMode == ViewMode::Hex ? v.hexMarkBottom : v.viewMode == ViewMode::Ansi ? v.ansi.markBottom : v.markBottom;
+}
 
 int drawPage(Viewer& v) {
+  if (v.viewMode == ViewMode::Ansi) {
+    drawAnsiPage(v);
+    return 0;
+  }
   if (v.viewMode == ViewMode::Hex) {
     drawHexPage(v);
     return 0;
@@ -113,6 +125,10 @@ int unmarkBlock(Viewer& v) {
 int collectMarkedBytes(Viewer& v, std::string& out) {
   out.clear();
   if (topOf(v).line < 0) return 0;
+  if (v.viewMode == ViewMode::Ansi) {
+    collectAnsiRows(v, out);
+    return 0;
+  }
   return v.viewMode == ViewMode::Hex ? collectHex(v, out) : collectText(v, out);
 }
 
@@ -128,7 +144,9 @@ int printBlock(Viewer& v) {
     if (!frame::hostRef().printer().print(bytes, errorNumber)) reportDeviceError(errorNumber);
   }
   frame::state.deviceError = 0;
-  if (v.viewMode == ViewMode::Hex) {
+  if (v.viewMode == ViewMode::Ansi) {
+    // The picture is in memory: nothing to read again.
+  } else if (v.viewMode == ViewMode::Hex) {
     if (buildHexBlock(v, v.hexBlock, LoadReason::Print) != 0) return -1;
   } else if (loadBlock(v, v.currentBlock, LoadReason::Print) != 0) {
     return -1;

@@ -9,6 +9,7 @@
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "frame/text.h"
+#include "viewer/ansi_mode.h"
 #include "viewer/hex_mode.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewer_screen.h"
@@ -101,6 +102,7 @@ int goToLine(Viewer& v) {
     pressAnyKey("Invalid # ", 12, 19, 16);
     return 0;
   }
+  if (v.viewMode == ViewMode::Ansi) return goToAnsiRow(v, n);
   if (inText) return goToTextLine(v, n);
   return goToHexRow(v, n);
 }

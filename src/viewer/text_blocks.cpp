@@ -235,6 +235,7 @@ int openViewedFile(Viewer& v, const std::string& path) {
   v.hexCursorColumn = 11;
   v.foundRow = v.foundHexBlock = -1;
   v.hexFoundNow = false;
+  v.ansi = AnsiView{};
 
   // Only regular files have a size to page through.
   const RegularFile file = openRegularFile(path);

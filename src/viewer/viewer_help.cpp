@@ -19,10 +19,11 @@ constexpr HelpText kHelp[] = {
     {7, 8, "T - Text, H - Hex"},
     {8, 8, "E - Edit"},
     {9, 8, "U - UTF-8 or CP437"},
-    {10, 7, "Color Selection"},
-    {11, 8, "F2,F3 - Text bg,fg"},
-    {12, 8, "F4,F5 - 1/25 bg,fg"},
-    {13, 8, "F6,F7 - Find bg,fg"},
+    {10, 8, "A - ANSI art"},
+    {11, 7, "Color Selection"},
+    {12, 8, "F2,F3 - Text bg,fg"},
+    {13, 8, "F4,F5 - 1/25 bg,fg"},
+    {14, 8, "F6,F7 - Find bg,fg"},
     {16, 7, "Configuration"},
     {17, 8, "Alt C - Save colors"},
     {18, 8, "Alt E - Set edit name"},
@@ -55,7 +56,9 @@ int cycleColour(Viewer& v, int key) {
   }
   // The line of the last find is shown in the find colours once, so that a
   // change of them can be seen.
-  bool& pending = v.viewMode == ViewMode::Hex ? v.hexFoundNow : v.foundNow;
+  bool& pending = v.viewMode == ViewMode::Hex    ? v.hexFoundNow
+                  : v.viewMode == ViewMode::Ansi ? v.ansi.foundNow
+                                                 : v.foundNow;
   pending = true;
   const int result = redrawViewer(v, Redraw::ShowOnly);
   pending = false;

@@ -10,6 +10,7 @@
 #include "frame/shell_state.h"
 #include "frame/text.h"
 #include "host/api/bios_keys.h"
+#include "viewer/ansi_mode.h"
 #include "viewer/block_print.h"
 #include "viewer/goto_editor.h"
 #include "viewer/hex_mode.h"
@@ -40,7 +41,22 @@ bool isMovement(int key) {
 }
 
 // `handedOver`: the key was reached by a hand-over from its neighbour.
+int moveInPicture(Viewer& v, int key, bool handedOver) {
+  switch (key) {
+    case scan::kHome: return ansiHome(v);
+    case scan::kUp: return ansiUp(v, handedOver);
+    case scan::kPgUp: return ansiPageUp(v);
+    case scan::kLeft: return ansiLeft(v);
+    case scan::kRight: return ansiRight(v);
+    case scan::kEnd: return ansiEnd(v);
+    case scan::kDown: return ansiDown(v, handedOver);
+    case scan::kPgDn: return ansiPageDown(v);
+    default: return 0;
+  }
+}
+
 int move(Viewer& v, int key, bool handedOver) {
+  if (v.viewMode == ViewMode::Ansi) return moveInPicture(v, key, handedOver);
   const bool hex = v.viewMode == ViewMode::Hex;
   if (!hex && ensureCurrentBlock(v, LoadReason::Move) != 0) return -1;
   switch (key) {
@@ -90,6 +106,7 @@ int dispatch(Viewer& v, int key) {
       return searchNext(v);
     case scan::kF: return alt ? toggleHexFilter(v) : 0;
     case scan::kH: return alt ? 0 : hexMode(v);
+    case scan::kA: return alt ? 0 : ansiMode(v);
     case scan::kL: return alt ? 0 : goToLine(v);
     case scan::kC: return alt ? saveColours(v) : 0;
     case scan::kB: return alt ? markBlockBottom(v) : 0;
@@ -159,11 +176,16 @@ int translateClick(Viewer& v) {
   const int row = frame::state.mouseRow;
   const int column = frame::state.mouseColumn;
   const bool hex = v.viewMode == ViewMode::Hex;
+  const bool ansi = v.viewMode == ViewMode::Ansi;
   bool alt = false;
-  const int key = keyOfClick(row, column, hex, alt);
+  int key = keyOfClick(row, column, hex, alt);
+  // ANSI mode's row 24 is text mode's, with T where text mode has H.
+  if (ansi && row == 24 && key == scan::kH) key = scan::kT;
   if (alt) v.altPending = true;
   if (row >= 1 && row <= 22) {
-    if (!hex) {
+    if (ansi) {
+      ansiClick(v, row, column);
+    } else if (!hex) {
       if (row <= shownLines(v) && column < v.rowWidth[static_cast<std::size_t>(row - 1)]) {
         v.cursorRow = row;
         v.cursorColumn = column;
@@ -231,10 +253,11 @@ int viewFile(std::string_view title, const std::string& path, bool editable) {
     }
   } closer{v};
 
-  if (openViewedFile(v, path) == 0) {
-    // The first pass switches to text mode: every view starts there.
+  const int picture = openViewedFile(v, path) == 0 ? opensAsPicture(v) : -1;
+  if (picture >= 0) {
+    // The first pass switches to text mode, or to ANSI mode for a picture.
     int times = 1;  // a notch of the wheel is its arrow key three times
-    for (int key = scan::kT;;) {
+    for (int key = picture == 1 ? scan::kA : scan::kT;;) {
       int result = 0;
       for (int i = 0; i < times && result == 0; ++i) result = dispatch(v, key);
       if (result != 0) break;
@@ -265,6 +288,7 @@ int viewFile(std::string_view title, const std::string& path, bool editable) {
   closeViewedFile(v);
   releaseWorkingMemory(v);
   frame::setCursorMode(host::CursorShape::Hidden);
+  frame::setBrightBackgrounds(false);
   frame::setPaletteEntry(frame::colour::kGreen, kShellGrey);
   return v.editorRan;
 }

@@ -11,6 +11,7 @@
 #include "frame/shell_state.h"
 #include "frame/text.h"
 #include "host/api/bios_keys.h"
+#include "viewer/ansi_mode.h"
 #include "viewer/hex_mode.h"
 #include "viewer/text_blocks.h"
 #include "viewer/utf8_text.h"
@@ -31,6 +32,9 @@ const char kTextCommands[] =
     "          [H][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ";
 const char kHexCommands[] =
     "       [T][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U][Alt F]  [L]       ";
+// ANSI mode has text mode's buttons, with T to go back to text.
+const char kAnsiCommands[] =
+    "          [T][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ";
 
 std::string titleLine() {
   std::string line = " QUELBY 2.9";
@@ -60,8 +64,10 @@ void drawTitleLine() {
 }
 
 void drawCommandLine(const Viewer& v) {
-  frame::putText(kPage, v.viewMode == ViewMode::Hex ? kHexCommands : kTextCommands, 24, 0, 80,
-                 colours.frameForeground % frame::colour::kBackgrounds, colours.frameBackground);
+  const char* line = v.viewMode == ViewMode::Hex    ? kHexCommands
+                     : v.viewMode == ViewMode::Ansi ? kAnsiCommands
+                                                    : kTextCommands;
+  frame::putText(kPage, line, 24, 0, 80, colours.frameForeground % frame::colour::kBackgrounds, colours.frameBackground);
 }
 
 namespace {
@@ -91,6 +97,9 @@ void drawStatusLine(const Viewer& v) {
   if (v.viewMode == ViewMode::Hex) {
     frame::setCursorPosition(kPage, v.hexCursorRow, v.hexCursorColumn);
     writeNumbers(kHexStepRows * v.hexBlock + v.hexTop + v.hexCursorRow - 1, (v.hexCursorColumn - 11) / 3);
+  } else if (v.viewMode == ViewMode::Ansi) {
+    frame::setCursorPosition(kPage, v.ansi.cursorRow, v.ansi.cursorColumn);
+    writeNumbers(ansiCursorLine(v) + 1, v.ansi.cursorColumn + 1);
   } else {
     frame::setCursorPosition(kPage, v.cursorRow, v.cursorColumn);
     const std::int64_t first = v.blockFirstLine.empty() ? 0 : v.blockFirstLine[static_cast<std::size_t>(v.currentBlock)];
@@ -99,6 +108,10 @@ void drawStatusLine(const Viewer& v) {
 }
 
 int redrawViewer(Viewer& v, Redraw what) {
+  const bool ansi = v.viewMode == ViewMode::Ansi;
+  // A picture's bit 7 is a bright background ("iCE colours"), as the art
+  // scene's viewers set the VGA; elsewhere it blinks.
+  frame::setBrightBackgrounds(ansi);
   frame::setViewerClockColours(colours.frameBackground, colours.frameForeground);
   frame::fillArea(kPage, 0, 0, 0, 79, colours.frameBackground, colours.frameForeground);
   frame::fillArea(kPage, 23, 0, 23, 79, colours.frameBackground, colours.frameForeground);
@@ -107,14 +120,17 @@ int redrawViewer(Viewer& v, Redraw what) {
   label.append(12, ' ');
   label += kBullet;
   frame::putText(kPage, label, 0, 1, 17, colours.frameBackground, colours.frameForeground);
-  const std::string shown = shortTitle(v.title);
+  const bool reload = what == Redraw::Reload;
+  if (ansi && ensurePicture(v) != 0) return -1;
+  const std::string shown = ansi ? ansiTitle(v) : shortTitle(v.title);
   const int length = std::min(static_cast<int>(shown.size()), kTitleWidth);
   frame::putText(kPage, shown, 0, kTitleColumn + (kTitleWidth - length) / 2, length, colours.frameBackground,
                  colours.frameForeground);
   frame::putText(kPage, std::string_view(&kBullet, 1), 0, kDecodingColumn, 1, colours.frameBackground, colours.frameForeground);
   drawCommandLine(v);
-  const bool reload = what == Redraw::Reload;
-  if (v.viewMode == ViewMode::Hex) {
+  if (ansi) {
+    drawAnsiPage(v);
+  } else if (v.viewMode == ViewMode::Hex) {
     if (reload && buildHexBlock(v, v.hexBlock, LoadReason::Command) != 0) return -1;
     drawHexPage(v);
   } else {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frame/screen.h"
+#include "viewer/ansi_mode.h"
 #include "viewer/hex_mode.h"
 #include "viewer/search_match.h"
 #include "viewer/text_blocks.h"
@@ -84,8 +85,6 @@ void showSearching() {
   putUtf8Text(search.typed, 23, 12, colours.frameBackground, colours.frameForeground);
   frame::present();
 }
-
-void reportNotFound() { pressAnyKey("Not found ", 11, 79, 16); }
 
 int showTextFind(Viewer& v) {
   v.currentBlock = v.foundBlock;
@@ -255,6 +254,8 @@ int walkSearch(Viewer& v, int direction) {
 
 }  // namespace
 
+void reportNotFound() { pressAnyKey("Not found ", 11, 79, 16); }
+
 int searchLines(Viewer& v, std::int64_t from, std::int64_t to, int direction, const Needle& needle) {
   FoundLine found;
   if (direction > 0) {
@@ -297,6 +298,8 @@ int askSearch(Viewer& v) {
   search.typed = text;
   if (v.viewMode == ViewMode::Hex)
     v.foundRow = -1;
+  else if (v.viewMode == ViewMode::Ansi)
+    v.ansi.foundRow = -1;
   else
     v.foundLine = -1;
   return 1;
@@ -304,11 +307,13 @@ int askSearch(Viewer& v) {
 
 int searchNext(Viewer& v) {
   if (v.altPending || search.typed.empty()) return 0;
+  if (v.viewMode == ViewMode::Ansi) return searchAnsi(v, +1);
   return v.viewMode == ViewMode::Hex ? walkSearch<HexWalk>(v, +1) : walkSearch<TextWalk>(v, +1);
 }
 
 int searchPrevious(Viewer& v) {
   if (search.typed.empty()) return 0;
+  if (v.viewMode == ViewMode::Ansi) return searchAnsi(v, -1);
   return v.viewMode == ViewMode::Hex ? walkSearch<HexWalk>(v, -1) : walkSearch<TextWalk>(v, -1);
 }
 

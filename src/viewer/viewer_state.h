@@ -2,8 +2,11 @@
 // The state of one view, shared by the viewer's modules.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "viewer/ansi_canvas.h"
 
 namespace viewer {
 
@@ -27,8 +30,8 @@ constexpr int kRowCells = 76;
 // Value of a movement key that gives its work to the neighbour key.
 constexpr int kHandOver = 1;
 
-// None until the first pass of the key loop switches to text mode.
-enum class ViewMode { None, Text, Hex };
+// None until the first pass of the key loop switches to text or ANSI mode.
+enum class ViewMode { None, Text, Hex, Ansi };
 
 // How text mode reads the bytes: every byte a code page 437 character, or
 // UTF-8 measured in columns. Chosen per file when it is opened.
@@ -51,6 +54,22 @@ struct Mark {
   std::int64_t block = -1;
   std::int64_t index = -1;
   std::int64_t line = -1;  // line (row) number in the file, 0-based
+};
+
+// ANSI mode: the file's picture, interpreted when the mode is first shown
+// after the file was opened, and the view's place in it.
+struct AnsiView {
+  std::unique_ptr<AnsiCanvas> canvas;  // null until then
+  std::string title;                   // the SAUCE title, code page 437; empty when none
+  std::int64_t top = 0;                // canvas row shown on screen row 1
+  int cursorRow = 1;                   // 1..22
+  int cursorColumn = 0;                // 0..79
+  // The row of the last find, or where the next search starts; -1 for none.
+  std::int64_t foundRow = -1;
+  bool foundNow = false;  // the last search found a match still to be shown
+  int matchColumn = -1;   // -1 until a first match
+  int matchWidth = 0;     // its characters
+  Mark markTop, markBottom;  // canvas rows in `line`
 };
 
 struct Viewer {
@@ -110,6 +129,8 @@ struct Viewer {
 
   // Marks.
   Mark markTop, markBottom, hexMarkTop, hexMarkBottom;
+
+  AnsiView ansi;
 };
 
 // The search string and its case flag outlive a view.

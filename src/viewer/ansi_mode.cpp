@@ -1,0 +1,309 @@
+#include "viewer/ansi_mode.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+#include "frame/colours.h"
+#include "frame/errors.h"
+#include "frame/screen.h"
+#include "viewer/byte_scan.h"
+#include "viewer/search_match.h"
+#include "viewer/text_blocks.h"
+#include "viewer/viewer_screen.h"
+#include "viewer/viewer_search.h"
+#include "viewer/viewer_settings.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr int kLastColumn = kCanvasColumns - 1;
+constexpr int kTitleWidth = 42;
+
+std::int64_t rowsOf(const Viewer& v) { return v.ansi.canvas->rowCount(); }
+std::int64_t lastAnsiPage(const Viewer& v) { return std::max<std::int64_t>(rowsOf(v) - kPageLines, 0); }
+
+// The characters of a canvas row.
+void charactersOf(const host::Cell* cells, char* out) {
+  for (int c = 0; c < kCanvasColumns; ++c) out[c] = static_cast<char>(cells[c].character);
+}
+
+void drawRowAt(Viewer& v, std::int64_t row, int screenRow) {
+  const host::Cell* cells = v.ansi.canvas->row(row);
+  if (!ansiRowMarked(v, row)) {
+    frame::writeCells(kPage, cells, screenRow, 0, kCanvasColumns);
+    return;
+  }
+  char text[kCanvasColumns];
+  charactersOf(cells, text);
+  frame::putText(kPage, std::string_view(text, kCanvasColumns), screenRow, 0, kCanvasColumns, colours.findBackground,
+                 colours.findForeground);
+}
+
+// The match of a find still to be shown, in the find colours: the cursor
+// goes to its row.
+void drawFind(Viewer& v) {
+  AnsiView& a = v.ansi;
+  if (!a.foundNow || a.matchColumn < 0) return;
+  const std::int64_t s = a.foundRow - a.top;
+  if (s < 0 || s >= shownAnsiRows(v)) return;
+  a.cursorRow = static_cast<int>(s) + 1;
+  char text[kCanvasColumns];
+  charactersOf(a.canvas->row(a.foundRow), text);
+  const int length = std::min(a.matchWidth, kCanvasColumns - a.matchColumn);
+  frame::putText(kPage, std::string_view(text + a.matchColumn, static_cast<std::size_t>(length)), a.cursorRow,
+                 a.matchColumn, length, colours.findBackground, colours.findForeground);
+}
+
+}  // namespace
+
+bool startsInAnsiMode(std::string_view path, std::span<const std::uint8_t> firstBlock) {
+  const std::string_view name = path.substr(path.rfind('/') + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && name.size() - dot == 4) {
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "ans") return true;
+  }
+  return looksLikeAnsiArt(firstBlock);
+}
+
+int opensAsPicture(Viewer& v) {
+  const std::int64_t n = std::min(v.fileSize, kDetectionBytes);
+  if (readExactly(v.fd, v.scanBuffer.data(), 0, n) != 0) return -1;
+  return startsInAnsiMode(v.path, {v.scanBuffer.data(), static_cast<std::size_t>(n)}) ? 1 : 0;
+}
+
+int ensurePicture(Viewer& v) {
+  AnsiView& a = v.ansi;
+  if (a.canvas) return 0;
+  showReading(LoadReason::Command);
+  // The search's look-ahead buffer is free between searches.
+  std::vector<std::uint8_t>& buffer = v.scanBuffer;
+  std::int64_t pictureEnd = v.fileSize;
+  int width = 0;
+  a.title.clear();
+  const std::int64_t tail = std::min<std::int64_t>(v.fileSize, kSauceTailBytes);
+  if (tail >= static_cast<std::int64_t>(kSauceBytes)) {
+    if (readExactly(v.fd, buffer.data(), v.fileSize - tail, tail) != 0) return -1;
+    if (const auto sauce = readSauce({buffer.data(), static_cast<std::size_t>(tail)}, v.fileSize)) {
+      pictureEnd = sauce->dataSize;
+      width = sauce->width;
+      a.title = sauce->title;
+    }
+  }
+  try {
+    auto canvas = std::make_unique<AnsiCanvas>(width);
+    for (std::int64_t at = 0; at < pictureEnd;) {
+      const std::int64_t n = std::min<std::int64_t>(pictureEnd - at, static_cast<std::int64_t>(buffer.size()));
+      if (readExactly(v.fd, buffer.data(), at, n) != 0) return -1;
+      if (!canvas->feed({buffer.data(), static_cast<std::size_t>(n)})) break;
+      at += n;
+    }
+    a.canvas = std::move(canvas);
+  } catch (const std::bad_alloc&) {
+    frame::fatalError("Allocation error");
+  }
+  return 0;
+}
+
+int ansiMode(Viewer& v) {
+  if (v.altPending || v.fd < 0) return 0;
+  if (v.viewMode == ViewMode::Ansi) return textMode(v);
+  v.viewMode = ViewMode::Ansi;
+  frame::setCursorMode(host::CursorShape::Hidden);
+  if (redrawViewer(v, Redraw::Reload) != 0) return -1;
+  frame::setCursorMode(host::CursorShape::Block);
+  return 0;
+}
+
+std::string ansiTitle(const Viewer& v) {
+  const AnsiView& a = v.ansi;
+  const std::string title = shortTitle(a.title.empty() ? v.title : a.title);
+  if (!a.canvas || !a.canvas->cut()) return title;
+  const std::string notice = " [cut at " + std::to_string(kMaxCanvasRows) + " rows]";
+  const std::size_t room = kTitleWidth - notice.size();
+  return (title.size() <= room ? title : title.substr(0, room - 2) + "..") + notice;
+}
+
+int shownAnsiRows(const Viewer& v) { return static_cast<int>(std::min<std::int64_t>(rowsOf(v), kPageLines)); }
+
+bool ansiRowMarked(const Viewer& v, std::int64_t row) {
+  return v.ansi.markTop.line <= row && row <= v.ansi.markBottom.line;
+}
+
+void drawAnsiPage(Viewer& v) {
+  const int shown = shownAnsiRows(v);
+  for (int s = 0; s < shown; ++s) drawRowAt(v, v.ansi.top + s, s + 1);
+  // Below a short picture: the screen's own blank, as the picture has it.
+  frame::fillArea(kPage, shown + 1, 0, kPageLines, kLastColumn, frame::colour::kBlack, frame::colour::kLightGrey);
+  drawFind(v);
+}
+
+int ansiRight(Viewer& v) {
+  if (v.altPending) return 0;
+  AnsiView& a = v.ansi;
+  if (a.cursorColumn < kLastColumn) {
+    ++a.cursorColumn;
+  } else if (a.cursorRow < shownAnsiRows(v)) {
+    ++a.cursorRow;
+    a.cursorColumn = 0;
+  } else {
+    return kHandOver;
+  }
+  return 0;
+}
+
+int ansiLeft(Viewer& v) {
+  if (v.altPending) return 0;
+  AnsiView& a = v.ansi;
+  if (a.cursorColumn > 0) {
+    --a.cursorColumn;
+  } else if (a.cursorRow > 1) {
+    --a.cursorRow;
+    a.cursorColumn = kLastColumn;
+  } else {
+    return kHandOver;
+  }
+  return 0;
+}
+
+int ansiDown(Viewer& v, bool handedOver) {
+  if (v.altPending) return 0;
+  AnsiView& a = v.ansi;
+  if (a.cursorRow < shownAnsiRows(v)) {
+    ++a.cursorRow;
+  } else if (a.top < lastAnsiPage(v)) {
+    ++a.top;
+    drawAnsiPage(v);
+  } else {
+    return 0;
+  }
+  if (handedOver) a.cursorColumn = 0;
+  return 0;
+}
+
+int ansiUp(Viewer& v, bool handedOver) {
+  if (v.altPending) return 0;
+  AnsiView& a = v.ansi;
+  if (a.cursorRow > 1) {
+    --a.cursorRow;
+  } else if (a.top > 0) {
+    --a.top;
+    drawAnsiPage(v);
+  } else {
+    return 0;
+  }
+  if (handedOver) a.cursorColumn = kLastColumn;
+  return 0;
+}
+
+int ansiPageDown(Viewer& v) {
+  if (v.altPending) return 0;
+  AnsiView& a = v.ansi;
+  if (a.top >= std::max<std::int64_t>(rowsOf(v) - 2 * kPageLines, 0)) return kHandOver;
+  a.top = std::min(a.top + kPageLines, lastAnsiPage(v));
+  drawAnsiPage(v);
+  return 0;
+}
+
+int ansiPageUp(Viewer& v) {
+  if (v.altPending) return 0;
+  AnsiView& a = v.ansi;
+  if (a.top < kPageLines) return kHandOver;
+  a.top -= kPageLines;
+  drawAnsiPage(v);
+  return 0;
+}
+
+int ansiHome(Viewer& v) {
+  if (v.altPending) return 0;
+  AnsiView& a = v.ansi;
+  a.cursorRow = 1;
+  a.cursorColumn = 0;
+  if (a.top != 0) {
+    a.top = 0;
+    drawAnsiPage(v);
+  }
+  return 0;
+}
+
+int ansiEnd(Viewer& v) {
+  if (v.altPending) return 0;
+  AnsiView& a = v.ansi;
+  if (a.top != lastAnsiPage(v)) {
+    a.top = lastAnsiPage(v);
+    drawAnsiPage(v);
+  }
+  a.cursorRow = shownAnsiRows(v);
+  a.cursorColumn = kLastColumn;
+  return 0;
+}
+
+void ansiClick(Viewer& v, int row, int column) {
+  if (row < 1 || row > shownAnsiRows(v) || column < 0 || column > kLastColumn) return;
+  v.ansi.cursorRow = row;
+  v.ansi.cursorColumn = column;
+}
+
+int goToAnsiRow(Viewer& v, std::int64_t n) {
+  AnsiView& a = v.ansi;
+  if (n > rowsOf(v)) {
+    a.top = lastAnsiPage(v);
+    a.cursorRow = shownAnsiRows(v);
+  } else {
+    a.top = std::clamp<std::int64_t>(n - 1, 0, lastAnsiPage(v));
+    a.cursorRow = static_cast<int>(n - a.top);
+  }
+  a.cursorColumn = 0;
+  drawAnsiPage(v);
+  return 0;
+}
+
+int searchAnsi(Viewer& v, int direction) {
+  AnsiView& a = v.ansi;
+  // N on the row of the previous find goes on from the next row; elsewhere
+  // the cursor's row is searched too.
+  const std::int64_t cursor = ansiCursorLine(v);
+  const std::int64_t start = cursor == a.foundRow ? cursor + direction : cursor;
+  a.foundNow = false;
+  // The picture's characters are code page 437: the typed text in that form.
+  const Needle needle = makeNeedle(search.typed, search.caseSensitive, Decoding::Cp437);
+  const std::string_view text = needle.text;
+  char characters[kCanvasColumns];
+  for (std::int64_t r = needle.possible ? start : -1; r >= 0 && r < rowsOf(v); r += direction) {
+    charactersOf(a.canvas->row(r), characters);
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(characters);
+    const std::uint8_t* hit = findBytes(begin, begin + kCanvasColumns, text, search.caseSensitive);
+    if (hit == nullptr) continue;
+    a.foundRow = r;
+    a.matchColumn = static_cast<int>(hit - begin);
+    a.matchWidth = static_cast<int>(text.size());
+    a.foundNow = true;
+    a.top = std::clamp<std::int64_t>(r - 11, 0, lastAnsiPage(v));
+    drawAnsiPage(v);
+    a.foundNow = false;
+    return 0;
+  }
+  reportNotFound();
+  a.foundRow = cursor;
+  a.matchColumn = -1;
+  return 0;
+}
+
+void collectAnsiRows(const Viewer& v, std::string& out) {
+  const AnsiView& a = v.ansi;
+  if (a.markTop.line < 0) return;
+  const std::int64_t last = std::min(a.markBottom.line, rowsOf(v) - 1);
+  char characters[kCanvasColumns];
+  for (std::int64_t r = a.markTop.line; r <= last; ++r) {
+    charactersOf(a.canvas->row(r), characters);
+    int length = kCanvasColumns;
+    while (length > 0 && (characters[length - 1] == ' ' || characters[length - 1] == '\0')) --length;
+    out.append(characters, static_cast<std::size_t>(length));
+    out += "\r\n";
+  }
+}
+
+}  // namespace viewer

@@ -1,0 +1,59 @@
+#pragma once
+// ANSI mode: the viewed file's picture, interpreted into its canvas and
+// moved through like text mode, drawn in the 16 colours of the screen.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "viewer/viewer_state.h"
+
+namespace viewer {
+
+// Whether the view of `path`, whose first bytes are `firstBlock`, starts in
+// ANSI mode: the extension "ans" (in any case), or a first block of ANSI art.
+bool startsInAnsiMode(std::string_view path, std::span<const std::uint8_t> firstBlock);
+
+// The same for the opened file of `v`, from its first kDetectionBytes:
+// 1 yes, 0 no, -1 a read error (reported).
+constexpr std::int64_t kDetectionBytes = 64 * 1024;
+int opensAsPicture(Viewer& v);
+
+// A without Alt: ANSI mode, or text mode again when it is on. 0 or -1.
+int ansiMode(Viewer& v);
+// Interprets the file into its canvas, unless that was done since the file
+// was opened. Shows "Reading" meanwhile. 0 or -1 (a read error, reported).
+int ensurePicture(Viewer& v);
+// Row 0's title in ANSI mode: the picture's own title when it has one, else
+// the view's, and the notice of a cut.
+std::string ansiTitle(const Viewer& v);
+
+// Pre-condition for the rest: the picture is built.
+void drawAnsiPage(Viewer& v);
+int shownAnsiRows(const Viewer& v);
+bool ansiRowMarked(const Viewer& v, std::int64_t row);
+// The canvas row the cursor is on.
+inline std::int64_t ansiCursorLine(const Viewer& v) { return v.ansi.top + v.ansi.cursorRow - 1; }
+
+// The movement keys; 0, or kHandOver as in text mode.
+int ansiRight(Viewer& v);
+int ansiLeft(Viewer& v);
+int ansiDown(Viewer& v, bool handedOver);
+int ansiUp(Viewer& v, bool handedOver);
+int ansiPageDown(Viewer& v);
+int ansiPageUp(Viewer& v);
+int ansiHome(Viewer& v);
+int ansiEnd(Viewer& v);
+// A click on screen row `row` (1..22) at `column` puts the cursor there.
+void ansiClick(Viewer& v, int row, int column);
+
+// L: row n (1-based) to the top of the screen, or the last page when the
+// picture ends before it.
+int goToAnsiRow(Viewer& v, std::int64_t n);
+// N (+1) and P (-1) over the characters of the canvas rows. 0.
+int searchAnsi(Viewer& v, int direction);
+// What Alt P prints: the characters of the marked rows, trailing blanks
+// cut, each row ended by CR LF.
+void collectAnsiRows(const Viewer& v, std::string& out);
+
+}  // namespace viewer

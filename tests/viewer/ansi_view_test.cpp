@@ -1,0 +1,176 @@
+// Screen tests of ANSI mode: a picture in colour cell for cell, the switch
+// to text mode and back, the mode chosen on entry, moving, finding, marking
+// and printing in the picture, and a picture cut at its cap.
+#include "frame/screen.h"
+#include "viewer_fixture.h"
+
+namespace viewer_test {
+
+namespace {
+
+std::string esc(const std::string& s) { return "\x1b[" + s; }
+
+constexpr int kTextAttr = 1 * 16 + 7;
+constexpr int kFindAttr = 7 * 16 + 1;
+
+// A SAUCE record with a title, for a picture 80 characters wide.
+std::string sauce(const std::string& title) {
+  std::string r = "SAUCE00" + title;
+  r.resize(94, ' ');
+  r += std::string("\x01\x01\x50\x00", 4);  // character data, ANSI, width 80
+  r.resize(128, '\0');
+  return r;
+}
+
+// Three rows: a bold yellow title on blue, blocks in red on a bright
+// background (blink as iCE colours), and a positioned reverse-video word.
+const std::string kPicture = esc("2J") + esc("1;1H") + esc("0;1;33;44m") + " Art " + esc("0m") + "\r\n" +
+                             esc("5;31;42m") + "\xdb\xb2\xb1" + esc("0m") + "\r\n" + esc("3;10H") + esc("7;36m") + "rev" +
+                             esc("0m") + "\r\n\x1a" + sauce("Sunset");
+
+struct CellWant {
+  int row, column;
+  char character;
+  int attribute;
+};
+
+void expectCells(const std::vector<CellWant>& cells) {
+  for (const CellWant& w : cells) {
+    const host::Cell& c = frame::cellAt(0, w.row, w.column);
+    EXPECT_EQ(c.character, static_cast<std::uint8_t>(w.character)) << w.row << "," << w.column;
+    EXPECT_EQ(c.attribute, w.attribute) << w.row << "," << w.column;
+  }
+}
+
+TEST_F(ViewerTest, AnsPictureShownCellForCellAndTextModeShowsItsBytes) {
+  const fs::path p = file("sunset.ans", kPicture);
+  check([&] {
+    expectCells({
+        {1, 0, ' ', 0x1E}, {1, 1, 'A', 0x1E}, {1, 4, ' ', 0x1E}, {1, 5, ' ', 0x07},  // bright yellow on blue
+        {2, 0, '\xdb', 0xA4}, {2, 2, '\xb1', 0xA4}, {2, 3, ' ', 0x07},              // red on bright green
+        {3, 8, ' ', 0x07}, {3, 9, 'r', 0x30}, {3, 11, 'v', 0x30},                   // reverse: black on cyan
+        {4, 0, ' ', 0x07}, {22, 79, ' ', 0x07},                                     // below the picture
+    });
+    EXPECT_TRUE(frame::screen.brightBackgrounds);
+    EXPECT_TRUE(term().last.brightBackgrounds);
+    EXPECT_EQ(text(0, 19, 42), std::string(18, ' ') + "Sunset" + std::string(18, ' '));
+    EXPECT_EQ(row(24), "          [T][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ");
+    EXPECT_EQ(status(), "      1, 1");
+  });
+  letter('a');  // back to text mode: the bytes as text mode shows them
+  check([&] {
+    EXPECT_FALSE(frame::screen.brightBackgrounds);
+    EXPECT_EQ(text(1, 0, 12), "\x1b[2J\x1b[1;1H\x1b[");
+    EXPECT_EQ(attrAt(1, 0), kTextAttr);
+    EXPECT_EQ(row(24), "          [H][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ");
+    EXPECT_EQ(text(0, 19, 42).find("sunset.ans") != std::string::npos, true);
+  });
+  letter('a');  // and ANSI mode again, from the picture kept in memory
+  check([&] { expectCells({{2, 0, '\xdb', 0xA4}}); });
+  term().click(24, 11);  // [T]
+  check([&] { EXPECT_EQ(attrAt(1, 0), kTextAttr); });
+  key(host::Key::F1);
+  check([&] { EXPECT_EQ(text(9, 8, 12), "A - ANSI art"); });
+  key(host::Key::Enter);
+  letter('x');
+  view(p);
+  EXPECT_FALSE(frame::screen.brightBackgrounds);
+}
+
+TEST_F(ViewerTest, TheModeOnEntry) {
+  struct Case {
+    const char* what;
+    std::string name, bytes;
+    bool picture;
+  } cases[] = {
+      {"extension ans in capitals", "PLAIN.ANS", "no sequences at all", true},
+      {"code page 437 art in a .nfo", "group.nfo", esc("1;34m") + "\xdc\xdc\xdf " + "Release\r\n", true},
+      {"UTF-8 text with colours", "log.txt", esc("31m") + "caf\xc3\xa9 \xe2\x96\x88\n", false},
+      {"plain text", "notes.txt", "hello\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path p = file(c.name, c.bytes);
+    check([&] { EXPECT_EQ(text(24, 10, 3), c.picture ? "[T]" : "[H]"); });
+    letter('x');
+    view(p);
+  }
+}
+
+// Rows "row N" in light grey on black, one per line.
+std::string numberedPicture(int rows) {
+  std::string out = esc("0m");
+  for (int i = 1; i <= rows; ++i) out += "row " + std::to_string(i) + (i == 40 ? " needle" : "") + "\r\n";
+  return out;
+}
+
+TEST_F(ViewerTest, MovingFindingMarkingAndPrintingInAPicture) {
+  const fs::path p = file("rows.ans", numberedPicture(60));  // 61 rows: the cursor ends on an empty one
+  key(host::Key::End);
+  check([&] {
+    EXPECT_EQ(status(), "     61,80");
+    EXPECT_EQ(text(21, 0, 6), "row 60");
+  });
+  key(host::Key::Home);
+  key(host::Key::PageDown);
+  check([&] {
+    EXPECT_EQ(text(1, 0, 6), "row 23");
+    EXPECT_EQ(status(), "     23, 1");
+  });
+  key(host::Key::PageUp);
+  key(host::Key::Up);  // top row of the picture: nothing
+  check([&] { EXPECT_EQ(status(), "      1, 1"); });
+  key(host::Key::Left);  // hands over to Up: nothing above
+  key(host::Key::Down);
+  check([&] { EXPECT_EQ(status(), "      2, 1"); });
+  letter('l');
+  typeLine("30");
+  check([&] {
+    EXPECT_EQ(text(1, 0, 6), "row 30");
+    EXPECT_EQ(status(), "     30, 1");
+  });
+  letter('s');
+  typeLine("NEEDLE");  // ignoring case
+  check([&] {
+    EXPECT_EQ(status(), "     40, 1");
+    EXPECT_EQ(text(12, 7, 6), "needle");
+    EXPECT_EQ(attrAt(12, 7), kFindAttr);
+    EXPECT_EQ(attrAt(12, 0), 0x07);
+  });
+  letter('n');  // nothing further down
+  check([&] { EXPECT_EQ(text(23, 1, 10), "Not found "); });
+  key(host::Key::Enter);
+  alt('t');
+  key(host::Key::Down);
+  alt('b');
+  check([&] {
+    EXPECT_EQ(attrAt(12, 0), kFindAttr);
+    EXPECT_EQ(attrAt(13, 0), kFindAttr);
+    EXPECT_EQ(attrAt(14, 0), 0x07);
+  });
+  alt('p');
+  check([&] { EXPECT_EQ(session.host.lp().printed, "row 40 needle\r\nrow 41\r\n"); });
+  alt('u');
+  check([&] { EXPECT_EQ(attrAt(12, 0), 0x07); });
+  term().click(5, 3);
+  check([&] { EXPECT_EQ(status(), "     33, 4"); });
+  letter('x');
+  view(p);
+}
+
+TEST_F(ViewerTest, APictureCutAtItsCap) {
+  std::string big;
+  for (std::int64_t i = 0; i < viewer::kMaxCanvasRows + 10; ++i) big += "x\r\n";
+  const fs::path p = file("long.ans", big);
+  key(host::Key::End);
+  check([&] {
+    EXPECT_EQ(status(), " 100000,80");
+    EXPECT_NE(text(0, 19, 42).find("[cut at 100000 rows]"), std::string::npos) << text(0, 19, 42);
+  });
+  letter('x');
+  view(p);
+}
+
+}  // namespace
+
+}  // namespace viewer_test

@@ -1,7 +1,9 @@
 #include "viewer/ansi_canvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -18,6 +20,9 @@ namespace {
 constexpr std::uint8_t kBell = 7, kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13,
                        kEndOfFile = 26, kEscape = 27;
 constexpr int kTabStop = 8;
+
+// Digits and the separators ";" and ":".
+bool isParameterByte(std::uint8_t c) { return c >= '0' && c <= ';'; }
 
 constexpr std::string_view kInterpretedFinals = "mHfABCDsuJK";
 
@@ -96,23 +101,37 @@ bool looksLikeAnsiArt(std::span<const std::uint8_t> block) {
   return sequence && rareControls * 20 <= bytes && !looksLikeUtf8Text({p, static_cast<std::size_t>(end - p)});
 }
 
-AnsiCanvas::AnsiCanvas(int width, std::int64_t maxRows)
+AnsiCanvas::AnsiCanvas(int width, std::int64_t maxRows, MemoryHint hint)
     : width_(width > 0 && width <= kCanvasColumns ? width : kCanvasColumns),
-      maxRows_(std::max<std::int64_t>(maxRows, kAnsiScreenRows)) {
+      maxRows_(std::max<std::int64_t>(maxRows, kAnsiScreenRows)),
+      hint_(hint) {
+  const int none = 0;
+  rememberedChanges_.fill(graphicsChangeOf(&none, 1));
   moveToRow(0);
 }
 
-std::uint8_t AnsiCanvas::attribute() const {
-  int foreground = foreground_ | (bold_ && !foregroundExact_ ? 8 : 0);
-  int background = background_ | (blink_ ? 8 : 0);
-  if (reverse_) std::swap(foreground, background);
-  return static_cast<std::uint8_t>(background << 4 | foreground);
+std::uint8_t AnsiCanvas::attributeOf(std::uint16_t rendition) {
+  int front = rendition & 15;
+  int back = rendition >> 4 & 15;
+  if ((rendition & 0x900) == 0x100) front |= 8;  // bold, and a colour of 30-37
+  if ((rendition & 0x200) != 0) back |= 8;       // blink
+  if ((rendition & 0x400) != 0) std::swap(front, back);
+  return static_cast<std::uint8_t>(back << 4 | front);
 }
+void AnsiCanvas::FreeChunk::operator()(host::Cell* cells) const noexcept { std::free(cells); }
 
 void AnsiCanvas::addChunks(std::int64_t r) {
   while (allocatedRows_ <= r) {
-    chunks_.push_back(std::make_unique<host::Cell[]>(static_cast<std::size_t>(kChunkRows * kCanvasColumns)));
-    allocatedRows_ += kChunkRows;
+    const bool first = chunks_.empty();
+    const std::int64_t rows = first ? kFirstChunkRows : kChunkRows;
+    void* memory = first ? std::malloc(static_cast<std::size_t>(rows * kCanvasColumns) * sizeof(host::Cell))
+                         : std::aligned_alloc(kChunkBytes, kChunkBytes);
+    if (memory == nullptr) throw std::bad_alloc();
+    if (!first && hint_ != nullptr) hint_(memory, kChunkBytes);
+    auto* cells = static_cast<host::Cell*>(memory);
+    std::fill_n(cells, rows * kCanvasColumns, host::Cell{});
+    chunks_.emplace_back(cells);
+    allocatedRows_ += rows;
   }
 }
 
@@ -130,10 +149,6 @@ void AnsiCanvas::eraseCells(std::int64_t r, int from, int to) {
   for (int c = from; c <= to; ++c) cell[c] = host::Cell{' ', attribute_};
 }
 
-int AnsiCanvas::parameter(int i, int fallback) const {
-  if (i >= std::min(parameterCount_, kMaxParameters) || parameters_[i] == 0) return fallback;
-  return parameters_[i];
-}
 
 void AnsiCanvas::startCsi() {
   state_ = State::Csi;
@@ -155,80 +170,122 @@ void AnsiCanvas::nextParameter() {
   }
 }
 
-std::size_t AnsiCanvas::wholeCsiAt(const std::uint8_t* p, const std::uint8_t* end) {
-  // Parsed in locals, then handed to the members at once.
+std::size_t AnsiCanvas::graphicsAt(const std::uint8_t* p, const std::uint8_t* end) {
+#if defined(__SSE2__)
+  if (end - p < 18 || p[1] != '[') return 0;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+  // Parameter bytes are '0'..';' (signed compares: bytes from 0x80 are negative).
+  const __m128i parameterByte = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                                              _mm_cmplt_epi8(v, _mm_set1_epi8(';' + 1)));
+  const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(parameterByte)) & 0xFFFFu;
+  const auto finals = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('m'))));
+  // The first byte that is no parameter byte must be the "m".
+  if (others == 0 || (others & (0u - others) & finals) == 0) return 0;
+  const int length = __builtin_ctz(others);
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i bytes = _mm_and_si128(v, _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(length))));
+  // Most sequences fit in their first eight bytes; the comparison below checks all sixteen.
+  const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
+  const std::uint64_t hash = (low + static_cast<std::uint64_t>(length)) * 0x9E3779B97F4A7C15u;
+  const std::size_t slot = hash >> (64 - kRememberedBits);
+  auto* stored = reinterpret_cast<__m128i*>(rememberedBytes_[slot].bytes);
+  GraphicsChange& change = rememberedChanges_[slot];
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(stored), bytes)) == 0xFFFF) {
+    setRendition(change.applied(rendition_));
+    return static_cast<std::size_t>(length) + 3;
+  }
+  // Parsed as any sequence is; its parameters give the change to remember.
   int values[kMaxParameters];
-  int count = 0;  // parameters finished, at most kMaxParameters
+  const int count = parametersOf(p + 2, p + 2 + length, values);
+  change = graphicsChangeOf(values, count);
+  _mm_store_si128(stored, bytes);
+  setRendition(change.applied(rendition_));
+  return static_cast<std::size_t>(length) + 3;
+#else
+  (void)p;
+  (void)end;
+  return 0;
+#endif
+}
+
+int AnsiCanvas::parametersOf(const std::uint8_t* from, const std::uint8_t* to, int* values) {
+  int count = 0;
   int value = 0;
-  for (const std::uint8_t* q = p + 2; q < end; ++q) {
-    const std::uint8_t c = *q;
-    const unsigned digit = c - static_cast<unsigned>('0');
-    if (digit <= 9) {
-      value = std::min(value * 10 + static_cast<int>(digit), kMaxParameterValue);
-    } else if (c == ';' || c == ':') {
+  for (const std::uint8_t* q = from; q < to; ++q) {
+    if (*q == ';' || *q == ':') {
       if (count < kMaxParameters) values[count++] = value;
       value = 0;
-    } else if (c >= 0x40 && c <= 0x7E) {
-      if (count < kMaxParameters) values[count++] = value;
-      for (int i = 0; i < count; ++i) parameters_[i] = values[i];
-      parameterCount_ = count;
-      dispatchCsi(c);
-      return static_cast<std::size_t>(q + 1 - p);
     } else {
-      return 0;
+      value = std::min(value * 10 + (*q - '0'), kMaxParameterValue);
     }
   }
-  return 0;
+  if (count < kMaxParameters) values[count++] = value;
+  return count;
 }
 
-void AnsiCanvas::selectGraphics() {
-  const int count = std::min(parameterCount_, kMaxParameters);
+std::size_t AnsiCanvas::wholeCsiAt(const std::uint8_t* p, const std::uint8_t* end) {
+  const std::uint8_t* q = p + 2;
+  while (q < end && isParameterByte(*q)) ++q;
+  if (q == end || *q < 0x40 || *q > 0x7E) return 0;
+  int values[kMaxParameters];
+  dispatchCsi(*q, values, parametersOf(p + 2, q, values));
+  return static_cast<std::size_t>(q + 1 - p);
+}
+AnsiCanvas::GraphicsChange AnsiCanvas::graphicsChangeOf(const int* values, int count) {
+  constexpr std::uint16_t kForeground = 0x00F, kBackground = 0x0F0, kBold = 0x100, kBlink = 0x200, kReverse = 0x400,
+                          kExact = 0x800, kAll = 0xFFF;
+  GraphicsChange change;
+  auto set = [&](std::uint16_t mask, std::uint16_t value) {
+    change.mask = static_cast<std::uint16_t>(change.mask | mask);
+    change.value = static_cast<std::uint16_t>((change.value & ~mask) | value);
+  };
   for (int i = 0; i < count; ++i) {
-    const int p = parameters_[i];
-    if (p == 0) {
-      foreground_ = 7;
-      background_ = 0;
-      bold_ = blink_ = reverse_ = foregroundExact_ = false;
-    } else if (p == 1) {
-      bold_ = true;
-    } else if (p == 5) {
-      blink_ = true;
-    } else if (p == 7) {
-      reverse_ = true;
-    } else if (p >= 30 && p <= 37) {
-      foreground_ = host::ansi::biosToAnsi(p - 30);  // the mapping is its own inverse
-      foregroundExact_ = false;
-    } else if (p >= 40 && p <= 47) {
-      background_ = host::ansi::biosToAnsi(p - 40);
-    } else if (p == 38 || p == 48) {
-      // 38;5;n and 38;2;r;g;b (48 the same for the background): the nearest of the 16 colours.
-      int colour = -1;
-      if (i + 2 < count && parameters_[i + 1] == 5) {
-        if (parameters_[i + 2] <= 255) colour = nearestOf256(parameters_[i + 2]);
-        i += 2;
-      } else if (i + 4 < count && parameters_[i + 1] == 2) {
-        colour = nearestOfRgb(parameters_[i + 2], parameters_[i + 3], parameters_[i + 4]);
-        i += 4;
-      } else {
-        break;  // its arguments are missing: what follows them cannot be read
+    const int p = values[i];
+    switch (p) {
+      case 0: set(kAll, kDefaultRendition); break;
+      case 1: set(kBold, kBold); break;
+      case 5: set(kBlink, kBlink); break;
+      case 7: set(kReverse, kReverse); break;
+      case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
+        set(kForeground | kExact, static_cast<std::uint16_t>(host::ansi::biosToAnsi(p - 30)));  // its own inverse
+        break;
+      case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
+        set(kBackground, static_cast<std::uint16_t>(host::ansi::biosToAnsi(p - 40) << 4));
+        break;
+      case 38: case 48: {
+        // 38;5;n and 38;2;r;g;b (48 the same for the background): the nearest of the 16 colours.
+        int colour = -1;
+        if (i + 2 < count && values[i + 1] == 5) {
+          if (values[i + 2] <= 255) colour = nearestOf256(values[i + 2]);
+          i += 2;
+        } else if (i + 4 < count && values[i + 1] == 2) {
+          colour = nearestOfRgb(values[i + 2], values[i + 3], values[i + 4]);
+          i += 4;
+        } else {
+          i = count;  // its arguments are missing: what follows them cannot be read
+          break;
+        }
+        if (colour < 0) break;
+        if (p == 38)
+          set(kForeground | kExact, static_cast<std::uint16_t>(colour | kExact));
+        else
+          set(kBackground, static_cast<std::uint16_t>(colour << 4));
+        break;
       }
-      if (colour < 0) continue;
-      if (p == 38) {
-        foreground_ = colour;
-        foregroundExact_ = true;
-      } else {
-        background_ = colour;
-      }
+      default:
+        break;
     }
   }
-  attribute_ = attribute();
+  return change;
 }
 
-void AnsiCanvas::dispatchCsi(std::uint8_t final) {
+void AnsiCanvas::dispatchCsi(std::uint8_t final, const int* values, int count) {
+  // Parameter i, or `fallback` when it is missing or 0.
+  auto parameter = [&](int i, int fallback) { return i < count && values[i] != 0 ? values[i] : fallback; };
   const int screenRow = static_cast<int>(row_ - top_);
   switch (final) {
     case 'm':
-      selectGraphics();
+      selectGraphics(values, count);
       break;
     case 'H':
     case 'f':
@@ -300,6 +357,7 @@ const std::uint8_t* AnsiCanvas::ground(const std::uint8_t* p, const std::uint8_t
 #if defined(__SSE2__)
   const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
   const __m128i limit = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 #endif
   while (p < end) {
     const std::uint8_t c = *p;
@@ -312,8 +370,16 @@ const std::uint8_t* AnsiCanvas::ground(const std::uint8_t* p, const std::uint8_t
       while (end - p >= 16 && width - column >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         if (const int mask = _mm_movemask_epi8(_mm_cmplt_epi8(_mm_xor_si128(v, flip), limit))) {
+          // The n characters before the control byte: all sixteen cells are
+          // written, those after the n as they were.
           const int n = __builtin_ctz(static_cast<unsigned>(mask));
-          for (int i = 0; i < n; ++i) cells[column + i] = host::Cell{p[i], attribute};
+          const __m128i keep = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(n)));
+          auto* to = reinterpret_cast<__m128i*>(cells + column);
+          const __m128i lowCells = _mm_unpacklo_epi8(v, attributes), highCells = _mm_unpackhi_epi8(v, attributes);
+          const __m128i lowKeep = _mm_unpacklo_epi8(keep, keep), highKeep = _mm_unpackhi_epi8(keep, keep);
+          const __m128i lowOld = _mm_loadu_si128(to), highOld = _mm_loadu_si128(to + 1);
+          _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(lowKeep, lowCells), _mm_andnot_si128(lowKeep, lowOld)));
+          _mm_storeu_si128(to + 1, _mm_or_si128(_mm_and_si128(highKeep, highCells), _mm_andnot_si128(highKeep, highOld)));
           column += n;
           p += n;
           control = true;
@@ -344,13 +410,13 @@ const std::uint8_t* AnsiCanvas::ground(const std::uint8_t* p, const std::uint8_t
     }
     ++p;
     // Tested in the order of their frequency in pictures.
-    if (c == kReturn) {
-      column = 0;
-    } else if (c == kLineFeed) {
-      // Files that lost their carriage returns on the way still show their lines.
-      newLine();
-      if (ended_) return p;
-    } else if (c == kEscape) {
+    if (c == kEscape) {
+      // Colours are set again and again with the same few sequences.
+      if (const std::size_t used = graphicsAt(p - 1, end)) {
+        p += used - 1;
+        attribute = attribute_;
+        continue;
+      }
       toMembers();
       // The common case, a whole sequence of parameters within these
       // bytes, at once; the rest byte by byte.
@@ -361,6 +427,12 @@ const std::uint8_t* AnsiCanvas::ground(const std::uint8_t* p, const std::uint8_t
       }
       p += used - 1;
       fromMembers();
+    } else if (c == kReturn) {
+      column = 0;
+    } else if (c == kLineFeed) {
+      // Files that lost their carriage returns on the way still show their lines.
+      newLine();
+      if (ended_) return p;
     } else if (c == kEndOfFile) {
       // TYPE stops here, before any escape sequence is looked at.
       toMembers();
@@ -416,7 +488,7 @@ bool AnsiCanvas::sequenceByte(std::uint8_t c) {
         nextParameter();
       } else if (c >= 0x40 && c <= 0x7E) {
         state_ = State::Ground;
-        dispatchCsi(c);
+        dispatchCsi(c, parameters_, std::min(parameterCount_, kMaxParameters));
       } else if (c >= 0x20 && c <= 0x3F) {
         state_ = State::CsiIgnore;  // private markers and intermediates: not ANSI.SYS's
       } else {

@@ -4,6 +4,7 @@
 // scrolled off its top: it grows downward as the screen scrolls. Pure code,
 // no file and no terminal, so that the fuzzer and the tables reach all of it.
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,8 +63,12 @@ bool looksLikeAnsiArt(std::span<const std::uint8_t> block);
 // moves the cursor beyond the 80 x 25 screen, whatever its value.
 class AnsiCanvas {
  public:
+  // Told of each large block of rows before it is filled, to offer it for
+  // huge pages (frame::adviseHugePages); the canvas itself stays pure.
+  using MemoryHint = void (*)(const void* start, std::size_t bytes) noexcept;
+
   // `width`: the wrap column (a SAUCE width); 0 or more than 80 wraps at 80.
-  explicit AnsiCanvas(int width = kCanvasColumns, std::int64_t maxRows = kMaxCanvasRows);
+  explicit AnsiCanvas(int width = kCanvasColumns, std::int64_t maxRows = kMaxCanvasRows, MemoryHint hint = nullptr);
 
   // Interprets the next bytes. False once the picture has ended (Ctrl-Z, or
   // the canvas cut at its cap): later bytes are not looked at.
@@ -87,10 +92,19 @@ class AnsiCanvas {
   static constexpr int kMaxParameters = 32;
   static constexpr int kMaxParameterValue = 65535;
 
-  // Rows are kept in chunks, so that growing never moves the rows drawn.
-  static constexpr std::int64_t kChunkRows = 1024;
+  // Rows are kept in chunks, so that growing never moves the rows drawn: a
+  // first one of a few screens, then chunks of 2 MB that may each be one
+  // huge page.
+  static constexpr std::int64_t kFirstChunkRows = 256;
+  static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+  static constexpr std::int64_t kChunkRows = kChunkBytes / (sizeof(host::Cell) * kCanvasColumns);
+  struct FreeChunk {
+    void operator()(host::Cell* cells) const noexcept;
+  };
   host::Cell* cellsOf(std::int64_t r) const {
-    return chunks_[static_cast<std::size_t>(r / kChunkRows)].get() + (r % kChunkRows) * kCanvasColumns;
+    if (r < kFirstChunkRows) return chunks_[0].get() + r * kCanvasColumns;
+    const std::int64_t later = r - kFirstChunkRows;
+    return chunks_[static_cast<std::size_t>(1 + later / kChunkRows)].get() + (later % kChunkRows) * kCanvasColumns;
   }
   // Ground state from p: characters and controls, and whole sequences. Returns
   // where it stopped: at `end`, past an ESC that starts a sequence cut by
@@ -108,22 +122,29 @@ class AnsiCanvas {
     rowCells_ = cellsOf(r);
   }
   void addChunks(std::int64_t r);
-  void dispatchCsi(std::uint8_t final);
-  void selectGraphics();
+  // `values`: the first min(count, kMaxParameters) parameters, 0 where empty.
+  void dispatchCsi(std::uint8_t final, const int* values, int count);
+  void selectGraphics(const int* values, int count) { setRendition(graphicsChangeOf(values, count).applied(rendition_)); }
   void eraseCells(std::int64_t r, int from, int to);
-  int parameter(int i, int fallback) const;
-  std::uint8_t attribute() const;
   void startCsi();
+  // The parameters of the bytes [from, to), digits and separators only,
+  // into `values` (at most kMaxParameters; empty ones 0). Returns their count.
+  static int parametersOf(const std::uint8_t* from, const std::uint8_t* to, int* values);
   void addDigit(std::uint8_t c);
   void nextParameter();
   // ESC [ at p: interprets the sequence when it ends before `end` with only
   // parameters before its final byte, and returns its length; else 0.
   std::size_t wholeCsiAt(const std::uint8_t* p, const std::uint8_t* end);
+  // ESC [ at p starting an SGR sequence of at most 15 parameter bytes: a
+  // sequence met before makes the change it made then, without being
+  // parsed. Returns its length, or 0 when the bytes at p are no such sequence.
+  std::size_t graphicsAt(const std::uint8_t* p, const std::uint8_t* end);
 
   int width_;
   std::int64_t maxRows_;
-  std::vector<std::unique_ptr<host::Cell[]>> chunks_;
-  std::int64_t allocatedRows_ = 0;  // chunks_.size() * kChunkRows, at least rows_
+  MemoryHint hint_;
+  std::vector<std::unique_ptr<host::Cell[], FreeChunk>> chunks_;
+  std::int64_t allocatedRows_ = 0;  // the rows of chunks_, at least rows_
   std::int64_t rows_ = 1;
   std::int64_t top_ = 0;  // canvas row of the screen's top row
   std::int64_t row_ = 0;  // set only by moveToRow
@@ -132,18 +153,43 @@ class AnsiCanvas {
   int savedRow_ = 0, savedColumn_ = 0;  // on the screen
   bool cut_ = false, ended_ = false;
 
-  // Graphic rendition: colours 0..15 in BIOS order; bold and blink brighten
-  // the colours of 30-37 and 40-47.
-  int foreground_ = 7, background_ = 0;
-  bool bold_ = false, blink_ = false, reverse_ = false;
-  // The foreground came from a palette index or an RGB value: bold does not brighten it.
-  bool foregroundExact_ = false;
-  std::uint8_t attribute_ = 0x07;  // the cells written now
+  // Graphic rendition in 12 bits: the foreground (0..15, BIOS order) in
+  // bits 0-3, the background in 4-7, bold 8, blink 9, reverse 10, and 11
+  // when the foreground came from a palette index or an RGB value (bold
+  // does not brighten it). Bold and blink brighten the colours of 30-37 and
+  // 40-47.
+  static constexpr std::uint16_t kDefaultRendition = 0x007;
+  // What an SGR sequence does: it sets the bits of `mask` to `value` and
+  // keeps the others, whatever the rendition before it.
+  struct GraphicsChange {
+    std::uint16_t mask = 0, value = 0;
+    std::uint16_t applied(std::uint16_t rendition) const {
+      return static_cast<std::uint16_t>((rendition & ~mask) | value);
+    }
+  };
+  static GraphicsChange graphicsChangeOf(const int* values, int count);
+  static std::uint8_t attributeOf(std::uint16_t rendition);
+  void setRendition(std::uint16_t rendition) {
+    rendition_ = rendition;
+    attribute_ = attributeOf(rendition);
+  }
+  std::uint16_t rendition_ = kDefaultRendition;
+  std::uint8_t attribute_ = 0x07;  // attributeOf(rendition_): the cells written now
+  // SGR sequences seen: their parameter bytes with zeros after them (which
+  // tell their length too, as a zero is no parameter byte), and their
+  // change. A slot not used yet holds "ESC [ m": no bytes, a reset.
+  static constexpr int kRememberedBits = 10;
+  static constexpr int kRemembered = 1 << kRememberedBits;
+  struct alignas(16) SequenceBytes {
+    std::uint8_t bytes[16]{};
+  };
+  std::array<SequenceBytes, kRemembered> rememberedBytes_{};
+  std::array<GraphicsChange, kRemembered> rememberedChanges_;
 
   State state_ = State::Ground;
+  // The sequence being read byte by byte.
   int parameterCount_ = 0;  // parameters seen, including those past kMaxParameters
   int parameters_[kMaxParameters]{};
-  bool parameterStarted_ = false;
 };
 
 }  // namespace viewer

@@ -6,6 +6,7 @@
 
 #include "frame/colours.h"
 #include "frame/errors.h"
+#include "frame/memory.h"
 #include "frame/screen.h"
 #include "viewer/byte_scan.h"
 #include "viewer/search_match.h"
@@ -79,8 +80,9 @@ int ensurePicture(Viewer& v) {
   AnsiView& a = v.ansi;
   if (a.canvas) return 0;
   showReading(LoadReason::Command);
-  // The search's look-ahead buffer is free between searches.
-  std::vector<std::uint8_t>& buffer = v.scanBuffer;
+  // The text block's buffer: text mode reads its block again when it is shown.
+  std::vector<std::uint8_t>& buffer = v.data;
+  v.loadedBlock = -1;
   std::int64_t pictureEnd = v.fileSize;
   int width = 0;
   a.title.clear();
@@ -94,7 +96,7 @@ int ensurePicture(Viewer& v) {
     }
   }
   try {
-    auto canvas = std::make_unique<AnsiCanvas>(width);
+    auto canvas = std::make_unique<AnsiCanvas>(width, kMaxCanvasRows, frame::adviseHugePages);
     for (std::int64_t at = 0; at < pictureEnd;) {
       const std::int64_t n = std::min<std::int64_t>(pictureEnd - at, static_cast<std::int64_t>(buffer.size()));
       if (readExactly(v.fd, buffer.data(), at, n) != 0) return -1;

@@ -230,6 +230,21 @@ TEST(AnsiCanvas, CutAtTheCap) {
   EXPECT_FALSE(fits.cut());
 }
 
+TEST(AnsiCanvas, ManyRowsKeepTheirCells) {
+  std::string picture;
+  for (int i = 0; i < 30000; ++i) picture += std::to_string(i) + "\r\n";
+  AnsiCanvas canvas;
+  canvas.feed(bytesOf(picture));
+  ASSERT_EQ(canvas.rowCount(), 30001);
+  for (int r : {0, 255, 256, 257, 13362, 13363, 26469, 26470, 29999}) {
+    const std::string number = std::to_string(r);
+    std::string shown;
+    for (std::size_t c = 0; c < number.size(); ++c) shown += static_cast<char>(canvas.row(r)[c].character);
+    EXPECT_EQ(shown, number);
+    EXPECT_EQ(canvas.row(r)[number.size()].character, ' ');
+  }
+}
+
 // A SAUCE record: title, width in TInfo1, and `comments` comment lines.
 std::string sauceRecord(const std::string& title, int width, int dataType = 1, int fileType = 1, int comments = 0,
                         char pad = ' ') {

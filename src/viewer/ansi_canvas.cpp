@@ -118,18 +118,18 @@ std::uint8_t AnsiCanvas::attributeOf(std::uint16_t rendition) {
   if ((rendition & 0x400) != 0) std::swap(front, back);
   return static_cast<std::uint8_t>(back << 4 | front);
 }
-void AnsiCanvas::FreeChunk::operator()(host::Cell* cells) const noexcept { std::free(cells); }
+void AnsiCanvas::FreeChunk::operator()(CanvasCell* cells) const noexcept { std::free(cells); }
 
 void AnsiCanvas::addChunks(std::int64_t r) {
   while (allocatedRows_ <= r) {
     const bool first = chunks_.empty();
     const std::int64_t rows = first ? kFirstChunkRows : kChunkRows;
-    void* memory = first ? std::malloc(static_cast<std::size_t>(rows * kCanvasColumns) * sizeof(host::Cell))
+    void* memory = first ? std::malloc(static_cast<std::size_t>(rows * kCanvasColumns) * sizeof(CanvasCell))
                          : std::aligned_alloc(kChunkBytes, kChunkBytes);
     if (memory == nullptr) throw std::bad_alloc();
     if (!first && hint_ != nullptr) hint_(memory, kChunkBytes);
-    auto* cells = static_cast<host::Cell*>(memory);
-    std::fill_n(cells, rows * kCanvasColumns, host::Cell{});
+    auto* cells = static_cast<CanvasCell*>(memory);
+    std::fill_n(cells, rows * kCanvasColumns, CanvasCell{});
     chunks_.emplace_back(cells);
     allocatedRows_ += rows;
   }
@@ -145,8 +145,8 @@ void AnsiCanvas::lineFeed() {
 }
 
 void AnsiCanvas::eraseCells(std::int64_t r, int from, int to) {
-  host::Cell* cell = cellsOf(r);
-  for (int c = from; c <= to; ++c) cell[c] = host::Cell{' ', attribute_};
+  CanvasCell* cell = cellsOf(r);
+  for (int c = from; c <= to; ++c) cell[c] = CanvasCell{' ', attribute_};
 }
 
 
@@ -338,7 +338,7 @@ const std::uint8_t* AnsiCanvas::ground(const std::uint8_t* p, const std::uint8_t
   // stores to cells may alias the members, which would otherwise be read
   // again after every cell. The members are brought up to date before any
   // call that reads them, and taken back after it.
-  host::Cell* cells = rowCells_;
+  CanvasCell* cells = rowCells_;
   int column = column_;
   std::uint8_t attribute = attribute_;
   const int width = width_;
@@ -399,7 +399,7 @@ const std::uint8_t* AnsiCanvas::ground(const std::uint8_t* p, const std::uint8_t
 #endif
       // The row's last columns, and the last few bytes.
       while (p < end && *p >= 0x20) {
-        cells[column++] = host::Cell{*p++, attribute};
+        cells[column++] = CanvasCell{*p++, attribute};
         if (column >= width) {
           newLine();
           if (ended_) return p;
@@ -448,7 +448,7 @@ const std::uint8_t* AnsiCanvas::ground(const std::uint8_t* p, const std::uint8_t
       column = std::max(0, column - 1);
     } else if (c != kBell) {
       // A glyph below 0x20: a heart, an arrow.
-      cells[column] = host::Cell{c, attribute};
+      cells[column] = CanvasCell{c, attribute};
       if (++column >= width) {
         newLine();
         if (ended_) return p;

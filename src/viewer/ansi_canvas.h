@@ -12,11 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "host/api/cells.h"
-
 namespace viewer {
 
 constexpr int kCanvasColumns = 80;
+
+// A cell of the canvas: a code page 437 character and its attribute,
+// background * 16 + foreground with backgrounds 0..15 (bit 7 is a bright
+// background, never blink). Two bytes, as the fast paths write them.
+struct CanvasCell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;
+  friend bool operator==(const CanvasCell&, const CanvasCell&) = default;
+};
+static_assert(sizeof(CanvasCell) == 2);
 constexpr int kAnsiScreenRows = 25;
 // A picture that would grow past this many rows is cut there.
 constexpr std::int64_t kMaxCanvasRows = 100000;
@@ -75,10 +83,8 @@ class AnsiCanvas {
   bool feed(std::span<const std::uint8_t> bytes);
 
   std::int64_t rowCount() const { return rows_; }
-  // kCanvasColumns cells of row r, 0 <= r < rowCount(). Cell attributes are
-  // background * 16 + foreground with backgrounds 0..15: bit 7 is a bright
-  // background here, never blink.
-  const host::Cell* row(std::int64_t r) const { return cellsOf(r); }
+  // kCanvasColumns cells of row r, 0 <= r < rowCount().
+  const CanvasCell* row(std::int64_t r) const { return cellsOf(r); }
   // The picture reached the cap and its rest was dropped.
   bool cut() const { return cut_; }
   // Ctrl-Z or the cut ended the picture.
@@ -97,11 +103,11 @@ class AnsiCanvas {
   // huge page.
   static constexpr std::int64_t kFirstChunkRows = 256;
   static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
-  static constexpr std::int64_t kChunkRows = kChunkBytes / (sizeof(host::Cell) * kCanvasColumns);
+  static constexpr std::int64_t kChunkRows = kChunkBytes / (sizeof(CanvasCell) * kCanvasColumns);
   struct FreeChunk {
-    void operator()(host::Cell* cells) const noexcept;
+    void operator()(CanvasCell* cells) const noexcept;
   };
-  host::Cell* cellsOf(std::int64_t r) const {
+  CanvasCell* cellsOf(std::int64_t r) const {
     if (r < kFirstChunkRows) return chunks_[0].get() + r * kCanvasColumns;
     const std::int64_t later = r - kFirstChunkRows;
     return chunks_[static_cast<std::size_t>(1 + later / kChunkRows)].get() + (later % kChunkRows) * kCanvasColumns;
@@ -143,12 +149,12 @@ class AnsiCanvas {
   int width_;
   std::int64_t maxRows_;
   MemoryHint hint_;
-  std::vector<std::unique_ptr<host::Cell[], FreeChunk>> chunks_;
+  std::vector<std::unique_ptr<CanvasCell[], FreeChunk>> chunks_;
   std::int64_t allocatedRows_ = 0;  // the rows of chunks_, at least rows_
   std::int64_t rows_ = 1;
   std::int64_t top_ = 0;  // canvas row of the screen's top row
   std::int64_t row_ = 0;  // set only by moveToRow
-  host::Cell* rowCells_ = nullptr;  // the cells of row_
+  CanvasCell* rowCells_ = nullptr;  // the cells of row_
   int column_ = 0;
   int savedRow_ = 0, savedColumn_ = 0;  // on the screen
   bool cut_ = false, ended_ = false;

@@ -26,14 +26,19 @@ std::int64_t rowsOf(const Viewer& v) { return v.ansi.canvas->rowCount(); }
 std::int64_t lastAnsiPage(const Viewer& v) { return std::max<std::int64_t>(rowsOf(v) - kPageLines, 0); }
 
 // The characters of a canvas row.
-void charactersOf(const host::Cell* cells, char* out) {
+void charactersOf(const CanvasCell* cells, char* out) {
   for (int c = 0; c < kCanvasColumns; ++c) out[c] = static_cast<char>(cells[c].character);
 }
 
 void drawRowAt(Viewer& v, std::int64_t row, int screenRow) {
-  const host::Cell* cells = v.ansi.canvas->row(row);
+  const CanvasCell* cells = v.ansi.canvas->row(row);
   if (!ansiRowMarked(v, row)) {
-    frame::writeCells(kPage, cells, screenRow, 0, kCanvasColumns);
+    host::Cell shown[kCanvasColumns];
+    for (int c = 0; c < kCanvasColumns; ++c) {
+      shown[c].character = cells[c].character;
+      shown[c].attribute = cells[c].attribute;
+    }
+    frame::writeCells(kPage, shown, screenRow, 0, kCanvasColumns);
     return;
   }
   char text[kCanvasColumns];

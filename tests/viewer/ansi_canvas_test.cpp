@@ -35,7 +35,7 @@ void expectCells(const AnsiCanvas& canvas, const std::vector<Expect>& cells) {
   for (const Expect& e : cells) {
     SCOPED_TRACE("cell " + std::to_string(e.row) + "," + std::to_string(e.column));
     ASSERT_LT(e.row, canvas.rowCount());
-    const host::Cell& c = canvas.row(e.row)[e.column];
+    const viewer::CanvasCell& c = canvas.row(e.row)[e.column];
     EXPECT_EQ(c.character, static_cast<std::uint8_t>(e.character));
     EXPECT_EQ(c.attribute & 15, e.foreground);
     EXPECT_EQ(c.attribute >> 4, e.background);

@@ -111,12 +111,20 @@ AnsiCanvas::AnsiCanvas(int width, std::int64_t maxRows, MemoryHint hint)
 }
 
 std::uint8_t AnsiCanvas::attributeOf(std::uint16_t rendition) {
-  int front = rendition & 15;
-  int back = rendition >> 4 & 15;
-  if ((rendition & 0x900) == 0x100) front |= 8;  // bold, and a colour of 30-37
-  if ((rendition & 0x200) != 0) back |= 8;       // blink
-  if ((rendition & 0x400) != 0) std::swap(front, back);
-  return static_cast<std::uint8_t>(back << 4 | front);
+  // Every rendition's attribute, looked up: the branches would be taken at random.
+  static constexpr std::array<std::uint8_t, 4096> kAttributes = [] {
+    std::array<std::uint8_t, 4096> table{};
+    for (int r = 0; r < 4096; ++r) {
+      int front = r & 15;
+      int back = r >> 4 & 15;
+      if ((r & 0x900) == 0x100) front |= 8;  // bold, and a colour of 30-37
+      if ((r & 0x200) != 0) back |= 8;       // blink
+      if ((r & 0x400) != 0) std::swap(front, back);
+      table[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(back << 4 | front);
+    }
+    return table;
+  }();
+  return kAttributes[rendition & 0xFFF];
 }
 void AnsiCanvas::FreeChunk::operator()(CanvasCell* cells) const noexcept { std::free(cells); }
 
@@ -187,18 +195,22 @@ std::size_t AnsiCanvas::graphicsAt(const std::uint8_t* p, const std::uint8_t* en
   // Most sequences fit in their first eight bytes; the comparison below checks all sixteen.
   const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
   const std::uint64_t hash = (low + static_cast<std::uint64_t>(length)) * 0x9E3779B97F4A7C15u;
-  const std::size_t slot = hash >> (64 - kRememberedBits);
+  // Two slots for each hash: the one met last first.
+  const std::size_t slot = hash >> (64 - kRememberedBits) & ~std::size_t{1};
   auto* stored = reinterpret_cast<__m128i*>(rememberedBytes_[slot].bytes);
-  GraphicsChange& change = rememberedChanges_[slot];
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(stored), bytes)) == 0xFFFF) {
-    setRendition(change.applied(rendition_));
+  const bool first = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(stored), bytes)) == 0xFFFF;
+  const bool second = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(stored + 1), bytes)) == 0xFFFF;
+  if (first || second) {
+    setRendition(rememberedChanges_[slot + (first ? 0 : 1)].applied(rendition_));
     return static_cast<std::size_t>(length) + 3;
   }
   // Parsed as any sequence is; its parameters give the change to remember.
   int values[kMaxParameters];
-  const int count = parametersOf(p + 2, p + 2 + length, values);
-  change = graphicsChangeOf(values, count);
+  const GraphicsChange change = graphicsChangeOf(values, parametersOf(p + 2, p + 2 + length, values));
+  _mm_store_si128(stored + 1, _mm_load_si128(stored));
+  rememberedChanges_[slot + 1] = rememberedChanges_[slot];
   _mm_store_si128(stored, bytes);
+  rememberedChanges_[slot] = change;
   setRendition(change.applied(rendition_));
   return static_cast<std::size_t>(length) + 3;
 #else

@@ -16,6 +16,7 @@
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/fake/fake_host.h"
+#include "view_probes.h"
 #include "viewer/ansi_mode.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewer_screen.h"
@@ -23,13 +24,8 @@
 
 namespace {
 
-std::string peakMemory() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return line.substr(6);
-  return "?";
-}
+using bench::peakMemory;
+using bench::screenText;
 
 std::string sgr(int bold, int foreground, int background) {
   return "\x1b[" + std::to_string(bold) + ";" + std::to_string(30 + foreground) + ";" + std::to_string(40 + background) +
@@ -60,12 +56,6 @@ int make(const std::string& kind, long megabytes, const char* path) {
   const long long size = static_cast<long long>(megabytes) << 20;
   for (long long done = 0; done < size; done += static_cast<long long>(chunk.size())) out << chunk;
   return out ? 0 : 1;
-}
-
-std::string screenText(int row, int column, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += static_cast<char>(frame::cellAt(0, row, column + i).character);
-  return out;
 }
 
 int view(const std::string& mode, const std::string& path) {

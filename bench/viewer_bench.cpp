@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -18,25 +17,15 @@
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/fake/fake_host.h"
+#include "view_probes.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_search.h"
 
 namespace {
 
-std::string peakMemory() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return line.substr(6);
-  return "?";
-}
-
-std::string screenText(int row, int column, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += static_cast<char>(frame::cellAt(0, row, column + i).character);
-  return out;
-}
+using bench::peakMemory;
+using bench::screenText;
 
 int runOnce(const std::string& mode, const std::string& path, const std::string& text) {
   host::fake::FakeHost fake;

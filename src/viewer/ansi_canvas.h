@@ -3,8 +3,8 @@
 // interpreted into a canvas of cell rows. The canvas is the screen and what
 // scrolled off its top: it grows downward as the screen scrolls. Pure code,
 // no file and no terminal, so that the fuzzer and the tables reach all of it.
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +15,9 @@
 namespace viewer {
 
 constexpr int kCanvasColumns = 80;
+constexpr int kAnsiScreenRows = 25;
+// A picture that would grow past this many rows is cut there.
+constexpr std::int64_t kMaxCanvasRows = 100000;
 
 // A cell of the canvas: a code page 437 character and its attribute,
 // background * 16 + foreground with backgrounds 0..15 (bit 7 is a bright
@@ -25,9 +28,6 @@ struct CanvasCell {
   friend bool operator==(const CanvasCell&, const CanvasCell&) = default;
 };
 static_assert(sizeof(CanvasCell) == 2);
-constexpr int kAnsiScreenRows = 25;
-// A picture that would grow past this many rows is cut there.
-constexpr std::int64_t kMaxCanvasRows = 100000;
 
 // The SAUCE record: 128 bytes at the very end of a file, "SAUCE00" first,
 // optionally preceded by a comment block ("COMNT" and 64 bytes a line) and,

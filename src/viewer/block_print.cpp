@@ -144,11 +144,10 @@ int printBlock(Viewer& v) {
     if (!frame::hostRef().printer().print(bytes, errorNumber)) reportDeviceError(errorNumber);
   }
   frame::state.deviceError = 0;
-  if (v.viewMode == ViewMode::Ansi) {
-    // The picture is in memory: nothing to read again.
-  } else if (v.viewMode == ViewMode::Hex) {
+  // ANSI mode's picture is in memory: nothing to read again.
+  if (v.viewMode == ViewMode::Hex) {
     if (buildHexBlock(v, v.hexBlock, LoadReason::Print) != 0) return -1;
-  } else if (loadBlock(v, v.currentBlock, LoadReason::Print) != 0) {
+  } else if (v.viewMode == ViewMode::Text && loadBlock(v, v.currentBlock, LoadReason::Print) != 0) {
     return -1;
   }
   return drawPage(v);

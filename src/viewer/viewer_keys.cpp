@@ -40,7 +40,6 @@ bool isMovement(int key) {
   }
 }
 
-// `handedOver`: the key was reached by a hand-over from its neighbour.
 int moveInPicture(Viewer& v, int key, bool handedOver) {
   switch (key) {
     case scan::kHome: return ansiHome(v);
@@ -55,6 +54,7 @@ int moveInPicture(Viewer& v, int key, bool handedOver) {
   }
 }
 
+// `handedOver`: the key was reached by a hand-over from its neighbour.
 int move(Viewer& v, int key, bool handedOver) {
   if (v.viewMode == ViewMode::Ansi) return moveInPicture(v, key, handedOver);
   const bool hex = v.viewMode == ViewMode::Hex;

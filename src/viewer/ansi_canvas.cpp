@@ -11,7 +11,6 @@
 #endif
 
 #include "host/ansi/colours.h"
-#include "viewer/utf8_text.h"
 
 namespace viewer {
 
@@ -98,7 +97,7 @@ bool looksLikeAnsiArt(std::span<const std::uint8_t> block) {
     }
   }
   const auto bytes = static_cast<std::size_t>(end - p);
-  return sequence && rareControls * 20 <= bytes && !looksLikeUtf8Text({p, static_cast<std::size_t>(end - p)});
+  return sequence && rareControls * 20 <= bytes;
 }
 
 AnsiCanvas::AnsiCanvas(int width, std::int64_t maxRows, MemoryHint hint)

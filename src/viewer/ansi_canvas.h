@@ -51,9 +51,9 @@ struct Sauce {
 std::optional<Sauce> readSauce(std::span<const std::uint8_t> tail, std::int64_t fileSize);
 
 // Whether a file's first block reads as ANSI art: it holds an ESC [ sequence
-// of the kinds the canvas interprets, its bytes are text (no NUL, few other
-// control bytes before the first Ctrl-Z) and they are not UTF-8 text, that
-// is, they are ASCII or code page 437.
+// of the kinds the canvas interprets, and its bytes before the first Ctrl-Z
+// are text (no NUL, few other control bytes). Whether the text is code page
+// 437 or UTF-8 is the caller's to tell.
 bool looksLikeAnsiArt(std::span<const std::uint8_t> block);
 
 // Interprets a picture fed in pieces of any size: SGR 0, 1 (bright

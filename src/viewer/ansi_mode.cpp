@@ -64,7 +64,7 @@ void drawFind(Viewer& v) {
 
 }  // namespace
 
-bool startsInAnsiMode(std::string_view path, std::span<const std::uint8_t> firstBlock) {
+bool startsInAnsiMode(std::string_view path, std::span<const std::uint8_t> firstBlock, Decoding decoding) {
   const std::string_view name = path.substr(path.rfind('/') + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos && name.size() - dot == 4) {
@@ -72,13 +72,7 @@ bool startsInAnsiMode(std::string_view path, std::span<const std::uint8_t> first
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == "ans") return true;
   }
-  return looksLikeAnsiArt(firstBlock);
-}
-
-int opensAsPicture(Viewer& v) {
-  const std::int64_t n = std::min(v.fileSize, kDetectionBytes);
-  if (readExactly(v.fd, v.scanBuffer.data(), 0, n) != 0) return -1;
-  return startsInAnsiMode(v.path, {v.scanBuffer.data(), static_cast<std::size_t>(n)}) ? 1 : 0;
+  return decoding == Decoding::Cp437 && looksLikeAnsiArt(firstBlock);
 }
 
 int ensurePicture(Viewer& v) {

@@ -10,14 +10,10 @@
 
 namespace viewer {
 
-// Whether the view of `path`, whose first bytes are `firstBlock`, starts in
-// ANSI mode: the extension "ans" (in any case), or a first block of ANSI art.
-bool startsInAnsiMode(std::string_view path, std::span<const std::uint8_t> firstBlock);
-
-// The same for the opened file of `v`, from its first kDetectionBytes:
-// 1 yes, 0 no, -1 a read error (reported).
-constexpr std::int64_t kDetectionBytes = 64 * 1024;
-int opensAsPicture(Viewer& v);
+// Whether the view of `path`, whose first bytes are `firstBlock` and read as
+// `decoding`, starts in ANSI mode: the extension "ans" (in any case), or a
+// first block of ANSI art in code page 437 (UTF-8 text is not).
+bool startsInAnsiMode(std::string_view path, std::span<const std::uint8_t> firstBlock, Decoding decoding);
 
 // A without Alt: ANSI mode, or text mode again when it is on. 0 or -1.
 int ansiMode(Viewer& v);

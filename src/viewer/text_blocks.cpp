@@ -13,6 +13,7 @@
 #include "frame/errors.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "viewer/ansi_mode.h"
 #include "viewer/hex_mode.h"
 #include "viewer/line_rules.h"
 #include "viewer/regular_file.h"
@@ -249,7 +250,9 @@ int openViewedFile(Viewer& v, const std::string& path) {
   // The decoding follows the file's start: UTF-8 text shows as such.
   const std::int64_t start = std::min(kBlockBytes, v.fileSize);
   if (readExactly(v.fd, v.data.data(), 0, start) != 0) return -1;
-  v.decoding = looksLikeUtf8Text({v.data.data(), static_cast<std::size_t>(start)}) ? Decoding::Utf8 : Decoding::Cp437;
+  const std::span<const std::uint8_t> first(v.data.data(), static_cast<std::size_t>(start));
+  v.decoding = looksLikeUtf8Text(first) ? Decoding::Utf8 : Decoding::Cp437;
+  v.ansi.opensAsPicture = startsInAnsiMode(path, first, v.decoding);
   return 0;
 }
 

@@ -253,11 +253,10 @@ int viewFile(std::string_view title, const std::string& path, bool editable) {
     }
   } closer{v};
 
-  const int picture = openViewedFile(v, path) == 0 ? opensAsPicture(v) : -1;
-  if (picture >= 0) {
+  if (openViewedFile(v, path) == 0) {
     // The first pass switches to text mode, or to ANSI mode for a picture.
     int times = 1;  // a notch of the wheel is its arrow key three times
-    for (int key = picture == 1 ? scan::kA : scan::kT;;) {
+    for (int key = v.ansi.opensAsPicture ? scan::kA : scan::kT;;) {
       int result = 0;
       for (int i = 0; i < times && result == 0; ++i) result = dispatch(v, key);
       if (result != 0) break;

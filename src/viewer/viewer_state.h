@@ -59,6 +59,8 @@ struct Mark {
 // ANSI mode: the file's picture, interpreted when the mode is first shown
 // after the file was opened, and the view's place in it.
 struct AnsiView {
+  // The file starts in ANSI mode (an .ans file, or code page 437 art).
+  bool opensAsPicture = false;
   std::unique_ptr<AnsiCanvas> canvas;  // null until then
   std::string title;                   // the SAUCE title, code page 437; empty when none
   std::int64_t top = 0;                // canvas row shown on screen row 1

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "viewer/ansi_canvas.h"
+#include "viewer/ansi_mode.h"
+#include "viewer/utf8_text.h"
 
 namespace {
 
@@ -306,28 +308,35 @@ TEST(Sauce, RecordAfterCtrlZIsNotDrawn) {
   expectCells(canvas, {{0, 1, 'B', kRed, kBlack}, {0, 2, ' ', kGrey, kBlack}});
 }
 
+// The mode a view starts in: the file's name and first block, read as the
+// viewer reads it (UTF-8 text when it is strict UTF-8 beyond ASCII).
 TEST(AnsiDetection, FirstBlocks) {
   struct Case {
     const char* what;
-    std::string block;
+    std::string name, block;
     bool art;
   } cases[] = {
-      {"colours and code page 437 blocks", esc("1;31m") + "\xdb\xdb\xb1 Hello\r\n", true},
-      {"colours and ASCII", "Hello " + esc("0m") + "\r\n", true},
-      {"a cursor move", "a" + esc("5C") + "b", true},
-      {"plain text", "Hello, world\r\n", false},
-      {"code page 437 without sequences", "\xc9\xcd\xcd\xbb\r\n", false},
-      {"UTF-8 text with colours", esc("31m") + "\xe2\x96\x88 caf\xc3\xa9\n", false},
-      {"a UTF-8 character cut by the block's end", esc("31m") + "\xe2\x96\x88\xe2\x96", false},
-      {"only sequences it does not interpret", esc("?25h") + esc("2S") + "text", false},
-      {"a NUL: binary", esc("31m") + std::string("ab\0cd", 5), false},
-      {"many glyph controls: binary", esc("31m") + std::string(30, '\x01') + "abcdefghij", false},
-      {"a SAUCE record after Ctrl-Z", esc("0m") + "A\r\n\x1a" + sauceRecord("T", 80), true},
-      {"a sequence cut by the block's end", "text\x1b[1;3", false},
+      {"colours and code page 437 blocks", "a.nfo", esc("1;31m") + "\xdb\xdb\xb1 Hello\r\n", true},
+      {"colours and ASCII", "a.txt", "Hello " + esc("0m") + "\r\n", true},
+      {"a cursor move", "a.diz", "a" + esc("5C") + "b", true},
+      {"plain text", "a.txt", "Hello, world\r\n", false},
+      {"code page 437 without sequences", "a.nfo", "\xc9\xcd\xcd\xbb\r\n", false},
+      {"UTF-8 text with colours", "a.log", esc("31m") + "\xe2\x96\x88 caf\xc3\xa9\n", false},
+      {"a UTF-8 character cut by the block's end", "a.log", esc("31m") + "\xe2\x96\x88\xe2\x96", false},
+      {"only sequences it does not interpret", "a.txt", esc("?25h") + esc("2S") + "text", false},
+      {"a NUL: binary", "a.bin", esc("31m") + std::string("ab\0cd", 5), false},
+      {"many glyph controls: binary", "a.bin", esc("31m") + std::string(30, '\x01') + "abcdefghij", false},
+      {"a SAUCE record after Ctrl-Z", "a.txt", esc("0m") + "A\r\n\x1a" + sauceRecord("T", 80), true},
+      {"a sequence cut by the block's end", "a.txt", "text\x1b[1;3", false},
+      {"the extension ans, whatever the bytes", "dir.x/PIC.ANS", "plain", true},
+      {"ans as a name, not an extension", "dir/ans", esc("0m") + "\xe2\x96\x88", false},
+      {"an .ans file in UTF-8 still", "b.ans", "\xe2\x96\x88", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(viewer::looksLikeAnsiArt(bytesOf(c.block)), c.art);
+    const auto block = bytesOf(c.block);
+    const viewer::Decoding decoding = viewer::looksLikeUtf8Text(block) ? viewer::Decoding::Utf8 : viewer::Decoding::Cp437;
+    EXPECT_EQ(viewer::startsInAnsiMode(c.name, block, decoding), c.art);
   }
 }
 

@@ -70,7 +70,7 @@ TEST_F(ViewerTest, AnsPictureShownCellForCellAndTextModeShowsItsBytes) {
   term().click(24, 11);  // [T]
   check([&] { EXPECT_EQ(attrAt(1, 0), kTextAttr); });
   key(host::Key::F1);
-  check([&] { EXPECT_EQ(text(9, 8, 12), "A - ANSI art"); });
+  check([&] { EXPECT_EQ(text(8, 8, 22), "E - Edit  A - ANSI art"); });
   key(host::Key::Enter);
   letter('x');
   view(p);

@@ -3,6 +3,7 @@
 //   viewer_bench --end FILE            one view: End, then X
 //   viewer_bench --search FILE TEXT    one view: S TEXT (ignoring case), then X
 //   viewer_bench --search-case FILE TEXT   the same with Alt S (case-sensitive)
+//   viewer_bench --goto FILE LINE      one view: L LINE, then X
 // Each prints the last line number or the search's outcome and the peak
 // resident memory (VmHWM) to standard error.
 //   viewer_bench [google benchmark flags]   in-process: the line index and the byte scan
@@ -37,6 +38,11 @@ int runOnce(const std::string& mode, const std::string& path, const std::string&
   std::string outcome;
   if (mode == "--end") {
     term.key(host::Key::End);
+    term.then([&] { outcome = "line" + screenText(0, 5, 11); });
+  } else if (mode == "--goto") {
+    term.push(host::charEvent(U'l'));
+    term.typeUtf8(text);
+    term.key(host::Key::Enter);
     term.then([&] { outcome = "line" + screenText(0, 5, 11); });
   } else {
     term.push(host::charEvent(U's', mode == "--search-case" ? host::mod::kAlt : 0));

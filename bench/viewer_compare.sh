@@ -5,6 +5,8 @@
 #   End                               beside  wc -l
 #   failing search, case-sensitive    beside  grep -c -F
 #   failing search, ignoring case     beside  grep -c -i
+#   a search that finds its match near the end beside a failing one, and
+#   go to a line near the end beside End
 # then the viewer's peak memory for each, and the in-process numbers.
 # (grep exits 1 when it counts nothing; hyperfine is told to accept that.)
 #   bench/viewer_compare.sh [SIZE_MB]   (default 1024)
@@ -78,10 +80,30 @@ hyperfine -N -i --warmup 1 --runs "${RUNS:-5}" \
   -n 'grep -c -F (UTF-8)' "grep -c -F '$needle' $utf8" \
   -n 'viewer S (UTF-8)' "$bench --search $utf8 '$needle'"
 
+# Finds near the end: the ASCII file with the needle on one line a MiB
+# before its end. A search that finds it, beside one that fails, and go to
+# a line near the end beside End.
+near="$data/near-${size_mb}m.txt"
+if [ ! -f "$near" ]; then
+  { head -c $(( (size_mb - 1) << 20 )) "$file"; echo "the $needle is here"; tail -c $((1 << 20)) "$file"; } > "$near.part"
+  mv "$near.part" "$near"
+fi
+near_line=$(( $(wc -l < "$near") - 100 ))
+echo "== a find near the end of the same file; go to line $near_line"
+cat "$near" > /dev/null
+hyperfine -N -i --warmup 1 --runs "${RUNS:-5}" \
+  -n 'viewer Alt S, failing' "$bench --search-case $near 'zebra quartx'" \
+  -n 'viewer Alt S, found near the end' "$bench --search-case $near '$needle'" \
+  -n 'viewer End' "$bench --end $near" \
+  -n 'viewer L near the end' "$bench --goto $near $near_line" \
+  -n 'wc -l' "wc -l $near"
+
 echo "== what each view saw, and its peak memory"
 "$bench" --end "$file"
 "$bench" --search-case "$file" "$needle"
 "$bench" --search "$file" "$needle"
+"$bench" --search-case "$near" "$needle"
+"$bench" --goto "$near" "$near_line"
 small="$data/text-64m.txt"
 [ -f "$small" ] || head -c $((64 << 20)) "$file" > "$small"
 echo "-- the same on a 64 MB file (memory must not grow with the file):"

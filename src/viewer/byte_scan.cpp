@@ -193,9 +193,22 @@ const std::uint8_t* Literal::findCharacters(const std::uint8_t* p, const std::ui
   return nullptr;
 }
 
+bool mayHoldFind(const std::uint8_t* begin, const std::uint8_t* end, const Literal& text, const Literal& word) {
+  // Cheapest tests first: without the first word only a backspace can help.
+  const auto size = static_cast<std::size_t>(end - begin);
+  if (std::memchr(begin, '\b', size) != nullptr) return true;
+  std::size_t length = 0;
+  if (word.find(begin, end, length) == nullptr) return false;
+  return word == text || text.find(begin, end, length) != nullptr || shapingIn(begin, size) != 0;
+}
+
+std::int64_t keptBetweenPieces(const Literal& text) {
+  return static_cast<std::int64_t>(text.empty() ? 0 : text.maxBytes() - 1);
+}
+
 int mayMatchInFile(int fd, std::int64_t from, std::int64_t to, const Literal& text, const Literal& word,
-                   std::vector<std::uint8_t>& buffer) {
-  const auto keep = static_cast<std::int64_t>(text.empty() ? 0 : text.maxBytes() - 1);
+                   std::vector<std::uint8_t>& buffer, std::int64_t* where) {
+  const std::int64_t keep = keptBetweenPieces(text);
   const auto room = static_cast<std::int64_t>(buffer.size());
   std::int64_t pos = from;
   std::int64_t carried = 0;  // the last bytes of the previous piece, for a text across pieces
@@ -214,14 +227,8 @@ int mayMatchInFile(int fd, std::int64_t from, std::int64_t to, const Literal& te
     }
     const std::uint8_t* begin = buffer.data();
     const std::uint8_t* end = begin + carried + got;
-    // Cheapest tests first: without the first word only a backspace can help.
-    const auto size = static_cast<std::size_t>(end - begin);
-    if (std::memchr(begin, '\b', size) != nullptr) return 1;
-    std::size_t length = 0;
-    if (word.find(begin, end, length) != nullptr) {
-      if (word == text || text.find(begin, end, length) != nullptr) return 1;
-      if (shapingIn(begin, size) != 0) return 1;
-    }
+    if (where != nullptr) *where = pos - carried;
+    if (mayHoldFind(begin, end, text, word)) return 1;
     pos += got;
     carried = std::min<std::int64_t>(keep, end - begin);
     std::memmove(buffer.data(), end - carried, static_cast<std::size_t>(carried));

@@ -46,11 +46,21 @@ class Literal {
   std::vector<std::string> firstForms_;  // the UTF-8 forms of the first character
 };
 
+// Whether the bytes [begin, end) may hold a line that the search finds:
+// `text` occurs, or, where tabs or carriage returns are around, `word` does,
+// or there is a backspace.
+bool mayHoldFind(const std::uint8_t* begin, const std::uint8_t* end, const Literal& text, const Literal& word);
+// The bytes each piece of a scan takes again from the piece before it, so
+// that an occurrence of `text` across two pieces is seen whole.
+std::int64_t keptBetweenPieces(const Literal& text);
+
 // Whether the file's bytes [from, to) can hold a line that the search finds:
 // `text` occurs, or, where tabs or carriage returns are around, `word` (the
 // first word's) does, or there is a backspace. Reads in pieces of
-// `buffer`'s size. 0 no, 1 maybe, -1 a read error (errno set).
+// `buffer`'s size. 0 no, 1 maybe, -1 a read error (errno set). On 1,
+// `where` (when given) is where the piece that may hold a find starts: no
+// line that ends before it does.
 int mayMatchInFile(int fd, std::int64_t from, std::int64_t to, const Literal& text, const Literal& word,
-                   std::vector<std::uint8_t>& buffer);
+                   std::vector<std::uint8_t>& buffer, std::int64_t* where = nullptr);
 
 }  // namespace viewer

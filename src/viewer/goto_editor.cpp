@@ -36,6 +36,13 @@ int goToTextLine(Viewer& v, std::int64_t n) {
     const auto after = std::upper_bound(begin, begin + static_cast<std::ptrdiff_t>(furthest) + 1, n - 1);
     v.currentBlock = std::max<std::int64_t>((after - begin) - 1, 0);
     if (loadBlock(v, v.currentBlock, LoadReason::GoTo) != 0) return -1;
+  } else if (farAhead(v)) {
+    showSeeking();
+    const BlockGoal holdsLine = [n](std::int64_t first, std::int64_t lines, std::int64_t) {
+      return first + lines - kPageLines >= n;
+    };
+    v.currentBlock = reachBlock(v, holdsLine, LoadReason::GoTo);
+    if (v.currentBlock < 0) return -1;
   } else {
     showSeeking();
     v.currentBlock = v.furthestBlock;

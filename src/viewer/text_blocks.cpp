@@ -11,10 +11,12 @@
 #endif
 
 #include "frame/errors.h"
+#include "frame/input.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "viewer/ansi_mode.h"
 #include "viewer/hex_mode.h"
+#include "viewer/line_index.h"
 #include "viewer/line_rules.h"
 #include "viewer/regular_file.h"
 #include "viewer/utf8_text.h"
@@ -221,6 +223,7 @@ void resetTextPlace(Viewer& v) {
   v.blockOffset.assign(1, 0);
   v.blockFirstLine.assign(1, 0);
   v.blockLineCount.assign(1, 0);
+  v.lineIndex.reset();
 }
 
 int openViewedFile(Viewer& v, const std::string& path) {
@@ -323,6 +326,58 @@ void showLine(const Viewer& v, std::int64_t i, ShownLine& out) {
 void paintCells(ShownLine& line, int from, int to, int background, int foreground) {
   const auto attribute = static_cast<std::uint8_t>(background * 16 + foreground);
   for (int c = std::max(from, 0); c < std::min(to, line.width); ++c) line.cells[static_cast<std::size_t>(c)].attribute = attribute;
+}
+
+bool farAhead(const Viewer& v) {
+  return v.lastBlock < 0 && v.fileSize - v.blockOffset[static_cast<std::size_t>(v.furthestBlock)] > kFarBytes;
+}
+
+int buildLineIndex(Viewer& v, LineIndex::Scan* scan) {
+  auto index = std::make_shared<LineIndex>();
+  const auto tick = [] {
+    frame::updateClock();
+    frame::present();
+  };
+  if (!index->build(v.fd, v.fileSize, v.decoding, tick, scan)) return reportRead(errno);
+  v.lineIndex = std::move(index);
+  return 0;
+}
+
+std::int64_t reachBlock(Viewer& v, const BlockGoal& goal, LoadReason reason) {
+  if (!v.lineIndex || !v.lineIndex->built()) {
+    showReading(reason);
+    if (buildLineIndex(v) != 0) return -1;
+  }
+  LineIndex& index = *v.lineIndex;
+  // Block k reads kBlockBytes from its offset and keeps the lines that end
+  // inside them; the last block keeps the rest of the file. Block k + 1
+  // starts kPageLines lines before block k's end.
+  std::int64_t k = v.furthestBlock;
+  for (;;) {
+    const auto at = static_cast<std::size_t>(k);
+    const std::int64_t offset = v.blockOffset[at];
+    const std::int64_t first = v.blockFirstLine[at];
+    const bool final = offset + kBlockBytes >= v.fileSize;
+    std::int64_t lines = index.lineCount() - first;
+    if (!final) {
+      std::int64_t before = 0;
+      if (!index.rank(offset + kBlockBytes, before)) return reportRead(errno);
+      lines = before - first - 1;
+    }
+    growTo(v.blockLineCount, k + 1, std::int64_t{0});
+    v.blockLineCount[at] = lines;
+    if (final) break;
+    const std::int64_t next = first + lines - kPageLines;
+    std::int64_t nextOffset = 0;
+    if (!index.startOf(next, nextOffset)) return reportRead(errno);
+    if (goal(first, lines, nextOffset)) break;
+    growTo(v.blockOffset, k + 2, std::int64_t{0});
+    growTo(v.blockFirstLine, k + 2, std::int64_t{0});
+    v.blockFirstLine[at + 1] = next;
+    v.blockOffset[at + 1] = nextOffset;
+    ++k;
+  }
+  return loadBlock(v, k, reason) == 0 ? k : -1;
 }
 
 void drawTextLine(Viewer& v, const ShownLine& line, int screenIndex) {

@@ -2,10 +2,12 @@
 // Text mode: display lines, blocks with their line index, and the movement keys.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/api/cells.h"
+#include "viewer/line_index.h"
 
 #include "viewer/viewer_state.h"
 
@@ -55,6 +57,24 @@ void writeNextEntries(Viewer& v, std::int64_t k);
 int advanceBlock(Viewer& v, LoadReason reason);
 // Loads currentBlock unless its bytes are already in the data area.
 int ensureCurrentBlock(Viewer& v, LoadReason reason);
+
+// Where a long way forward stops: at the first block whose first line,
+// line count and the offset of the block after it it accepts.
+using BlockGoal = std::function<bool(std::int64_t firstLine, std::int64_t lineCount, std::int64_t nextOffset)>;
+// A long way forward: writes the block tables from the furthest block on by
+// the line index of the whole file (counted first, by several threads, the
+// clock running) instead of reading every block on the way, up to the
+// first block that `goal` accepts or the last block, exactly as reading
+// them would. Loads that block (currentBlock is not changed) and returns
+// its number, or -1 (reported).
+std::int64_t reachBlock(Viewer& v, const BlockGoal& goal, LoadReason reason);
+// Whether the rest of the file after the furthest block is long enough for
+// reachBlock to be the faster way.
+bool farAhead(const Viewer& v);
+// Counts the lines of the whole file into v.lineIndex by several threads,
+// the clock running, looking for `scan` in the same pass when given. 0 or
+// -1 (reported).
+int buildLineIndex(Viewer& v, LineIndex::Scan* scan = nullptr);
 
 // Bytes of line i of the loaded block.
 inline std::int64_t lineBytes(const Viewer& v, std::int64_t i) {

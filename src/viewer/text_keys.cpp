@@ -146,6 +146,10 @@ int textEnd(Viewer& v) {
         v.currentBlock = v.lastBlock;
         if (loadBlock(v, v.currentBlock, LoadReason::End) != 0) return -1;
       }
+    } else if (farAhead(v)) {
+      const BlockGoal toTheEnd = [](std::int64_t, std::int64_t, std::int64_t) { return false; };
+      v.currentBlock = reachBlock(v, toTheEnd, LoadReason::End);
+      if (v.currentBlock < 0) return -1;
     } else {
       // The furthest block read so far is the nearest start.
       if (v.currentBlock != v.furthestBlock) {

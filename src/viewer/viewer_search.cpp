@@ -113,11 +113,12 @@ void textStart(Viewer& v, int direction) {
 
 // Whether the file's bytes [from, to) can hold a find at all; a search that
 // cannot succeed ends without walking the blocks. 0 no, 1 maybe, -1 error.
-int mayMatch(Viewer& v, std::int64_t from, std::int64_t to, const Needle& needle) {
+int mayMatch(Viewer& v, std::int64_t from, std::int64_t to, const Needle& needle, std::int64_t& where) {
+  where = from;
   if (!needle.possible) return 0;
   if (needle.scanWord.empty()) return 1;
   const int r = mayMatchInFile(v.fd, std::max<std::int64_t>(from, 0), std::min(to, v.fileSize), needle.scanText,
-                               needle.scanWord, v.scanBuffer);
+                               needle.scanWord, v.scanBuffer, &where);
   if (r < 0) return reportRead(errno);
   return r;
 }
@@ -180,8 +181,29 @@ struct TextWalk {
   static std::int64_t bound(const Viewer& v, int direction) {
     return fileOffsetOfLine(v, direction > 0 ? v.foundLine : v.foundLine + 1);
   }
-  static int mayGoOn(Viewer& v, int direction, std::int64_t bound, const Needle& needle) {
-    return direction > 0 ? mayMatch(v, bound, v.fileSize, needle) : mayMatch(v, 0, bound, needle);
+  static int mayGoOn(Viewer& v, int direction, std::int64_t bound, const Needle& needle, std::int64_t& where) {
+    if (direction < 0) return mayMatch(v, 0, bound, needle, where);
+    if (!farAhead(v) || (v.lineIndex && v.lineIndex->built()) || !needle.possible || needle.scanWord.empty())
+      return mayMatch(v, bound, v.fileSize, needle, where);
+    // Far ahead: one pass of several threads looks for the find and counts
+    // the lines that the way to it needs.
+    LineIndex::Scan scan{bound, &needle.scanText, &needle.scanWord};
+    if (buildLineIndex(v, &scan) != 0) return -1;
+    where = scan.found;
+    return scan.found >= 0 ? 1 : 0;
+  }
+  // Forward, where the look-ahead places the first bytes that may hold a
+  // find far past the blocks read: the block tables up to the block that
+  // holds them, by the line index, instead of every block on the way. No
+  // line of a block passed over ends after `where`. 1 when the walk goes on
+  // from that block (loaded, now `foundBlock`), 0 when not, -1 on an error.
+  static int jump(Viewer& v, std::int64_t where) {
+    if (where - v.blockOffset[static_cast<std::size_t>(v.furthestBlock)] <= kFarBytes) return 0;
+    const BlockGoal holdsWhere = [where](std::int64_t, std::int64_t, std::int64_t nextOffset) { return nextOffset > where; };
+    const std::int64_t block = reachBlock(v, holdsWhere, LoadReason::Search);
+    if (block < 0) return -1;
+    v.foundBlock = block;
+    return 1;
   }
   static int show(Viewer& v) { return showTextFind(v); }
   static int report(Viewer& v) { return reportText(v); }
@@ -204,7 +226,9 @@ struct HexWalk {
   static void beforeNext(Viewer&, std::int64_t) {}
   static int load(Viewer& v, std::int64_t b) { return buildHexBlock(v, b, LoadReason::Search); }
   static std::int64_t bound(const Viewer&, int) { return 0; }
-  static int mayGoOn(Viewer&, int, std::int64_t, const Needle& needle) { return needle.possible ? 1 : 0; }
+  static int mayGoOn(Viewer&, int, std::int64_t, const Needle& needle, std::int64_t&) { return needle.possible ? 1 : 0; }
+  // Hex blocks have computed offsets; the walk builds the rows it passes.
+  static int jump(Viewer&, std::int64_t) { return 0; }
   static int show(Viewer& v) { return showHexFind(v); }
   static int report(Viewer& v) { return reportHex(v); }
 };
@@ -237,9 +261,15 @@ int walkSearch(Viewer& v, int direction) {
   auto atEdge = [&] { return forward ? block == Mode::last(v) : block == 0; };
   searchFrom(forward ? found : std::min(found, Mode::count(v) - 1));
   if (!Mode::now(v) && !atEdge()) {
-    const int may = Mode::mayGoOn(v, direction, bound, needle);
+    std::int64_t where = 0;
+    const int may = Mode::mayGoOn(v, direction, bound, needle, where);
     if (may < 0) return -1;
     if (may == 0) return Mode::report(v);
+    const int jumped = forward ? Mode::jump(v, where) : 0;
+    if (jumped < 0) return -1;
+    // The jump's block from its first line after the start: the lines
+    // before it lie before any find.
+    if (jumped > 0) searchFrom(std::max<std::int64_t>(0, startLine - Mode::firstOf(v, block)));
   }
   for (bool first = true; !Mode::now(v) && !atEdge(); first = false) {
     if (first) showSearching();

@@ -16,6 +16,9 @@ constexpr std::int64_t kBlockBytes = 1 << 20;
 // A display line is cut after this many bytes (reachable only through long
 // runs of backspaces, which move the column back and forth without end).
 constexpr std::int64_t kMaxLineBytes = 4096;
+// Past the furthest block read, a file with more than this left is gone
+// through by its line index rather than block by block.
+constexpr std::int64_t kFarBytes = std::int64_t{8} << 20;
 // Consecutive blocks share this many display lines (one screen page).
 constexpr int kPageLines = 22;
 // Hex blocks: block k starts at row kHexStepRows * k and holds up to
@@ -49,6 +52,8 @@ enum class LoadReason {
 };
 
 constexpr int kPage = 0;  // the viewer draws on page 0
+
+class LineIndex;
 
 struct Mark {
   std::int64_t block = -1;
@@ -94,6 +99,9 @@ struct Viewer {
   std::vector<std::int64_t> blockOffset;  // per block, grown as needed
   std::vector<std::int64_t> blockFirstLine;
   std::vector<std::int64_t> blockLineCount;  // 0 while the block was never loaded
+  // The display lines of the whole file in the decoding in force, once a
+  // long way forward asked for them.
+  std::shared_ptr<LineIndex> lineIndex;
   std::int64_t currentBlock = 0;
   std::int64_t furthestBlock = 0;
   std::int64_t lastBlock = -1;

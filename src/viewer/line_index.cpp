@@ -1,0 +1,252 @@
+#include "viewer/line_index.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "viewer/line_rules.h"
+#include "viewer/text_blocks.h"
+
+namespace viewer {
+
+namespace {
+
+// Pieces handed to a thread at a time.
+constexpr std::int64_t kUnitPieces = 64;
+// Bytes read on at a time past a unit to find the line feed that ends it.
+constexpr std::int64_t kReadAhead = 4 << 10;
+// At most this many pieces: the tables stay small in files of any size.
+constexpr std::int64_t kMostPieces = std::int64_t{1} << 20;
+constexpr unsigned kMostThreads = 16;
+
+// Reads [offset, offset + n) of fd into `into`; false with errno set.
+bool readAt(int fd, std::uint8_t* into, std::int64_t offset, std::int64_t n) {
+  std::int64_t got = 0;
+  while (got < n) {
+    const ssize_t r = pread(fd, into + got, static_cast<std::size_t>(n - got), offset + got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return false;
+    if (r == 0) {
+      errno = EIO;  // the file shrank
+      return false;
+    }
+    got += r;
+  }
+  return true;
+}
+
+// One thread's view of the file: the bytes [from, end) in a buffer, read
+// further on demand (a line may run far past a unit).
+struct Window {
+  Window(int file, std::int64_t fileSize) : fd(file), size(fileSize) {}
+  int fd;
+  std::int64_t size;
+  std::int64_t from = 0, end = 0;
+  std::vector<std::uint8_t> bytes;
+
+  bool load(std::int64_t start, std::int64_t upTo) {
+    from = end = start;
+    bytes.clear();
+    return extend(upTo);
+  }
+  bool extend(std::int64_t upTo) {
+    upTo = std::min(upTo, size);
+    // Room for a line feed after the file's end.
+    bytes.resize(std::max(bytes.size(), static_cast<std::size_t>(std::max(upTo, end) - from + 1)));
+    if (upTo <= end) return true;
+    if (!readAt(fd, bytes.data() + (end - from), end, upTo - end)) return false;
+    end = upTo;
+    return true;
+  }
+  // 1 + the place of the first line feed at or after p; size + 1 when there
+  // is none. False on a read error.
+  bool startAfterLineFeed(std::int64_t p, std::int64_t& start) {
+    for (;;) {
+      if (p < end) {
+        const void* lf = std::memchr(bytes.data() + (p - from), kLineFeed, static_cast<std::size_t>(end - p));
+        if (lf != nullptr) {
+          start = from + (static_cast<const std::uint8_t*>(lf) - bytes.data()) + 1;
+          return true;
+        }
+        p = end;
+      }
+      if (end >= size) {
+        start = size + 1;
+        return true;
+      }
+      if (!extend(end + kReadAhead)) return false;
+    }
+  }
+};
+
+}  // namespace
+
+void LineIndex::clear() {
+  pieceStart_.clear();
+  firstLine_.clear();
+  starts_.clear();
+  indexed_ = SIZE_MAX;
+  total_ = 0;
+}
+
+bool LineIndex::build(int fd, std::int64_t size, Decoding decoding, const std::function<void()>& wait, Scan* scan) {
+  clear();
+  fd_ = fd;
+  size_ = size;
+  decoding_ = decoding;
+  pieceBytes_ = std::max(leastPieceBytes_, (size + kMostPieces - 1) / kMostPieces);
+  const std::int64_t pieces = std::max<std::int64_t>(1, (size + pieceBytes_ - 1) / pieceBytes_);
+  // Piece j starts after the first line feed at or after byte j * pieceBytes - 1
+  // (so that a piece that starts after a line feed keeps its place); past
+  // the file's end when there is none. The piece that holds the file's end
+  // closes its last line with a line feed, as the last block does.
+  std::vector<std::int64_t> start(static_cast<std::size_t>(pieces), 0);
+  std::vector<std::int64_t> count(static_cast<std::size_t>(pieces), 0);
+  std::atomic<std::int64_t> nextUnit{0};
+  std::atomic<bool> failed{false};
+  const std::int64_t keep = scan != nullptr ? keptBetweenPieces(*scan->text) : 0;
+  std::atomic<std::int64_t> found{INT64_MAX};
+  std::atomic<int> error{0};
+  std::mutex mutex;
+  std::condition_variable done;
+  unsigned running = 0;
+
+  auto work = [&] {
+    Window window(fd, size);
+    std::vector<std::uint32_t> lineStarts;
+    for (;;) {
+      const std::int64_t unit = nextUnit++;
+      const std::int64_t first = unit * kUnitPieces;
+      if (first >= pieces || failed) break;
+      const std::int64_t last = std::min(pieces, first + kUnitPieces);
+      const std::int64_t unitStart = first * pieceBytes_;
+      const std::int64_t unitEnd = std::min(size, last * pieceBytes_);
+      const std::int64_t from = std::max<std::int64_t>(0, unitStart - std::max<std::int64_t>(keep, 1));
+      bool ok = window.load(from, unitEnd);
+      if (ok && scan != nullptr && unitEnd > scan->from) {
+        const std::int64_t scanStart = std::max(scan->from, std::max<std::int64_t>(0, unitStart - keep));
+        const std::uint8_t* begin = window.bytes.data() + (scanStart - window.from);
+        if (scanStart < unitEnd && mayHoldFind(begin, begin + (unitEnd - scanStart), *scan->text, *scan->word)) {
+          std::int64_t seen = found.load();
+          while (scanStart < seen && !found.compare_exchange_weak(seen, scanStart)) {
+          }
+        }
+      }
+      std::int64_t a = 0;
+      if (ok && first > 0) ok = window.startAfterLineFeed(first * pieceBytes_ - 1, a);
+      for (std::int64_t j = first; ok && j < last; ++j) {
+        std::int64_t b = size + 1;
+        if (j + 1 < pieces) ok = window.startAfterLineFeed((j + 1) * pieceBytes_ - 1, b);
+        if (!ok) break;
+        start[static_cast<std::size_t>(j)] = a;
+        if (a <= size) {
+          const bool final = b > size;
+          const std::int64_t stop = final ? size : b;
+          if ((ok = window.extend(stop))) {
+            std::uint8_t* data = window.bytes.data() + (a - window.from);
+            std::int64_t length = stop - a;
+            if (final) data[length++] = kLineFeed;
+            indexLines(data, length, lineStarts, decoding);
+            count[static_cast<std::size_t>(j)] = static_cast<std::int64_t>(lineStarts.size()) - 1;
+          }
+        }
+        a = b;
+      }
+      if (!ok) {
+        error = errno;
+        failed = true;
+      }
+    }
+    const std::lock_guard lock(mutex);
+    --running;
+    done.notify_one();
+  };
+
+  const auto cores = std::max(1u, std::min(kMostThreads, std::thread::hardware_concurrency()));
+  const auto threads = static_cast<unsigned>(std::min<std::int64_t>(cores, (pieces + kUnitPieces - 1) / kUnitPieces));
+  std::vector<std::thread> pool;
+  {
+    const std::lock_guard lock(mutex);
+    running = threads;
+  }
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+  {
+    std::unique_lock lock(mutex);
+    while (running > 0) {
+      if (!done.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; }) && wait) {
+        lock.unlock();
+        wait();
+        lock.lock();
+      }
+    }
+  }
+  for (std::thread& t : pool) t.join();
+  if (failed) {
+    errno = error;
+    return false;
+  }
+  if (scan != nullptr) scan->found = found == INT64_MAX ? -1 : found.load();
+  // Only pieces that hold bytes, and the one that holds the file's end.
+  for (std::size_t j = 0; j < start.size(); ++j) {
+    const std::int64_t a = start[j];
+    if (a > size) break;
+    const std::int64_t b = j + 1 < start.size() ? start[j + 1] : size + 1;
+    if (a == b) continue;
+    pieceStart_.push_back(a);
+    firstLine_.push_back(total_);
+    total_ += count[j];
+  }
+  return true;
+}
+
+bool LineIndex::indexPiece(std::size_t j) {
+  if (indexed_ == j) return true;
+  indexed_ = SIZE_MAX;
+  const std::int64_t a = pieceStart_[j];
+  const bool final = j + 1 == pieceStart_.size();
+  const std::int64_t b = final ? size_ : pieceStart_[j + 1];
+  buffer_.resize(static_cast<std::size_t>(b - a + 1));
+  if (!readAt(fd_, buffer_.data(), a, b - a)) return false;
+  std::int64_t length = b - a;
+  if (final) buffer_[static_cast<std::size_t>(length++)] = kLineFeed;
+  std::vector<std::uint32_t> local;
+  indexLines(buffer_.data(), length, local, decoding_);
+  local.pop_back();  // the next piece's first line, or the start after the file's end
+  starts_.resize(local.size());
+  for (std::size_t i = 0; i < local.size(); ++i) starts_[i] = a + local[i];
+  indexed_ = j;
+  return true;
+}
+
+bool LineIndex::rank(std::int64_t offset, std::int64_t& count) {
+  if (offset > size_) {
+    count = total_;
+    return true;
+  }
+  const auto after = std::upper_bound(pieceStart_.begin(), pieceStart_.end(), offset);
+  const auto j = static_cast<std::size_t>(std::max<std::ptrdiff_t>((after - pieceStart_.begin()) - 1, 0));
+  if (!indexPiece(j)) return false;
+  count = firstLine_[j] + (std::lower_bound(starts_.begin(), starts_.end(), offset) - starts_.begin());
+  return true;
+}
+
+bool LineIndex::startOf(std::int64_t n, std::int64_t& offset) {
+  if (n >= total_) {
+    offset = size_ + 1;
+    return true;
+  }
+  const auto after = std::upper_bound(firstLine_.begin(), firstLine_.end(), n);
+  const auto j = static_cast<std::size_t>((after - firstLine_.begin()) - 1);
+  if (!indexPiece(j)) return false;
+  offset = starts_[static_cast<std::size_t>(n - firstLine_[j])];
+  return true;
+}
+
+}  // namespace viewer

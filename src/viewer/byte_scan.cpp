@@ -1,13 +1,12 @@
 #include "viewer/byte_scan.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "host/api/utf8.h"
 #include "viewer/case_fold.h"
+#include "viewer/regular_file.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -213,18 +212,8 @@ int mayMatchInFile(int fd, std::int64_t from, std::int64_t to, const Literal& te
   std::int64_t pos = from;
   std::int64_t carried = 0;  // the last bytes of the previous piece, for a text across pieces
   while (pos < to) {
-    const std::int64_t want = std::min(room - carried, to - pos);
-    std::int64_t got = 0;
-    while (got < want) {
-      const ssize_t n = pread(fd, buffer.data() + carried + got, static_cast<std::size_t>(want - got), pos + got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return -1;
-      if (n == 0) {
-        errno = EIO;  // the file shrank
-        return -1;
-      }
-      got += n;
-    }
+    const std::int64_t got = std::min(room - carried, to - pos);
+    if (!readFully(fd, buffer.data() + carried, pos, got)) return -1;
     const std::uint8_t* begin = buffer.data();
     const std::uint8_t* end = begin + carried + got;
     if (where != nullptr) *where = pos - carried;

@@ -1,7 +1,5 @@
 #include "viewer/line_index.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <thread>
 
 #include "viewer/line_rules.h"
+#include "viewer/regular_file.h"
 #include "viewer/text_blocks.h"
 
 namespace viewer {
@@ -25,22 +24,6 @@ constexpr std::int64_t kReadAhead = 4 << 10;
 // At most this many pieces: the tables stay small in files of any size.
 constexpr std::int64_t kMostPieces = std::int64_t{1} << 20;
 constexpr unsigned kMostThreads = 16;
-
-// Reads [offset, offset + n) of fd into `into`; false with errno set.
-bool readAt(int fd, std::uint8_t* into, std::int64_t offset, std::int64_t n) {
-  std::int64_t got = 0;
-  while (got < n) {
-    const ssize_t r = pread(fd, into + got, static_cast<std::size_t>(n - got), offset + got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return false;
-    if (r == 0) {
-      errno = EIO;  // the file shrank
-      return false;
-    }
-    got += r;
-  }
-  return true;
-}
 
 // One thread's view of the file: the bytes [from, end) in a buffer, read
 // further on demand (a line may run far past a unit).
@@ -61,7 +44,7 @@ struct Window {
     // Room for a line feed after the file's end.
     bytes.resize(std::max(bytes.size(), static_cast<std::size_t>(std::max(upTo, end) - from + 1)));
     if (upTo <= end) return true;
-    if (!readAt(fd, bytes.data() + (end - from), end, upTo - end)) return false;
+    if (!readFully(fd, bytes.data() + (end - from), end, upTo - end)) return false;
     end = upTo;
     return true;
   }
@@ -213,7 +196,7 @@ bool LineIndex::indexPiece(std::size_t j) {
   const bool final = j + 1 == pieceStart_.size();
   const std::int64_t b = final ? size_ : pieceStart_[j + 1];
   buffer_.resize(static_cast<std::size_t>(b - a + 1));
-  if (!readAt(fd_, buffer_.data(), a, b - a)) return false;
+  if (!readFully(fd_, buffer_.data(), a, b - a)) return false;
   std::int64_t length = b - a;
   if (final) buffer_[static_cast<std::size_t>(length++)] = kLineFeed;
   std::vector<std::uint32_t> local;

@@ -26,6 +26,21 @@ RegularFile openRegularFile(const std::string& path) {
   return file;
 }
 
+bool readFully(int fd, std::uint8_t* into, std::int64_t offset, std::int64_t n) noexcept {
+  std::int64_t got = 0;
+  while (got < n) {
+    const ssize_t r = pread(fd, into + got, static_cast<std::size_t>(n - got), offset + got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return false;
+    if (r == 0) {
+      errno = EIO;
+      return false;
+    }
+    got += r;
+  }
+  return true;
+}
+
 void reportOpenFailure(int error) { frame::showSystemError(error); }
 
 }  // namespace viewer

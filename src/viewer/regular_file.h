@@ -25,4 +25,8 @@ RegularFile openRegularFile(const std::string& path);
 // "Error : " and the text of a failed open, in the message box.
 void reportOpenFailure(int error);
 
+// Reads exactly n bytes at `offset`. False with errno set on an error, and
+// with EIO when the file ends sooner (it shrank under the view).
+bool readFully(int fd, std::uint8_t* into, std::int64_t offset, std::int64_t n) noexcept;
+
 }  // namespace viewer

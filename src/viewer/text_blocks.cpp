@@ -189,17 +189,7 @@ int reportRead(int errorNumber) {
 }
 
 int readExactly(int fd, std::uint8_t* into, std::int64_t offset, std::int64_t want) {
-  std::int64_t got = 0;
-  while (got < want) {
-    const ssize_t n = pread(fd, into + got, static_cast<std::size_t>(want - got), offset + got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return reportRead(errno);
-    }
-    if (n == 0) return reportRead(EIO);
-    got += n;
-  }
-  return 0;
+  return readFully(fd, into, offset, want) ? 0 : reportRead(errno);
 }
 
 namespace {

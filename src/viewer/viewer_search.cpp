@@ -187,6 +187,7 @@ struct TextWalk {
       return mayMatch(v, bound, v.fileSize, needle, where);
     // Far ahead: one pass of several threads looks for the find and counts
     // the lines that the way to it needs.
+    showSearching();
     LineIndex::Scan scan{bound, &needle.scanText, &needle.scanWord};
     if (buildLineIndex(v, &scan) != 0) return -1;
     where = scan.found;

@@ -137,6 +137,9 @@ void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<st
       while (upTo - cur >= 80) emit(cur + 80);
       return;
     }
+    // Plain characters of fewer than 80 columns fill one line.
+    const std::int64_t columns = plainColumns(data + cur, upTo - cur, available - cur);
+    if (columns >= 0 && columns < 80) return;
     while (upTo - cur >= 80) {
       const std::int64_t last = cur + measureLineUtf8(data + cur, available - cur);
       if (last >= upTo) return;

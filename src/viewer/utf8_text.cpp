@@ -1,6 +1,7 @@
 #include "viewer/utf8_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -67,6 +68,7 @@ int bitCount16(unsigned bits) {
 struct PlainRun {
   int bytes = 0;
   int columns = 0;
+  bool blocked = false;  // it ends before a byte that is not plain (not only at the 16 bytes' end)
 };
 
 // The plain characters that the 16 bytes at p start with, and their
@@ -74,36 +76,60 @@ struct PlainRun {
 // alone tells their width: two-byte ones that all take one column (Latin,
 // IPA, Greek, Cyrillic) and three-byte ones that all take two (CJK
 // ideographs, Hangul syllables).
-PlainRun plainRun16(const std::uint8_t* p) {
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const int control = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(13)), x));
+// What the 16 bytes at x are, bit i for byte i: plain characters are ASCII
+// above 13, two-byte characters whose lead alone tells they take one column
+// (Latin, IPA, Greek, Cyrillic) and three-byte ones whose lead (and second
+// byte) tells they take two (CJK ideographs, Hangul syllables).
+struct ByteKinds {
+  int control;       // <= 13
+  int continuation;  // 10xxxxxx
+  int twoByte;       // leads of plain two-byte characters
+  int wideLead;      // leads of plain wide characters
+  int otherLead;     // every other byte past ASCII that is no continuation
+  // Where continuations must stand after the leads: bits 16 and 17 lie past
+  // the 16 bytes.
+  int expected() const { return (twoByte << 1) | (wideLead << 1) | (wideLead << 2); }
+};
+
+[[gnu::always_inline]] inline ByteKinds kindsOf(__m128i x) {
+  ByteKinds k{};
+  k.control = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(13)), x));
   const int high = _mm_movemask_epi8(x);
-  if ((high | control) == 0) return {16, 16};
-  const int continuation = _mm_movemask_epi8(
+  if (high == 0) return k;
+  k.continuation = _mm_movemask_epi8(
       _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80))));
-  const int lead = high & ~continuation;
+  const int lead = high & ~k.continuation;
   auto within = [](__m128i v, std::uint8_t low, std::uint8_t highest) {
     const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
     return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(highest - low))), shifted);
   };
   auto is = [](__m128i v, std::uint8_t value) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(value))); };
-  const __m128i next = _mm_srli_si128(x, 1);  // byte i + 1 at position i
-  const int narrowLead = _mm_movemask_epi8(_mm_or_si128(within(x, 0xC2, 0xCB), within(x, 0xCE, 0xD1)));
+  k.twoByte = lead & _mm_movemask_epi8(_mm_or_si128(within(x, 0xC2, 0xCB), within(x, 0xCE, 0xD1)));
+  if (k.twoByte == lead) return k;  // no lead of three bytes or more
+  const __m128i next = _mm_srli_si128(x, 1);  // byte i + 1 at position i (0 for the last)
   const __m128i wide = _mm_or_si128(
       _mm_or_si128(within(x, 0xE5, 0xE9), within(x, 0xEB, 0xEC)),                           // U+5000..U+9FFF, U+B000..U+CFFF
-      _mm_or_si128(_mm_or_si128(_mm_and_si128(is(x, 0xE4), within(next, 0x80, 0xB6)),        // U+4000..U+4DBF
+      _mm_or_si128(_mm_or_si128(_mm_andnot_si128(is(next, 0xB7), is(x, 0xE4)),                // U+4000..U+4FFF but U+4DC0..U+4DFF
                                 _mm_and_si128(is(x, 0xEA), within(next, 0xB0, 0xBF))),       // U+AC00..U+AFFF
                    _mm_and_si128(is(x, 0xED), within(next, 0x80, 0x9D))));                   // U+D000..U+D77F
-  const int wideLead = _mm_movemask_epi8(wide) & lead;
-  const int twoByte = lead & narrowLead;
-  const int expected = (twoByte << 1) | (wideLead << 1) | (wideLead << 2);  // bits 16, 17: past the 16 bytes
-  const int unplain = control | (lead & ~(twoByte | wideLead)) | ((continuation ^ expected) & 0xFFFF) | (expected & 0x30000);
-  int cut = __builtin_ctz(static_cast<unsigned>(unplain) | 0x10000);
+  k.wideLead = lead & _mm_movemask_epi8(wide);
+  k.otherLead = lead & ~(k.twoByte | k.wideLead);
+  return k;
+}
+
+// The plain characters that the 16 bytes at p start with, and their columns.
+PlainRun plainRun16(const std::uint8_t* p) {
+  const ByteKinds k = kindsOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  const int expected = k.expected();
+  const int unplain = k.control | k.otherLead | ((k.continuation ^ expected) & 0xFFFF);
+  int cut = __builtin_ctz(static_cast<unsigned>(unplain | (expected & 0x30000)) | 0x10000);
   // The run ends before the character that reaches the first byte that is not plain.
-  if (cut >= 1 && ((twoByte | wideLead) >> (cut - 1) & 1) != 0) cut -= 1;
-  else if (cut >= 2 && (wideLead >> (cut - 2) & 1) != 0) cut -= 2;
+  if (cut >= 1 && ((k.twoByte | k.wideLead) >> (cut - 1) & 1) != 0) cut -= 1;
+  else if (cut >= 2 && (k.wideLead >> (cut - 2) & 1) != 0) cut -= 2;
   const unsigned before = (1u << cut) - 1;
-  return {cut, cut - bitCount16(static_cast<unsigned>(continuation) & before) + bitCount16(static_cast<unsigned>(wideLead) & before)};
+  return {cut,
+          cut - bitCount16(static_cast<unsigned>(k.continuation) & before) + bitCount16(static_cast<unsigned>(k.wideLead) & before),
+          unplain != 0};
 }
 #endif
 
@@ -111,6 +137,39 @@ PlainRun plainRun16(const std::uint8_t* p) {
 constexpr bool plainLead(std::uint8_t b) { return (b >= 0xC2 && b <= 0xCB) || (b >= 0xCE && b <= 0xD1); }
 
 }  // namespace
+
+std::int64_t plainColumns(const std::uint8_t* p, std::int64_t n, std::int64_t readable) {
+#if defined(__SSE2__)
+  std::int64_t columns = 0;
+  int carried = 0;  // continuations the last 16 bytes' leads expect in these
+  for (std::int64_t i = 0; i < n; i += 16) {
+    const std::int64_t left = n - i;
+    __m128i x;
+    if (readable - i >= 16) {
+      x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));  // the bytes past n are masked off
+    } else {
+      alignas(16) std::uint8_t tail[16] = {};
+      std::memcpy(tail, p + i, static_cast<std::size_t>(left));
+      x = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+    }
+    const int valid = left >= 16 ? 0xFFFF : (1 << left) - 1;
+    ByteKinds k = kindsOf(x);
+    k.twoByte &= valid;  // the bytes past n are no part of the run
+    k.wideLead &= valid;
+    const int expected = k.expected() | carried;
+    if (((k.control | k.otherLead | (k.continuation ^ expected)) & valid) != 0) return -1;
+    if ((expected & ~valid & 0xFFFF) != 0) return -1;  // a character cut by the run's end
+    carried = expected >> 16;
+    columns += bitCount16(static_cast<unsigned>(~k.continuation & valid)) + bitCount16(static_cast<unsigned>(k.wideLead & valid));
+  }
+  return carried == 0 ? columns : -1;
+#else
+  (void)p;
+  (void)n;
+  (void)readable;
+  return -1;
+#endif
+}
 
 bool looksLikeUtf8Text(std::span<const std::uint8_t> start) noexcept {
   bool beyondAscii = false;
@@ -137,13 +196,15 @@ std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available) {
   std::int64_t i = 0;
   for (;;) {
 #if defined(__SSE2__)
-    // Plain text up to 16 bytes at a time, while the line cannot end among
-    // them; the character after a shorter run goes by the rules below.
-    while (col <= 62 && i + 16 <= avail) {
+    // Plain text up to 16 bytes at a time, while the line does not reach its
+    // 80th column among them; the character after a shorter run, and a run
+    // that would reach it, go by the rules below.
+    while (i + 16 <= avail) {
       const PlainRun run = plainRun16(p + i);
+      if (col + run.columns > 79) break;
       col += run.columns;
       i += run.bytes;
-      if (run.bytes < 16) break;
+      if (run.blocked || run.bytes == 0) break;
     }
 #endif
     if (i >= avail) return avail - 1;

@@ -25,6 +25,14 @@ bool looksLikeUtf8Text(std::span<const std::uint8_t> start) noexcept;
 // the data ends inside it.
 std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available);
 
+// The columns of n bytes without control bytes (<= 13) when they are all
+// plain characters, whose lead bytes alone tell their width: ASCII,
+// two-byte Latin, IPA, Greek and Cyrillic (one column), three-byte CJK
+// ideographs and Hangul syllables (two). -1 when there is any other
+// character, any byte of none, or a character cut by the end. `readable`
+// (>= n): how many bytes at p may be read.
+std::int64_t plainColumns(const std::uint8_t* p, std::int64_t n, std::int64_t readable);
+
 // A display line of UTF-8 text expanded into its columns.
 constexpr int kMaxExtras = 4;  // marks and format characters kept with one column
 constexpr char32_t kSecondHalf = 0x110000;  // no character: the second half of a wide one

@@ -110,6 +110,9 @@ TEST(Utf8Lines, IndexAgreesWithTheMeasureOnMixedInput) {
       {"\t", "\u4e2d", "a", "\b", "\r\n", "\r", "\r\f"},
       {"\U0001F600", "a", "\u0301", "\xf0\x9f", "\n"},
       {"\u0434\u043e\u043c ", "K\u00f6ln ", "\u03a3\u03c3", "a", "\u4e2d", "\u0301", "\x80", "\n"},
+      // Long lines of plain characters, which the index counts 16 bytes at a time.
+      {"\u0434\u043e\u043c ", "K\u00f6ln ", "\u4e2d\u6587 ", "\ud55c\uad6d ", "ab ", "\u0434\u043e ", "\u03c3 ",
+       "\u4e00", "\u4dc0", "\n"},
   };
   for (const auto& alphabet : pieces) {
     for (int round = 0; round < 60; ++round) {
@@ -211,9 +214,34 @@ TEST(Utf8Lines, TheMeasureFollowsThePlainRules) {
             << "round " << round << " from " << from;
     }
   }
-  // The leads taken 16 bytes at a time have only one-column characters.
+  // The leads taken 16 bytes at a time have only one-column characters, or
+  // only two-column ones.
   for (char32_t c = 0xA0; c < 0x300; ++c) EXPECT_EQ(host::widthClass(c), host::WidthClass::kNarrow) << static_cast<int>(c);
   for (char32_t c = 0x380; c < 0x480; ++c) EXPECT_EQ(host::widthClass(c), host::WidthClass::kNarrow) << static_cast<int>(c);
+  for (const auto& [first, last] : {std::pair{0x4000, 0x4DBF}, std::pair{0x4E00, 0x9FFF}, std::pair{0xAC00, 0xD77F}})
+    for (char32_t c = first; c <= static_cast<char32_t>(last); ++c)
+      EXPECT_EQ(host::widthClass(c), host::WidthClass::kWide) << static_cast<int>(c);
+}
+
+// The shortcut of the index: the columns of plain text as the measure counts them.
+TEST(Utf8Lines, PlainColumnsCountAsTheMeasure) {
+  std::mt19937 random(5);
+  const std::vector<std::string> pieces = {"a", " ", "\u00f6", "\u0434", "\u03c3", "\u4e2d", "\ud55c", "\uad6d",
+                                           "\u4e00", "\u4dc0", "\u0301", "\xff", "\u2014"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string run;
+    const int length = static_cast<int>(random() % 60);
+    for (int i = 0; i < length; ++i) run += pieces[random() % pieces.size()];
+    const std::string line = run + "\nnext \u0434\u043e\u043c";  // bytes after the run are read, never counted
+    const std::int64_t columns =
+        viewer::plainColumns(bytes(line), static_cast<std::int64_t>(run.size()), static_cast<std::int64_t>(line.size()));
+    if (columns < 0) continue;
+    // Where the run is plain, the measure of the line ends at its line feed
+    // exactly when the run has fewer than 80 columns.
+    const std::int64_t last = measureLineUtf8(bytes(line), static_cast<std::int64_t>(line.size()));
+    SCOPED_TRACE(round);
+    EXPECT_EQ(last == static_cast<std::int64_t>(run.size()), columns < 80) << columns;
+  }
 }
 
 TEST(Utf8Lines, TheFirstBlockDecides) {

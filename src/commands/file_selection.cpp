@@ -83,7 +83,7 @@ int chooseSelection(int m, int i) {
   const int lastColumn = kChoiceColumns[2] + static_cast<int>(choices[2].size()) - 1;
   for (;;) {
     drawChoice(choices[static_cast<std::size_t>(selectionMode)], selectionMode, true);
-    frame::getEvent();
+    frame::getEvent({.place = frame::Place::Panels});
     const int previous = selectionMode;
     if (st.lastKey == 0 && st.mouseButtons != 0) {
       if (st.mouseRow != kChoiceRow || st.mouseColumn < kChoiceColumns[0] || st.mouseColumn > lastColumn) return -1;

@@ -29,7 +29,6 @@ std::string highlightedDirectoryFile() {
 
 void viewHighlighted() {
   frame::ShellState& st = frame::state;
-  st.currentWindow = frame::window::kListMenu;  // the viewer's window number
   int changed = 0;
   if (st.focusedPanel == frame::window::kDirectoryPanel)
     changed = viewer::viewDirectoryFile(highlightedDirectoryFile());
@@ -38,7 +37,6 @@ void viewHighlighted() {
   if (changed != 0) reloadPanels();
   st.drawPage = 1;
   frame::showPage(1);
-  st.currentWindow = st.focusedPanel;
 }
 
 }  // namespace commands

@@ -46,7 +46,6 @@ class ArchiveDialog {
     for (;;) {
       drawWorkingPath(working_);
       drawButtons(frame::colour::kBlack);
-      st.lastKey = 0;
       if (afterBrowse(browseField()) == Outcome::Close) return;
     }
   }

@@ -69,7 +69,6 @@ class DirectoryDialog {
     for (;;) {
       drawWorkingPath(working_);
       drawButtons(frame::colour::kBlack);
-      st.lastKey = 0;
       const std::optional<int> key = fields_.visited() == 0 ? browseDirectories() : browseButton(fields_.visited());
       if (afterBrowse(key) == Outcome::Close) return;
     }

@@ -25,9 +25,8 @@ constexpr int kClockPollMs = 1000;
 
 host::Terminal& terminal() { return hostRef().terminal(); }
 
-// Windows where Alt means the menu bar: the menus 0..8 and the panels 16, 17.
-// The dialog windows 9..15 ignore it.
-bool altWindow() { return state.currentWindow <= window::kFileMenu || state.currentWindow >= window::kDirectoryPanel; }
+// Alt alone is an event in the panels, the menus and the viewer; a dialog ignores it.
+bool altAloneCounts(Place place) { return place != Place::Dialog; }
 
 std::optional<host::Event> nextEvent(int timeoutMs) { return terminal().waitEvent(timeoutMs); }
 
@@ -84,7 +83,7 @@ void waitReleased() {
   }
 }
 
-bool repeatableClick(int key) {
+bool repeatableClick(int key, Place place) {
   switch (key) {
     case host::scan::kUp:
     case host::scan::kDown:
@@ -93,10 +92,10 @@ bool repeatableClick(int key) {
       return true;
     case host::scan::kT:
     case host::scan::kU:
-      return state.drawPage == 1;
+      return place != Place::Viewer;
     case host::scan::kLeft:
     case host::scan::kRight:
-      return state.drawPage == 0;
+      return place == Place::Viewer;
     default:
       return false;
   }
@@ -108,9 +107,9 @@ void deliverChord(const host::Event& e) {
 }
 
 // A key event: true when it ends getEvent.
-bool takeKey(const host::Event& e) {
+bool takeKey(const host::Event& e, Place place) {
   if (e.modifiers & host::mod::kAlt) {
-    if (state.drawPage != 0 && altWindow()) {
+    if (place == Place::Panels) {
       state.lastKey = host::kAltEvent;
       return true;
     }
@@ -133,10 +132,10 @@ void queuePaste(const std::string& utf8) {
 // After a left click: a held button that stands for a scrolling key
 // repeats it, first after 250 ms, then every 50 ms while it stays down; any
 // other click waits for its release. True when the click repeats.
-bool repeatHeldClick() {
+bool repeatHeldClick(const EventOptions& options) {
   if (state.mouseButtons != 1) return false;
   bool repeat = false;
-  if (repeatableClick(state.lastKey)) {
+  if (repeatableClick(options.heldClick, options.place)) {
     const bool fresh = leftReleasesSinceLastQuery() > 0 || state.clickRepeatStarted == 0;
     waitHeld(fresh ? kRepeatFirstMs : kRepeatNextMs);
     repeat = input.leftHeld && state.mousePresent;
@@ -163,16 +162,16 @@ std::optional<host::Event> waitWhileAltHeld() {
 }
 
 // The key pressed while Alt was held: true when it ends getEvent.
-bool takeHeldKey(const host::Event& e) {
-  if (!(e.modifiers & host::mod::kAlt)) return takeKey(e);
+bool takeHeldKey(const host::Event& e, Place place) {
+  if (!(e.modifiers & host::mod::kAlt)) return takeKey(e, place);
   deliverChord(e);
   return state.lastKey != 0;
 }
 
-// The next character of a paste, where a line editor takes pastes: true
-// when one was delivered. Elsewhere what is left of a paste goes.
-bool deliverPasted() {
-  if (!input.pasteAllowed || input.pendingAt >= input.pending.size()) {
+// The next character of a paste, where the wait takes pastes: true when one
+// was delivered. Elsewhere what is left of a paste goes.
+bool deliverPasted(bool takesPaste) {
+  if (!takesPaste || input.pendingAt >= input.pending.size()) {
     input.pending.clear();
     input.pendingAt = 0;
     return false;
@@ -187,14 +186,13 @@ bool deliverPasted() {
   return true;
 }
 
-// An event while getEvent waits: true when it ends the wait. A wheel
-// notch counts where `wheel` takes it.
-bool takeEvent(const host::Event& e, Wheel wheel) {
+// An event while getEvent waits: true when it ends the wait.
+bool takeEvent(const host::Event& e, const EventOptions& options) {
   switch (e.type) {
     case host::EventType::Key:
-      return takeKey(e);
+      return takeKey(e, options.place);
     case host::EventType::AltAlone:
-      if (!altWindow()) return false;
+      if (!altAloneCounts(options.place)) return false;
       state.lastKey = host::kAltEvent;
       return true;
     case host::EventType::MousePress:
@@ -202,12 +200,12 @@ bool takeEvent(const host::Event& e, Wheel wheel) {
       state.mouseButtons = 1;
       return true;
     case host::EventType::Wheel:
-      if (wheel == Wheel::Ignored) return false;
+      if (options.wheel == Wheel::Ignored) return false;
       state.lastKey = host::biosWord(e.key, 0, 0);
       input.wheel = true;
       return true;
     case host::EventType::Paste:
-      if (input.pasteAllowed) queuePaste(e.text);
+      if (options.takesPaste) queuePaste(e.text);
       return false;
     default:
       return false;
@@ -274,12 +272,12 @@ void waitAnyKeyOrClick() {
   }
 }
 
-void getEvent(Wheel wheel) {
+void getEvent(const EventOptions& options) {
   input.character = 0;
   input.altChord = false;
   input.wheel = false;
-  const bool repeat = repeatHeldClick();
-  if (!input.keepTypeAhead) terminal().flushInput();
+  const bool repeat = repeatHeldClick(options);
+  if (!options.keepTypeAhead) terminal().flushInput();
   const std::optional<host::Event> heldKey = waitWhileAltHeld();
 
   state.lastKey = 0;
@@ -288,14 +286,14 @@ void getEvent(Wheel wheel) {
     state.mouseButtons = 1;
     return;
   }
-  if (heldKey && takeHeldKey(*heldKey)) return;
+  if (heldKey && takeHeldKey(*heldKey, options.place)) return;
   for (;;) {
-    if (deliverPasted()) return;
+    if (deliverPasted(options.takesPaste)) return;
     updateClock();
     present();
     // The Alt key is polled only where the terminal can tell; elsewhere the
     // wait is the clock's, so an idle program wakes once a second.
-    const bool pollAlt = altWindow() && terminal().altPollable();
+    const bool pollAlt = altAloneCounts(options.place) && terminal().altPollable();
     if (pollAlt && terminal().altHeld()) {
       state.lastKey = host::kAltEvent;
       return;
@@ -303,7 +301,7 @@ void getEvent(Wheel wheel) {
     auto e = nextEvent(pollAlt ? kAltPollMs : kClockPollMs);
     if (!e) continue;
     track(*e);
-    if (takeEvent(*e, wheel)) return;
+    if (takeEvent(*e, options)) return;
   }
 }
 

@@ -2,15 +2,16 @@
 // Keyboard, mouse and clock input: the one polling input routine.
 //
 // Keys arrive as BIOS keyboard words (scan code * 256 + character code).
-// The Alt key:
+// How a wait treats the Alt key, the wheel, held clicks and pastes is the
+// caller's to say (EventOptions):
 //  - Alt pressed and released alone (host::EventType::AltAlone), or Alt
 //    found held where the terminal lets it be polled, gives lastKey
-//    host::kAltEvent (8) in the panels and menus (currentWindow 0..8, 16, 17)
-//    and in the viewer (drawPage 0); in the dialog windows 9..15 it does nothing.
-//  - A key pressed with Alt held: in the panels and menus on page 1 it is the
-//    Alt event (8) and the key itself is dropped; in the viewer (drawPage 0)
-//    and in the dialog windows it is delivered as its BIOS word (character
-//    code 0) with `input.altChord` set.
+//    host::kAltEvent (8) in the panels and menus and in the viewer; in a
+//    dialog it does nothing.
+//  - A key pressed with Alt held: in the panels and menus it is the Alt
+//    event (8) and the key itself is dropped; in the viewer and in a dialog
+//    it is delivered as its BIOS word (character code 0) with
+//    `input.altChord` set.
 //  - Esc alone while a panel is browsed also stands for Alt; the panel browser
 //    makes that translation, not getEvent.
 //  - A focus loss ends a held Alt and the held buttons; an Alt press that a
@@ -18,9 +19,9 @@
 //    Alt-Tab to another window does not open the menu.
 // Events that are not keys (button releases, motion, focus reports, resizes)
 // never end a wait. Ctrl-C, SIGTERM and SIGHUP end the program through shutDown.
-// The mouse wheel acts only where a caller of getEvent asks for it (the lists,
-// the menus and the viewer): a notch is the Up or Down key, whatever
-// modifiers come with it, and never repeats as a held button does.
+// The mouse wheel acts only where the caller asks for it (the lists, the
+// menus and the viewer): a notch is the Up or Down key, whatever modifiers
+// come with it, and never repeats as a held button does.
 #include <cstdint>
 #include <string>
 
@@ -31,15 +32,11 @@ namespace frame {
 
 // What getEvent delivered besides ShellState::lastKey: the Unicode character
 // of a typed key (for line editors; 0 for keys without one) and the text of
-// a bracketed paste (delivered to line editors only, see pasteAllowed).
+// a bracketed paste (delivered where the wait takes pastes).
 struct InputExtras {
   char32_t character = 0;
   bool altChord = false;  // the key came with Alt held (viewer chords)
   bool wheel = false;     // the Up or Down key is a notch of the mouse wheel
-  bool pasteAllowed = false;  // set by a line editor while it waits
-  // Set by a line editor after its first key: keys typed quickly arrive
-  // together and are the user's text, not type-ahead to drop.
-  bool keepTypeAhead = false;
   std::u32string pending;     // pasted characters not yet delivered
   std::size_t pendingAt = 0;  // the next of them
 
@@ -60,6 +57,30 @@ enum class Wheel : bool {
   AsArrows,  // a notch is the Up or Down key, with input.wheel set
 };
 
+// Where a wait takes place: it decides what the Alt key gives (see the top
+// of this file) and which keys a held click repeats besides Up, Down, PgUp
+// and PgDn.
+enum class Place {
+  Panels,  // the panels, the menus and the boxes a menu opens; T and U repeat
+  Dialog,  // the selection dialogs and the line editor
+  Viewer,  // Left and Right repeat
+};
+
+// How one getEvent waits.
+struct EventOptions {
+  Place place = Place::Panels;
+  Wheel wheel = Wheel::Ignored;
+  // The key the caller took the previous left click for: while the button
+  // stays down a key that scrolls is repeated, first after 250 ms, then
+  // every 50 ms; any other click (and 0, a click that stood for nothing)
+  // waits for its release.
+  int heldClick = 0;
+  bool takesPaste = false;  // a paste is typed, one character an event (line editors)
+  // Keys already waiting are the user's text, not type-ahead to drop: keys
+  // typed quickly into a line editor arrive together.
+  bool keepTypeAhead = false;
+};
+
 void initMouse();
 // The terminal draws its own pointer: showing and hiding it does nothing here.
 void showMouse();
@@ -70,7 +91,7 @@ void waitAnyKeyOrClick();
 // Sets lastKey (BIOS word, host::kAltEvent, or 0 with mouseButtons 1 for a
 // left click at mouseRow/mouseColumn). Presents the screen before waiting.
 // A key with a character outside ASCII gives lastKey 0 with input.character set.
-void getEvent(Wheel wheel = Wheel::Ignored);
+void getEvent(const EventOptions& options);
 // Date MM-DD-YY at row 0 columns 64-71 and time HH:MM at 74-78 on drawPage.
 void updateClock();
 // Colours of the clock while drawPage is 0 (the viewer's top row).

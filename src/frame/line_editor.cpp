@@ -126,43 +126,22 @@ int clickKey(LineModel& model, int row, int column, ClickMap clicks) {
   return 0;
 }
 
-// Pasted text reaches the editor while it waits; keys typed into it arrive
-// in bursts on a terminal and all belong to the text. Both end with it.
-class EditorInput {
- public:
-  EditorInput() : pasteBefore_(input.pasteAllowed), keepBefore_(input.keepTypeAhead) { input.pasteAllowed = true; }
-  ~EditorInput() {
-    input.pasteAllowed = pasteBefore_;
-    input.keepTypeAhead = keepBefore_;
-    if (!pasteBefore_) {
-      input.pending.clear();
-      input.pendingAt = 0;
-    }
-  }
-  EditorInput(const EditorInput&) = delete;
-  EditorInput& operator=(const EditorInput&) = delete;
-
- private:
-  bool pasteBefore_;
-  bool keepBefore_;
-};
-
 }  // namespace
 
 int editLine(std::string& buffer, int row, int column, int maxLength, Colours colours, bool masked,
              ClickMap clicks) {
   LineModel model(utf8ToUnicode(buffer), maxLength);
-  const EditorInput editorInput;
-  state.lastKey = 0;
+  // Pasted text is typed into the field. A key with Alt is that key.
+  EventOptions wait{.place = Place::Dialog, .takesPaste = true};
   setCursorMode(host::CursorShape::Underline);
   int key = 0;
   while (key != scan::kEnter && key != scan::kEsc) {
     drawField(model, row, column, colours, masked);
     showMouse();
-    getEvent();
+    getEvent(wait);
     hideMouse();
     // What was typed before the field opened is dropped, what is typed into it kept.
-    input.keepTypeAhead = true;
+    wait.keepTypeAhead = true;
     char32_t typed = 0;
     if (state.mouseButtons == 1 && state.lastKey == 0) {
       key = clickKey(model, row, column, clicks);
@@ -170,7 +149,6 @@ int editLine(std::string& buffer, int row, int column, int maxLength, Colours co
       key = host::scanOf(static_cast<std::uint16_t>(state.lastKey));
       typed = input.character;
     }
-    state.lastKey = key;
     model.key(key, typed);
     setCursorMode(model.insertMode() ? host::CursorShape::Block : host::CursorShape::Underline);
   }

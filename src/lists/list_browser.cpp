@@ -329,6 +329,9 @@ void browse(BrowseState& s) {
   if (s.hasScrollBar()) s.drawTrack();
 
   int shownItem = -1;
+  // The panels and menus take Alt as the menu bar's key; the dialogs do not.
+  frame::EventOptions wait{.place = s.isPanel() || s.isMenu() ? frame::Place::Panels : frame::Place::Dialog,
+                           .wheel = s.takesWheel() ? frame::Wheel::AsArrows : frame::Wheel::Ignored};
   for (;;) {
     if (s.isPanel()) drawPathLine(w);
     if (s.isMenu() && s.bar - 1 != shownItem) {
@@ -337,13 +340,15 @@ void browse(BrowseState& s) {
     }
     s.drawThumb();
     frame::showMouse();
-    frame::getEvent(s.takesWheel() ? frame::Wheel::AsArrows : frame::Wheel::Ignored);
+    frame::getEvent(wait);
     frame::hideMouse();
     writeBack(s);
 
+    wait.heldClick = 0;
     if (st.mouseButtons == 1) {
       translateClick(s);
       if (st.lastKey == host::kAltEvent || s.requestedField != kNoField) return;
+      wait.heldClick = st.lastKey;  // a held button repeats the key it stands for
     } else if (st.lastKey == host::kAltEvent) {
       st.currentWindow = s.isMenu() ? st.focusedPanel : frame::window::kExtractMenu;
       return;

@@ -268,18 +268,18 @@ int viewFile(std::string_view title, const std::string& path, bool editable) {
         // The command letters are what the wait offers; a command's own
         // prompts and messages on row 23 show outside it.
         const frame::LastRowLifted letters(kPage);
-        frame::getEvent(frame::Wheel::AsArrows);
+        // A held click repeats the key it stood for.
+        const frame::EventOptions wait{.place = frame::Place::Viewer, .wheel = frame::Wheel::AsArrows, .heldClick = key};
+        frame::getEvent(wait);
         if (frame::state.lastKey == host::kAltEvent) {
           v.altPending = true;
-          frame::getEvent(frame::Wheel::AsArrows);
+          frame::getEvent(wait);
         }
       }
       times = frame::input.wheel ? frame::kWheelLines : 1;
       if (frame::input.altChord) v.altPending = true;
       key = frame::state.mouseButtons == 1 ? translateClick(v)
                                            : host::scanOf(static_cast<std::uint16_t>(frame::state.lastKey));
-      // The key being handled stays in lastKey: a held click repeats it.
-      frame::state.lastKey = key;
       frame::hideMouse();
       if (key == scan::kX || key == scan::kEsc) break;
     }

@@ -145,7 +145,7 @@ void pressAnyKey(std::string_view text, int clearFrom, int clearTo, int pressCol
   frame::putText(kPage, text, 23, 1, colours.frameBackground, colours.frameForeground);
   frame::putText(kPage, "* Press any key *", 23, pressColumn, colours.frameBackground + frame::colour::kBlink,
                  colours.frameForeground);
-  frame::getEvent();  // the key that ends the message is no command
+  frame::getEvent({.place = frame::Place::Viewer});  // the key that ends the message is no command
 }
 
 bool askOnRow23(std::string_view label, int maxLength, std::string& text, bool clearWholeRow) {

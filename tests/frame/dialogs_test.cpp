@@ -153,10 +153,11 @@ TEST(Dialogs, PromptLayout) {
 // One editLine run on row 10, column 6 of page 1.
 struct EditRun {
   FakeSession session;
+  int ended = 0;  // the key editLine gave back
   host::fake::FakeTerminal& term() { return session.term(); }
   std::string run(std::string buffer, int maxLength = -1, bool masked = false) {
     state.drawPage = 1;
-    frame::editLine(buffer, 10, 6, maxLength, {0, 15}, masked);
+    ended = frame::editLine(buffer, 10, 6, maxLength, {0, 15}, masked);
     return buffer;
   }
 };
@@ -194,7 +195,7 @@ TEST(Dialogs, EditLineKeys) {
     for (const host::Event& ev : e.script) r.term().push(ev);
     r.term().key(Key::Enter);
     EXPECT_EQ(r.run(e.initial, e.maxLength), e.result) << e.what;
-    EXPECT_EQ(state.lastKey, host::scan::kEnter) << e.what;
+    EXPECT_EQ(r.ended, host::scan::kEnter) << e.what;
   }
 }
 
@@ -275,7 +276,12 @@ TEST(Dialogs, EditLinePasteAndMask) {
   r.term().then([] { EXPECT_EQ(text(1, 10, 7, 11), "**********" + std::string(1, ' ')); });
   r.term().key(Key::Enter);
   EXPECT_EQ(r.run("", -1, true), "/home/jos\xC3\xA9");
-  EXPECT_FALSE(frame::input.pasteAllowed);
+  // Once the field is closed a paste is typed nowhere.
+  r.term().push(paste);
+  r.term().key(Key::Enter);
+  frame::getEvent({.place = frame::Place::Panels});
+  EXPECT_EQ(state.lastKey, host::scan::kEnter * 256 + 13);
+  EXPECT_TRUE(frame::input.pending.empty());
 
   EditRun shown;
   shown.term().then([] { EXPECT_EQ(text(1, 10, 7, 4), "jos\x82"); });
@@ -333,7 +339,6 @@ TEST(Dialogs, EditLineClickMap) {
     std::string buffer = "abc";
     const int key = frame::editLine(buffer, 10, 6, -1, {0, 15}, false, areas);
     EXPECT_EQ(key, c.key == 0 ? host::scan::kEnter : c.key) << c.row << "," << c.column;
-    EXPECT_EQ(state.lastKey, key);
     EXPECT_EQ(r.term().scriptDone(), c.key == 0) << c.row << "," << c.column;
   }
 }
@@ -379,7 +384,14 @@ TEST(Dialogs, KeysTypedTogetherAllReachTheField) {
   r.term().type(U"ab\u00E9");
   r.term().key(Key::Enter);
   EXPECT_EQ(r.run(""), "ab\xC3\xA9");
-  EXPECT_FALSE(frame::input.keepTypeAhead);
+  // Once the field is closed, keys typed ahead of the next wait are dropped again.
+  r.term().pause(10);
+  r.term().type(U"q");  // at 11
+  r.term().pause(1);
+  r.term().key(Key::Enter);
+  clock.now = 12;  // busy while 'q' arrived
+  frame::getEvent({.place = frame::Place::Panels});
+  EXPECT_EQ(state.lastKey, host::scan::kEnter * 256 + 13);
 }
 
 }  // namespace

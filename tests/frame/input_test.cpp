@@ -23,30 +23,26 @@ Event ofType(EventType t) {
 
 constexpr int kEnterWord = host::scan::kEnter * 256 + 13;
 
+constexpr frame::EventOptions kPanels{.place = frame::Place::Panels};
+
 struct AltCase {
   const char* what;
-  int window;
-  int drawPage;
+  frame::Place place;
   Event event;
   int lastKey;
   bool altChord;
 };
 
-TEST(Input, AltRulesByWindow) {
+TEST(Input, AltRulesByPlace) {
+  using frame::Place;
   const AltCase cases[] = {
-      {"Alt alone in a panel", frame::window::kArchivePanel, 1, ofType(EventType::AltAlone), host::kAltEvent, false},
-      {"Alt alone in a menu", frame::window::kSortMenu, 1, ofType(EventType::AltAlone), host::kAltEvent, false},
-      {"Alt alone in a dialog does nothing", frame::window::kDirectoryList, 1, ofType(EventType::AltAlone),
-       kEnterWord, false},
-      {"Alt alone in the viewer", frame::window::kListMenu, 0, ofType(EventType::AltAlone), host::kAltEvent, false},
-      {"Alt chord in a panel", frame::window::kDirectoryPanel, 1, host::charEvent(U'x', host::mod::kAlt),
-       host::kAltEvent, false},
-      {"Alt chord in a menu", frame::window::kExtractMenu, 1, host::charEvent(U'x', host::mod::kAlt),
-       host::kAltEvent, false},
-      {"Alt chord in a dialog", frame::window::kInputButton, 1, host::charEvent(U'x', host::mod::kAlt),
-       host::scan::kX * 256, true},
-      {"Alt chord in the viewer", frame::window::kListMenu, 0, host::charEvent(U't', host::mod::kAlt),
-       host::scan::kT * 256, true},
+      {"Alt alone in a panel or menu", Place::Panels, ofType(EventType::AltAlone), host::kAltEvent, false},
+      {"Alt alone in a dialog does nothing", Place::Dialog, ofType(EventType::AltAlone), kEnterWord, false},
+      {"Alt alone in the viewer", Place::Viewer, ofType(EventType::AltAlone), host::kAltEvent, false},
+      {"Alt chord in a panel or menu", Place::Panels, host::charEvent(U'x', host::mod::kAlt), host::kAltEvent,
+       false},
+      {"Alt chord in a dialog", Place::Dialog, host::charEvent(U'x', host::mod::kAlt), host::scan::kX * 256, true},
+      {"Alt chord in the viewer", Place::Viewer, host::charEvent(U't', host::mod::kAlt), host::scan::kT * 256, true},
   };
   // The same whether the terminal lets Alt be polled (the console) or
   // reports it alone (the kitty keyboard protocol).
@@ -54,11 +50,9 @@ TEST(Input, AltRulesByWindow) {
     for (const AltCase& c : cases) {
       FakeSession s;
       s.term().altPolling = pollable;
-      state.currentWindow = c.window;
-      state.drawPage = c.drawPage;
       s.term().push(c.event);
       s.term().key(Key::Enter);
-      frame::getEvent();
+      frame::getEvent({.place = c.place});
       EXPECT_EQ(state.lastKey, c.lastKey) << c.what << (pollable ? "" : ", not pollable");
       EXPECT_EQ(frame::input.altChord, c.altChord) << c.what;
       EXPECT_EQ(state.mouseButtons, 0) << c.what;
@@ -71,9 +65,9 @@ TEST(Input, AChordInAPanelDropsItsKey) {
   state.drawPage = 1;
   s.term().push(host::charEvent(U'd', host::mod::kAlt));
   s.term().key(Key::Enter);
-  frame::getEvent();
+  frame::getEvent(kPanels);
   EXPECT_EQ(state.lastKey, host::kAltEvent);
-  frame::getEvent();
+  frame::getEvent(kPanels);
   EXPECT_EQ(state.lastKey, kEnterWord);
 }
 
@@ -88,15 +82,15 @@ TEST(Input, HeldAltGivesOneEventAndAFocusLossEndsIt) {
     if (focusLost) term.push(ofType(EventType::FocusOut));
     term.pause(100);
     term.push(host::charEvent(U'x'));
-    frame::getEvent();
+    frame::getEvent(kPanels);
     EXPECT_EQ(state.lastKey, host::kAltEvent);
     EXPECT_EQ(s.host.fakeClock().now, 100);
     if (focusLost) {
-      frame::getEvent();
+      frame::getEvent(kPanels);
       EXPECT_EQ(state.lastKey, host::scan::kX * 256 + 'x');
     } else {
       // Alt is still held: one press, one event; the wait for its release goes on.
-      EXPECT_THROW(frame::getEvent(), ScriptEnded);
+      EXPECT_THROW(frame::getEvent(kPanels), ScriptEnded);
     }
   }
 }
@@ -111,20 +105,20 @@ TEST(Input, HeldClickRepeatsAfter250ThenEvery50Ms) {
   s.term().key(Key::Esc);
   auto& clock = s.host.fakeClock();
 
-  frame::getEvent();
+  frame::getEvent(kPanels);
   EXPECT_EQ(state.mouseButtons, 1);
   EXPECT_EQ(state.lastKey, 0);
   EXPECT_EQ(state.mouseRow, 10);
   EXPECT_EQ(state.mouseColumn, 39);
   EXPECT_EQ(clock.now, 0);
+  // The browser took the click for Down.
+  const frame::EventOptions heldDown{.place = frame::Place::Panels, .heldClick = host::scan::kDown};
   for (int due : {250, 300, 350}) {
-    state.lastKey = host::scan::kDown;  // the browser's reading of the click
-    frame::getEvent();
+    frame::getEvent(heldDown);
     EXPECT_EQ(state.mouseButtons, 1) << due;
     EXPECT_EQ(clock.now, due);
   }
-  state.lastKey = host::scan::kDown;
-  frame::getEvent();  // released at 370: no more repeats
+  frame::getEvent(heldDown);  // released at 370: no more repeats
   EXPECT_EQ(state.mouseButtons, 0);
   EXPECT_EQ(state.lastKey, host::scan::kEsc * 256 + 27);
   EXPECT_EQ(clock.now, 400);
@@ -138,9 +132,8 @@ TEST(Input, ClickOnAKeyThatDoesNotRepeatWaitsForTheRelease) {
   s.term().release(3, 3);
   s.term().pause(10);
   s.term().press(4, 4);
-  frame::getEvent();
-  state.lastKey = host::scan::kEnter;
-  frame::getEvent();
+  frame::getEvent(kPanels);
+  frame::getEvent({.place = frame::Place::Panels, .heldClick = host::scan::kEnter});
   EXPECT_EQ(state.mouseButtons, 1);
   EXPECT_EQ(state.mouseRow, 4);
   EXPECT_EQ(s.host.fakeClock().now, 510);
@@ -150,7 +143,7 @@ TEST(Input, RightButtonAndMouseWithoutReportingGiveNoEvent) {
   FakeSession s;
   s.term().press(1, 1, 2);
   s.term().key(Key::F9);
-  frame::getEvent();
+  frame::getEvent(kPanels);
   EXPECT_EQ(state.lastKey, host::scan::kF9 * 256);
 
   FakeSession t;
@@ -159,7 +152,7 @@ TEST(Input, RightButtonAndMouseWithoutReportingGiveNoEvent) {
   EXPECT_EQ(state.mousePresent, 0);
   t.term().press(1, 1);
   t.term().key(Key::F10);
-  frame::getEvent();
+  frame::getEvent(kPanels);
   EXPECT_EQ(state.lastKey, host::scan::kF10 * 256);
   EXPECT_EQ(state.mouseButtons, 0);
 }
@@ -170,7 +163,7 @@ TEST(Input, TypeAheadIsDropped) {
   s.term().pause(10);
   s.term().typeUtf8("b");
   s.host.fakeClock().now = 5;  // busy while 'a' arrived
-  frame::getEvent();
+  frame::getEvent(kPanels);
   EXPECT_EQ(state.lastKey, host::scan::kB * 256 + 'b');
 }
 
@@ -183,20 +176,20 @@ TEST(Input, PasteReachesLineEditorsOnly) {
       return e;
     }());
     s.term().key(Key::Enter);
-    frame::getEvent();
+    frame::getEvent(kPanels);
     EXPECT_EQ(state.lastKey, kEnterWord);
     EXPECT_TRUE(frame::input.pending.empty());
   }
   {
     FakeSession s;
-    frame::input.pasteAllowed = true;
+    const frame::EventOptions editor{.place = frame::Place::Dialog, .takesPaste = true};
     Event e = ofType(EventType::Paste);
     e.text = "x\xC3\xA9\n";
     s.term().push(e);
-    frame::getEvent();
+    frame::getEvent(editor);
     EXPECT_EQ(state.lastKey, host::scan::kX * 256 + 'x');
     EXPECT_EQ(frame::input.character, U'x');
-    frame::getEvent();
+    frame::getEvent(editor);
     EXPECT_EQ(state.lastKey, 0);  // no BIOS word outside ASCII
     EXPECT_EQ(frame::input.character, U'\u00E9');
     EXPECT_TRUE(frame::input.pending.empty());  // the line end is no character
@@ -234,35 +227,35 @@ TEST(Input, TheWheelIsAnArrowKeyWhereItIsTaken) {
     const char* what;
     Key direction;
     std::uint8_t modifiers;
-    int window, drawPage;
+    frame::Place place;
   };
   const WheelCase cases[] = {
-      {"down in a panel", Key::Down, 0, frame::window::kArchivePanel, 1},
-      {"up with Shift", Key::Up, host::mod::kShift, frame::window::kDirectoryPanel, 1},
-      {"with Alt in a menu", Key::Down, host::mod::kAlt, frame::window::kSortMenu, 1},
-      {"with Ctrl in the viewer", Key::Up, host::mod::kCtrl, frame::window::kListMenu, 0},
-      {"with Alt in the viewer", Key::Down, host::mod::kAlt, frame::window::kListMenu, 0},
+      {"down in a panel", Key::Down, 0, frame::Place::Panels},
+      {"up with Shift", Key::Up, host::mod::kShift, frame::Place::Panels},
+      {"with Alt in a menu", Key::Down, host::mod::kAlt, frame::Place::Panels},
+      {"with Alt in a dialog list", Key::Up, host::mod::kAlt, frame::Place::Dialog},
+      {"with Ctrl in the viewer", Key::Up, host::mod::kCtrl, frame::Place::Viewer},
+      {"with Alt in the viewer", Key::Down, host::mod::kAlt, frame::Place::Viewer},
   };
   for (const WheelCase& c : cases) {
     FakeSession s;
-    state.currentWindow = c.window;
-    state.drawPage = c.drawPage;
     s.term().wheel(c.direction, 7, 70, c.modifiers);
     s.term().pause(2000);
     s.term().key(Key::Enter);
-    frame::getEvent(frame::Wheel::AsArrows);
+    const frame::EventOptions wheel{.place = c.place, .wheel = frame::Wheel::AsArrows};
+    frame::getEvent(wheel);
     EXPECT_EQ(state.lastKey, (c.direction == Key::Up ? host::scan::kUp : host::scan::kDown) * 256) << c.what;
     EXPECT_TRUE(frame::input.wheel) << c.what;
     EXPECT_FALSE(frame::input.altChord) << c.what;
     EXPECT_EQ(state.mouseButtons, 0) << c.what;
-    frame::getEvent(frame::Wheel::AsArrows);  // the next event is the key: nothing repeats
+    frame::getEvent(wheel);  // the next event is the key: nothing repeats
     EXPECT_EQ(state.lastKey, kEnterWord) << c.what;
     EXPECT_FALSE(frame::input.wheel) << c.what;
   }
   FakeSession s;
   s.term().wheel(Key::Up);
   s.term().key(Key::Enter);
-  frame::getEvent();
+  frame::getEvent(kPanels);
   EXPECT_EQ(state.lastKey, kEnterWord);
   EXPECT_FALSE(frame::input.wheel);
 }
@@ -272,7 +265,7 @@ TEST(Input, InterruptAndTerminateShutDown) {
     FakeSession s;
     s.term().push(ofType(t));
     try {
-      frame::getEvent();
+      frame::getEvent(kPanels);
       ADD_FAILURE() << "getEvent returned";
     } catch (const Exited& e) {
       EXPECT_EQ(e.status, 0);
@@ -344,7 +337,7 @@ TEST(Input, GetEventPresentsBeforeWaiting) {
   frame::showPage(1);
   s.term().then([&] { EXPECT_EQ(s.term().lastPage[0].character, 'Q'); });
   s.term().key(Key::Enter);
-  frame::getEvent();
+  frame::getEvent(kPanels);
   EXPECT_GT(s.term().presents, 0);
 }
 
@@ -385,34 +378,35 @@ TEST(Input, WaitAnyKeyOrClickWaitsForHeldButtons) {
 namespace {
 
 TEST(Input, WhichClicksRepeat) {
+  using frame::Place;
   struct Case {
-    int key;
-    int drawPage;
+    int key;  // the key the caller took the click for
+    Place place;
     bool repeats;
   };
   const Case cases[] = {
-      {host::scan::kUp, 1, true},    {host::scan::kDown, 0, true},  {host::scan::kPgUp, 1, true},
-      {host::scan::kPgDn, 0, true},  {host::scan::kT, 1, true},     {host::scan::kU, 1, true},
-      {host::scan::kT, 0, false},    {host::scan::kLeft, 0, true},  {host::scan::kRight, 0, true},
-      {host::scan::kLeft, 1, false}, {host::scan::kEnter, 1, false}, {0, 1, false},
+      {host::scan::kUp, Place::Panels, true},     {host::scan::kDown, Place::Viewer, true},
+      {host::scan::kPgUp, Place::Dialog, true},   {host::scan::kPgDn, Place::Viewer, true},
+      {host::scan::kT, Place::Panels, true},      {host::scan::kU, Place::Panels, true},
+      {host::scan::kT, Place::Viewer, false},     {host::scan::kLeft, Place::Viewer, true},
+      {host::scan::kRight, Place::Viewer, true},  {host::scan::kLeft, Place::Panels, false},
+      {host::scan::kEnter, Place::Panels, false}, {0, Place::Panels, false},
   };
   for (const Case& c : cases) {
     FakeSession s;
-    state.drawPage = c.drawPage;
-    state.currentWindow = c.drawPage == 0 ? frame::window::kListMenu : frame::window::kArchivePanel;
     s.term().press(7, 7);
     s.term().pause(1000);
     s.term().release(7, 7);
     s.term().pause(100);
     s.term().key(Key::Esc);
-    frame::getEvent();
-    state.lastKey = c.key;
-    frame::getEvent();
+    frame::getEvent({.place = c.place});
+    frame::getEvent({.place = c.place, .heldClick = c.key});
+    const int place = static_cast<int>(c.place);
     if (c.repeats) {
-      EXPECT_EQ(state.mouseButtons, 1) << c.key << " on page " << c.drawPage;
+      EXPECT_EQ(state.mouseButtons, 1) << c.key << " in place " << place;
       EXPECT_EQ(s.host.fakeClock().now, 250) << c.key;
     } else {
-      EXPECT_EQ(state.lastKey, host::scan::kEsc * 256 + 27) << c.key << " on page " << c.drawPage;
+      EXPECT_EQ(state.lastKey, host::scan::kEsc * 256 + 27) << c.key << " in place " << place;
       EXPECT_EQ(s.host.fakeClock().now, 1100) << c.key;
     }
   }
@@ -423,21 +417,23 @@ TEST(Input, WhichClicksRepeat) {
 namespace {
 
 // An idle wait in a panel wakes every 100 ms to poll Alt only where the
-// terminal can report it; elsewhere it wakes once a second for the clock.
+// terminal can report it; elsewhere, and in a dialog, which ignores Alt, it
+// wakes once a second for the clock.
 TEST(Input, AltIsPolledOnlyWhereTheTerminalCanTell) {
-  for (const bool pollable : {true, false}) {
-    FakeSession s;
-    s.term().altPolling = pollable;
-    state.currentWindow = frame::window::kDirectoryPanel;
-    state.drawPage = 1;
-    s.term().pause(2000);
-    s.term().key(Key::Down);
-    frame::getEvent();
-    EXPECT_EQ(host::scanOf(static_cast<std::uint16_t>(state.lastKey)), host::scan::kDown);
-    if (pollable)
-      EXPECT_GE(s.term().presents, 20) << "polled every 100 ms";
-    else
-      EXPECT_LE(s.term().presents, 3) << "woke once a second";
+  for (const frame::Place place : {frame::Place::Panels, frame::Place::Dialog}) {
+    for (const bool pollable : {true, false}) {
+      FakeSession s;
+      s.term().altPolling = pollable;
+      state.drawPage = 1;
+      s.term().pause(2000);
+      s.term().key(Key::Down);
+      frame::getEvent({.place = place});
+      EXPECT_EQ(host::scanOf(static_cast<std::uint16_t>(state.lastKey)), host::scan::kDown);
+      if (pollable && place == frame::Place::Panels)
+        EXPECT_GE(s.term().presents, 20) << "polled every 100 ms";
+      else
+        EXPECT_LE(s.term().presents, 3) << "woke once a second";
+    }
   }
 }
 

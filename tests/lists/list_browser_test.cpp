@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/input.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
 #include "lists/archiver_table.h"
@@ -480,6 +481,27 @@ TEST_F(ListBrowserTest, HeldClicksRepeatAndBarClicksToggleTags) {
   browseDirectory();
   EXPECT_FALSE(directoryList.entries[0].tagged());
   EXPECT_EQ(directoryList.tagCount, 0);
+}
+
+// A browse repeats only the clicks it took itself: a button still held from
+// before it began waits for its release, whatever lastKey was left holding.
+TEST_F(ListBrowserTest, ABrowseDoesNotRepeatAClickFromBeforeIt) {
+  fill(40);
+  term().keepTypeAhead = false;
+  frame::state.lastKey = host::scan::kDown;
+  frame::state.mouseButtons = 1;
+  frame::state.mouseRow = 21;  // over the down arrow
+  frame::state.mouseColumn = 39;
+  frame::input.leftHeld = true;
+  term().pause(600);
+  term().release(21, 39);
+  term().pause(10);
+  term().key(Key::Enter);
+  windowCursor[kDir] = 1;
+  browseDirectory();
+  EXPECT_EQ(frame::state.lastKey, host::scan::kEnter);
+  EXPECT_EQ(windowCursor[kDir], 1);
+  EXPECT_EQ(session.host.fakeClock().now, 610);
 }
 
 TEST_F(ListBrowserTest, PathLineShortensAndNeverWraps) {

@@ -1,6 +1,6 @@
 # Shared by the tmux journeys: one journey's own tmux server (-L, no
 # configuration) and work folder, removed at the end; bounded waits on the
-# screen; keys sent one at a time.
+# screen; keys sent one at a time, each once the program waits for it.
 # A journey sets $journey (its name), sources this file and calls
 # journey_setup with its arguments; then $bin is the program and $work the
 # folder it runs in. $sess names the tmux session the functions work on
@@ -35,14 +35,15 @@ fail() {
 
 screen() { tm capture-pane -p -t "${sess:-journey}"; }
 
-# Runs the check "$@" every 0.1 s until it holds; fails with $1 after 10 s.
+# Runs the check "$@" every 0.1 s until it holds; fails with $1 after 30 s
+# (a loaded machine running many journeys at once is slow, not wrong).
 poll() {
   what=$1
   shift
   n=0
   while ! "$@"; do
     n=$((n + 1))
-    [ $n -le 100 ] || fail "$what"
+    [ $n -le 300 ] || fail "$what"
     sleep 0.1
   done
 }
@@ -57,17 +58,107 @@ wait_gone() { poll "still shows: $1" shows_not "$1"; }
 wait_line() { poll "line $1 never showed: $2" line_shows "$1" "$2"; }
 
 # The program drops type-ahead, as the keyboard buffer was emptied before
-# each wait: keys go one at a time, each after the screen has settled.
-keys() {
-  for k in "$@"; do
-    tm send-keys -t "${sess:-journey}" "$k"
-    sleep 0.25
+# each wait: a key sent while it is still busy with the one before (a slow,
+# loaded machine; a save into its own file) would be lost. So each key goes
+# only once the program waits for input, and the next only after it has
+# read that one. The program's state comes from /proc: blocked in poll with
+# no read since the sample before is waiting for a key; blocked in wait4 or
+# stopped, a child or the shell has the terminal and the key is theirs.
+# Where /proc tells nothing, keys go as before, a quarter second apart.
+
+# Sets $jl_pid to the process running ${program:-$bin} among the pane's
+# processes (empty when there is none), keeping it for the next call.
+find_program() {
+  jl_exe=$(readlink -f -- "${program:-$bin}")
+  if [ -n "${jl_pid:-}" ] && [ "$jl_sess" = "${sess:-journey}" ] && is_program "$jl_pid"; then return 0; fi
+  jl_pid=
+  jl_sess=${sess:-journey}
+  jl_queue=$(tm display-message -p -t "$jl_sess" '#{pane_pid}' 2>/dev/null) || return 0
+  while :; do
+    set -- $jl_queue
+    [ $# -gt 0 ] || return 0
+    jl_p=$1
+    shift
+    if is_program "$jl_p"; then
+      jl_pid=$jl_p
+      return 0
+    fi
+    jl_queue="$* $(cat "/proc/$jl_p/task/$jl_p/children" 2>/dev/null || true)"
+  done
+}
+# A program file replaced while it runs reads "PATH (deleted)".
+is_program() {
+  case $(readlink "/proc/$1/exe" 2>/dev/null) in "$jl_exe" | "$jl_exe (deleted)") return 0 ;; esac
+  return 1
+}
+
+# Sets $jl_call (poll, child, stopped, busy or unknown) and $jl_reads (the
+# read calls made so far) for $jl_pid.
+sample() {
+  jl_reads=$(sed -n 's/^syscr: //p' "/proc/$jl_pid/io" 2>/dev/null || true)
+  case $(sed 's/^.*) //' "/proc/$jl_pid/stat" 2>/dev/null | cut -d' ' -f1 || true) in
+    T | t) jl_call=stopped; return ;;
+    '') jl_call=unknown; return ;;
+  esac
+  if read -r jl_number _ 2>/dev/null <"/proc/$jl_pid/syscall"; then
+    case $jl_number in 7 | 271) jl_call=poll ;; 61 | 247) jl_call=child ;; *) jl_call=busy ;; esac
+  else
+    case $(cat "/proc/$jl_pid/wchan" 2>/dev/null || true) in
+      *poll*) jl_call=poll ;; do_wait*) jl_call=child ;; '' | 0) jl_call=unknown ;; *) jl_call=busy ;;
+    esac
+  fi
+  [ -n "$jl_reads" ] || jl_call=unknown
+}
+
+# Holds when the program waits: for a key (in poll in two samples, nothing
+# read between them), on a child, stopped, or gone.
+program_waits() {
+  find_program
+  [ -n "$jl_pid" ] || { jl_call=unknown jl_reads=; return 0; }
+  sample
+  case $jl_call in child | stopped | unknown) return 0 ;; busy) return 1 ;; esac
+  jl_first=$jl_reads
+  sleep 0.05
+  sample
+  [ "$jl_call" = poll ] && [ "$jl_reads" = "$jl_first" ]
+}
+
+# Holds once the program has read since $jl_before, or waits elsewhere.
+program_took() {
+  sample
+  [ "$jl_call" != poll ] || [ "$jl_reads" != "$jl_before" ]
+}
+
+# Waits (at most 60 s) until the program waits for input.
+settle() {
+  jl_n=0
+  while ! program_waits; do
+    jl_n=$((jl_n + 1))
+    [ $jl_n -le 1200 ] || fail "the program never came back to wait for a key"
+    sleep 0.05
   done
 }
 
-# Text typed into a line editor, one character at a time.
+# Sends the key $1 once the program waits, and waits until it has read it.
+send_key() {
+  settle
+  jl_before=$jl_reads
+  jl_waited=$jl_call
+  tm send-keys -t "${sess:-journey}" "$1"
+  if [ "$jl_waited" = poll ]; then poll "the program did not read the key $1" program_took; fi
+  sleep 0.25
+}
+
+keys() {
+  for k in "$@"; do send_key "$k"; done
+}
+
+# Text typed into a line editor, one character at a time: the first once
+# the editor waits (a key typed before it opened is dropped), the rest
+# kept by the editor as they come.
 type_text() {
   text=$1
+  settle
   while [ -n "$text" ]; do
     rest=${text#?}
     tm send-keys -t "${sess:-journey}" -l -- "${text%"$rest"}"

@@ -69,20 +69,18 @@ wait_line 0 "Line      20, 1"
 wait_line 1 "line 020 of the journey"
 keys M-t Down Down M-b
 wait_line 0 "Line      22, 1"
+sed -n '20,22p' "$work/notes.txt" >"$work/expected"
+printed_as_marked() { cmp -s "$work/printed" "$work/expected"; }
 keys M-p
 poll "nothing reached the printer" test -s "$work/printed"
-sleep 0.5
-sed -n '20,22p' "$work/notes.txt" >"$work/expected"
-cmp -s "$work/printed" "$work/expected" || {
-  od -c "$work/printed" | head >&2
-  fail "the printer did not get the marked lines byte for byte"
-}
+poll "the printer did not get the marked lines byte for byte" printed_as_marked
 
 # X leaves the viewer; the panels come back; F10 quits.
 keys x
 wait_for "<Alt=Menu>"
 wait_for "Path => $work/notes.txt"
 end_program
+printed_as_marked || fail "more than the marked lines reached the printer"
 
 # Only notes.txt stays in the folder, so that it is the highlighted file.
 rm -f "$work/expected" "$work/printed"
@@ -120,7 +118,8 @@ poll "Alt C did not save into the program file" sh -c '! cmp -s "$1" "$2"' sh "$
 keys M-e
 wait_line 23 "Enter name"
 keys s t a n d i n Enter
-sleep 0.5
+# The name is saved into the program file too: done once a key is awaited.
+settle
 screen | grep -F -q "Error" && fail "a save reported an error"
 quit_copy
 cmp -s "$bin" "$work/bin/copy" && fail "the saves left the program file as it was"

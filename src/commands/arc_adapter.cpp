@@ -6,8 +6,13 @@
 // and asks again for ever when its input ends, so it is only ever run with
 // the terminal as its input, and only where the names it is given leave it
 // nothing to ask but what the user chose (Check Overwrite).
+// arc writes the new archive into TMPDIR and puts it in the old one's
+// place; from another file system it copies it over the deleted archive,
+// and a full disk then leaves the archive cut short. Its writes therefore
+// go to the archive's own folder, where the last step is a rename.
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
+#include "files/dialog_paths.h"
 
 namespace commands {
 
@@ -19,6 +24,12 @@ std::string storedBare(const SourceFile& f) { return std::string(lastComponent(f
 CommandPlan typedArcPlan(const CommandRequest& r, std::vector<std::string> argv) {
   if (r.typedSpec.find('\\') != std::string::npos) return refused(refusalText("arc cannot take * ? or \\ in a name", r.typedSpec));
   return typedPlan(r, std::move(argv));
+}
+
+// The runs of a plan that rewrites the archive keep their temporary copy beside it.
+CommandPlan besideTheArchive(CommandPlan plan, const CommandRequest& r) {
+  for (ToolRun& run : plan.runs) run.tempDirectory = files::parentOf(r.archive);
+  return plan;
 }
 
 std::vector<std::string> lastComponents(std::vector<std::string> names) {
@@ -57,13 +68,13 @@ CommandPlan addOrMove(const CommandRequest& r) {
     plan = namesPlan(r, std::move(argv), NameTool::kArc, given);
   }
   if (plan.refusal.empty() && isMove(r)) planMoveRemoval(plan, r.files, storedBare);
-  return plan;
+  return besideTheArchive(std::move(plan), r);
 }
 
 CommandPlan remove(const CommandRequest& r) {
   std::vector<std::string> argv = {"arc", "d", r.archive};
-  if (isInput(r)) return typedArcPlan(r, std::move(argv));
-  return namesPlan(r, std::move(argv), NameTool::kArc, lastComponents(r.members));
+  if (isInput(r)) return besideTheArchive(typedArcPlan(r, std::move(argv)), r);
+  return besideTheArchive(namesPlan(r, std::move(argv), NameTool::kArc, lastComponents(r.members)), r);
 }
 
 }  // namespace

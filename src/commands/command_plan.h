@@ -70,6 +70,7 @@ struct ToolRun {
   std::string argumentList;
   std::string input;              // standard input from this file ("" : the terminal)
   std::string output;             // standard output and error into this file ("" : the terminal)
+  std::string tempDirectory;      // the tool's TMPDIR ("" : the program's own)
 };
 
 // A source of a Move, removed once the archive is seen to hold it.
@@ -84,7 +85,10 @@ struct CommandPlan {
   std::string refusal;  // not empty: shown instead of running anything
   std::vector<ToolRun> runs;
   std::vector<MovedSource> moved;   // Move: removed when stored with matching size and time
-  std::string backupToRemove;       // a backup file the tool leaves beside the archive
+  // The old copy of the archive a tool leaves beside it as it rewrites the
+  // archive where it stands: removed after runs that all exited 0, put back
+  // after one that did not (the archive may then be cut short).
+  std::string backupToRemove;
   std::string scratchFolder;        // made empty before the runs, removed with its contents after
 };
 

@@ -129,6 +129,7 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
   clearOutputPage(options.showWorking);
   int result = 0;
   bool started = true;
+  bool succeeded = true;  // every run started and exited 0
   for (const ToolRun& run : runs) {
     const std::string& list = run.argumentList.empty() ? run.listText : run.argumentList;
     if (!list.empty() && writeWorkFile(workFile, list) != 0) {
@@ -141,18 +142,27 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
       argv.insert(argv.begin(), {xargs, "-0", "-a", workFile, "-s", std::to_string(kMaxArgumentBytes), "--"});
     }
     int status = 0;
-    const std::string line = commandLine(argv, run.typed, run.input, run.output);
+    std::string line = commandLine(argv, run.typed, run.input, run.output);
+    if (!run.tempDirectory.empty()) line = "TMPDIR=" + frame::shellQuote(run.tempDirectory) + " " + line;
     if (frame::runCommand(line, run.directory, &status) != 0) {
-      started = false;  // reported already, on the program's own screen
+      started = succeeded = false;  // reported already, on the program's own screen
       break;
     }
+    succeeded = succeeded && status == 0;
     if (status >= kFirstSignalStatus && status <= kLastSignalStatus) break;
   }
-  if (!plan.moved.empty()) {
+  // A tool that rewrites the archive where it stands and failed (a full
+  // disk, Ctrl-C) may have left it cut short, its last member's header
+  // claiming data the file does not hold: the old copy goes back, and no
+  // source of a Move counts as stored.
+  struct stat st {};
+  const bool cutShort = !plan.backupToRemove.empty() && !succeeded;
+  if (cutShort && regularFile(plan.backupToRemove, st)) ::rename(plan.backupToRemove.c_str(), archive.c_str());
+  if (!plan.moved.empty() && !cutShort) {
     if (const auto members = readStoredMembers(archive, type)) removeStoredSources(plan.moved, *members);
   }
-  struct stat st {};
-  if (!plan.backupToRemove.empty() && regularFile(plan.backupToRemove, st)) ::unlink(plan.backupToRemove.c_str());
+  if (!cutShort && !plan.backupToRemove.empty() && regularFile(plan.backupToRemove, st))
+    ::unlink(plan.backupToRemove.c_str());
   if (!plan.scratchFolder.empty()) std::filesystem::remove_all(plan.scratchFolder, ignored);
   // The listing's output file is the work file too: its reader deletes it.
   if (runs.empty() || runs.back().output != workFile) ::unlink(workFile.c_str());

@@ -47,6 +47,7 @@ std::string render(const CommandPlan& plan) {
       if (!line.empty()) line += ' ';
       line += a.find(' ') == std::string::npos ? a : "\"" + a + "\"";
     }
+    if (!run.tempDirectory.empty()) line = "TMPDIR=" + run.tempDirectory + " " + line;
     if (!run.typed.empty()) line += " " + run.typed;
     if (!run.input.empty()) line += " <" + run.input;
     if (!run.output.empty()) line += " >" + run.output;

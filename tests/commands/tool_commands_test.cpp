@@ -4,6 +4,7 @@
 // afterwards say what happened.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -60,9 +61,46 @@ const Kind kArc{at::kArc, "arc", false, false};
 
 void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.extension; }
 
-class ToolCommands : public CommandFixture, public ::testing::WithParamInterface<Kind> {
+// Bytes that do not compress: a tool must write all of them.
+std::string noise(std::size_t size) {
+  std::string out(size, '\0');
+  std::uint32_t x = 2463534242u;
+  for (char& c : out) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  return out;
+}
+
+class FailingWrites : public CommandFixture {
  protected:
-  ToolCommands() { useArchive(std::string("t.") + GetParam().extension, type); }
+  // Moves big.bin (1 MiB of noise) and q'x.txt into the archive, which holds
+  // first.txt, where the tool cannot write the new archive to its end: then
+  // every source must still be there, and the archive whole as it was.
+  void expectAMoveThatCannotBeWrittenToLoseNothing() {
+    addAll({"first.txt"});
+    const std::string big = noise(1u << 20);
+    testing_support::writeFile(src + "/big.bin", big);
+    makeSources({"q'x.txt"});
+    loadPanels();
+    tagFiles({"big.bin", "q'x.txt"});
+    EXPECT_EQ(command(2, 0, selection::kTagged), "");
+    EXPECT_TRUE(testing_support::readFile(src + "/big.bin") == big) << "big.bin is gone or changed";
+    EXPECT_EQ(testing_support::readFile(src + "/q'x.txt"), content("q'x.txt"));
+    EXPECT_EQ(stored(), std::vector<std::string>{"first.txt"});
+    EXPECT_EQ(lists::archiveList.count(), 1);
+    // The tool itself gives the member back.
+    tagMembers({"first.txt"});
+    EXPECT_EQ(command(0, 1, selection::kTagged, "", out), "");
+    expectExtracted(out, {"first.txt"});
+  }
+};
+
+class ToolCommands : public FailingWrites, public ::testing::WithParamInterface<Kind> {
+ protected:
+  ToolCommands() { useArchive(std::string("t.") + GetParam().extension, GetParam().type); }
   std::vector<std::string> names() const {
     std::vector<std::string> n = kShortHostile;
     if (GetParam().longNames) n.insert(n.end(), kLongNames.begin(), kLongNames.end());
@@ -180,6 +218,13 @@ TEST_P(ToolCommands, MoveRemovesExactlyTheFilesTheArchiveNowHolds) {
   }
 }
 
+// Writes past 256 KiB fail, as on a full disk. jlha rewrites the archive
+// where it stands: cut short, its last header claims all of big.bin.
+TEST_P(ToolCommands, AMoveWhoseArchiveCannotBeWrittenKeepsEverySourceAndTheArchive) {
+  session.host.procs().fileSizeLimit = 256u << 10;
+  expectAMoveThatCannotBeWrittenToLoseNothing();
+}
+
 TEST_P(ToolCommands, DeleteRemovesTheChosenMembersOnly) {
   const auto list = names();
   addAll(list);
@@ -234,6 +279,28 @@ TEST_P(ToolCommands, TypedSpecificationsReachTheToolAsTyped) {
   EXPECT_FALSE(exists(out + "/three.dat"));
   EXPECT_EQ(command(3, 0, kI, "three.dat"), "");
   EXPECT_EQ(stored(), (std::vector<std::string>{"one.txt", "two.txt"}));
+}
+
+// arc writes the new archive into TMPDIR and then puts it in the old one's
+// place: from another file system by copying it over the deleted archive,
+// which a full disk cuts short. A file system too small for the Move,
+// mounted where the test may mount one.
+class FullDisk : public FailingWrites {
+ protected:
+  FullDisk() {
+    work.makeFolder("small");
+    mounted_ = ::mount("tmpfs", work.file("small").c_str(), "tmpfs", 0, "size=256k") == 0;
+  }
+  ~FullDisk() override {
+    if (mounted_) ::umount2(work.file("small").c_str(), MNT_DETACH);
+  }
+  bool mounted_ = false;
+};
+
+TEST_F(FullDisk, AnArcMoveOntoAFullDiskKeepsEverySourceAndTheArchive) {
+  if (!mounted_) GTEST_SKIP() << "no file system can be mounted here";
+  useArchive("small/t.arc", at::kArc);
+  expectAMoveThatCannotBeWrittenToLoseNothing();
 }
 
 std::string kindName(const ::testing::TestParamInfo<Kind>& kind) { return kind.param.extension; }

@@ -44,8 +44,7 @@ host::RunResult ToolProcesses::run(const std::string& commandLine, const std::st
   if (pid < 0) return {false, -1, errno};
   if (pid == 0) {
     ::setpgid(0, 0);
-    // A tool that prints for ever is stopped long before the disk fills.
-    const rlimit written{64u << 20, 64u << 20};
+    const rlimit written{fileSizeLimit, fileSizeLimit};
     ::setrlimit(RLIMIT_FSIZE, &written);
     ::dup2(in, 0);
     ::dup2(out, 1);

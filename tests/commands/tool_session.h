@@ -4,6 +4,7 @@
 // standard input from a given text (empty: nothing, as at end of file),
 // output kept in a log, each run ended after a minute so that a tool waiting
 // for ever fails the test instead of hanging it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class ToolProcesses final : public host::Processes {
   host::RunResult runShell(const std::string& directory) noexcept override;
 
   std::string input;                  // the next runs' standard input
+  // The largest file a run may write (RLIMIT_FSIZE): past it a write fails,
+  // as on a full disk. A tool that prints for ever stops long before the disk fills.
+  std::uint64_t fileSizeLimit = 64u << 20;
   std::string log;                    // what the runs wrote
   std::vector<std::string> commands;  // the command lines run
   bool timedOut = false;

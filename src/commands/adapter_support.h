@@ -68,7 +68,7 @@ enum class ListReference {
   kBang,           // arj: !LIST
 };
 // A run of `argv` and `names` (literal forms): the names in the work file, one
-// a line, and those holding a line feed after "--" on the command line.
+// a line, and those a list cannot hold (fitsListFile) after "--" on the command line.
 ToolRun listedRun(std::vector<std::string> argv, const CommandRequest& r, const std::vector<std::string>& names,
                   ListReference reference);
 

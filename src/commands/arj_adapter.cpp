@@ -1,5 +1,5 @@
 // ARJ: arj does everything. Names go in a !list (wildcards escaped as [*] [?]
-// [[]; a line feed ends a line, so such names follow "--"); -p matches the
+// [[]; names a list cannot hold follow "--"); -p matches the
 // whole stored path (without it a name matches in every directory); -g?
 // makes it ask for the password on the terminal; an archive name without a
 // dot would get ".arj" added, so a trailing dot is given.

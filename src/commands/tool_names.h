@@ -33,8 +33,13 @@ ToolName literalName(NameTool tool, std::string_view name);
 // The longest name arc stores without asking to cut it.
 inline constexpr std::size_t kArcNameLimit = 12;
 
-// A line feed ends a list file's line: names holding one go on the command line.
-inline bool fitsListFile(std::string_view name) { return name.find('\n') == std::string_view::npos; }
+// A line feed ends a list file's line, and arj and 7zz drop the blanks at
+// either end of one: such names go on the command line.
+inline bool fitsListFile(std::string_view name) {
+  constexpr std::string_view kBlanks = " \t\r\v\f";
+  return name.empty() || (name.find('\n') == std::string_view::npos && kBlanks.find(name.front()) == std::string_view::npos &&
+                           kBlanks.find(name.back()) == std::string_view::npos);
+}
 
 // The refusal shown for a name: the reason and the name as the screen shows it.
 std::string refusalText(std::string_view reason, std::string_view name);

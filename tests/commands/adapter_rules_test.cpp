@@ -84,24 +84,34 @@ TEST(AdapterRules, NamesAToolCannotTakeAreRefused) {
   }
 }
 
-// Names with a line feed cannot be list lines: they follow "--".
-TEST(AdapterRules, NamesWithALineFeedGoOnTheCommandLine) {
+// Names with a line feed cannot be list lines, and arj and 7zz drop the
+// blanks at either end of a line: such names follow "--".
+TEST(AdapterRules, NamesAListCannotHoldGoOnTheCommandLine) {
   struct Case {
     int type, menu;
-    const char* expected;
+    const char* expected;  // NAME stands for the name as rendered
   } const cases[] = {
-      {at::kZip, 1, "zip -nw /a/t.zip -@ -- nl\nx.txt </p/00001 {a.txt}"},
-      {at::kZip, 3, "zip -d -nw /a/t.zip -@ -- nl\nx.txt </p/00001 {a.txt}"},
-      {at::kArj, 1, "arj a /a/t.arj !/p/00001 -- nl\nx.txt {a.txt}"},
-      {at::kLzh, 0, "7zz e -spd /a/t.lzh @/p/00001 -- nl\nx.txt {a.txt}"},
+      {at::kZip, 1, "zip -nw /a/t.zip -@ -- NAME </p/00001 {a.txt}"},
+      {at::kZip, 3, "zip -d -nw /a/t.zip -@ -- NAME </p/00001 {a.txt}"},
+      {at::kArj, 1, "arj a /a/t.arj !/p/00001 -- NAME {a.txt}"},
+      {at::kArj, 3, "arj d -p /a/t.arj !/p/00001 -- NAME {a.txt}"},
+      {at::kLzh, 0, "7zz e -spd /a/t.lzh @/p/00001 -- NAME {a.txt}"},
   };
+  struct Name {
+    std::string name, rendered;
+  } const names[] = {{"nl\nx.txt", "nl\nx.txt"}, {" lead.txt", "\" lead.txt\""}, {"trail.txt ", "\"trail.txt \""},
+                     {"tab.txt\t", "tab.txt\t"}, {"cr.txt\r", "cr.txt\r"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.expected);
-    CommandRequest r = request(c.type, c.menu, 0, kT, false);
-    r.members = {"a.txt", "nl\nx.txt"};
-    r.catalogue = {{"a.txt", 1, 1000}, {"nl\nx.txt", 1, 1000}};
-    r.files = {{"a.txt", "/c/a.txt", 1, 1}, {"nl\nx.txt", "/c/nl\nx.txt", 1, 1}};
-    EXPECT_EQ(render(planCommand(r)), c.expected);
+    for (const Name& n : names) {
+      std::string expected = c.expected;
+      expected.replace(expected.find("NAME"), 4, n.rendered);
+      SCOPED_TRACE(expected);
+      CommandRequest r = request(c.type, c.menu, 0, kT, false);
+      r.members = {"a.txt", n.name};
+      r.catalogue = {{"a.txt", 1, 1000}, {n.name, 1, 1000}};
+      r.files = {{"a.txt", "/c/a.txt", 1, 1}, {n.name, "/c/" + n.name, 1, 1}};
+      EXPECT_EQ(render(planCommand(r)), expected);
+    }
   }
 }
 

@@ -45,7 +45,7 @@ const std::vector<std::string> kShortHostile = {"q'x.txt", "$(touch P)", "`touch
                                                "-dash.txt", "a[1].txt", "a1.txt", "w  sp.txt", "!bang.txt"};
 
 // Names some writers cannot store as themselves (they are refused there).
-const std::vector<std::string> kLongNames = {"st*r.txt", "qu?s.txt", "long name with blanks.txt"};
+const std::vector<std::string> kLongNames = {"st*r.txt", "qu?s.txt", "long name with blanks.txt", " lead.txt", "trail.txt "};
 const std::vector<std::string> kByteNames = {"nl\nx.txt", "\xE9t\xE9.txt"};
 
 struct Kind {

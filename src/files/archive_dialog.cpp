@@ -23,6 +23,7 @@ namespace scan = host::scan;
 namespace win = frame::window;
 
 constexpr int kFields = 3;  // 0 directory list, 1 archive list, 2 Input button
+constexpr SelectionDialog kDialog = SelectionDialog::Archive;
 
 enum class Outcome { Continue, Close };
 
@@ -36,7 +37,7 @@ class ArchiveDialog {
     // An archive directory that cannot be read is reported, and the dialog
     // opens on its parent record and the Input button, the ways out of it.
     if (fillLists() != 0) frame::showSystemError(errno, true);
-    drawSelectionFrame();
+    drawSelectionFrame(kDialog);
     if (archives_.count() > 0) {
       fields_.moveTo(1);
       drawDirectoriesWithoutBar();
@@ -45,7 +46,7 @@ class ArchiveDialog {
     }
     for (;;) {
       drawWorkingPath(working_);
-      drawButtons(frame::colour::kBlack);
+      drawButtons(kDialog, frame::colour::kBlack);
       if (afterBrowse(browseField()) == Outcome::Close) return;
     }
   }
@@ -63,9 +64,11 @@ class ArchiveDialog {
   // The list of the field not browsed, as a list that is not being browsed
   // shows: the directory list bare, the archive list with its track.
   void drawDirectoriesWithoutBar() {
-    browseDialogList(win::kDirectoryList, directories_, lists::BrowseMode::DrawOnly);
+    browseDialogList(kDialog, win::kDirectoryList, directories_, lists::BrowseMode::DrawOnly);
   }
-  void drawArchivesWithoutBar() { browseDialogList(win::kArchiveList, archives_, lists::BrowseMode::DrawWithTrack); }
+  void drawArchivesWithoutBar() {
+    browseDialogList(kDialog, win::kArchiveList, archives_, lists::BrowseMode::DrawWithTrack);
+  }
 
   // Browses the visited field and gives back the key it ended with (nullopt
   // when a click chose another field).
@@ -73,18 +76,18 @@ class ArchiveDialog {
     return fields_.browse([this] {
       switch (fields_.visited()) {
         case 0:
-          drawStatusText("Select directory");
+          drawStatusText(kDialog, "Select directory");
           drawArchivesWithoutBar();
-          return browseDialogList(win::kDirectoryList, directories_);
+          return browseDialogList(kDialog, win::kDirectoryList, directories_);
         case 1:
-          drawStatusText("Select archive");
+          drawStatusText(kDialog, "Select archive");
           drawDirectoriesWithoutBar();
-          return browseDialogList(win::kArchiveList, archives_);
+          return browseDialogList(kDialog, win::kArchiveList, archives_);
         default:
           // The lists stay as the field before left them, the bar and the
           // thumb of the list last browsed included.
-          drawStatusText("Input archive");
-          return browseButton(win::kInputButton, kInputButtonText, 9, 44);
+          drawStatusText(kDialog, "Input archive");
+          return browseButton(kDialog, win::kInputButton, kInputButtonText, 9, 44);
       }
     });
   }
@@ -127,7 +130,7 @@ class ArchiveDialog {
 
   Outcome inputArchive() {
     std::string path;
-    if (!editTypedPath("Input archive", joinPath(working_, ""), working_, path)) return Outcome::Continue;
+    if (!editTypedPath(kDialog, "Input archive", joinPath(working_, ""), working_, path)) return Outcome::Continue;
     return tryArchive(path, parentOf(path));
   }
 

@@ -14,13 +14,13 @@
 
 namespace files {
 
-int browseButton(int window, std::string_view text, int row, int column) {
+int browseButton(SelectionDialog dialog, int window, std::string_view text, int row, int column) {
   const auto w = static_cast<std::size_t>(window);
   lists::windowCount[w] = 1;
   lists::windowTop[w] = 0;
   lists::windowCursor[w] = 1;
   return lists::browseList(window, [text](int) { return text; }, {row, row, column, kButtonWidth},
-                           frame::role::kDialog, frame::role::kButton);
+                           frame::role::kDialog, frame::role::kButton, lists::BrowseMode::Browse, dialog);
 }
 
 bool FieldWalk::goOn(int key) {
@@ -39,12 +39,13 @@ bool enterDirectoryRecord(const DialogList& list, std::string& workingPath) {
   return true;
 }
 
-bool editTypedPath(std::string_view status, std::string initial, const std::string& workingPath,
-                   std::string& resolved) {
-  drawButtons(frame::colour::kDarkGrey);
-  drawStatusText(status);
+bool editTypedPath(SelectionDialog dialog, std::string_view status, std::string initial,
+                   const std::string& workingPath, std::string& resolved) {
+  drawButtons(dialog, frame::colour::kDarkGrey);
+  drawStatusText(dialog, status);
   // No length limit: the editor keeps its window on row 6 and scrolls.
-  if (frame::editLine(initial, 6, 6, -1, frame::role::kInputField, false, acceptLineClicks()) == host::scan::kEsc)
+  if (frame::editLine(initial, 6, 6, -1, frame::role::kInputField, false, acceptLineClicks(dialog)) ==
+      host::scan::kEsc)
     return false;
   resolved = resolveTypedPath(initial, workingPath, homeDirectory());
   return true;

@@ -55,16 +55,16 @@ class FieldWalk {
 // the subdirectory under window 10's bar. False for an empty list.
 bool enterDirectoryRecord(const DialogList& list, std::string& workingPath);
 
-// The buttons greyed, `status` shown and `initial` edited on row 6; the
-// typed text resolved against the working path into `resolved`. False when
-// the user left the editor with Esc.
-bool editTypedPath(std::string_view status, std::string initial, const std::string& workingPath,
-                   std::string& resolved);
+// The buttons of `dialog` greyed, `status` shown and `initial` edited on
+// row 6; the typed text resolved against the working path into `resolved`.
+// False when the user left the editor with Esc.
+bool editTypedPath(SelectionDialog dialog, std::string_view status, std::string initial,
+                   const std::string& workingPath, std::string& resolved);
 
-// Browses the one-entry button `text` as window `window` at (row, column):
-// 13 columns in the dialog's colours, the bar in the buttons'. Gives back
-// what browseList gives.
-int browseButton(int window, std::string_view text, int row, int column);
+// Browses the one-entry button `text` of `dialog` as window `window` at
+// (row, column): 13 columns in the dialog's colours, the bar in the
+// buttons'. Gives back what browseList gives.
+int browseButton(SelectionDialog dialog, int window, std::string_view text, int row, int column);
 
 // Runs a dialog: a lack of memory is the fatal "Allocation error"; the
 // focused panel is current again afterwards.

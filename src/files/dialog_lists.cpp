@@ -22,8 +22,7 @@ namespace {
 constexpr int kPage = 1;
 constexpr char kUpArrow = 0x18, kDownArrow = 0x19;
 
-bool directoryDialogShown() { return frame::state.focusedPanel == frame::window::kDirectoryPanel; }
-int statusColumn() { return directoryDialogShown() ? 27 : 44; }
+int statusColumn(SelectionDialog dialog) { return dialog == SelectionDialog::Directory ? 27 : 44; }
 
 // The help line whose two halves answer a click as their keys do.
 constexpr std::string_view kAcceptLine = "<Esc=Cancel> <Enter=Accept>";
@@ -143,20 +142,20 @@ int fillArchiveList(DialogList& list, const std::string& path) {
   return 0;
 }
 
-int browseDialogList(int window, const DialogList& list, lists::BrowseMode mode) {
+int browseDialogList(SelectionDialog dialog, int window, const DialogList& list, lists::BrowseMode mode) {
   const frame::Rect area = window == frame::window::kDirectoryList ? frame::Rect{9, 20, 6, kDirectoryRecordWidth}
                                                                    : frame::Rect{9, 20, 26, kArchiveRecordWidth};
-  return lists::browseList(window, list.source(), area, frame::role::kDialogList, frame::role::kDialogListBar, mode);
+  return lists::browseList(window, list.source(), area, frame::role::kDialogList, frame::role::kDialogListBar, mode,
+                           dialog);
 }
 
-void drawSelectionFrame() {
-  const bool dirDialog = directoryDialogShown();
+void drawSelectionFrame(SelectionDialog dialog) {
   using frame::role::kDialog;
   frame::drawBox({5, 21, 5, 70}, kDialog, frame::kTitledBox);
   frame::fillArea(kPage, 24, 0, 24, 79, kDialog);
   frame::putText(kPage, "Drives / Dirs :", 8, 7, kDialog);
-  frame::putText(kPage, kAcceptLine, kAcceptRow, statusColumn(), kDialog);
-  if (dirDialog) {
+  frame::putText(kPage, kAcceptLine, kAcceptRow, statusColumn(dialog), kDialog);
+  if (dialog == SelectionDialog::Directory) {
     frame::putText(kPage, "Change to a selected or input directory and/or make and remove directories", 24, 3, kDialog);
     return;
   }
@@ -173,8 +172,8 @@ void drawSelectionFrame() {
   frame::putText(kPage, "Select or input an archive - for new or self extract files use input", 24, 6, kDialog);
 }
 
-std::array<frame::ClickArea, 2> acceptLineClicks() {
-  const int esc = statusColumn();
+std::array<frame::ClickArea, 2> acceptLineClicks(SelectionDialog dialog) {
+  const int esc = statusColumn(dialog);
   const int enter = esc + static_cast<int>(kAcceptLine.find("<Enter"));
   return {{{kAcceptRow, esc, esc + static_cast<int>(kAcceptLine.find('>')), host::scan::kEsc},
            {kAcceptRow, enter, esc + static_cast<int>(kAcceptLine.size()) - 1, host::scan::kEnter}}};
@@ -189,8 +188,8 @@ ButtonText directoryButton(int field) {
   }
 }
 
-void drawButtons(int foreground) {
-  if (!directoryDialogShown()) {
+void drawButtons(SelectionDialog dialog, int foreground) {
+  if (dialog != SelectionDialog::Directory) {
     frame::putText(kPage, kInputButtonText, 9, 44, frame::colour::kCyan, foreground);
     return;
   }
@@ -208,13 +207,13 @@ void drawWorkingPath(const std::string& workingPath) {
   frame::putText(kPage, shown, 6, 7, frame::role::kDialogList);
 }
 
-void drawStatusText(std::string_view text) {
-  if (directoryDialogShown()) {
+void drawStatusText(SelectionDialog dialog, std::string_view text) {
+  if (dialog == SelectionDialog::Directory) {
     frame::fillArea(kPage, 18, 27, 18, 63, frame::role::kDialog);
   } else {
     frame::fillArea(kPage, 18, 42, 18, 67, frame::role::kDialog);
   }
-  frame::putText(kPage, text, 18, statusColumn(), frame::role::kDialog);
+  frame::putText(kPage, text, 18, statusColumn(dialog), frame::role::kDialog);
 }
 
 }  // namespace files

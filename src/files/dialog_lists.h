@@ -1,9 +1,8 @@
 #pragma once
 // The frame and the lists shared by the directory and archive selection
 // dialogs: the directory list (window 10), the archive list (window 9), the
-// box with its fixed texts, the buttons and the working path line. Which
-// dialog is drawn follows frame::state.focusedPanel (16 the directory
-// dialog, 17 the archive dialog). Everything is drawn on page 1.
+// box with its fixed texts, the buttons and the working path line, each
+// drawn as the dialog it is given lays it out. Everything is drawn on page 1.
 #include <array>
 #include <string>
 #include <string_view>
@@ -57,25 +56,28 @@ int fillDirectoryList(DialogList& list, const std::string& path);
 // first record. 0, or -1 with errno set when the directory cannot be read.
 int fillArchiveList(DialogList& list, const std::string& path);
 
+using lists::SelectionDialog;
+
 // Browses `list` as the directory list (window 10, rows 9-20 from column 6)
-// or the archive list (window 9, from column 26); gives back what
-// browseList gives. With `mode` DrawOnly or DrawWithTrack the list is only
-// drawn, as a list that is not being browsed shows.
-int browseDialogList(int window, const DialogList& list, lists::BrowseMode mode = lists::BrowseMode::Browse);
+// or the archive list (window 9, from column 26) of `dialog`; gives back
+// what browseList gives. With `mode` DrawOnly or DrawWithTrack the list is
+// only drawn, as a list that is not being browsed shows.
+int browseDialogList(SelectionDialog dialog, int window, const DialogList& list,
+                     lists::BrowseMode mode = lists::BrowseMode::Browse);
 
 // The box, row 24, the fixed texts and the help line of the dialog.
-void drawSelectionFrame();
+void drawSelectionFrame(SelectionDialog dialog);
 // The help line's "<Esc=Cancel>" and "<Enter=Accept>" as the keys they name,
 // for the line editor of a typed path.
-std::array<frame::ClickArea, 2> acceptLineClicks();
+std::array<frame::ClickArea, 2> acceptLineClicks(SelectionDialog dialog);
 // The dialog's buttons on cyan: black, or dark grey while a path is typed.
-void drawButtons(int foreground);
+void drawButtons(SelectionDialog dialog, int foreground);
 // Row 6 cleared to 0/7 and the working path written from column 7 (its
 // last 66 columns when it is longer).
 void drawWorkingPath(const std::string& workingPath);
 // Row 18 cleared (the dialog's status area) and `text` written at the
 // dialog's status column.
-void drawStatusText(std::string_view text);
+void drawStatusText(SelectionDialog dialog, std::string_view text);
 
 // The text and place of each button of the directory dialog (fields 1..4).
 struct ButtonText {

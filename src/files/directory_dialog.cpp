@@ -30,6 +30,7 @@ namespace scan = host::scan;
 namespace win = frame::window;
 
 constexpr int kLastField = 4;
+constexpr SelectionDialog kDialog = SelectionDialog::Directory;
 
 struct FieldMove {
   int up, down;
@@ -65,10 +66,10 @@ class DirectoryDialog {
     // A current directory that cannot be read is reported, and the dialog
     // opens on its parent record and the buttons, the ways out of it.
     if (fillDirectoryList(list_, working_) != 0) frame::showSystemError(errno, true);
-    drawSelectionFrame();
+    drawSelectionFrame(kDialog);
     for (;;) {
       drawWorkingPath(working_);
-      drawButtons(frame::colour::kBlack);
+      drawButtons(kDialog, frame::colour::kBlack);
       const std::optional<int> key = fields_.visited() == 0 ? browseDirectories() : browseButton(fields_.visited());
       if (afterBrowse(key) == Outcome::Close) return;
     }
@@ -76,14 +77,15 @@ class DirectoryDialog {
 
  private:
   std::optional<int> browseDirectories() {
-    drawStatusText(kStatusTexts[0]);
-    return fields_.browse([this] { return browseDialogList(win::kDirectoryList, list_); });
+    drawStatusText(kDialog, kStatusTexts[0]);
+    return fields_.browse([this] { return browseDialogList(kDialog, win::kDirectoryList, list_); });
   }
 
   std::optional<int> browseButton(int field) {
-    drawStatusText(kStatusTexts[field]);
+    drawStatusText(kDialog, kStatusTexts[field]);
     const ButtonText b = directoryButton(field);
-    return fields_.browse([&] { return files::browseButton(win::kChangeButton + field - 1, b.text, b.row, 27); });
+    return fields_.browse(
+        [&] { return files::browseButton(kDialog, win::kChangeButton + field - 1, b.text, b.row, 27); });
   }
 
   Outcome afterBrowse(std::optional<int> key) {
@@ -122,7 +124,9 @@ class DirectoryDialog {
 
   // A copy of the working path edited on row 6 and resolved into `path`;
   // false when the user cancelled with Esc.
-  bool editPath(std::string_view status, std::string& path) { return editTypedPath(status, working_, working_, path); }
+  bool editPath(std::string_view status, std::string& path) {
+    return editTypedPath(kDialog, status, working_, working_, path);
+  }
 
   Outcome changeTo(const std::string& path) {
     if (frame::changeDirectory(path) != 0) return Outcome::Close;

@@ -9,6 +9,7 @@ namespace lists {
 struct BrowseState {
   int window = 0;
   BrowseMode mode = BrowseMode::Browse;
+  SelectionDialog dialog = SelectionDialog::None;
   int count = 0;  // N
   int top = 0;
   int bar = 1;    // 1-based row of the bar

@@ -381,10 +381,11 @@ void browse(BrowseState& s) {
 }  // namespace
 
 int browseList(int window, const RecordSource& records, const frame::Rect& area, frame::Colours normal,
-               frame::Colours bar, BrowseMode mode) {
+               frame::Colours bar, BrowseMode mode, SelectionDialog dialog) {
   BrowseState s;
   s.window = window;
   s.mode = mode;
+  s.dialog = dialog;
   s.records = &records;
   s.area = area;
   s.normal = normal, s.barColours = bar;

@@ -36,10 +36,16 @@ enum class BrowseMode {
 // result is kNoField.
 constexpr int kNoField = -1;
 
+// The selection dialog a dialog window (9..15) belongs to. The directory
+// list serves both, and clicks are read by the layout of the dialog shown.
+enum class SelectionDialog { None, Directory, Archive };
+
 // Browses window `window` (frame::window) in `area`, one record a row; draws
-// on page 1. `normal` and `bar` colour the records and the bar.
+// on page 1. `normal` and `bar` colour the records and the bar. A dialog
+// window names its dialog.
 int browseList(int window, const RecordSource& records, const frame::Rect& area, frame::Colours normal,
-               frame::Colours bar, BrowseMode mode = BrowseMode::Browse);
+               frame::Colours bar, BrowseMode mode = BrowseMode::Browse,
+               SelectionDialog dialog = SelectionDialog::None);
 // A panel (windows 16, 17): the records are the list's lines, T and U tag them.
 int browseList(int window, FileList& list, const frame::Rect& area, frame::Colours normal, frame::Colours bar,
                BrowseMode mode = BrowseMode::Browse);

@@ -116,9 +116,6 @@ void panelClick(BrowseState& s, int row, int column) {
 
 // ---- dialogs ----------------------------------------------------------------
 
-// The dialog open: the focused panel's.
-bool directoryDialog() { return frame::state.focusedPanel == win::kDirectoryPanel; }
-
 // Ends the browse with field f of the open dialog chosen.
 void goToField(BrowseState& s, int f) {
   s.requestedField = f;
@@ -163,7 +160,7 @@ bool inputButtonClick(BrowseState& s, int row, int column) {
 }
 
 void dialogClick(BrowseState& s, int row, int column) {
-  const bool dirDialog = directoryDialog();
+  const bool dirDialog = s.dialog == SelectionDialog::Directory;
   if (column < 5 || column > 74) return key(scan::kEsc);
   if (row == 20) {
     const int esc = dirDialog ? 28 : 45, enter = dirDialog ? 41 : 58;

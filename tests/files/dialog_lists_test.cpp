@@ -219,6 +219,39 @@ TEST_F(DialogListsTest, OptionLineShowsTheAvailableSwitches) {
   }
 }
 
+// Each dialog is drawn in the layout of the dialog named, whichever panel
+// has the focus.
+TEST_F(DialogListsTest, EachDialogIsDrawnInItsOwnLayout) {
+  struct Case {
+    SelectionDialog dialog;
+    int focusedPanel;
+    int statusColumn;  // of the help line on row 20 and the status text on row 18
+    int buttonColumn;  // of the first button on row 9
+    std::string_view button;
+    int hintColumn;  // of the hint on row 24
+    std::string_view hint;
+  };
+  const Case cases[] = {
+      {SelectionDialog::Directory, frame::window::kArchivePanel, 27, 27, "[ Change    ]", 3, "Change to a selected"},
+      {SelectionDialog::Archive, frame::window::kDirectoryPanel, 44, 44, "[ Input ... ]", 6, "Select or input an"},
+  };
+  for (const Case& c : cases) {
+    frame::state.focusedPanel = c.focusedPanel;
+    frame::screen.pages[1] = host::Page{};
+    drawSelectionFrame(c.dialog);
+    drawButtons(c.dialog, frame::colour::kBlack);
+    drawStatusText(c.dialog, "Status");
+    EXPECT_EQ(text(1, 20, c.statusColumn, 27), "<Esc=Cancel> <Enter=Accept>");
+    EXPECT_EQ(text(1, 18, c.statusColumn, 6), "Status");
+    EXPECT_EQ(text(1, 9, c.buttonColumn, 13), c.button);
+    EXPECT_EQ(text(1, 24, c.hintColumn, static_cast<int>(c.hint.size())), c.hint);
+    EXPECT_EQ(text(1, 8, 26, 11), c.dialog == SelectionDialog::Archive ? "File List :" : std::string(11, ' '));
+    const auto clicks = acceptLineClicks(c.dialog);
+    EXPECT_EQ(clicks[0].firstColumn, c.statusColumn);
+    EXPECT_EQ(clicks[1].lastColumn, c.statusColumn + 26);
+  }
+}
+
 // While a path or a name is typed, the help line's "<Esc=Cancel>" and
 // "<Enter=Accept>" answer a click as their keys do: columns 27..38 and
 // 40..53 in the directory dialog, 44..55 and 57..70 in the archive dialog.

@@ -608,30 +608,36 @@ TEST_F(ListBrowserTest, PositionIndicatorLeavesNoStaleDigits) {
 
 TEST_F(ListBrowserTest, DialogClicks) {
   const RecordSource names = [](int) { return std::string_view("entry                 "); };
+  constexpr SelectionDialog kDirs = SelectionDialog::Directory, kArcs = SelectionDialog::Archive;
   struct DialogCase {
-    int focused, window, row, column;
+    SelectionDialog dialog;
+    int window, row, column;
     int lastKey, chosenField;
   };
   const DialogCase cases[] = {
-      {kDir, 10, 12, 2, host::scan::kEsc, kNoField},     // left of the dialog
-      {kDir, 10, 20, 30, host::scan::kEsc, kNoField},    // <Esc=Cancel>
-      {kDir, 10, 20, 45, host::scan::kEnter, kNoField},  // <Enter=Accept>
-      {kArc, 9, 20, 60, host::scan::kEnter, kNoField},
-      {kDir, 10, 11, 30, 0, 2},                          // the second button
-      {kDir, 13, 11, 30, host::scan::kEnter, kNoField},  // the current button again
-      {kDir, 12, 12, 10, 0, 0},                          // the directory list
-      {kDir, 14, 9, 30, 0, 1},                           // another button
-      {kArc, 9, 9, 50, 0, 2},                            // the input button
-      {kArc, 10, 9, 50, 0, 2},
-      {kArc, 11, 9, 50, host::scan::kEnter, kNoField},
-      {kArc, 11, 12, 10, 0, 0},
-      {kArc, 11, 12, 30, 0, 1},
-      {kDir, 10, 3, 30, host::scan::kEsc, kNoField},     // above the dialog's rows
+      {kDirs, 10, 12, 2, host::scan::kEsc, kNoField},     // left of the dialog
+      {kDirs, 10, 20, 30, host::scan::kEsc, kNoField},    // <Esc=Cancel>
+      {kDirs, 10, 20, 45, host::scan::kEnter, kNoField},  // <Enter=Accept>
+      {kArcs, 9, 20, 60, host::scan::kEnter, kNoField},
+      {kArcs, 10, 20, 45, host::scan::kEsc, kNoField},    // the same column in the other dialog
+      {kDirs, 10, 11, 30, 0, 2},                          // the second button
+      {kDirs, 13, 11, 30, host::scan::kEnter, kNoField},  // the current button again
+      {kDirs, 12, 12, 10, 0, 0},                          // the directory list
+      {kDirs, 14, 9, 30, 0, 1},                           // another button
+      {kArcs, 9, 9, 50, 0, 2},                            // the input button
+      {kArcs, 10, 9, 50, 0, 2},
+      {kArcs, 10, 12, 30, 0, 1},                          // the archive list, from the directory list
+      {kArcs, 11, 9, 50, host::scan::kEnter, kNoField},
+      {kArcs, 11, 12, 10, 0, 0},
+      {kArcs, 11, 12, 30, 0, 1},
+      {kDirs, 10, 3, 30, host::scan::kEsc, kNoField},     // above the dialog's rows
   };
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.window << " " << c.row << "," << c.column);
-    frame::state.focusedPanel = c.focused;
-    frame::state.dialogField = 3;  // whatever the dialog keeps there, the click does not read it
+    // Whatever panel has the focus and whatever field the dialog keeps, the
+    // click is read by the dialog the browse names.
+    frame::state.focusedPanel = c.dialog == kDirs ? kArc : kDir;
+    frame::state.dialogField = 3;
     windowCount[static_cast<std::size_t>(c.window)] = 5;
     windowCount[9] = windowCount[10] = 5;
     windowTop[static_cast<std::size_t>(c.window)] = 0;
@@ -640,10 +646,12 @@ TEST_F(ListBrowserTest, DialogClicks) {
     const bool lists = c.window == 9 || c.window == 10;
     int chosen = kNoField;
     if (lists) {
-      chosen = browseList(c.window, names, {9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14}, {0, 7}, {7, 0});
+      chosen = browseList(c.window, names, {9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14}, {0, 7},
+                          {7, 0}, BrowseMode::Browse, c.dialog);
     } else {
       const int row = c.window == 11 ? 9 : 9 + 2 * (c.window - 12);
-      chosen = browseList(c.window, names, {row, row, c.window == 11 ? 44 : 28, 11}, {3, 0}, {0, 7});
+      chosen = browseList(c.window, names, {row, row, c.window == 11 ? 44 : 28, 11}, {3, 0}, {0, 7},
+                          BrowseMode::Browse, c.dialog);
     }
     EXPECT_EQ(frame::state.lastKey, c.lastKey);
     EXPECT_EQ(chosen, c.chosenField);
@@ -652,13 +660,12 @@ TEST_F(ListBrowserTest, DialogClicks) {
   }
   // A click on the other list moves its bar only onto a row that shows an
   // entry of that list, scrolled or not.
-  frame::state.focusedPanel = kArc;
   for (const auto& [row, expected] : {std::pair{10, 2}, std::pair{12, 1}}) {
     windowCount[10] = 5;
     windowTop[10] = 2;
     windowCursor[10] = 1;
     term().click(row, 10);
-    EXPECT_EQ(browseList(9, names, {9, 20, 26, 14}, {0, 7}, {7, 0}), 0);
+    EXPECT_EQ(browseList(9, names, {9, 20, 26, 14}, {0, 7}, {7, 0}, BrowseMode::Browse, kArcs), 0);
     EXPECT_EQ(frame::state.lastKey, 0);
     EXPECT_EQ(windowCursor[10], expected) << row;
   }

@@ -21,9 +21,6 @@ namespace commands {
 
 namespace {
 
-// A child that died of a signal answers 128 + the signal.
-constexpr int kFirstSignalStatus = 129, kLastSignalStatus = 128 + 64;
-
 // Writes `text` as a fresh work file. 0, or -1 after showSystemError.
 int writeWorkFile(const std::string& path, const std::string& text) {
   ::unlink(path.c_str());
@@ -149,7 +146,7 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
       break;
     }
     succeeded = succeeded && status == 0;
-    if (status >= kFirstSignalStatus && status <= kLastSignalStatus) break;
+    if (endedBySignal(status)) break;
   }
   // A tool that rewrites the archive where it stands and failed (a full
   // disk, Ctrl-C) may have left it cut short, its last member's header

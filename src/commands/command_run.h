@@ -11,6 +11,9 @@ struct RunOptions {
   bool showWorking = false;  // "Working ..." instead of a cleared page (output into a file)
 };
 
+// A child that died of a signal (Ctrl-C) answers 128 + the signal.
+inline bool endedBySignal(int status) { return status > 128 && status <= 128 + 64; }
+
 // Makes page 0 the output page: cleared (with "Working ..." when the
 // output goes into a file), shown, the cursor at its top left.
 void clearOutputPage(bool working);

@@ -74,8 +74,9 @@ FileCommand chosenCommand(int item, int mode, const std::string& typed, const st
 }
 
 // Echoes each line on the output page and runs it in `directory`; a Move's
-// copy that succeeded is followed, after all copies, by its removal. -1
-// when the shell could not run a line (already reported): the rest is skipped.
+// copy that succeeded is followed, after all copies, by its removal. A line
+// ended by a signal (Ctrl-C) ends the lines still to come. -1 when the
+// shell could not run a line (already reported): the rest is skipped.
 int runFileLines(const std::vector<FileRun>& runs, const std::string& directory, const std::string& rm) {
   clearOutputPage(false);
   std::vector<std::string> removals;
@@ -87,10 +88,13 @@ int runFileLines(const std::vector<FileRun>& runs, const std::string& directory,
       std::string removal = removalLine(*run.moves, run.target, status, rm);
       if (!removal.empty()) removals.push_back(std::move(removal));
     }
+    if (endedBySignal(status)) break;
   }
   for (const std::string& line : removals) {
     frame::writeOutputLine(frame::utf8ToCp437(line));
-    if (frame::runCommand(line, directory) != 0) return -1;
+    int status = 0;
+    if (frame::runCommand(line, directory, &status) != 0) return -1;
+    if (endedBySignal(status)) break;
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -194,6 +195,32 @@ TEST_F(FileMenuTest, TypedWordsReachCpAndRmAsTyped) {
   EXPECT_EQ(testing_support::readFile(there("moved/one.dat")), "one.dat");
   EXPECT_FALSE(exists(here("one.dat")));
   EXPECT_FALSE(exists(here("two.dat")));
+}
+
+// Ctrl-C typed while one copy runs ends it and the copies still to come;
+// the copies made before it lose their sources, as a Move's do.
+TEST_F(FileMenuTest, CtrlCInACopyEndsThePass) {
+  // A cp in front of the real one that Ctrl-C stops on b.txt.
+  folder.makeFolder("bin");
+  testing_support::writeFile(folder.file("bin/cp"),
+                             "#!/bin/sh\nfor a; do [ \"$a\" = b.txt ] && kill -INT $$; done\nexec /bin/cp \"$@\"\n");
+  ::chmod(folder.file("bin/cp").c_str(), 0755);
+  const std::string path = std::getenv("PATH");
+  ::setenv("PATH", (folder.file("bin") + ":" + path).c_str(), 1);
+  make({"a.txt", "b.txt", "c.txt"});
+  tag({"a.txt", "b.txt", "c.txt"});
+  choose(selection::kTagged);
+  destination(folder.file("there"));
+  term().key(Key::Enter);
+  run(kMove);
+  ::setenv("PATH", path.c_str(), 1);
+
+  ASSERT_EQ(lines().size(), 3u);  // copies of a.txt and b.txt, a.txt's removal
+  EXPECT_NE(lines()[2].find("rm -- 'a.txt'"), std::string::npos) << lines()[2];
+  EXPECT_EQ(testing_support::readFile(there("a.txt")), "a.txt");
+  EXPECT_FALSE(exists(here("a.txt")));
+  EXPECT_FALSE(exists(there("c.txt")));
+  expectUntouched({"b.txt", "c.txt"});
 }
 
 TEST_F(FileMenuTest, SeveralFilesNeedAnExistingDirectory) {

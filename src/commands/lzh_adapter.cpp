@@ -53,9 +53,14 @@ CommandPlan extract(const CommandRequest& r) {
   return plan;
 }
 
-CommandPlan addOrMove(const CommandRequest& r) {
+CommandPlan addOrMove(const CommandRequest& request) {
   CommandPlan guard;
-  if (!guardBackup(r, guard)) return guard;
+  if (!guardBackup(request, guard)) return guard;
+  // The archive among the files: jlha would store the new, empty copy it is
+  // writing as a member (zip, arj and arc leave their archive out themselves).
+  CommandRequest r = request;
+  std::erase_if(r.files, [&r](const SourceFile& f) { return f.path == r.archive; });
+  if (r.files.empty() && !request.files.empty()) return refused("Nothing to do");
   std::vector<SourceFile> files = r.files;
   if (r.item != item::kAddOverwrite) {
     files = filesToRefresh(r, r.item == item::kAddFreshen, storedAsGiven);

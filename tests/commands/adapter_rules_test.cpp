@@ -193,6 +193,18 @@ TEST(AdapterRules, MembersOutsideTheDestinationAreRefused) {
   }
 }
 
+// jlha would store the new copy of the archive it is writing, still empty,
+// as a member: a Move of every file of the archive's folder leaves it out.
+TEST(AdapterRules, JlhaIsNotGivenTheArchiveItself) {
+  CommandRequest r = request(at::kLzh, 2, 0, kT, false);
+  r.files.push_back({"t.lzh", "/a/t.lzh", 9, 3000});
+  EXPECT_EQ(render(planCommand(r)),
+            "jlha a /a/t.lzh f1.txt \"-f 2.txt\"\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt\n"
+            "backup /a/t.bak");
+  r.files = {{"t.lzh", "/a/t.lzh", 9, 3000}};
+  EXPECT_EQ(render(planCommand(r)), "refused: Nothing to do");
+}
+
 // jlha writes the archive's old copy as NAME.bak: never over a user's file.
 TEST(AdapterRules, JlhaIsNotRunOverAFileOfItsBackupName) {
   for (const int menu : {1, 2, 3}) {

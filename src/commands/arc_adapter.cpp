@@ -10,9 +10,12 @@
 // place; from another file system it copies it over the deleted archive,
 // and a full disk then leaves the archive cut short. Its writes therefore
 // go to the archive's own folder, where the last step is a rename.
+#include <cerrno>
+
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
 #include "files/dialog_paths.h"
+#include "frame/errors.h"
 
 namespace commands {
 
@@ -72,6 +75,8 @@ CommandPlan addOrMove(const CommandRequest& r) {
 }
 
 CommandPlan remove(const CommandRequest& r) {
+  // arc d makes an empty archive where none is (one deleted since it was read).
+  if (!r.fileTime(r.archive)) return refused("Error : " + std::string(frame::errorText(frame::extendedErrorCode(ENOENT))));
   std::vector<std::string> argv = {"arc", "d", r.archive};
   if (isInput(r)) return besideTheArchive(typedArcPlan(r, std::move(argv)), r);
   return besideTheArchive(namesPlan(r, std::move(argv), NameTool::kArc, lastComponents(r.members)), r);

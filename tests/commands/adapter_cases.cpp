@@ -32,6 +32,7 @@ CommandRequest request(int type, int menu, int item, int mode, bool withPaths) {
   r.fileTime = [](const std::string& path) -> std::optional<std::int64_t> {
     if (path == "/d/x.txt") return 500;
     if (path == "/d/sub/y.txt") return 2000;
+    if (path == "/a/t.arc" || path == "/a/t.sdn") return 100;  // the ARC archives are there
     return std::nullopt;
   };
   return r;

@@ -205,6 +205,15 @@ TEST(AdapterRules, JlhaIsNotGivenTheArchiveItself) {
   EXPECT_EQ(render(planCommand(r)), "refused: Nothing to do");
 }
 
+// An archive deleted since it was read: arc d would make an empty one there.
+TEST(AdapterRules, ArcDeletesNothingFromAnArchiveThatIsGone) {
+  for (const int type : {at::kArc, at::kSdn}) {
+    CommandRequest r = request(type, 3, 0, kT, false);
+    r.fileTime = [](const std::string&) -> std::optional<std::int64_t> { return std::nullopt; };
+    EXPECT_EQ(render(planCommand(r)), "refused: Error : File invalid or not found");
+  }
+}
+
 // jlha writes the archive's old copy as NAME.bak: never over a user's file.
 TEST(AdapterRules, JlhaIsNotRunOverAFileOfItsBackupName) {
   for (const int menu : {1, 2, 3}) {

@@ -70,12 +70,7 @@ void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t 
   frame::adviseHugePages(entries.data() + entries.size(), (entries.capacity() - entries.size()) * sizeof(lists::PanelEntry));
 }
 
-namespace {
-
-// Adds the entry of `member` to `list`. The entry's names are the member's
-// own bytes where they are code page 437, so that the panel shows, sorts and
-// matches them as stored.
-void addEntry(lists::FileList& list, const Member& member, lists::LocalClock& clock) {
+void addArchiveEntry(lists::FileList& list, const Member& member, lists::LocalClock& clock) {
   const std::int64_t mtime = epochOf(member, clock);
   lists::PanelEntry& e =
       member.cp437 ? list.addMember(member.storedName, cp437Bytes(member.path), true, member.packedSize, mtime)
@@ -88,13 +83,15 @@ void addEntry(lists::FileList& list, const Member& member, lists::LocalClock& cl
   list.lengthTotal += e.length;
 }
 
+namespace {
+
 // Panel entries made in place as the catalogue streams by.
 class EntrySink : public MemberSink {
  public:
   explicit EntrySink(lists::FileList& list) : list_(list) {}
   void put(const Member& member) override {
     ensureArchiveCapacity(list_.entries, list_.entries.size());
-    addEntry(list_, member, clock_);
+    addArchiveEntry(list_, member, clock_);
   }
   void drop() override {
     list_.entries.clear();

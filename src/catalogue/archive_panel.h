@@ -9,6 +9,7 @@
 
 #include "catalogue/byte_source.h"
 #include "catalogue/member.h"
+#include "lists/date_time.h"
 #include "lists/panel_line.h"
 
 namespace catalogue {
@@ -30,6 +31,13 @@ int loadArchivePanel(const std::string& name, int type, bool interactive);
 // tagged. Returns the member count, or -1 (and an empty list) when no reader
 // recognised the file; each failed read is reported with showSystemError.
 int readCatalogue(ByteSource& source, int type, bool selfExtracting, lists::FileList& list);
+
+// Adds the Archive panel's entry of `member` to `list`: the member's own
+// bytes as its names where they are code page 437, so that the panel shows,
+// sorts and matches them as stored; a DOS time shown as its words stand, a
+// Unix time in local time; the packed size as its length, added to
+// lengthTotal.
+void addArchiveEntry(lists::FileList& list, const Member& member, lists::LocalClock& clock);
 
 // Makes room in `entries` for entry number `index`; a refused allocation is
 // the fatal "Allocation error".

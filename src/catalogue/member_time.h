@@ -1,7 +1,6 @@
 #pragma once
-// A member's modification time as the panels show and compare it: a Unix
-// time is shown in local time; DOS date and time words are shown as they
-// stand and read as local time for the timestamp.
+// A member's modification time as a timestamp: DOS date and time words are
+// read as local time.
 #include <cstdint>
 
 #include "catalogue/member.h"
@@ -11,7 +10,5 @@ namespace catalogue {
 
 // Seconds since the epoch.
 std::int64_t epochOf(const Member& m, lists::LocalClock& clock);
-// The local date and time a panel line shows.
-lists::DateTime shownTimeOf(const Member& m);
 
 }  // namespace catalogue

@@ -134,9 +134,6 @@ std::string shownText(std::string_view name, bool cp437);
 // A host file name (UTF-8, or any bytes) as the screen shows it.
 inline std::string shownName(std::string_view rawName) { return shownText(rawName, false); }
 
-// The real name of an entry (the Directory panel's file name).
-inline std::string_view nameFromLine(const PanelEntry& entry) { return entry.name(); }
-
 // The heads of a panel's columns on row 4, over the fields of its lines.
 inline constexpr std::string_view kColumnHeads = "Name           Length   Date   Time  \xFB";
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/archive_panel.h"
 #include "catalogue/byte_source.h"
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/member.h"
-#include "catalogue/member_time.h"
 
 namespace catalogue_test {
 
@@ -60,9 +60,13 @@ void expectPaths(std::span<const PathCase> cases, Read read) {
   }
 }
 
-// "YYYYMMDD.hhmmss" in local time, the form of zipinfo's -T.
+// The member's time as the Archive panel shows it, as "YYYYMMDD.hhmmss"
+// (the form of zipinfo's -T).
 inline std::string stamp(const catalogue::Member& m) {
-  const lists::DateTime t = catalogue::shownTimeOf(m);
+  lists::FileList list;
+  lists::LocalClock clock;
+  catalogue::addArchiveEntry(list, m, clock);
+  const lists::DateTime t = list.entries.front().shownTime();
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d.%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return buf;

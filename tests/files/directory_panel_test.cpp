@@ -59,7 +59,7 @@ TEST_F(DirectoryPanelTest, ListsRegularFilesAndLinksToThem) {
   EXPECT_EQ(names(), (std::vector<std::string>{".dotfile", "b.txt", "link.txt", "README"}));
   EXPECT_EQ(windowCount[kDir], 4);
   EXPECT_EQ(directoryList.lengthTotal, 10u);
-  EXPECT_EQ(nameFromLine(directoryList.entries[3]), "README");
+  EXPECT_EQ(directoryList.entries[3].name(), "README");
   EXPECT_EQ(std::string(directoryList.lineAt(3).view().substr(0, 12)), "README      ");
 }
 

@@ -25,8 +25,6 @@ namespace win = frame::window;
 constexpr int kFields = 3;  // 0 directory list, 1 archive list, 2 Input button
 constexpr SelectionDialog kDialog = SelectionDialog::Archive;
 
-enum class Outcome { Continue, Close };
-
 class ArchiveDialog {
  public:
   void run() {
@@ -94,22 +92,10 @@ class ArchiveDialog {
 
   Outcome afterBrowse(std::optional<int> key) {
     if (!key) return Outcome::Continue;
-    switch (*key) {
-      case scan::kEsc:
-        return Outcome::Close;
-      case scan::kLeft:
-        fields_.left();
-        return Outcome::Continue;
-      case scan::kRight:
-        fields_.right();
-        return Outcome::Continue;
-      case scan::kEnter:
-        if (fields_.visited() == 0) return enterRecord();
-        if (fields_.visited() == 1) return chooseArchive();
-        return inputArchive();
-      default:
-        return fields_.goOn(*key) ? Outcome::Continue : Outcome::Close;
-    }
+    if (*key != scan::kEnter) return fields_.walk(*key);
+    if (fields_.visited() == 0) return enterRecord();
+    if (fields_.visited() == 1) return chooseArchive();
+    return inputArchive();
   }
 
   Outcome enterRecord() {

@@ -23,12 +23,23 @@ int browseButton(SelectionDialog dialog, int window, std::string_view text, int 
                            frame::role::kDialog, frame::role::kButton, lists::BrowseMode::Browse, dialog);
 }
 
-bool FieldWalk::goOn(int key) {
+Outcome FieldWalk::walk(int key) {
   namespace scan = host::scan;
-  if (key == scan::kD || key == scan::kR || key == scan::kP || key == scan::kA) drawOptionLine();
-  if (visit_ == last_) return false;
-  ++visit_;
-  return true;
+  switch (key) {
+    case scan::kEsc:
+      return Outcome::Close;
+    case scan::kLeft:
+      left();
+      return Outcome::Continue;
+    case scan::kRight:
+      right();
+      return Outcome::Continue;
+    default:
+      if (key == scan::kD || key == scan::kR || key == scan::kP || key == scan::kA) drawOptionLine();
+      if (visit_ == last_) return Outcome::Close;
+      ++visit_;
+      return Outcome::Continue;
+  }
 }
 
 bool enterDirectoryRecord(const DialogList& list, std::string& workingPath) {

@@ -13,6 +13,9 @@
 
 namespace files {
 
+// What a dialog does after a browse of one of its fields.
+enum class Outcome { Continue, Close };
+
 // Fields 0..last. Invariant: frame::state.dialogField is the field the
 // moves count from; visited() the field being browsed. They differ after a
 // key that only goes on to the next field (F10, Alt, D, R, P, A).
@@ -28,10 +31,11 @@ class FieldWalk {
   }
   void left() { moveTo((frame::state.dialogField + last_) % (last_ + 1)); }
   void right() { moveTo((frame::state.dialogField + 1) % (last_ + 1)); }
-  // A key the dialog does not act on: an option letter's switch is shown
-  // on row 1 at once, and the walk goes on to the next field. False when
-  // the last field was visited (the dialog closes).
-  bool goOn(int key);
+  // The keys every field answers alike: Esc closes the dialog, Left and
+  // Right move to the field before or after; after any other key an option
+  // letter's switch is shown on row 1 at once and the walk goes on to the
+  // next field, and the dialog closes when the last field was visited.
+  Outcome walk(int key);
 
   // Runs `body`, the browse of the visited field, which gives back the
   // field a click chose (or lists::kNoField). Gives back the key the browse

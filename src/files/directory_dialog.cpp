@@ -41,8 +41,6 @@ constexpr FieldMove kButtonMoves[5] = {{0, 0}, {4, 2}, {1, 3}, {2, 4}, {3, 1}};
 constexpr const char* kStatusTexts[5] = {"Select directory", "Change to selected directory", "Change directory by input",
                                          "Input a directory to create", "Input a directory to remove"};
 
-enum class Outcome { Continue, Close };
-
 std::string physicalPath(const std::string& path) {
   char buffer[PATH_MAX];
   return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
@@ -92,14 +90,6 @@ class DirectoryDialog {
     if (!key) return Outcome::Continue;
     const int visited = fields_.visited();
     switch (*key) {
-      case scan::kEsc:
-        return Outcome::Close;
-      case scan::kLeft:
-        fields_.left();
-        return Outcome::Continue;
-      case scan::kRight:
-        fields_.right();
-        return Outcome::Continue;
       case scan::kUp:
         fields_.moveTo(kButtonMoves[visited].up);
         return Outcome::Continue;
@@ -110,7 +100,7 @@ class DirectoryDialog {
         if (visited != 0) return pressButton(visited);
         return enterDirectoryRecord(list_, working_) ? refill() : Outcome::Continue;
       default:
-        return fields_.goOn(*key) ? Outcome::Continue : Outcome::Close;
+        return fields_.walk(*key);
     }
   }
 

@@ -8,13 +8,12 @@
 // nothing to ask but what the user chose (Check Overwrite).
 // arc writes the new archive into TMPDIR and puts it in the old one's
 // place; from another file system it copies it over the deleted archive,
-// and a full disk then leaves the archive cut short. Its writes therefore
-// go to the archive's own folder, where the last step is a rename.
+// and a full disk then leaves the archive cut short. Its TMPDIR is
+// therefore a folder beside the archive, where the last step is a rename.
 #include <cerrno>
 
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
-#include "files/dialog_paths.h"
 #include "frame/errors.h"
 
 namespace commands {
@@ -29,9 +28,9 @@ CommandPlan typedArcPlan(const CommandRequest& r, std::vector<std::string> argv)
   return typedPlan(r, std::move(argv));
 }
 
-// The runs of a plan that rewrites the archive keep their temporary copy beside it.
-CommandPlan besideTheArchive(CommandPlan plan, const CommandRequest& r) {
-  for (ToolRun& run : plan.runs) run.tempDirectory = files::parentOf(r.archive);
+// A plan that rewrites the archive: arc's new copy is written beside it.
+CommandPlan besideTheArchive(CommandPlan plan) {
+  plan.tempBesideArchive = true;
   return plan;
 }
 
@@ -71,15 +70,15 @@ CommandPlan addOrMove(const CommandRequest& r) {
     plan = namesPlan(r, std::move(argv), NameTool::kArc, given);
   }
   if (plan.refusal.empty() && isMove(r)) planMoveRemoval(plan, r.files, storedBare);
-  return besideTheArchive(std::move(plan), r);
+  return besideTheArchive(std::move(plan));
 }
 
 CommandPlan remove(const CommandRequest& r) {
   // arc d makes an empty archive where none is (one deleted since it was read).
   if (!r.fileTime(r.archive)) return refused("Error : " + std::string(frame::errorText(frame::extendedErrorCode(ENOENT))));
   std::vector<std::string> argv = {"arc", "d", r.archive};
-  if (isInput(r)) return besideTheArchive(typedArcPlan(r, std::move(argv)), r);
-  return besideTheArchive(namesPlan(r, std::move(argv), NameTool::kArc, lastComponents(r.members)), r);
+  if (isInput(r)) return besideTheArchive(typedArcPlan(r, std::move(argv)));
+  return besideTheArchive(namesPlan(r, std::move(argv), NameTool::kArc, lastComponents(r.members)));
 }
 
 }  // namespace

@@ -70,7 +70,6 @@ struct ToolRun {
   std::string argumentList;
   std::string input;              // standard input from this file ("" : the terminal)
   std::string output;             // standard output and error into this file ("" : the terminal)
-  std::string tempDirectory;      // the tool's TMPDIR ("" : the program's own)
 };
 
 // A source of a Move, removed once the archive is seen to hold it.
@@ -90,6 +89,10 @@ struct CommandPlan {
   // after one that did not (the archive may then be cut short).
   std::string backupToRemove;
   std::string scratchFolder;        // made empty before the runs, removed with its contents after
+  // The runs' TMPDIR is a fresh folder beside the archive, removed with what
+  // a failed run left in it: a tool that writes its new archive there puts it
+  // in place by a rename on the same file system.
+  bool tempBesideArchive = false;
 };
 
 inline CommandPlan refused(std::string message) {

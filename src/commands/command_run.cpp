@@ -11,6 +11,7 @@
 #include "commands/adapter_support.h"
 #include "commands/shell_words.h"
 #include "commands/stored_members.h"
+#include "files/dialog_paths.h"
 #include "frame/dialogs.h"
 #include "frame/errors.h"
 #include "frame/programs.h"
@@ -122,6 +123,15 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
       return -1;
     }
   }
+  std::string tempFolder;
+  if (plan.tempBesideArchive) {
+    tempFolder = files::joinPath(files::parentOf(archive), ".quelby-XXXXXX");
+    if (::mkdtemp(tempFolder.data()) == nullptr) {
+      frame::showSystemError(errno, true);
+      if (!plan.scratchFolder.empty()) std::filesystem::remove_all(plan.scratchFolder, ignored);
+      return -1;
+    }
+  }
   const std::string workFile = frame::workFilePath();
   clearOutputPage(options.showWorking);
   int result = 0;
@@ -140,7 +150,7 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
     }
     int status = 0;
     std::string line = commandLine(argv, run.typed, run.input, run.output);
-    if (!run.tempDirectory.empty()) line = "TMPDIR=" + frame::shellQuote(run.tempDirectory) + " " + line;
+    if (!tempFolder.empty()) line = "TMPDIR=" + frame::shellQuote(tempFolder) + " " + line;
     if (frame::runCommand(line, run.directory, &status) != 0) {
       started = succeeded = false;  // reported already, on the program's own screen
       break;
@@ -161,6 +171,7 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
   if (!cutShort && !plan.backupToRemove.empty() && regularFile(plan.backupToRemove, st))
     ::unlink(plan.backupToRemove.c_str());
   if (!plan.scratchFolder.empty()) std::filesystem::remove_all(plan.scratchFolder, ignored);
+  if (!tempFolder.empty()) std::filesystem::remove_all(tempFolder, ignored);
   // The listing's output file is the work file too: its reader deletes it.
   if (runs.empty() || runs.back().output != workFile) ::unlink(workFile.c_str());
   if (options.pause && result == 0 && started) frame::pauseAfterCommand();

@@ -24,9 +24,9 @@ void clearOutputPage(bool working);
 // work file and its command line runs through /bin/sh in its directory; a
 // run ended by a signal (Ctrl-C) ends the rest. Afterwards the sources of a
 // Move that `archive` (of `type`) now holds with matching size and time are
-// removed, and so are the tool's backup, the scratch folder and the work
-// file; when a run failed, the backup is put back instead and no source is
-// removed. 0 when the runs were made, -1 when nothing ran.
+// removed, and so are the tool's backup, the scratch and temporary folders
+// and the work file; when a run failed, the backup is put back instead and
+// no source is removed. 0 when the runs were made, -1 when nothing ran.
 int runPlan(const CommandPlan& plan, const std::string& archive, int type, const RunOptions& options);
 
 // The Move's removals alone: each source whose file is unchanged since it

@@ -48,7 +48,6 @@ std::string render(const CommandPlan& plan) {
       if (!line.empty()) line += ' ';
       line += a.find(' ') == std::string::npos ? a : "\"" + a + "\"";
     }
-    if (!run.tempDirectory.empty()) line = "TMPDIR=" + run.tempDirectory + " " + line;
     if (!run.typed.empty()) line += " " + run.typed;
     if (!run.input.empty()) line += " <" + run.input;
     if (!run.output.empty()) line += " >" + run.output;
@@ -67,6 +66,7 @@ std::string render(const CommandPlan& plan) {
   for (const commands::MovedSource& m : plan.moved) out += "\nremove " + m.path + " as " + m.storedName;
   if (!plan.backupToRemove.empty()) out += "\nbackup " + plan.backupToRemove;
   if (!plan.scratchFolder.empty()) out += "\nscratch " + plan.scratchFolder;
+  if (plan.tempBesideArchive) out += "\ntemporary files beside the archive";
   return out;
 }
 

@@ -301,6 +301,10 @@ TEST_F(FullDisk, AnArcMoveOntoAFullDiskKeepsEverySourceAndTheArchive) {
   if (!mounted_) GTEST_SKIP() << "no file system can be mounted here";
   useArchive("small/t.arc", at::kArc);
   expectAMoveThatCannotBeWrittenToLoseNothing();
+  // Nothing of arc's failed write is left beside the archive.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(work.file("small"))) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"t.arc"});
 }
 
 std::string kindName(const ::testing::TestParamInfo<Kind>& kind) { return kind.param.extension; }

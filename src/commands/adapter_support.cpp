@@ -8,6 +8,7 @@
 #include "commands/adapters.h"
 #include "commands/shell_words.h"
 #include "frame/programs.h"
+#include "frame/text.h"
 
 namespace commands {
 
@@ -94,7 +95,9 @@ ToolRun listedRun(std::vector<std::string> argv, const CommandRequest& r, const 
   run.argv = std::move(argv);
   std::vector<const std::string*> onLine;
   for (const std::string& n : names) {
-    if (fitsListFile(n)) {
+    // 7zz reads its list as UTF-8 and gives up on a line that is not; its
+    // command line takes bytes (a DOS archive's code page 437 names).
+    if (fitsListFile(n) && (reference != ListReference::kAt || frame::isValidUtf8(n))) {
       run.listText += n;
       run.listText.push_back('\n');
     } else {

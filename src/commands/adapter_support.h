@@ -68,7 +68,8 @@ enum class ListReference {
   kBang,           // arj: !LIST
 };
 // A run of `argv` and `names` (literal forms): the names in the work file, one
-// a line, and those a list cannot hold (fitsListFile) after "--" on the command line.
+// a line, and those a list cannot hold (fitsListFile; for 7zz, names that
+// are not UTF-8) after "--" on the command line.
 ToolRun listedRun(std::vector<std::string> argv, const CommandRequest& r, const std::vector<std::string>& names,
                   ListReference reference);
 

@@ -11,7 +11,8 @@
 //              literal; a leading ! on the command line means a list file
 //  jlha        no wildcards; its Java runtime stores names as Latin-1, so
 //              only ASCII names survive; control characters are lost
-//  7zz -spd    no wildcards; \ separates directories; @list one name a line
+//  7zz -spd    no wildcards; \ separates directories; @list one name a
+//              line, read as UTF-8 (names that are not go on the command line)
 //  arc         * ? always match; \ separates; names of at most 12 bytes
 //  unar        * ? [ and \ escaped with \; "--" ends the options
 #include <optional>

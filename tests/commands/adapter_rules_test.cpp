@@ -115,6 +115,28 @@ TEST(AdapterRules, NamesAListCannotHoldGoOnTheCommandLine) {
   }
 }
 
+// 7zz reads its list as UTF-8 and gives up on the whole run at a line that
+// is not: a DOS archive's code page 437 name goes on its command line. zip
+// and arj take the bytes in their lists.
+TEST(AdapterRules, NamesThatAreNotUtf8StayOutOf7zzsList) {
+  const std::string dos = "\x82t\x82.txt";
+  struct Case {
+    int type, menu;
+    std::string expected;
+  } const cases[] = {
+      {at::kLzh, 0, "7zz e -spd /a/t.lzh @/p/00001 -- " + dos + " {a.txt}"},
+      {at::kZip, 3, "zip -d -nw /a/t.zip -@ </p/00001 {a.txt," + dos + "}"},
+      {at::kArj, 3, "arj d -p /a/t.arj !/p/00001 {a.txt," + dos + "}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    CommandRequest r = request(c.type, c.menu, 0, kT, false);
+    r.members = {"a.txt", dos};
+    r.catalogue = {{"a.txt", 1, 1000}, {dos, 1, 1000}};
+    EXPECT_EQ(render(planCommand(r)), c.expected);
+  }
+}
+
 // Names too many for one command line go to the tool in one run: through a
 // list where it reads one, else through xargs from a NUL-separated list.
 // Every name is passed once, in order; a selection that fits stays on the

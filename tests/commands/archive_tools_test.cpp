@@ -302,6 +302,22 @@ TEST_F(ArchivedFileView, TypesNoToolWritesRefuseTheEditor) {
 }
 
 
+// A DOS archive's names are code page 437 bytes: 7zz finds them when it is
+// given those bytes, on its command line (its list file must be UTF-8).
+TEST_F(ArchiveTools, LzhMembersWithCodePage437NamesAreExtracted) {
+  useArchive("dos.lzh", at::kLzh);
+  const std::uint16_t date = testing_support::dosDate(2020, 9, 13), time = testing_support::dosTime(12, 0, 0);
+  const std::string dos = "\x82t\x82.txt";
+  writeFile(archive, testing_support::makeLzh({FixtureEntry(dos, "", content(dos), date, time),
+                                                FixtureEntry("plain.txt", "", content("plain.txt"), date, time)},
+                                               0));
+  loadPanels();
+  tagMembers({dos, "plain.txt"});
+  EXPECT_EQ(command(0, 1, kT, "", out), "");
+  EXPECT_EQ(readFile(out + "/" + dos), content(dos));
+  EXPECT_EQ(readFile(out + "/plain.txt"), content("plain.txt"));
+}
+
 // Ctrl-C reaches the tool (the program ignores it while a child runs); a
 // run ended by it ends the runs still to come.
 TEST_F(ArchiveTools, ARunEndedByCtrlCEndsTheRest) {

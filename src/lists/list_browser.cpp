@@ -230,9 +230,7 @@ void tagKey(BrowseState& s, int key) {
   }
   s.drawBarEntry(false);
   downMove(s);
-  std::string number(1, ' ');
-  number += std::to_string(s.panel->tagCount);
-  frame::putText(kPage, number, s.area.bottom + 1, s.area.left + 38 - static_cast<int>(number.size()),
+  frame::putText(kPage, counterTagsText(s.panel->tagCount), s.area.bottom + 1, s.area.left + kCounterTagsColumn,
                  frame::role::kPanelFrame);
 }
 

@@ -62,6 +62,32 @@ std::string lengthText(std::uint64_t length, std::size_t width) {
   return std::string(width - 1, '9') + 'G';
 }
 
+std::string counterTagsText(int tagCount) {
+  constexpr int kWidth = 38 - kCounterTagsColumn;
+  constexpr std::string_view kTagged = "Tagged";
+  constexpr int kTaggedAt = 27 - kCounterTagsColumn;
+  std::string field(kWidth, ' ');
+  const std::string tags = std::to_string(tagCount);
+  const int tagsAt = std::max(kWidth - static_cast<int>(tags.size()), 0);
+  const int taggedAt = std::clamp(tagsAt - 1 - static_cast<int>(kTagged.size()), 0, kTaggedAt);
+  field.replace(static_cast<std::size_t>(taggedAt), kTagged.size(), kTagged);
+  field.replace(static_cast<std::size_t>(tagsAt), tags.size(), tags);
+  return field;
+}
+
+std::string counterLineText(int count, std::uint64_t lengthTotal, int tagCount) {
+  std::string line = std::to_string(count) + " Files";
+  // The total takes the length column's form, so that it keeps to its nine
+  // columns, and a shorter one where the count reaches into them.
+  constexpr std::size_t kTotalEnd = kCounterTagsColumn - 1;
+  const std::size_t room = line.size() + 1 < kTotalEnd ? std::min<std::size_t>(9, kTotalEnd - line.size() - 1) : 0;
+  const std::string total = room > 0 ? lengthText(lengthTotal, room) : std::string();
+  line.resize(kTotalEnd - total.size(), ' ');
+  line += total;
+  line.resize(kCounterTagsColumn, ' ');
+  return line + counterTagsText(tagCount);
+}
+
 namespace {
 
 // Writes `part` into line positions [start, start + width), cutting with "~".

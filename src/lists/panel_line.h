@@ -119,6 +119,19 @@ FileList& panelList(int window);
 // any real file shows as the largest G that fits.
 std::string lengthText(std::uint64_t length, std::size_t width = 9);
 
+// A panel's counter line, 38 columns over its bottom frame line: the count
+// and " Files" from the left, the total of the lengths ending in column 20,
+// then the tag field. A field that needs more room takes it so that a blank
+// always separates two fields: the total takes a shorter form, "Tagged"
+// stands further left.
+std::string counterLineText(int count, std::uint64_t lengthTotal, int tagCount);
+// The counter line's tag field, columns 22..37: "Tagged" and the tag count
+// ending in the last column. "Tagged" stands at column 27 unless the count
+// needs its place (five digits and more); then it moves left, a blank
+// before the count (room for nine digits). T and U redraw this field alone.
+inline constexpr int kCounterTagsColumn = 22;
+std::string counterTagsText(int tagCount);
+
 // Fills a line from a name as shown (code page 437, one byte per column),
 // a length and a timestamp. The extension is the part after the last ".";
 // a leading "." belongs to the name. A part longer than its field is cut,

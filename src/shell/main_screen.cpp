@@ -29,7 +29,7 @@ void drawCounterLine(int panel, int column, frame::Colours colours) {
   const int count = lists::windowCount[static_cast<std::size_t>(panel)];
   if (count < 1) return;
   const lists::FileList& list = lists::panelList(panel);
-  frame::putText(kPage, counterLineText(count, list.lengthTotal, list.tagCount), 22, column, colours);
+  frame::putText(kPage, lists::counterLineText(count, list.lengthTotal, list.tagCount), 22, column, colours);
 }
 
 }  // namespace
@@ -39,27 +39,6 @@ std::string menuBarText() {
   bar.push_back('\x07');
   bar.append(17, ' ');
   return bar;
-}
-
-std::string counterLineText(int count, unsigned long long lengthTotal, int tagCount) {
-  std::string line(38, ' ');
-  const auto place = [&line](const std::string& text, int start) {
-    for (std::size_t i = 0; i < text.size() && start + static_cast<int>(i) < 38; ++i)
-      if (start + static_cast<int>(i) >= 0) line[static_cast<std::size_t>(start) + i] = text[i];
-  };
-  const std::string files = std::to_string(count) + " Files";
-  place(files, 0);
-  // The total takes the length column's form, so that it keeps to its nine
-  // columns, and a shorter one where the count reaches into them: a blank
-  // always separates the two.
-  constexpr std::size_t kTotalEnd = 21;
-  const std::size_t room = files.size() + 1 < kTotalEnd ? std::min<std::size_t>(9, kTotalEnd - files.size() - 1) : 0;
-  const std::string total = lists::lengthText(lengthTotal, room);
-  place(total, 21 - static_cast<int>(total.size()));
-  place("Tagged", 27);
-  const std::string tags = std::to_string(tagCount);
-  place(tags, 38 - static_cast<int>(tags.size()));
-  return line;
 }
 
 void drawKeyHelpLine() { frame::putText(kPage, kKeyHelpText, 24, 0, frame::role::kMenuBar); }

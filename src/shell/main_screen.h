@@ -16,7 +16,5 @@ inline constexpr std::string_view kKeyHelpText =
 void drawMainScreen();
 // The key-help line on row 24.
 void drawKeyHelpLine();
-// A panel's counter line over its bottom frame line (only when it has entries).
-std::string counterLineText(int count, unsigned long long lengthTotal, int tagCount);
 
 }  // namespace shell

@@ -130,6 +130,35 @@ TEST_F(ListBrowserTest, TaggingCountsAndMovesDown) {
   EXPECT_EQ(attrAt(1, 22, 38), 7 * 16 + 0);
 }
 
+// T and U redraw the counter line's tag field: "Tagged" moves left where
+// the count needs its columns, and back again, a blank before the count.
+TEST_F(ListBrowserTest, TagCountMovesTaggedAsItGrowsAndShrinks) {
+  struct Case {
+    int before;
+    char key;
+    std::string field;  // columns 23-38
+  };
+  const Case cases[] = {
+      {9998, 't', "     Tagged 9999"},  {9999, 't', "    Tagged 10000"},   {99999, 't', "   Tagged 100000"},
+      {999999, 't', "  Tagged 1000000"}, {10000, 'u', "     Tagged 9999"}, {1000000, 'u', "   Tagged 999999"},
+  };
+  for (const Case& c : cases) {
+    fill(3);
+    directoryList.entries[0].setTagged(c.key == 'u');
+    directoryList.tagCount = c.before;
+    windowTop[kDir] = 0;
+    windowCursor[kDir] = 1;
+    frame::putText(1, counterLineText(3, directoryList.lengthTotal, c.before), 22, 1, frame::role::kPanelFrame);
+    letter(c.key);
+    term().key(Key::Enter);
+    browseDirectory();
+    const int after = c.key == 't' ? c.before + 1 : c.before - 1;
+    EXPECT_EQ(directoryList.tagCount, after);
+    EXPECT_EQ(text(1, 22, 23, 16), c.field) << c.before << " " << c.key;
+    EXPECT_EQ(text(1, 22, 1, 38), counterLineText(3, directoryList.lengthTotal, after)) << c.before << " " << c.key;
+  }
+}
+
 TEST_F(ListBrowserTest, ScrollBarThumbRows) {
   fill(100);
   struct ThumbCase {

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -69,6 +70,60 @@ TEST_F(PanelLineTest, LengthColumnLimits) {
   EXPECT_EQ(lengthText(13888890, 7), "13563K");
   EXPECT_EQ(lengthText(13888890, 5), "13M");
   EXPECT_EQ(lengthText(~0ull, 5), "9999G");
+}
+
+TEST_F(PanelLineTest, CounterLineFieldsNeverTouch) {
+  struct Case {
+    int count;
+    std::uint64_t total;
+    int tags;
+    std::string line;
+  };
+  const Case cases[] = {
+      {0, 0, 0, "0 Files             0      Tagged    0"},
+      {5, 12000000, 2, "5 Files      12000000      Tagged    2"},
+      {9999, 9999000, 9999, "9999 Files    9999000      Tagged 9999"},
+      {10000, 10000000, 10000, "10000 Files  10000000     Tagged 10000"},
+      {100000, 5000000000ull, 54321, "100000 Files 4882812K     Tagged 54321"},
+      {100000, 5000000000ull, 100000, "100000 Files 4882812K    Tagged 100000"},
+      {1000000, 13888890, 1000000, "1000000 Files  13563K   Tagged 1000000"},
+      {1000000, 13888890, 0, "1000000 Files  13563K      Tagged    0"},
+      // A count that reaches into the total's columns: the total takes its
+      // shorter form.
+      {999999, 13888890, 0, "999999 Files 13888890      Tagged    0"},
+      {1000000, 1388889, 0, "1000000 Files 1388889      Tagged    0"},
+      {10000000, 138888900, 0, "10000000 Files   132M      Tagged    0"},
+      {10000000, 13888890000ull, 0, "10000000 Files 13245M      Tagged    0"},
+      {100000000, 5000000000000ull, 100000000, "100000000 Files 4656G Tagged 100000000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(counterLineText(c.count, c.total, c.tags), c.line) << c.count << " " << c.total << " " << c.tags;
+    EXPECT_EQ(counterTagsText(c.tags), c.line.substr(kCounterTagsColumn)) << c.tags;
+  }
+  // Every pair of counts: five fields, each in its place, never joined.
+  const int counts[] = {0, 9999, 10000, 100000, 1000000};
+  for (const int files : counts) {
+    for (const int tags : counts) {
+      for (const std::uint64_t total : {std::uint64_t{0}, std::uint64_t{13888890}, std::uint64_t{5000000000000}}) {
+        const std::string line = counterLineText(files, total, tags);
+        ASSERT_EQ(line.size(), 38u);
+        std::vector<std::string> words;
+        for (std::size_t at = line.find_first_not_of(' '); at != std::string::npos;) {
+          const std::size_t end = line.find(' ', at);
+          words.push_back(line.substr(at, end - at));
+          at = line.find_first_not_of(' ', end);
+        }
+        const std::string trace = std::to_string(files) + " " + std::to_string(total) + " " + std::to_string(tags);
+        ASSERT_EQ(words.size(), 5u) << trace << ": " << line;
+        EXPECT_EQ(words[0], std::to_string(files)) << trace;
+        EXPECT_EQ(words[1], "Files") << trace;
+        EXPECT_EQ(line.find(words[2], 13), 21 - words[2].size()) << trace;  // the total ends in column 20
+        EXPECT_EQ(words[3], "Tagged") << trace;
+        EXPECT_EQ(words[4], std::to_string(tags)) << trace;
+        EXPECT_EQ(line.back(), words[4].back()) << trace;
+      }
+    }
+  }
 }
 
 TEST_F(PanelLineTest, AnyBytesKeepTheLayout) {

@@ -78,32 +78,6 @@ TEST_F(MainScreenTest, FixedTexts) {
   EXPECT_EQ(lists::kColumnHeads[37], '\xFB');
 }
 
-TEST_F(MainScreenTest, CounterLine) {
-  const std::string line = counterLineText(5, 12000000, 2);
-  EXPECT_EQ(line, "5 Files      12000000      Tagged    2");
-  EXPECT_EQ(counterLineText(100000, 5000000000ull, 54321), "100000 Files 4882812K      Tagged54321");
-  // A count that reaches into the total's columns: the total takes its
-  // shorter form, at least one blank between them.
-  struct Case {
-    int count;
-    unsigned long long total;
-    std::string start;  // columns 0-20
-  };
-  const Case cases[] = {
-      {999999, 13888890, "999999 Files 13888890"},
-      {1000000, 13888890, "1000000 Files  13563K"},
-      {1000000, 1388889, "1000000 Files 1388889"},
-      {10000000, 138888900, "10000000 Files   132M"},
-      {10000000, 13888890000ull, "10000000 Files 13245M"},
-      {100000000, 5000000000000ull, "100000000 Files 4656G"},
-  };
-  for (const Case& c : cases) {
-    const std::string text = counterLineText(c.count, c.total, 0);
-    EXPECT_EQ(text.substr(0, 21), c.start) << c.count << " " << c.total;
-    EXPECT_EQ(text.substr(21), "      Tagged    0") << c.count << " " << c.total;
-  }
-}
-
 // The page the main loop's drawing must leave: characters and attributes of
 // every cell but the option line (row 1, its own tests) and the clock.
 struct ExpectedPage {
@@ -149,7 +123,7 @@ ExpectedPage expectedPage(int focused, const std::string& dir, const std::string
       for (int r = 5; r <= 21; ++r) e.put(r, c0 + 39, r == 5 ? "\x18" : r == 21 ? "\x19" : r == 6 ? "\x09" : "\xB0", 0x2F);
       if (list.count() > 0) e.put(4, c0 + 6, "[0001]", 0x70);
     }
-    if (list.count() > 0) e.put(22, c0 + 1, counterLineText(list.count(), list.lengthTotal, list.tagCount), frame);
+    if (list.count() > 0) e.put(22, c0 + 1, lists::counterLineText(list.count(), list.lengthTotal, list.tagCount), frame);
   }
   e.put(2, 14, " Directory ", left ? 0x07 : 0x78);
   e.put(2, 55, " Archive ", left ? 0x78 : 0x07);

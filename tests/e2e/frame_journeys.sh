@@ -62,6 +62,9 @@ wait_for() {
   return 1
 }
 
+# The read calls the program has made so far (empty where /proc does not say).
+reads_made() { sed -n 's/^syscr: //p' "/proc/$(cat "$J/pid" 2>/dev/null)/io" 2>/dev/null; }
+
 wait_exit() {
   local i
   for ((i = 0; i < 100; i++)); do
@@ -198,7 +201,15 @@ journey_small_terminal() {
   wait_for "80 x 24" || { fail "no size notice at 80 x 23"; return; }
   screen | grep -qF "QUELBY 2.9" && { fail "the screen was drawn over the notice"; return; }
   # A key typed at the notice acts on nothing: the banner still waits afterwards.
+  # The resize comes once the program has read the key (on a loaded machine
+  # both could otherwise wait unread together).
+  local before i
+  before=$(reads_made)
   tmx send-keys x
+  for ((i = 0; i < 100; i++)); do
+    [ -z "$before" ] || [ "$(reads_made)" != "$before" ] && break
+    sleep 0.1
+  done
   sleep 0.3
   tmx resize-window -x 80 -y 24
   wait_for "Compression - Decompression Shell" || { fail "no banner after resizing to 80 x 24 (a key at the notice acted)"; return; }

@@ -152,11 +152,10 @@ bool askOnRow23(std::string_view label, int maxLength, std::string& text, bool c
   if (clearWholeRow) frame::fillArea(kPage, 23, 0, 23, 79, colours.frameBackground, colours.frameForeground);
   frame::putText(kPage, label, 23, 1, colours.frameBackground, colours.frameForeground);
   std::string buffer;
-  frame::editLine(buffer, 23, 12, maxLength, kInputColours, false);
-  const int ended = frame::state.lastKey;
+  const int ended = frame::editLine(buffer, 23, 12, maxLength, kInputColours, false);
   frame::setCursorPosition(kPage, 25, 0);
   frame::setCursorMode(host::CursorShape::Block);
-  if (ended == host::scan::kEsc || host::scanOf(static_cast<std::uint16_t>(ended)) == host::scan::kEsc) return false;
+  if (ended == host::scan::kEsc) return false;
   text = buffer;
   return !text.empty();
 }

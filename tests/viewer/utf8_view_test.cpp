@@ -134,5 +134,26 @@ TEST_F(ViewerTest, GreekAndCyrillicFoldWithoutCase) {
   EXPECT_TRUE(term().scriptDone());
 }
 
+// Latin Extended letters fold too, also where the two forms differ in
+// length (capital sharp s has three bytes, sharp s two).
+TEST_F(ViewerTest, LatinExtendedFoldsWithoutCase) {
+  const fs::path p = file("l.txt", "one\nZ \u0141\u00d3D\u0179 Z\nSTRA\u1e9eE\n");
+  letter('s');
+  typeLine("\u0142\u00f3d\u017a");
+  check([&] {
+    EXPECT_EQ(status(), "      2, 1");
+    EXPECT_EQ(attrAt(2, 1), kFindAttr);
+    EXPECT_EQ(attrAt(2, 2), 1 * 16 + 7);  // the match, four columns
+    EXPECT_EQ(attrAt(2, 5), 1 * 16 + 7);
+    EXPECT_EQ(attrAt(2, 6), kFindAttr);
+  });
+  letter('s');
+  typeLine("stra\u00dfe");
+  check([&] { EXPECT_EQ(status(), "      3, 1"); });
+  letter('x');
+  view(p);
+  EXPECT_TRUE(term().scriptDone());
+}
+
 }  // namespace
 }  // namespace viewer_test

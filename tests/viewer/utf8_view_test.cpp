@@ -155,5 +155,68 @@ TEST_F(ViewerTest, LatinExtendedFoldsWithoutCase) {
   EXPECT_TRUE(term().scriptDone());
 }
 
+// A character and a malformed sequence cut by the end of the first block
+// (1 MiB): the line that holds them is measured and shown whole from the
+// second block, one U+FFFD for each bad byte, and the lines after it keep
+// their numbers, whether they are reached by scrolling or with L.
+TEST_F(ViewerTest, ACharacterCutByTheBlockEndShowsWhole) {
+  struct Case {
+    const char* what;
+    std::string cut;    // starts one byte before the block's end
+    std::string shows;  // what those bytes show
+    int columns;        // in how many columns
+  } cases[] = {
+      {"a three-byte character", "\u20ac", "\u20ac", 1},
+      {"a wide four-byte character", "\U0001F600", "\U0001F600", 2},
+      {"a malformed sequence", "\xe2\x82", "\ufffd\ufffd", 2},
+  };
+  // Line 1, an o umlaut and its line feed (three bytes), makes the file
+  // UTF-8; lines 2..52429 of 20 bytes end at 1048563, where the long line
+  // starts: its 13th byte is the block's last. It takes display lines 52430
+  // and 52431.
+  constexpr int kLongLine = 52430;
+  const auto filler = [](int number) {
+    std::string s = "line " + std::to_string(number);
+    s.resize(19, '.');
+    return s;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string data = "\u00f6\n";
+    for (int n = 2; n < kLongLine; ++n) data += filler(n) + "\n";
+    ASSERT_EQ(data.size(), 1048563u);
+    const std::string head = "0123456789ab";
+    data += head + c.cut + "\xff" "Z" + std::string(100, 'x') + "\n";
+    for (int n = kLongLine + 2; n < kLongLine + 100; ++n) data += filler(n) + "\n";
+    const std::string first = head + c.shows + "\ufffdZ" + std::string(static_cast<std::size_t>(80 - 12 - c.columns - 2), 'x');
+    const fs::path p = file("cut.txt", data);
+    const auto expectLongLineAt = [&](int row) {
+      EXPECT_EQ(shown(row, 0, 80), first);
+      EXPECT_EQ(text(row + 1, 0, 24), std::string(24, 'x'));
+      EXPECT_EQ(text(row + 2, 0, 19), filler(kLongLine + 2));
+    };
+    letter('l');
+    typeLine("52420");
+    for (int i = 0; i < 21 + 1; ++i) key(host::Key::Down);  // scrolls into the second block
+    check([&] {
+      EXPECT_EQ(status(), "  52442, 1");
+      expectLongLineAt(10);
+    });
+    letter('x');
+    view(p);
+    letter('l');
+    typeLine(std::to_string(kLongLine));
+    check([&] {
+      EXPECT_EQ(status(), "  52430, 1");
+      expectLongLineAt(1);
+    });
+    key(host::Key::End);
+    check([&] { EXPECT_EQ(status(), "  52530, 1"); });
+    letter('x');
+    view(p);
+  }
+  EXPECT_TRUE(term().scriptDone());
+}
+
 }  // namespace
 }  // namespace viewer_test

@@ -23,6 +23,9 @@ struct Member {
   bool isDirectory = false;
   bool isSymlink = false;  // a symbolic link stored as a member (ZIP from a Unix host)
   bool encrypted = false;
+  // ZIP: the host system of the central header (0 FAT, 3 Unix, 6 HPFS,
+  // 11 NTFS, 14 VFAT), which tells how tools treat the name; -1 elsewhere.
+  int zipHost = -1;
 };
 
 enum class ReadStatus {

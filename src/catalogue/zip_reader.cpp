@@ -176,6 +176,7 @@ void readMember(Bytes b, std::size_t n, std::size_t m, Member& mem, std::string&
   mem.size = le32(b, 24);
   mem.unixTime.reset();
   mem.encrypted = (flags & 1) != 0;
+  mem.zipHost = host;
   mem.storedName.assign(reinterpret_cast<const char*>(b.data() + kCentralHeaderSize), n);
   unicodePath.clear();
   readExtraFields(b, n, m, mem, unicodePath);

@@ -175,6 +175,14 @@ bool namesOrHolds(const std::string& word, const std::string& name) {
          (word.back() == '/' || name[word.size()] == '/');
 }
 
+// The typed word `w` names `name`: with wildcards, as the shell's pattern or
+// the tool's own matching of the text it is given reads them; without, as
+// the name itself or a directory that holds it.
+bool wordNames(const ShellWord& w, const std::string& name) {
+  if (!w.wildcard) return namesOrHolds(slashed(w.text), name);
+  return ::fnmatch(w.pattern.c_str(), name.c_str(), 0) == 0 || ::fnmatch(w.text.c_str(), name.c_str(), 0) == 0;
+}
+
 }  // namespace
 
 NamedMembers namedMembers(const CommandRequest& r) {
@@ -197,9 +205,7 @@ NamedMembers namedMembers(const CommandRequest& r) {
     if (!named) {
       const std::string name = slashed(m.storedName);
       for (const ShellWord& w : *words) {
-        named = w.wildcard ? ::fnmatch(w.pattern.c_str(), name.c_str(), 0) == 0 ||
-                                 ::fnmatch(w.pattern.c_str(), m.storedName.c_str(), 0) == 0
-                           : namesOrHolds(slashed(w.text), name);
+        named = wordNames(w, name) || wordNames(w, m.storedName) || (!m.shownPath.empty() && wordNames(w, m.shownPath));
         if (named) break;
       }
     }

@@ -79,9 +79,12 @@ std::vector<std::string> literalNames(NameTool tool, const std::vector<std::stri
 
 // Extraction: the members the request names, for the checks and for the
 // program's own Update and Freshen. In Input mode each typed word is matched
-// against the stored names (as fnmatch does, '*' crossing '/', which covers
-// the tools' own matching) and names a directory's members too; a
-// specification the program cannot read names every member, uncertainly.
+// against the stored names and the paths the screen shows (what the user
+// types: a DOS archive's names are shown converted from code page 437) as
+// fnmatch does, '*' crossing '/', which covers the tools' own matching; a
+// word with wildcards both as the shell's pattern and as the text the tool
+// is given; one without names a directory's members too. A specification
+// the program cannot read names every member, uncertainly.
 struct NamedMembers {
   std::vector<const StoredMember*> members;
   bool certain = true;

@@ -151,7 +151,9 @@ void runArchiveCommand(int m, int i) {
   } else if (mode != selection::kInput) {
     for (const lists::PanelEntry* e : chosenEntries(frame::window::kArchivePanel, mode)) r.members.emplace_back(e->memberPath());
   }
-  if (runPlan(planCommand(r), r.archive, r.type, RunOptions{}) != 0) return;
+  // Refused or run, the panels show what is there now (an archive deleted
+  // since it was read is gone from the Archive panel).
+  runPlan(planCommand(r), r.archive, r.type, RunOptions{});
   reloadPanels();
 }
 

@@ -33,6 +33,7 @@ struct StoredMember {
   bool isDirectory = false;
   bool isSymlink = false;
   std::string shownPath{};  // the path as the screen shows it (UTF-8, '/' between directories)
+  int zipHost = -1;         // ZIP: the host system of its central header; -1 elsewhere
 };
 
 // The modification time of a file on disk, when it is a regular file.
@@ -80,6 +81,12 @@ struct MovedSource {
   std::int64_t mtime = 0;
 };
 
+// A file an extraction is to write, and the time its member holds.
+struct MemberTime {
+  std::string path;  // absolute
+  std::int64_t mtime = 0;
+};
+
 struct CommandPlan {
   std::string refusal;  // not empty: shown instead of running anything
   std::vector<ToolRun> runs;
@@ -93,6 +100,10 @@ struct CommandPlan {
   // a failed run left in it: a tool that writes its new archive there puts it
   // in place by a rename on the same file system.
   bool tempBesideArchive = false;
+  // Files whose tool gives them a wrong time (7zz reads a ZIP member's DOS
+  // time with the offset from UTC of today, not of that date: an hour off
+  // across summer time): each one the runs wrote gets its member's time.
+  std::vector<MemberTime> memberTimes;
 };
 
 inline CommandPlan refused(std::string message) {

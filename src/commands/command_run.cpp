@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 
 #include "commands/adapter_support.h"
@@ -53,6 +54,34 @@ int writeWorkFile(const std::string& path, const std::string& text) {
 }
 
 bool regularFile(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode); }
+
+// The files of `times` as they are before the runs (nullopt: none there).
+std::vector<std::optional<struct stat>> filesBefore(const std::vector<MemberTime>& times) {
+  std::vector<std::optional<struct stat>> before;
+  before.reserve(times.size());
+  for (const MemberTime& t : times) {
+    struct stat st {};
+    before.push_back(::lstat(t.path.c_str(), &st) == 0 ? std::optional(st) : std::nullopt);
+  }
+  return before;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Gives each file of `times` the runs wrote (new, or changed since `before`)
+// its member's time; a file the user chose to keep is left as it was.
+void setMemberTimes(const std::vector<MemberTime>& times, const std::vector<std::optional<struct stat>>& before) {
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    struct stat st {};
+    if (!regularFile(times[k].path, st) || (before[k] && sameFile(*before[k], st))) continue;
+    const timespec set[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(times[k].mtime), 0}};
+    ::utimensat(AT_FDCWD, times[k].path.c_str(), set, AT_SYMLINK_NOFOLLOW);
+  }
+}
 
 }  // namespace
 
@@ -133,6 +162,7 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
     }
   }
   const std::string workFile = frame::workFilePath();
+  const auto timesBefore = filesBefore(plan.memberTimes);
   clearOutputPage(options.showWorking);
   int result = 0;
   bool started = true;
@@ -158,6 +188,7 @@ int runPlan(const CommandPlan& plan, const std::string& archive, int type, const
     succeeded = succeeded && status == 0;
     if (endedBySignal(status)) break;
   }
+  setMemberTimes(plan.memberTimes, timesBefore);
   // A tool that rewrites the archive where it stands and failed (a full
   // disk, Ctrl-C) may have left it cut short, its last member's header
   // claiming data the file does not hold: the old copy goes back, and no

@@ -123,7 +123,9 @@ void addRecursively(int m, int i) {
 
   CommandRequest r = baseRequest(m, i);
   r.directory = base;
-  if (runPlan(planRecursion(r, start, pattern), r.archive, r.type, RunOptions{}) != 0) return;
+  // Refused or run, the panels show what is there now (an archive deleted
+  // since it was read is gone from the Archive panel).
+  runPlan(planRecursion(r, start, pattern), r.archive, r.type, RunOptions{});
   reloadPanels();
 }
 

@@ -17,7 +17,7 @@ class StoredSink : public catalogue::MemberSink {
  public:
   explicit StoredSink(std::vector<StoredMember>& out) : out_(out) {}
   void put(const catalogue::Member& m) override {
-    out_.push_back({m.storedName, m.size, catalogue::epochOf(m, clock_), m.isDirectory, m.isSymlink, m.path});
+    out_.push_back({m.storedName, m.size, catalogue::epochOf(m, clock_), m.isDirectory, m.isSymlink, m.path, m.zipHost});
   }
   void drop() override { out_.clear(); }
   void expect(std::size_t count, std::size_t) override { out_.reserve(std::min<std::size_t>(count, 1u << 20)); }

@@ -1,6 +1,9 @@
-// ZIP: unzip extracts, zip adds and deletes (-nw: its wildcards off, names
-// from a list on standard input with -@), zip -z and zip -c ask for remarks
-// on the terminal.
+// ZIP: unzip extracts (7zz the members whose names unzip would change), zip
+// adds and deletes (-nw: its wildcards off, names from a list on standard
+// input with -@), zip -z and zip -c ask for remarks on the terminal.
+#include <string_view>
+#include <unordered_set>
+
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
 
@@ -11,17 +14,82 @@ namespace {
 std::string storedWithPaths(const SourceFile& f) { return f.name; }
 std::string storedBare(const SourceFile& f) { return std::string(lastComponent(f.name, false)); }
 
-CommandPlan extract(const CommandRequest& r) {
-  const std::string refusal = unsafeMemberRefusal(r, namedMembers(r));
-  if (!refusal.empty()) return refused(refusal);
+// The host systems whose member names Debian's unzip converts.
+constexpr int kFatHost = 0, kHpfsHost = 6;
+
+// Debian's unzip writes the names of members made on FAT and HPFS hosts
+// converted from code page 437 to Latin-1 (0x82 becomes 0xE9), bit 11 set or
+// not, and matches the names it is given against that text; from any name
+// it drops a 0xFF byte. 7zz -spd writes and matches the stored bytes.
+bool unzipRenames(const StoredMember& m) {
+  bool ascii = true;
+  for (const char c : m.storedName) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0xFF) return true;
+    ascii = ascii && b < 0x80;
+  }
+  return !ascii && (m.zipHost == kFatHost || m.zipHost == kHpfsHost);
+}
+
+CommandPlan unzipExtract(const CommandRequest& r, const std::vector<std::string>& names) {
   std::vector<std::string> argv = {"unzip"};
   if (!r.withPaths) argv.push_back("-j");
   if (r.item == item::kOverwrite) argv.push_back("-o");
   if (r.item == item::kExtractUpdate) argv.push_back("-uo");
   if (r.item == item::kExtractFreshen) argv.push_back("-fo");
   argv.push_back(r.archive);
-  if (isInput(r)) return typedPlan(r, std::move(argv));
-  return namesPlan(r, std::move(argv), NameTool::kUnzip, r.members);
+  if (isInput(r) && names.empty()) return typedPlan(r, std::move(argv));
+  return namesPlan(r, std::move(argv), NameTool::kUnzip, names);
+}
+
+// The members unzip would write under other names, through 7zz: it has no
+// update mode (the program picks the members) and sets the times itself.
+ToolRun sevenZipExtract(const CommandRequest& r, const std::vector<const StoredMember*>& members, CommandPlan& plan) {
+  std::vector<std::string> argv = {"7zz", r.withPaths ? "x" : "e"};
+  if (r.item != item::kCheckOverwrite) argv.push_back("-aoa");
+  argv.insert(argv.end(), {"-spd", r.archive, "--"});
+  std::vector<std::string> names;
+  if (r.item == item::kExtractUpdate || r.item == item::kExtractFreshen)
+    names = membersToRefresh(r, members, r.item == item::kExtractFreshen, false);
+  else
+    for (const StoredMember* m : members) names.push_back(m->storedName);
+  if (names.empty()) return {};
+  for (const StoredMember* m : members) {
+    if (m->isDirectory) continue;
+    plan.memberTimes.push_back(
+        {r.directory + "/" + (r.withPaths ? m->storedName : std::string(lastComponent(m->storedName, false))),
+         m->mtime});
+  }
+  return namesRun(toolRun(r, std::move(argv)), names);
+}
+
+CommandPlan extract(const CommandRequest& r) {
+  const NamedMembers named = namedMembers(r);
+  const std::string refusal = unsafeMemberRefusal(r, named);
+  if (!refusal.empty()) return refused(refusal);
+  std::vector<const StoredMember*> renamed;
+  for (const StoredMember* m : named.members)
+    if (unzipRenames(*m)) renamed.push_back(m);
+  // Typed words the program cannot read go to unzip as typed.
+  if (renamed.empty() || !named.certain) return unzipExtract(r, isInput(r) ? std::vector<std::string>{} : r.members);
+  // The rest by name: what was chosen, or what the typed words name.
+  std::vector<std::string> rest;
+  if (isInput(r)) {
+    for (const StoredMember* m : named.members)
+      if (!unzipRenames(*m)) rest.push_back(m->storedName);
+  } else {
+    std::unordered_set<std::string_view> toSevenZip;
+    for (const StoredMember* m : renamed) toSevenZip.insert(m->storedName);
+    for (const std::string& name : r.members)
+      if (!toSevenZip.contains(name)) rest.push_back(name);
+  }
+  CommandPlan plan;
+  if (!rest.empty()) plan = unzipExtract(r, rest);
+  if (!plan.refusal.empty()) return plan;
+  ToolRun sevenZip = sevenZipExtract(r, renamed, plan);
+  if (!sevenZip.argv.empty()) plan.runs.push_back(std::move(sevenZip));
+  if (plan.runs.empty()) return refused("Nothing to do");
+  return plan;
 }
 
 CommandPlan addOrMove(const CommandRequest& r) {

@@ -67,6 +67,7 @@ std::string render(const CommandPlan& plan) {
   if (!plan.backupToRemove.empty()) out += "\nbackup " + plan.backupToRemove;
   if (!plan.scratchFolder.empty()) out += "\nscratch " + plan.scratchFolder;
   if (plan.tempBesideArchive) out += "\ntemporary files beside the archive";
+  for (const commands::MemberTime& t : plan.memberTimes) out += "\ntime " + t.path + " " + std::to_string(t.mtime);
   return out;
 }
 

@@ -137,6 +137,75 @@ TEST(AdapterRules, NamesThatAreNotUtf8StayOutOf7zzsList) {
   }
 }
 
+// unzip writes the names of FAT and HPFS members converted from code page
+// 437 to Latin-1 (bit 11 or not) and drops 0xFF from any name: 7zz extracts
+// those members under their stored bytes and the program sets their times;
+// unzip keeps every other member. Typed words are read into the members
+// they name once such a member is among them.
+TEST(AdapterRules, MembersUnzipWouldRenameGoTo7zz) {
+  const std::string dos = "caf\x82.txt", utf8 = "caf\xc3\xa9.txt", ff = "y\xff.txt";
+  struct Case {
+    int host;
+    std::string name;
+    bool to7zz;
+  } const cases[] = {
+      {0, dos, true},   {6, dos, true},    {0, utf8, true},  {0, ff, true},      {3, ff, true},
+      {0, "a.txt", false}, {11, dos, false}, {14, dos, false}, {3, dos, false}, {3, utf8, false},
+      {-1, dos, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    SCOPED_TRACE(c.name);
+    CommandRequest r = request(at::kZip, 0, 1, kT, true);
+    r.catalogue = {{"x.txt", 1, 1000}, {c.name, 1, 1200, false, false, "", c.host}};
+    r.members = {"x.txt", c.name};
+    EXPECT_EQ(render(planCommand(r)), c.to7zz ? "unzip -o /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- " + c.name +
+                                                    "\ntime /d/" + c.name + " 1200"
+                                              : "unzip -o /a/t.zip x.txt " + c.name);
+  }
+  // Each mode, without paths, and typed words.
+  const std::vector<StoredMember> catalogue = {{"x.txt", 1, 1000},
+                                               {"sub/" + dos, 1, 1000, false, false, "", 0},
+                                               {"-" + ff, 1, 1000, false, false, "", 0},
+                                               {"sub/", 0, 1000, true, false, "", 0}};
+  struct ModeCase {
+    int item, mode;
+    bool withPaths;
+    std::string typed, expected;
+  } const modes[] = {
+      {0, kT, false, "", "unzip -j /a/t.zip x.txt\n7zz e -spd /a/t.zip -- sub/" + dos + " -" + ff + "\ntime /d/" + dos +
+                             " 1000\ntime /d/-" + ff + " 1000"},
+      // Destination: /d/x.txt older than its member, /d/sub/DOS newer, /d/-FF missing.
+      {2, kT, true, "", "unzip -uo /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- -" + ff + "\ntime /d/sub/" + dos +
+                            " 1000\ntime /d/-" + ff + " 1000"},
+      {3, kT, true, "", "unzip -fo /a/t.zip x.txt"},
+      {1, kI, true, "'*.txt'", "unzip -o /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- sub/" + dos + " -" + ff +
+                                  "\ntime /d/sub/" + dos + " 1000\ntime /d/-" + ff + " 1000"},
+      {1, kI, true, "sub", "unzip -o /a/t.zip sub/\n7zz x -aoa -spd /a/t.zip -- sub/" + dos + "\ntime /d/sub/" + dos + " 1000"},
+      {1, kI, true, "x.txt", "unzip -o /a/t.zip x.txt"},  // only members unzip keeps: as typed
+      {1, kI, true, "$x", "unzip -o /a/t.zip $x"},        // words the program cannot read: as typed
+  };
+  for (const ModeCase& c : modes) {
+    SCOPED_TRACE(c.expected);
+    CommandRequest r = request(at::kZip, 0, c.item, c.mode, c.withPaths);
+    r.catalogue = catalogue;
+    r.members = {"x.txt", "sub/" + dos, "-" + ff};
+    r.typedSpec = c.typed;
+    r.fileTime = [&dos](const std::string& path) -> std::optional<std::int64_t> {
+      if (path == "/d/x.txt") return 500;
+      if (path == "/d/sub/" + dos) return 2000;
+      return std::nullopt;
+    };
+    EXPECT_EQ(render(planCommand(r)), c.expected);
+  }
+  // Nothing newer on either side.
+  CommandRequest r = request(at::kZip, 0, 3, kT, true);
+  r.catalogue = catalogue;
+  r.members = {"sub/" + dos};
+  r.fileTime = [](const std::string&) -> std::optional<std::int64_t> { return 5000; };
+  EXPECT_EQ(render(planCommand(r)), "refused: Nothing to do");
+}
+
 // Names too many for one command line go to the tool in one run: through a
 // list where it reads one, else through xargs from a NUL-separated list.
 // Every name is passed once, in order; a selection that fits stays on the

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -316,6 +317,210 @@ TEST_F(ArchiveTools, LzhMembersWithCodePage437NamesAreExtracted) {
   EXPECT_EQ(command(0, 1, kT, "", out), "");
   EXPECT_EQ(readFile(out + "/" + dos), content(dos));
   EXPECT_EQ(readFile(out + "/plain.txt"), content("plain.txt"));
+}
+
+// ZIP archives made on DOS hold code page 437 names (bit 11 clear, host
+// FAT). unzip writes them converted to Latin-1, drops 0xFF and cannot select
+// them by their bytes; 7zz writes them as stored.
+const std::vector<std::string> kDosNames = {
+    "\x82t\x82.txt",                // é t é
+    "\x80" "AF\x90.TXT",            // Ç A F É
+    "y\xff.txt",                    // 0xFF
+    "DIR\x82/in\x81.txt",           // in a folder of such a name
+    "sp \x82 x.txt",                // blanks
+    "st*r\x82[1]?.txt",             // wildcards
+    "-d\x82.txt",                   // an option
+    "q'\x82 $(touch P).txt",        // a quote and a command
+    "`touch Q`\x82;touch R",
+};
+const std::vector<std::string> kDosPlain = {"plain.txt", "a[1].txt"};
+
+class DosZip : public ArchiveTools {
+ protected:
+  // dos.zip of `names` made on `host`, each holding content(name) from
+  // `when` (local time), both panels read.
+  void makeDosZip(const std::vector<std::string>& names, std::uint8_t host = 0, std::uint16_t flags = 0,
+                  std::uint16_t date = testing_support::dosDate(2020, 9, 13),
+                  std::uint16_t time = testing_support::dosTime(12, 26, 40)) {  // kOld in UTC
+    useArchive("dos.zip", at::kZip);
+    std::vector<FixtureEntry> entries;
+    for (const std::string& n : names) entries.emplace_back(n, "", content(n), date, time);
+    writeFile(archive, testing_support::makeZip(entries, host, flags));
+    loadPanels();
+  }
+  static std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      if (e.is_regular_file()) names.push_back(e.path().string().substr(folder.size() + 1));
+    return sorted(names);
+  }
+};
+
+TEST_F(DosZip, MembersAreExtractedUnderTheirStoredBytes) {
+  std::vector<std::string> all = kDosNames;
+  all.insert(all.end(), kDosPlain.begin(), kDosPlain.end());
+  for (const std::uint16_t flags : {0, 0x0800}) {  // bit 11 changes nothing for unzip on a FAT host
+    makeDosZip(flags == 0 ? all : std::vector<std::string>{"caf\xc3\xa9.txt", "plain.txt"}, 0, flags);
+    const std::vector<std::string> names = flags == 0 ? all : std::vector<std::string>{"caf\xc3\xa9.txt", "plain.txt"};
+    for (const bool withPaths : {true, false}) {
+      SCOPED_TRACE(withPaths);
+      const std::string to = work.file("to" + std::to_string(flags) + (withPaths ? "p" : "f"));
+      fs::create_directory(to);
+      frame::state.optDirectory = withPaths ? 1 : 0;
+      tagMembers(names);
+      EXPECT_EQ(command(0, 1, kT, "", to), "");
+      std::vector<std::string> expected;
+      for (const std::string& n : names) expected.push_back(withPaths ? n : n.substr(n.rfind('/') + 1));
+      EXPECT_EQ(filesIn(to), sorted(expected));
+      for (std::size_t k = 0; k < names.size(); ++k) {
+        SCOPED_TRACE(expected[k]);
+        EXPECT_EQ(readFile(to + "/" + expected[k]), content(names[k]));
+        EXPECT_EQ(mtimeOf(to + "/" + expected[k]), kOld);
+      }
+    }
+    frame::state.optDirectory = 0;
+  }
+  // Into the current directory: the Directory panel lists the name the
+  // Archive panel shows.
+  makeDosZip(kDosNames);
+  highlight(frame::window::kArchivePanel, "\x82t\x82.txt");
+  EXPECT_EQ(command(0, 1, kH, "", src), "");
+  bool listed = false;
+  for (const lists::PanelEntry& e : lists::directoryList.entries) listed = listed || e.name() == "\x82t\x82.txt";
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(readFile(src + "/\x82t\x82.txt"), content("\x82t\x82.txt"));
+}
+
+// Ask, Update and Freshen on such members: 7zz asks on the terminal; the
+// program picks what is newer; a file kept keeps its time.
+TEST_F(DosZip, EveryExtractModeKeepsTheStoredBytes) {
+  const std::string older = "\x82t\x82.txt", newer = "caf\x82.txt", missing = "y\xff.txt";
+  makeDosZip({older, newer, missing, "plain.txt"});
+  tagMembers({older, newer, missing, "plain.txt"});
+  struct Case {
+    int item;
+    std::string answers;
+    bool olderReplaced, missingWritten;
+  } const cases[] = {
+      {0, "y\nn\n", true, true},  // replace the older, keep the newer
+      {2, "", true, true},
+      {3, "", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const std::string to = work.file("to" + std::to_string(c.item));
+    fs::create_directory(to);
+    writeFile(to + "/" + older, "mine\n");
+    setTime(to + "/" + older, kOld - 1000);
+    writeFile(to + "/" + newer, "mine\n");
+    setTime(to + "/" + newer, kNew);
+    session.host.procs().input = c.answers;
+    EXPECT_EQ(command(0, c.item, kT, "", to), "");
+    EXPECT_EQ(readFile(to + "/" + older), c.olderReplaced ? content(older) : "mine\n");
+    EXPECT_EQ(mtimeOf(to + "/" + older), c.olderReplaced ? kOld : kOld - 1000);
+    EXPECT_EQ(readFile(to + "/" + newer), "mine\n");
+    EXPECT_EQ(mtimeOf(to + "/" + newer), kNew);
+    EXPECT_EQ(exists(to + "/" + missing), c.missingWritten);
+    if (c.missingWritten) {
+      EXPECT_EQ(mtimeOf(to + "/" + missing), kOld);
+    }
+    EXPECT_EQ(exists(to + "/plain.txt"), c.missingWritten);
+  }
+  session.host.procs().input.clear();
+}
+
+// 7zz takes a DOS time at today's offset from UTC: summer and winter times
+// cannot both be right by it. The files get the times the panel shows.
+TEST_F(DosZip, TimesAcrossSummerTimeAreTheMembersOwn) {
+  ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  ::tzset();
+  for (const int month : {1, 7}) {
+    SCOPED_TRACE(month);
+    makeDosZip({"m\x82" "s.txt", "plain.txt"}, 0, 0, testing_support::dosDate(2020, month, 15),
+               testing_support::dosTime(12, 0, 0));
+    const std::string to = work.file("to" + std::to_string(month));
+    fs::create_directory(to);
+    tagMembers({"m\x82s.txt", "plain.txt"});
+    EXPECT_EQ(command(0, 1, kT, "", to), "");
+    std::tm local{};
+    local.tm_year = 120;
+    local.tm_mon = month - 1;
+    local.tm_mday = 15;
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    const std::int64_t expected = std::mktime(&local);
+    EXPECT_EQ(mtimeOf(to + "/m\x82s.txt"), expected);
+    EXPECT_EQ(mtimeOf(to + "/plain.txt"), expected);
+  }
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+}
+
+// Typed words name the members as the screen shows them; the tools get
+// the stored bytes.
+TEST_F(DosZip, TypedWordsNameTheShownNames) {
+  makeDosZip({"caf\x82.txt", "DIR\x82/in\x81.txt", "\x80" "AF.TXT", "plain.txt"});
+  frame::state.optDirectory = 1;
+  EXPECT_EQ(command(0, 1, kI, "'*.txt' 'DIR\xc3\xa9/*'", out), "");
+  EXPECT_EQ(filesIn(out), sorted({"caf\x82.txt", "DIR\x82/in\x81.txt", "plain.txt"}));
+  fs::remove_all(out);
+  fs::create_directory(out);
+  EXPECT_EQ(command(0, 1, kI, "caf\xc3\xa9.txt", out), "");
+  EXPECT_EQ(filesIn(out), std::vector<std::string>{"caf\x82.txt"});
+  frame::state.optDirectory = 0;
+}
+
+// Delete and Remark: zip and zipnote select such members by their bytes.
+TEST_F(DosZip, DeleteAndRemarkSelectTheStoredBytes) {
+  std::vector<std::string> all = kDosNames;
+  all.insert(all.end(), kDosPlain.begin(), kDosPlain.end());
+  makeDosZip(all);
+  tagMembers({kDosNames[0], kDosNames[2], kDosNames[5], kDosNames[7], "a[1].txt"});
+  EXPECT_EQ(command(3, 0, kT), "");
+  EXPECT_EQ(stored(), sorted({kDosNames[1], kDosNames[3], kDosNames[4], kDosNames[6], kDosNames[8], "plain.txt"}));
+  session.host.procs().input = "remark of a DOS name\n";
+  tagMembers({kDosNames[6]});
+  EXPECT_EQ(command(4, 1, kT), "");
+  session.host.procs().input.clear();
+  const std::string notes = toolOutput("zipnote dos.zip");
+  EXPECT_NE(notes.find("@ " + kDosNames[6] + "\nremark of a DOS name\n"), std::string::npos) << notes;
+  EXPECT_EQ(stored(), sorted({kDosNames[1], kDosNames[3], kDosNames[4], kDosNames[6], kDosNames[8], "plain.txt"}));
+}
+
+TEST_F(ArchivedFileView, DosNamedZipMembersAreViewed) {
+  useArchive("dos.zip", at::kZip);
+  const std::string member = "DIR\x82/caf\x82.txt";
+  writeFile(archive, testing_support::makeZip({FixtureEntry(member, "", content(member), testing_support::dosDate(2020, 9, 13),
+                                                            testing_support::dosTime(12, 26, 40))},
+                                              0));
+  loadPanels();
+  int result = -1;
+  std::string page;
+  highlight(frame::window::kArchivePanel, member);
+  session.host.term().then([&page] { page = testing_support::dump(0); });
+  letter('x');
+  result = viewArchivedFile();
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(page.find("DIR\xc3\xa9/caf\xc3\xa9.txt from dos.zip"), std::string::npos) << page;
+  EXPECT_NE(page.find("contents of DIR"), std::string::npos) << page;
+  EXPECT_FALSE(exists(frame::state.privateDir + "/$e"));
+}
+
+// A refused Delete from an ARC archive deleted since it was read: the
+// panels are read again as after any command, and the Archive panel no
+// longer shows its members.
+TEST_F(ArchiveTools, ARefusedCommandReloadsThePanels) {
+  useArchive("t.arc", at::kArc);
+  addAll({"a1.txt", "b.txt"});
+  ASSERT_EQ(lists::archiveList.count(), 2);
+  fs::remove(archive);
+  tagMembers({"a1.txt"});
+  const std::size_t before = runs();
+  EXPECT_EQ(command(3, 0, kT), "Error : File invalid or not found");
+  EXPECT_EQ(runs(), before);
+  EXPECT_FALSE(exists(archive));
+  EXPECT_EQ(lists::archiveList.count(), 0);
+  EXPECT_EQ(std::string(lists::archiveList.lineAt(0).view()), std::string(lists::kArchiveNewText.substr(0, 38)));
 }
 
 // Ctrl-C reaches the tool (the program ignores it while a child runs); a

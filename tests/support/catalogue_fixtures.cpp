@@ -341,6 +341,49 @@ std::string makeEmptyArj() {
   return out;
 }
 
+std::string makeZip(const std::vector<FixtureEntry>& entries, std::uint8_t host, std::uint16_t flags) {
+  std::string out, central;
+  for (const FixtureEntry& e : entries) {
+    const auto offset = static_cast<std::uint32_t>(out.size());
+    const auto size = static_cast<std::uint32_t>(e.data.size());
+    const auto nameLength = static_cast<std::uint16_t>(e.name.size());
+    std::string common;  // version needed to extract .. name length
+    putLe16(common, 10);
+    putLe16(common, flags);
+    putLe16(common, 0);  // stored
+    putLe16(common, e.time);
+    putLe16(common, e.date);
+    putLe32(common, crc32Of(e.data));
+    putLe32(common, size);
+    putLe32(common, size);
+    putLe16(common, nameLength);
+    putLe16(common, 0);  // extra field length
+    out += std::string("PK\x03\x04", 4) + common + e.name + e.data;
+    central += std::string("PK\x01\x02", 4);
+    central.push_back(20);  // made by version 2.0
+    central.push_back(static_cast<char>(host));
+    central += common;
+    putLe16(central, 0);  // comment length
+    putLe16(central, 0);  // disk
+    putLe16(central, 0);  // internal attributes
+    putLe32(central, e.name.ends_with('/') ? 0x10 : 0x20);  // DOS attributes: directory or archive
+    putLe32(central, offset);
+    central += e.name;
+  }
+  const auto count = static_cast<std::uint16_t>(entries.size());
+  const auto start = static_cast<std::uint32_t>(out.size());
+  out += central;
+  out += std::string("PK\x05\x06", 4);
+  putLe16(out, 0);
+  putLe16(out, 0);
+  putLe16(out, count);
+  putLe16(out, count);
+  putLe32(out, static_cast<std::uint32_t>(central.size()));
+  putLe32(out, start);
+  putLe16(out, 0);  // no comment
+  return out;
+}
+
 std::string makeStub(std::size_t size) {
   std::string s(size, '\0');
   s[0] = 'M';

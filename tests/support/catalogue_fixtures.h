@@ -55,6 +55,11 @@ std::string makeZoo(const std::vector<FixtureEntry>& entries);
 // 1 to 3; levels 2 and 3 keep the name in a record too, and a Unix time),
 // closed by a zero byte.
 std::string makeLzh(const std::vector<FixtureEntry>& entries, int level);
+// A ZIP archive of stored members, each with its whole path as `name` and
+// its data, made on `host` (0 FAT, 3 Unix, 6 HPFS, 11 NTFS) with the
+// general-purpose `flags` (bit 11: UTF-8 names): what DOS archivers wrote
+// (zip here writes Unix-host members only). `directory` is not used.
+std::string makeZip(const std::vector<FixtureEntry>& entries, std::uint8_t host, std::uint16_t flags = 0);
 // An ARJ archive with a main header and no members.
 std::string makeEmptyArj();
 // A DOS-style program stub of `size` bytes ("MZ" and filler).

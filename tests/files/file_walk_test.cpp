@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 namespace files {
 namespace {
@@ -112,12 +113,21 @@ TEST_F(FileWalkTest, NamesThatAreNotUtf8KeepTheirBytes) {
 }
 
 TEST_F(FileWalkTest, UnreadableFoldersYieldNothing) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
-  folders({"locked", "open"});
-  files({"locked/x.txt", "open/x.txt"});
-  ::chmod(at("locked").c_str(), 0);
-  EXPECT_EQ(walkAll(folder.path(), "x.txt"), std::vector<std::string>{at("open/x.txt")});
-  ::chmod(at("locked").c_str(), 0755);
+  // locked: neither read nor entered; pass: entered, not read; deep/locked
+  // one level down, beside a folder that is read.
+  folders({"locked", "locked/in", "pass", "open", "deep", "deep/locked", "deep/open"});
+  files({"locked/x.txt", "locked/in/x.txt", "pass/x.txt", "open/x.txt", "deep/locked/x.txt", "deep/open/x.txt"});
+  for (const char* f : {"locked", "deep/locked"}) ::chmod(at(f).c_str(), 0);
+  ::chmod(at("pass").c_str(), 0111);
+  const auto found = testing_support::withoutPrivileges(folder.path(), [this] {
+    FileWalk walk(folder.path(), "x.txt");
+    std::string paths, path;
+    FileWalk::Step step;
+    while ((step = walk.next(path, [] { return false; })) == FileWalk::Step::Found) paths += path + "\n";
+    return step == FileWalk::Step::Finished ? paths : paths + "(the walk did not finish)";
+  });
+  if (!found) GTEST_SKIP() << "no unprivileged user to read the folders as";
+  EXPECT_EQ(*found, at("open/x.txt") + "\n" + at("deep/open/x.txt") + "\n");
 }
 
 TEST_F(FileWalkTest, CancelIsAskedBeforeEveryDirectoryAndEndsTheWalkForGood) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -170,19 +171,24 @@ TEST_F(DirectoryReaderTest, TheDirectoryItselfAndItsErrors) {
     EXPECT_EQ(listing.error, r.error);
     EXPECT_TRUE(listing.entries.empty());
   }
-  if (::geteuid() != 0) {  // root reads every folder
-    ::chmod(temp.file("folder").c_str(), 0);
-    EXPECT_EQ(host::readDirectory(temp.file("folder"), {}).error, EACCES);
-    // Readable but not searchable: the names come, their kinds cannot be told.
-    temp.makeFolder("names-only");
-    temp.makeFile("names-only/inside", 1);
-    ::chmod(temp.file("names-only").c_str(), 0444);
-    listing = host::readDirectory(temp.file("names-only"), {});
-    EXPECT_EQ(listing.error, 0);
-    ASSERT_EQ(listing.entries.size(), 1u);
-    EXPECT_EQ(listing.entries[0].kind, FileKind::Unknown);
-    EXPECT_EQ(listing.entries[0].error, EACCES);
-  }
+  // A folder that cannot be read; one readable but not searchable, whose
+  // names come while their kinds cannot be told.
+  ::chmod(temp.file("folder").c_str(), 0);
+  temp.makeFolder("names-only");
+  temp.makeFile("names-only/inside", 1);
+  ::chmod(temp.file("names-only").c_str(), 0444);
+  const auto seen = testing_support::withoutPrivileges(temp.path(), [this] {
+    const host::DirectoryListing locked = host::readDirectory(temp.file("folder"), {});
+    std::string out = "locked: error " + std::to_string(locked.error) + ", " + std::to_string(locked.entries.size());
+    const host::DirectoryListing namesOnly = host::readDirectory(temp.file("names-only"), {});
+    out += "; names-only: error " + std::to_string(namesOnly.error);
+    for (const DirectoryEntry& e : namesOnly.entries)
+      out += ", " + std::string(e.name) + (e.kind == FileKind::Unknown ? " unknown " : " known ") + std::to_string(e.error);
+    return out;
+  });
+  if (!seen) GTEST_SKIP() << "no unprivileged user to read the folders as";
+  EXPECT_EQ(*seen, "locked: error " + std::to_string(EACCES) + ", 0; names-only: error 0, inside unknown " +
+                       std::to_string(EACCES));
 }
 
 // A folder large enough for the stat calls to run on several threads: every

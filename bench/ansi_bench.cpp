@@ -28,8 +28,8 @@ using bench::peakMemory;
 using bench::screenText;
 
 std::string sgr(int bold, int foreground, int background) {
-  return "\x1b[" + std::to_string(bold) + ";" + std::to_string(30 + foreground) + ";" + std::to_string(40 + background) +
-         "m";
+  return "\x1b[" + std::to_string(bold) + ";" + std::to_string(30 + foreground) + ";" +
+         std::to_string(40 + background) + "m";
 }
 
 std::string scrollingChunk() {

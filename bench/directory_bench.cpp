@@ -75,7 +75,8 @@ void reloadKeepingTags(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     files::loadDirectoryPanel(true);
-    for (std::size_t i = 0; i < lists::directoryList.entries.size(); i += 2) lists::directoryList.entries[i].setTagged(true);
+    for (std::size_t i = 0; i < lists::directoryList.entries.size(); i += 2)
+      lists::directoryList.entries[i].setTagged(true);
     lists::directoryList.recount();
     state.ResumeTiming();
     files::loadDirectoryPanel(false);

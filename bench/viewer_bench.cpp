@@ -57,13 +57,22 @@ int runOnce(const std::string& mode, const std::string& path, const std::string&
   return 0;
 }
 
-const std::vector<std::string> kWords = {"alpha", "beta", "gamma", "delta", "file", "viewer", "line", "text",
-                                         "block", "search", "a", "of", "the", "and", "Linux", "terminal"};
-const std::vector<std::string> kUtf8Words = {
-    "\u0441\u044a\u0435\u0448\u044c", "\u0436\u0435", "\u0435\u0449\u0451", "\u044d\u0442\u0438\u0445",
-    "\u043c\u044f\u0433\u043a\u0438\u0445", "\u0431\u0443\u043b\u043e\u043a", "\u0434\u0430",
-    "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", "Gr\u00fc\u00dfe", "K\u00f6ln", "\u4e2d\u6587",
-    "\ud55c\uad6d\uc5b4", "\u0444\u0430\u0439\u043b", "\u0441\u0442\u0440\u043e\u043a\u0430"};
+const std::vector<std::string> kWords = {"alpha", "beta",   "gamma", "delta", "file", "viewer", "line",  "text",
+                                         "block", "search", "a",     "of",    "the",  "and",    "Linux", "terminal"};
+const std::vector<std::string> kUtf8Words = {"\u0441\u044a\u0435\u0448\u044c",
+                                             "\u0436\u0435",
+                                             "\u0435\u0449\u0451",
+                                             "\u044d\u0442\u0438\u0445",
+                                             "\u043c\u044f\u0433\u043a\u0438\u0445",
+                                             "\u0431\u0443\u043b\u043e\u043a",
+                                             "\u0434\u0430",
+                                             "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac",
+                                             "Gr\u00fc\u00dfe",
+                                             "K\u00f6ln",
+                                             "\u4e2d\u6587",
+                                             "\ud55c\uad6d\uc5b4",
+                                             "\u0444\u0430\u0439\u043b",
+                                             "\u0441\u0442\u0440\u043e\u043a\u0430"};
 
 std::string sampleText(std::size_t size, const std::vector<std::string>& words) {
   std::mt19937 random(1);
@@ -85,8 +94,8 @@ void indexLines(benchmark::State& st) {
   const std::string data = utf8 ? sampleText(1 << 20, kUtf8Words) : sampleText(1 << 20, kWords);
   std::vector<std::uint32_t> starts;
   for (auto _ : st) {
-    viewer::indexLines(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::int64_t>(data.size()), starts,
-                       utf8 ? viewer::Decoding::Utf8 : viewer::Decoding::Cp437);
+    viewer::indexLines(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::int64_t>(data.size()),
+                       starts, utf8 ? viewer::Decoding::Utf8 : viewer::Decoding::Cp437);
     benchmark::DoNotOptimize(starts.data());
   }
   st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) * static_cast<std::int64_t>(data.size()));

@@ -19,21 +19,17 @@ int browseButton(SelectionDialog dialog, int window, std::string_view text, int 
   lists::windowCount[w] = 1;
   lists::windowTop[w] = 0;
   lists::windowCursor[w] = 1;
-  return lists::browseList(window, [text](int) { return text; }, {row, row, column, kButtonWidth},
-                           frame::role::kDialog, frame::role::kButton, lists::BrowseMode::Browse, dialog);
+  return lists::browseList(
+      window, [text](int) { return text; }, {row, row, column, kButtonWidth}, frame::role::kDialog,
+      frame::role::kButton, lists::BrowseMode::Browse, dialog);
 }
 
 Outcome FieldWalk::walk(int key) {
   namespace scan = host::scan;
   switch (key) {
-    case scan::kEsc:
-      return Outcome::Close;
-    case scan::kLeft:
-      left();
-      return Outcome::Continue;
-    case scan::kRight:
-      right();
-      return Outcome::Continue;
+    case scan::kEsc: return Outcome::Close;
+    case scan::kLeft: left(); return Outcome::Continue;
+    case scan::kRight: right(); return Outcome::Continue;
     default:
       if (key == scan::kD || key == scan::kR || key == scan::kP || key == scan::kA) drawOptionLine();
       if (visit_ == last_) return Outcome::Close;
@@ -50,13 +46,12 @@ bool enterDirectoryRecord(const DialogList& list, std::string& workingPath) {
   return true;
 }
 
-bool editTypedPath(SelectionDialog dialog, std::string_view status, std::string initial,
-                   const std::string& workingPath, std::string& resolved) {
+bool editTypedPath(SelectionDialog dialog, std::string_view status, std::string initial, const std::string& workingPath,
+                   std::string& resolved) {
   drawButtons(dialog, frame::colour::kDarkGrey);
   drawStatusText(dialog, status);
   // No length limit: the editor keeps its window on row 6 and scrolls.
-  if (frame::editLine(initial, 6, 6, -1, frame::role::kInputField, false, acceptLineClicks(dialog)) ==
-      host::scan::kEsc)
+  if (frame::editLine(initial, 6, 6, -1, frame::role::kInputField, false, acceptLineClicks(dialog)) == host::scan::kEsc)
     return false;
   resolved = resolveTypedPath(initial, workingPath, homeDirectory());
   return true;

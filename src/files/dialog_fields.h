@@ -62,8 +62,8 @@ bool enterDirectoryRecord(const DialogList& list, std::string& workingPath);
 // The buttons of `dialog` greyed, `status` shown and `initial` edited on
 // row 6; the typed text resolved against the working path into `resolved`.
 // False when the user left the editor with Esc.
-bool editTypedPath(SelectionDialog dialog, std::string_view status, std::string initial,
-                   const std::string& workingPath, std::string& resolved);
+bool editTypedPath(SelectionDialog dialog, std::string_view status, std::string initial, const std::string& workingPath,
+                   std::string& resolved);
 
 // Browses the one-entry button `text` of `dialog` as window `window` at
 // (row, column): 13 columns in the dialog's colours, the bar in the

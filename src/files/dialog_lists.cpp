@@ -112,7 +112,8 @@ int fillDirectoryList(DialogList& list, const std::string& path) {
   sortByName(names);
   for (std::string& name : names) {
     DialogEntry e;
-    e.record = padded(std::string(" ") + kDownArrow + "<" + fittedName(name, kRecordNameWidth) + ">", kDirectoryRecordWidth);
+    e.record =
+        padded(std::string(" ") + kDownArrow + "<" + fittedName(name, kRecordNameWidth) + ">", kDirectoryRecordWidth);
     e.name = std::move(name);
     list.entries.push_back(std::move(e));
   }

@@ -32,7 +32,8 @@ struct DialogList {
 
   int count() const { return static_cast<int>(entries.size()); }
   std::string_view recordAt(int index) const {
-    return entries.empty() ? std::string_view(placeholder) : std::string_view(entries[static_cast<std::size_t>(index)].record);
+    return entries.empty() ? std::string_view(placeholder)
+                           : std::string_view(entries[static_cast<std::size_t>(index)].record);
   }
   lists::RecordSource source() const {
     return [this](int index) { return recordAt(index); };

@@ -38,8 +38,9 @@ struct FieldMove {
 // Up and Down among the buttons (fields 1..4).
 constexpr FieldMove kButtonMoves[5] = {{0, 0}, {4, 2}, {1, 3}, {2, 4}, {3, 1}};
 
-constexpr const char* kStatusTexts[5] = {"Select directory", "Change to selected directory", "Change directory by input",
-                                         "Input a directory to create", "Input a directory to remove"};
+constexpr const char* kStatusTexts[5] = {"Select directory", "Change to selected directory",
+                                         "Change directory by input", "Input a directory to create",
+                                         "Input a directory to remove"};
 
 std::string physicalPath(const std::string& path) {
   char buffer[PATH_MAX];
@@ -90,17 +91,12 @@ class DirectoryDialog {
     if (!key) return Outcome::Continue;
     const int visited = fields_.visited();
     switch (*key) {
-      case scan::kUp:
-        fields_.moveTo(kButtonMoves[visited].up);
-        return Outcome::Continue;
-      case scan::kDown:
-        fields_.moveTo(kButtonMoves[visited].down);
-        return Outcome::Continue;
+      case scan::kUp: fields_.moveTo(kButtonMoves[visited].up); return Outcome::Continue;
+      case scan::kDown: fields_.moveTo(kButtonMoves[visited].down); return Outcome::Continue;
       case scan::kEnter:
         if (visited != 0) return pressButton(visited);
         return enterDirectoryRecord(list_, working_) ? refill() : Outcome::Continue;
-      default:
-        return fields_.walk(*key);
+      default: return fields_.walk(*key);
     }
   }
 
@@ -128,8 +124,7 @@ class DirectoryDialog {
   Outcome pressButton(int field) {
     std::string path;
     switch (field) {
-      case 1:
-        return changeTo(working_);
+      case 1: return changeTo(working_);
       case 2:
         if (!editPath("Input directory to change to", path)) return Outcome::Continue;
         return changeTo(path);

@@ -31,8 +31,8 @@ char32_t foldCase(char32_t c) {
   if (c >= 0x14A && c <= 0x177) return c | 1;
   if (c == 0x178) return 0xFF;
   if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 0x20;  // Greek capitals
-  if (c == 0x3C2) return 0x3C3;                                  // final sigma
-  if (c >= 0x410 && c <= 0x42F) return c + 0x20;                 // Cyrillic capitals
+  if (c == 0x3C2) return 0x3C3;                                 // final sigma
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;                // Cyrillic capitals
   if (c >= 0x400 && c <= 0x40F) return c + 0x50;
   return c;
 }

@@ -18,6 +18,7 @@ constexpr std::string_view kReserved = "Reserved";
 constexpr std::string_view kNotRegularFileText = "Not a regular file";
 
 // The operating system's extended error texts, by code 1..88.
+// clang-format off
 constexpr std::string_view kErrorTexts[88] = {
     "Invalid function number", "File invalid or not found", "Directory invalid or not found",
     "Too many open files", "Access denied", "Invalid handle", "Memory control blocks destroyed",
@@ -46,6 +47,7 @@ constexpr std::string_view kErrorTexts[88] = {
     "File exists", kReserved, "Directory entry failed", "INT 24 failure", "Too many redirections",
     "Duplicate redirection", "Invalid password", "Invalid parameter", "Network data fault",
 };
+// clang-format on
 
 }  // namespace
 

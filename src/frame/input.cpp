@@ -55,10 +55,8 @@ void track(const host::Event& e) {
       input.otherHeld = false;
       break;
     case host::EventType::Interrupt:
-    case host::EventType::Terminate:
-      shutDown(0);
-    default:
-      break;
+    case host::EventType::Terminate: shutDown(0);
+    default: break;
   }
 }
 
@@ -88,16 +86,12 @@ bool repeatableClick(int key, Place place) {
     case host::scan::kUp:
     case host::scan::kDown:
     case host::scan::kPgUp:
-    case host::scan::kPgDn:
-      return true;
+    case host::scan::kPgDn: return true;
     case host::scan::kT:
-    case host::scan::kU:
-      return place != Place::Viewer;
+    case host::scan::kU: return place != Place::Viewer;
     case host::scan::kLeft:
-    case host::scan::kRight:
-      return place == Place::Viewer;
-    default:
-      return false;
+    case host::scan::kRight: return place == Place::Viewer;
+    default: return false;
   }
 }
 
@@ -189,8 +183,7 @@ bool deliverPasted(bool takesPaste) {
 // An event while getEvent waits: true when it ends the wait.
 bool takeEvent(const host::Event& e, const EventOptions& options) {
   switch (e.type) {
-    case host::EventType::Key:
-      return takeKey(e, options.place);
+    case host::EventType::Key: return takeKey(e, options.place);
     case host::EventType::AltAlone:
       if (!altAloneCounts(options.place)) return false;
       state.lastKey = host::kAltEvent;
@@ -207,8 +200,7 @@ bool takeEvent(const host::Event& e, const EventOptions& options) {
     case host::EventType::Paste:
       if (options.takesPaste) queuePaste(e.text);
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -232,9 +224,7 @@ int leftReleasesSinceLastQuery() {
   return n;
 }
 
-void setViewerClockColours(int background, int foreground) {
-  input.clockColours = Colours{background, foreground};
-}
+void setViewerClockColours(int background, int foreground) { input.clockColours = Colours{background, foreground}; }
 
 void updateClock() {
   const std::tm t = hostRef().clock().localTime();

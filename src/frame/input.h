@@ -35,15 +35,15 @@ namespace frame {
 // a bracketed paste (delivered where the wait takes pastes).
 struct InputExtras {
   char32_t character = 0;
-  bool altChord = false;  // the key came with Alt held (viewer chords)
-  bool wheel = false;     // the Up or Down key is a notch of the mouse wheel
+  bool altChord = false;      // the key came with Alt held (viewer chords)
+  bool wheel = false;         // the Up or Down key is a notch of the mouse wheel
   std::u32string pending;     // pasted characters not yet delivered
   std::size_t pendingAt = 0;  // the next of them
 
   // Mouse and event state behind getEvent.
-  bool leftHeld = false;    // from a left press to its release or a focus loss
-  bool otherHeld = false;   // the middle or right button is down
-  int leftReleases = 0;     // counted for leftReleasesSinceLastQuery
+  bool leftHeld = false;                  // from a left press to its release or a focus loss
+  bool otherHeld = false;                 // the middle or right button is down
+  int leftReleases = 0;                   // counted for leftReleasesSinceLastQuery
   Colours clockColours = role::kMenuBar;  // the clock's colours while drawPage is 0
 };
 extern InputExtras input;

@@ -67,9 +67,7 @@ void LineModel::key(int scanCode, char32_t typed) {
           --position_;
       }
       break;
-    case scan::kHome:
-      offset_ = position_ = 0;
-      break;
+    case scan::kHome: offset_ = position_ = 0; break;
     case scan::kEnd:
       offset_ = std::max(length() - kWindow, 0);
       position_ = std::min(length(), kWindow);
@@ -87,15 +85,10 @@ void LineModel::key(int scanCode, char32_t typed) {
       else if (position_ == kWindow && at < length())
         ++offset_;
       break;
-    case scan::kIns:
-      insert_ = !insert_;
-      break;
+    case scan::kIns: insert_ = !insert_; break;
     case scan::kEnter:
-    case scan::kEsc:
-      break;
-    default:
-      type(typed);
-      break;
+    case scan::kEsc: break;
+    default: type(typed); break;
   }
 }
 
@@ -128,8 +121,7 @@ int clickKey(LineModel& model, int row, int column, ClickMap clicks) {
 
 }  // namespace
 
-int editLine(std::string& buffer, int row, int column, int maxLength, Colours colours, bool masked,
-             ClickMap clicks) {
+int editLine(std::string& buffer, int row, int column, int maxLength, Colours colours, bool masked, ClickMap clicks) {
   LineModel model(utf8ToUnicode(buffer), maxLength);
   // Pasted text is typed into the field. A key with Alt is that key.
   EventOptions wait{.place = Place::Dialog, .takesPaste = true};

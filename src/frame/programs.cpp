@@ -107,8 +107,10 @@ void writeOutputLine(std::string_view cp437) {
   int row = screen.cursorRow, column = screen.cursorColumn;
   const auto newLine = [&row, &column] {
     column = 0;
-    if (row < host::kRows - 1) ++row;
-    else scrollWindowUp(0, 0, 0, host::kRows - 1, host::kColumns - 1, 1, attr(role::kPlain));
+    if (row < host::kRows - 1)
+      ++row;
+    else
+      scrollWindowUp(0, 0, 0, host::kRows - 1, host::kColumns - 1, 1, attr(role::kPlain));
   };
   for (std::size_t i = 0; i < cp437.size(); ++i) {
     if (column == host::kColumns) newLine();

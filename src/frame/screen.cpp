@@ -8,11 +8,13 @@ namespace frame {
 
 Screen screen;
 
+// clang-format off
 const host::Palette kShellPalette = {{
     {0, 0, 0}, {0, 0, 42}, {21, 21, 21}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21},
     {63, 63, 63},
 }};
+// clang-format on
 
 namespace {
 
@@ -102,7 +104,8 @@ void scrollRows(int page, int top, int left, int bottom, int right, int lines, s
   if (up) {
     for (int r = top; r + lines <= bottom; ++r)
       std::copy_n(cellPtr(page, r + lines, left), width, cellPtr(page, r, left));
-    for (int r = bottom - lines + 1; r <= bottom; ++r) std::fill_n(cellPtr(page, r, left), width, host::Cell{' ', blank});
+    for (int r = bottom - lines + 1; r <= bottom; ++r)
+      std::fill_n(cellPtr(page, r, left), width, host::Cell{' ', blank});
   } else {
     for (int r = bottom; r - lines >= top; --r)
       std::copy_n(cellPtr(page, r - lines, left), width, cellPtr(page, r, left));

@@ -10,8 +10,8 @@ namespace frame {
 
 // Window numbers: values of ShellState::currentWindow.
 namespace window {
-constexpr int kExtractMenu = 0, kAddMenu = 1, kMoveMenu = 2, kDeleteMenu = 3, kRemarkMenu = 4,
-              kListMenu = 5, kSfxMenu = 6, kSortMenu = 7, kFileMenu = 8;
+constexpr int kExtractMenu = 0, kAddMenu = 1, kMoveMenu = 2, kDeleteMenu = 3, kRemarkMenu = 4, kListMenu = 5,
+              kSfxMenu = 6, kSortMenu = 7, kFileMenu = 8;
 constexpr int kArchiveList = 9, kDirectoryList = 10, kInputButton = 11;
 constexpr int kChangeButton = 12, kInputDirButton = 13, kMkdirButton = 14, kRmdirButton = 15;
 constexpr int kDirectoryPanel = 16, kArchivePanel = 17;
@@ -35,7 +35,7 @@ struct ShellState {
   int optRecursion = 0;
   int optPassword = 0;
   int optAuthenticity = 0;
-  std::string currentDir;   // absolute, normalised
+  std::string currentDir;  // absolute, normalised
   std::string startDir;
   std::string programPath;  // the program's own file
   std::string archiveName;  // absolute path, empty when none is selected

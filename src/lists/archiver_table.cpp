@@ -121,8 +121,7 @@ void resetArchiverTable() {
       {"Create a self extract file from an archive file", "", "", ""},
       {"Set filter to name and sort activated window", "Set filter to extension and sort activated window",
        "Set filter to size and sort activated window", "Set filter to date and sort activated window"},
-      {"Copy directory files", "Move directory files", "Delete directory files",
-       "Search for files on current drive"},
+      {"Copy directory files", "Move directory files", "Delete directory files", "Search for files on current drive"},
   }};
   setSortMark(0);
 }

@@ -19,14 +19,13 @@ constexpr int kLabelWidth = 21;
 constexpr int kSortMarkColumn = 19;  // position of the check mark in a Sort label
 
 namespace menu {
-constexpr int kExtract = 0, kAdd = 1, kMove = 2, kDelete = 3, kRemark = 4, kList = 5, kSfx = 6,
-              kSort = 7, kFile = 8;
+constexpr int kExtract = 0, kAdd = 1, kMove = 2, kDelete = 3, kRemark = 4, kList = 5, kSfx = 6, kSort = 7, kFile = 8;
 }
 
 struct ArchiverRow {
   std::string extension;  // ".zip" ...; empty when the type is disabled
   std::string_view program;
-  std::string_view extractor;  // the Linux program whose presence enables the type
+  std::string_view extractor;                    // the Linux program whose presence enables the type
   std::array<std::string_view, kSlots> options;  // "" is an empty slot; " " an item without option
 };
 

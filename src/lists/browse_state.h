@@ -12,20 +12,22 @@ struct BrowseState {
   SelectionDialog dialog = SelectionDialog::None;
   int count = 0;  // N
   int top = 0;
-  int bar = 1;    // 1-based row of the bar
-  int height = 1; // H
+  int bar = 1;       // 1-based row of the bar
+  int height = 1;    // H
   frame::Rect area;  // the records' rows and columns; the scroll bar is the column after them
   frame::Colours normal, barColours;
   int thumbRow = -1;  // row of the thumb; -1 while none is drawn
   const RecordSource* records = nullptr;
-  FileList* panel = nullptr;  // the panel's list, null for menus and dialogs
+  FileList* panel = nullptr;      // the panel's list, null for menus and dialogs
   int requestedField = kNoField;  // the dialog field a click chose
 
   bool isPanel() const { return window == frame::window::kDirectoryPanel || window == frame::window::kArchivePanel; }
   bool isMenu() const { return window >= frame::window::kExtractMenu && window <= frame::window::kFileMenu; }
   bool isDialogList() const { return window == frame::window::kArchiveList || window == frame::window::kDirectoryList; }
   // The directory dialog's four buttons, which Up and Down leave.
-  bool isDirectoryButton() const { return window >= frame::window::kChangeButton && window <= frame::window::kRmdirButton; }
+  bool isDirectoryButton() const {
+    return window >= frame::window::kChangeButton && window <= frame::window::kRmdirButton;
+  }
   bool hasScrollBar() const { return isDialogList() || isPanel(); }
   // The wheel moves the menus and the lists; the dialogs' buttons ignore it.
   bool takesWheel() const { return isMenu() || hasScrollBar(); }

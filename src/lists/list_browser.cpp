@@ -37,9 +37,7 @@ void BrowseState::drawRecord(int index, int row, bool highlighted) const {
   frame::putText(kPage, cells, row, area.left, highlighted ? barColours : normal);
 }
 
-void BrowseState::drawBarEntry(bool highlighted) const {
-  drawRecord(top + bar - 1, area.top + bar - 1, highlighted);
-}
+void BrowseState::drawBarEntry(bool highlighted) const { drawRecord(top + bar - 1, area.top + bar - 1, highlighted); }
 
 void BrowseState::drawList() const {
   if (isDialogList()) frame::fillArea(kPage, area.top, area.left, area.bottom, area.right(), frame::role::kDialogList);
@@ -157,8 +155,7 @@ void redrawAfterMove(BrowseState& s) {
 void downMove(BrowseState& s) {
   const int n = s.count, h = s.height;
   if (s.bar == h && h < n && s.top + h < n) {
-    frame::scrollWindowUp(kPage, s.area.top, s.area.left, s.area.bottom, s.area.right(), 1,
-                          frame::attr(s.normal));
+    frame::scrollWindowUp(kPage, s.area.top, s.area.left, s.area.bottom, s.area.right(), 1, frame::attr(s.normal));
     ++s.top;
   }
   if (s.bar < h && n - s.top > s.bar) {
@@ -172,8 +169,7 @@ void downMove(BrowseState& s) {
 void upMove(BrowseState& s) {
   const int n = s.count, h = s.height;
   if (s.bar == 1 && h < n && s.top > 0) {
-    frame::scrollWindowDown(kPage, s.area.top, s.area.left, s.area.bottom, s.area.right(), 1,
-                            frame::attr(s.normal));
+    frame::scrollWindowDown(kPage, s.area.top, s.area.left, s.area.bottom, s.area.right(), 1, frame::attr(s.normal));
     --s.top;
   } else if (s.bar > 1) {
     --s.bar;
@@ -211,8 +207,7 @@ bool pageMove(BrowseState& s, int key) {
         s.top = std::max(n - h, 0);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   // A bar below the last entry of a short list never stays there.
   if (n > 0) s.bar = std::clamp(s.bar, 1, std::max(1, std::min(h, n - s.top)));
@@ -277,27 +272,16 @@ bool act(BrowseState& s, int key) {
     case scan::kU:
       if (s.isPanel() && s.count > 0 && s.panel != nullptr && s.panel->count() >= s.count) tagKey(s, key);
       return false;
-    case scan::kD:
-      toggle(st.optDirectory);
-      return true;
-    case scan::kR:
-      toggle(st.optRecursion);
-      return true;
-    case scan::kP:
-      toggle(st.optPassword);
-      return true;
-    case scan::kA:
-      toggle(st.optAuthenticity);
-      return true;
+    case scan::kD: toggle(st.optDirectory); return true;
+    case scan::kR: toggle(st.optRecursion); return true;
+    case scan::kP: toggle(st.optPassword); return true;
+    case scan::kA: toggle(st.optAuthenticity); return true;
     case scan::kV:
-    case scan::kF9:
-      return s.isPanel();
+    case scan::kF9: return s.isPanel();
     case scan::kF10:
     case scan::kEnter:
-    case scan::kEsc:
-      return true;
-    default:
-      return false;
+    case scan::kEsc: return true;
+    default: return false;
   }
 }
 

@@ -80,11 +80,12 @@ void panelClick(BrowseState& s, int row, int column) {
   } else if (row == 0 && inside(column, 1, 59)) {
     openMenu(menuAtColumn(column));
   } else if (row == 1) {
-    const std::array<std::pair<int, int>, 4> letters = {{{2, scan::kD}, {19, scan::kR}, {36, scan::kP}, {52, scan::kA}}};
+    const std::array<std::pair<int, int>, 4> letters = {
+        {{2, scan::kD}, {19, scan::kR}, {36, scan::kP}, {52, scan::kA}}};
     for (const auto& [col, k] : letters)
       if (column == col) key(k);
   } else if (row == 2 && ((s.window == win::kDirectoryPanel && inside(column, 14, 24)) ||
-                            (s.window == win::kArchivePanel && inside(column, 55, 63)))) {
+                          (s.window == win::kArchivePanel && inside(column, 55, 63)))) {
     key(scan::kEnter);
   } else if (inside(row, 5, 21) && column == c + 38) {
     scrollBarClick(s, row);
@@ -203,8 +204,7 @@ void dialogClick(BrowseState& s, int row, int column) {
         return goToField(s, button);
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

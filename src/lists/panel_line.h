@@ -47,10 +47,10 @@ struct PanelLine {
 struct PanelEntry {
   enum Flag : std::uint8_t {
     kTagged = 1,
-    kCp437 = 2,     // the names are code page 437 bytes (else UTF-8, or a host's bytes)
-    kOwnPath = 4,   // the display path follows the stored name in `text`
-    kDosTime = 8,   // shown from the DOS date and time words as they stand
-    kMember = 16,   // an archive member
+    kCp437 = 2,    // the names are code page 437 bytes (else UTF-8, or a host's bytes)
+    kOwnPath = 4,  // the display path follows the stored name in `text`
+    kDosTime = 8,  // shown from the DOS date and time words as they stand
+    kMember = 16,  // an archive member
   };
   const char* text = nullptr;      // the stored name, then the display path when kOwnPath
   std::uint32_t storedLength = 0;  // bytes of the stored name

@@ -9,7 +9,9 @@
 namespace lists {
 
 PanelReload::PanelReload(int panel, bool keep)
-    : panel_(panel), keep_(keep), before_{windowTop[static_cast<std::size_t>(panel)], windowCursor[static_cast<std::size_t>(panel)]} {
+    : panel_(panel),
+      keep_(keep),
+      before_{windowTop[static_cast<std::size_t>(panel)], windowCursor[static_cast<std::size_t>(panel)]} {
   if (keep_) tags_.remember(panelList(panel_));
 }
 

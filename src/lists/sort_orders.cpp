@@ -249,8 +249,7 @@ void sortEntries(std::vector<PanelEntry>& entries, int order) {
         return rank[x] < rank[y];
       });
       break;
-    default:
-      break;  // the name order itself, equal names in their previous order
+    default: break;  // the name order itself, equal names in their previous order
   }
   applyOrder(entries, std::move(index));
 }

@@ -12,7 +12,7 @@ namespace lists {
 namespace {
 
 constexpr std::size_t kFirstBlock = 16u << 10;
-constexpr std::size_t kLargestStep = 16u << 20;  // growth doubles up to this
+constexpr std::size_t kLargestStep = 16u << 20;   // growth doubles up to this
 constexpr std::size_t kLargestHint = 256u << 20;  // a hint from a file is capped
 
 }  // namespace

@@ -15,7 +15,9 @@ extern std::array<int, frame::window::kCount> windowTop;
 extern std::array<int, frame::window::kCount> windowCursor;
 
 // 0-based index of the entry under window w's bar.
-inline int highlightedIndex(int w) { return windowTop[static_cast<std::size_t>(w)] + windowCursor[static_cast<std::size_t>(w)] - 1; }
+inline int highlightedIndex(int w) {
+  return windowTop[static_cast<std::size_t>(w)] + windowCursor[static_cast<std::size_t>(w)] - 1;
+}
 
 // Every window back to count 0, top 0, bar row 1 (start-up, tests).
 void resetWindowPositions();

@@ -24,8 +24,9 @@ constexpr int kArchive = frame::window::kArchivePanel;
 // columns, blue with a red bar.
 void browsePanel(int panel, bool focused) {
   const frame::Rect area{5, 21, panel == kDirectory ? 1 : 41, lists::kLineWidth};
-  lists::browseList(panel, lists::panelList(panel), area, focused ? frame::role::kPanelLines : frame::role::kOtherPanelLines,
-                    frame::role::kPanelBar, focused ? lists::BrowseMode::Browse : lists::BrowseMode::DrawOnly);
+  lists::browseList(panel, lists::panelList(panel), area,
+                    focused ? frame::role::kPanelLines : frame::role::kOtherPanelLines, frame::role::kPanelBar,
+                    focused ? lists::BrowseMode::Browse : lists::BrowseMode::DrawOnly);
 }
 
 }  // namespace
@@ -47,8 +48,7 @@ bool runMainLoopPass() {
       frame::openDosShell();
       commands::reloadPanels();
       break;
-    case host::scan::kF10:
-      return false;
+    case host::scan::kF10: return false;
     case host::scan::kEnter:
       if (focused == kDirectory) {
         files::directoryDialog();
@@ -56,11 +56,8 @@ bool runMainLoopPass() {
         files::archiveDialog();
       }
       break;
-    case host::scan::kV:
-      commands::viewHighlighted();
-      break;
-    default:
-      break;
+    case host::scan::kV: commands::viewHighlighted(); break;
+    default: break;
   }
   // The loop ends on F10 whatever the step was: a dialog closed with F10
   // from its last field ends the program as F10 in a panel does.

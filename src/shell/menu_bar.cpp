@@ -53,11 +53,8 @@ void runMenuBar(int m) {
       st.drawPage = 1;
       frame::showPage(1);
       break;
-    case host::scan::kEsc:
-      st.currentWindow = st.focusedPanel;
-      break;
-    default:
-      break;  // Left, Right, Alt and clicks set currentWindow; F10 ends the main loop
+    case host::scan::kEsc: st.currentWindow = st.focusedPanel; break;
+    default: break;  // Left, Right, Alt and clicks set currentWindow; F10 ends the main loop
   }
   st.drawPage = 1;
   frame::restoreBoxArea(saved.data(), box);

@@ -167,7 +167,8 @@ TEST_F(ArchiveDialogTest, PicksARealZipAndReopensOnIt) {
 TEST_F(ArchiveDialogTest, OptionLineForZipLzhAndZoo) {
   using testing_support::FixtureEntry;
   zipOf(folder.path(), "a.zip", {"z.txt"});
-  testing_support::writeFile(folder.file("b.lzh"), testing_support::makeLzh({FixtureEntry("l.txt", "", "lzh data")}, 1));
+  testing_support::writeFile(folder.file("b.lzh"),
+                             testing_support::makeLzh({FixtureEntry("l.txt", "", "lzh data")}, 1));
   testing_support::writeFile(folder.file("c.zoo"), testing_support::makeZoo({FixtureEntry("o.txt", "", "zoo data")}));
   struct Case {
     int down;  // Down presses to the archive in the list a.zip, b.lzh, c.zoo
@@ -251,12 +252,9 @@ TEST_F(ArchiveDialogTest, RefusedNamesKeepThePreviousArchive) {
     std::string typed;  // after the working path and "/"
     const char* message;
   };
-  const std::vector<Case> cases = {{"archive", "Invalid entry"},
-                                   {"a.txt", "Invalid extension"},
-                                   {"folder.zip", "Invalid entry"},
-                                   {"", "Invalid entry"},
-                                   {"fake.zip", "File is unrecognized"},
-                                   {"missing.exe", "SFX file does not exist"}};
+  const std::vector<Case> cases = {{"archive", "Invalid entry"},         {"a.txt", "Invalid extension"},
+                                   {"folder.zip", "Invalid entry"},      {"", "Invalid entry"},
+                                   {"fake.zip", "File is unrecognized"}, {"missing.exe", "SFX file does not exist"}};
   for (const Case& c : cases) {
     keys({Key::Right, Key::Enter});  // opened on the archive list: Right to the button
     term().typeUtf8(c.typed);
@@ -362,7 +360,7 @@ TEST_F(ArchiveDialogTest, TheInputButtonLeavesTheListsAsTheyWere) {
     EXPECT_EQ(text(1, 20, 26, 14), " a24.zip      ");
     EXPECT_EQ(attrAt(1, 20, 26), 0x70);
     EXPECT_EQ(text(1, 19, 40, 1), "\x09");  // the thumb on the last track row
-    EXPECT_EQ(attrAt(1, 10, 6), 0x07);     // the directory list has no bar
+    EXPECT_EQ(attrAt(1, 10, 6), 0x07);      // the directory list has no bar
   });
   keys({Key::Right, Key::Down, Key::Left});  // the directory list, its second record, the Input button
   expectField(2);

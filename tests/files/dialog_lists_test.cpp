@@ -47,18 +47,14 @@ TEST_F(DialogListsTest, DirectoryListHoldsParentAndSubdirectoriesInNameOrder) {
   folder.makeLink("file.txt", "file link");
   DialogList list;
   ASSERT_EQ(fillDirectoryList(list, folder.path()), 0);
-  EXPECT_EQ(records(list), (std::vector<std::string>{
-                               " \x18<..>           ",
-                               " \x19<.hidden>      ",
-                               " \x19<a very long ~>",
-                               " \x19<Alpha>        ",
-                               " \x19<beta>         ",
-                               " \x19<gamma>        ",
-                               " \x19<jos\x82>         ",
-                               " \x19<link to gamma>",  // exactly 13 columns: not cut
-                           }));
+  EXPECT_EQ(records(list),
+            (std::vector<std::string>{
+                " \x18<..>           ", " \x19<.hidden>      ", " \x19<a very long ~>", " \x19<Alpha>        ",
+                " \x19<beta>         ", " \x19<gamma>        ", " \x19<jos\x82>         ",
+                " \x19<link to gamma>",  // exactly 13 columns: not cut
+            }));
   EXPECT_EQ(names(list), (std::vector<std::string>{"..", ".hidden", "a very long directory name", "Alpha", "beta",
-                                                    "gamma", "jos\xC3\xA9", "link to gamma"}));
+                                                   "gamma", "jos\xC3\xA9", "link to gamma"}));
   EXPECT_TRUE(list.entries[0].parent);
   EXPECT_EQ(lists::windowCount[kDirWindow], 8);
   EXPECT_EQ(lists::windowTop[kDirWindow], 0);
@@ -95,8 +91,8 @@ TEST_F(DialogListsTest, ArchiveListHoldsEnabledTypesIgnoringCase) {
   folder.makeLink("b.zip", "link.zip");
   DialogList list;
   ASSERT_EQ(fillArchiveList(list, folder.path()), 0);
-  EXPECT_EQ(names(list), (std::vector<std::string>{"a long archive name.zip", "A.ZIP", "b.zip", "c.Lzh", "d.arc", "e.pak",
-                                                    "f.sdn", "g.zoo", "h.arj", "link.zip"}));
+  EXPECT_EQ(names(list), (std::vector<std::string>{"a long archive name.zip", "A.ZIP", "b.zip", "c.Lzh", "d.arc",
+                                                   "e.pak", "f.sdn", "g.zoo", "h.arj", "link.zip"}));
   EXPECT_EQ(list.entries[0].record, " a long archi~");
   EXPECT_EQ(list.entries[1].record, " A.ZIP        ");
   EXPECT_EQ(lists::windowCount[kArcWindow], 10);
@@ -104,8 +100,8 @@ TEST_F(DialogListsTest, ArchiveListHoldsEnabledTypesIgnoringCase) {
   // Without the ARC family's tools their types are neither listed nor shown.
   for (int type : {2, 3, 4}) lists::archiverTable.rows[static_cast<std::size_t>(type)].extension.clear();
   ASSERT_EQ(fillArchiveList(list, folder.path()), 0);
-  EXPECT_EQ(names(list), (std::vector<std::string>{"a long archive name.zip", "A.ZIP", "b.zip", "c.Lzh", "g.zoo", "h.arj",
-                                                    "link.zip"}));
+  EXPECT_EQ(names(list), (std::vector<std::string>{"a long archive name.zip", "A.ZIP", "b.zip", "c.Lzh", "g.zoo",
+                                                   "h.arj", "link.zip"}));
 }
 
 TEST_F(DialogListsTest, ArchiveListPutsTheBarOnTheCurrentArchive) {
@@ -114,13 +110,14 @@ TEST_F(DialogListsTest, ArchiveListPutsTheBarOnTheCurrentArchive) {
     int selected;  // 0-based index of archiveName among them; -1 for none
     int top, cursor;
   };
-  const Case cases[] = {{0, -1, 0, 1}, {5, -1, 0, 1}, {5, 3, 0, 4}, {11, 10, 0, 11}, {20, 0, 0, 1},
-                        {20, 5, 5, 1}, {20, 15, 8, 8}, {20, 19, 8, 12}};
+  const Case cases[] = {{0, -1, 0, 1}, {5, -1, 0, 1}, {5, 3, 0, 4},   {11, 10, 0, 11},
+                        {20, 0, 0, 1}, {20, 5, 5, 1}, {20, 15, 8, 8}, {20, 19, 8, 12}};
   for (const Case& c : cases) {
     testing_support::TempFolder f;
     for (int i = 0; i < c.files; ++i) f.makeFile("a" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".zip");
     frame::state.archiveName =
-        c.selected < 0 ? "" : f.file("a" + std::string(c.selected < 10 ? "0" : "") + std::to_string(c.selected) + ".zip");
+        c.selected < 0 ? ""
+                       : f.file("a" + std::string(c.selected < 10 ? "0" : "") + std::to_string(c.selected) + ".zip");
     DialogList list;
     ASSERT_EQ(fillArchiveList(list, f.path()), 0);
     EXPECT_EQ(lists::windowCount[kArcWindow], c.files);
@@ -151,7 +148,7 @@ TEST_F(DialogListsTest, CheckArchiveNameGivesTypesAndRefusals) {
       {d + "/x.arj", 6, ""},
       {d + "/tool.EXE", 7, ""},
       {d + "/abcdefghijklmnop.zip", 0, ""},  // long names are fine
-      {d + "/my.backup.2024.zip", 0, ""},     // the extension is after the last "."
+      {d + "/my.backup.2024.zip", 0, ""},    // the extension is after the last "."
       {d + "/new archive.zip", 0, ""},
       {d + "/archive", -1, "Invalid entry"},
       {d + "/.zip", -1, "Invalid entry"},
@@ -194,7 +191,9 @@ TEST_F(DialogListsTest, OptionLineShowsTheAvailableSwitches) {
   const Case cases[] = {{0, 0, 0, 0}, {1, 0, 1, -1}, {0, 1, -1, -1}, {1, 1, -1, 1}};
   auto expected = [](const Case& c) {
     std::string line(80, ' ');
-    auto place = [&line](int column, std::string_view t) { line.replace(static_cast<std::size_t>(column), t.size(), t); };
+    auto place = [&line](int column, std::string_view t) {
+      line.replace(static_cast<std::size_t>(column), t.size(), t);
+    };
     place(1, c.directory ? "[D]irectory:ON" : "[D]irectory:off");
     place(18, c.recursion ? "[R]ecursion:ON" : "[R]ecursion:off");
     if (c.password != -1) place(35, c.password ? "[P]assword:ON" : "[P]assword:off");
@@ -265,13 +264,20 @@ TEST_F(DialogListsTest, TheHelpLineAnswersClicksWhileAPathIsTyped) {
     int key;  // 0: the click does nothing and the editor stays open
   };
   const Case cases[] = {
-      {win::kDirectoryPanel, 27, scan::kEsc}, {win::kDirectoryPanel, 38, scan::kEsc},
-      {win::kDirectoryPanel, 39, 0},          {win::kDirectoryPanel, 40, scan::kEnter},
-      {win::kDirectoryPanel, 53, scan::kEnter}, {win::kDirectoryPanel, 26, 0},
-      {win::kDirectoryPanel, 54, 0},          {win::kArchivePanel, 44, scan::kEsc},
-      {win::kArchivePanel, 55, scan::kEsc},   {win::kArchivePanel, 56, 0},
-      {win::kArchivePanel, 57, scan::kEnter}, {win::kArchivePanel, 70, scan::kEnter},
-      {win::kArchivePanel, 43, 0},            {win::kArchivePanel, 71, 0},
+      {win::kDirectoryPanel, 27, scan::kEsc},
+      {win::kDirectoryPanel, 38, scan::kEsc},
+      {win::kDirectoryPanel, 39, 0},
+      {win::kDirectoryPanel, 40, scan::kEnter},
+      {win::kDirectoryPanel, 53, scan::kEnter},
+      {win::kDirectoryPanel, 26, 0},
+      {win::kDirectoryPanel, 54, 0},
+      {win::kArchivePanel, 44, scan::kEsc},
+      {win::kArchivePanel, 55, scan::kEsc},
+      {win::kArchivePanel, 56, 0},
+      {win::kArchivePanel, 57, scan::kEnter},
+      {win::kArchivePanel, 70, scan::kEnter},
+      {win::kArchivePanel, 43, 0},
+      {win::kArchivePanel, 71, 0},
   };
   bool held = false;
   for (const Case& c : cases) {

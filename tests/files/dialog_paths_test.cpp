@@ -47,8 +47,8 @@ TEST(DialogPaths, ParentsJoinsAndContainment) {
     const char* inner;
     bool contains;
   };
-  const Case cases[] = {{"/tmp/a", "/tmp/a", true},  {"/tmp/a", "/tmp/a/b", true}, {"/tmp/a", "/tmp/ab", false},
-                        {"/tmp/a/b", "/tmp/a", false}, {"/", "/tmp", true},         {"/tmp", "", false}};
+  const Case cases[] = {{"/tmp/a", "/tmp/a", true},    {"/tmp/a", "/tmp/a/b", true}, {"/tmp/a", "/tmp/ab", false},
+                        {"/tmp/a/b", "/tmp/a", false}, {"/", "/tmp", true},          {"/tmp", "", false}};
   for (const Case& c : cases) EXPECT_EQ(pathContains(c.outer, c.inner), c.contains) << c.outer << " " << c.inner;
   EXPECT_TRUE(sameIgnoringCase(".ZiP", ".zip"));
   EXPECT_FALSE(sameIgnoringCase(".zip", ".zi"));

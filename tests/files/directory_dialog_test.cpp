@@ -130,8 +130,8 @@ TEST_F(DirectoryDialogTest, FieldMovesWithLeftRightUpAndDown) {
     Key key;
     int field;  // the field that has the focus afterwards
   };
-  const Step steps[] = {{Key::Right, 1}, {Key::Down, 2}, {Key::Down, 3}, {Key::Down, 4}, {Key::Down, 1},
-                        {Key::Up, 4},    {Key::Right, 0}, {Key::Left, 4}, {Key::Left, 3}, {Key::Up, 2},
+  const Step steps[] = {{Key::Right, 1}, {Key::Down, 2},  {Key::Down, 3}, {Key::Down, 4},  {Key::Down, 1},
+                        {Key::Up, 4},    {Key::Right, 0}, {Key::Left, 4}, {Key::Left, 3},  {Key::Up, 2},
                         {Key::Up, 1},    {Key::Left, 0},  {Key::Down, 0}, {Key::Right, 1}, {Key::Right, 2}};
   expectField(0);
   for (const Step& s : steps) {
@@ -263,7 +263,9 @@ TEST_F(DirectoryDialogTest, RmdirRemovesAndMovesOffTheRemovedWorkingPath) {
   term().type(U"/gone");
   term().key(Key::Enter);
   expectField(0);
-  term().then([] { EXPECT_EQ(shownRecords(), (std::vector<std::string>{" \x18<..>           ", " \x19<here>         "})); });
+  term().then([] {
+    EXPECT_EQ(shownRecords(), (std::vector<std::string>{" \x18<..>           ", " \x19<here>         "}));
+  });
   // Walk into "here" and remove the working path itself: back to its parent.
   keys({Key::Down, Key::Enter});
   expectWorkingPath(folder.file("here"));
@@ -393,12 +395,12 @@ TEST_F(DirectoryDialogTest, EscInAnyFieldChangesNothing) {
   folder.makeFile("f.txt");
   files::loadDirectoryPanel(true);
   const std::vector<std::vector<Key>> routes = {
-      {Key::Down, Key::Enter, Key::Esc},                         // list, after walking
-      {Key::Right, Key::Esc},                                    // Change
-      {Key::Right, Key::Down, Key::Esc},                         // Input
-      {Key::Right, Key::Down, Key::Enter, Key::Esc, Key::Esc},   // Input's editor, then the button
-      {Key::Left, Key::Up, Key::Enter, Key::Esc, Key::Esc},      // Mkdir's editor
-      {Key::Left, Key::Enter, Key::Esc, Key::Esc},               // Rmdir's editor
+      {Key::Down, Key::Enter, Key::Esc},                        // list, after walking
+      {Key::Right, Key::Esc},                                   // Change
+      {Key::Right, Key::Down, Key::Esc},                        // Input
+      {Key::Right, Key::Down, Key::Enter, Key::Esc, Key::Esc},  // Input's editor, then the button
+      {Key::Left, Key::Up, Key::Enter, Key::Esc, Key::Esc},     // Mkdir's editor
+      {Key::Left, Key::Enter, Key::Esc, Key::Esc},              // Rmdir's editor
   };
   for (const auto& route : routes) {
     for (Key k : route) term().key(k);

@@ -80,7 +80,8 @@ TEST_F(DirectoryPanelTest, PlaceholderForEmptyOrUnreadableFolders) {
 }
 
 TEST_F(DirectoryPanelTest, ReloadKeepsTagsOfUnchangedFilesAndClampsPosition) {
-  for (int i = 0; i < 40; ++i) folder.makeFile("f" + std::to_string(100 + i), static_cast<std::uint64_t>(i), 1000000000 + i);
+  for (int i = 0; i < 40; ++i)
+    folder.makeFile("f" + std::to_string(100 + i), static_cast<std::uint64_t>(i), 1000000000 + i);
   loadDirectoryPanel(true);
   tag("f100");
   tag("f101");

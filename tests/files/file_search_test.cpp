@@ -24,7 +24,8 @@ constexpr int kAskLength = 57;
 // The text of `count` cells of a presented row, trailing blanks dropped.
 std::string shown(const host::Page& page, int row, int column, int count) {
   std::string t;
-  for (int i = 0; i < count; ++i) t.push_back(static_cast<char>(page[static_cast<std::size_t>(row * 80 + column + i)].character));
+  for (int i = 0; i < count; ++i)
+    t.push_back(static_cast<char>(page[static_cast<std::size_t>(row * 80 + column + i)].character));
   t.erase(t.find_last_not_of(' ') + 1);
   return t;
 }
@@ -77,8 +78,8 @@ TEST_F(FileSearchTest, FoundFilesComeLevelByLevelThenNotFound) {
   term().then([] { EXPECT_EQ(text(1, 6, 6, kAskLength), kAsk); });
   ask(U"find-me.txt");
   const std::string title = " find-me.txt Found : Enter=Next  Esc=Cancel";
-  for (const char* f : {"find-me.txt", "07/find-me.txt", "03/11/find-me.txt", "00/00/00/find-me.txt",
-                        "13/13/13/FIND-ME.TXT"}) {
+  for (const char* f :
+       {"find-me.txt", "07/find-me.txt", "03/11/find-me.txt", "00/00/00/find-me.txt", "13/13/13/FIND-ME.TXT"}) {
     expectBox(title, folder.file(f));
     term().key(Key::Enter);
   }

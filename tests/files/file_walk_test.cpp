@@ -39,8 +39,8 @@ TEST(NamePattern, DosWildcardsWithoutRegardToCase) {
       {"?.txt", "a.txt", true},
       {"?.txt", "ab.txt", false},
       {"?.txt", ".txt", false},
-      {"?.txt", "\xC3\xA9.txt", true},  // one character, two bytes
-      {"?.txt", "\xE9.txt", true},      // one byte that is not UTF-8
+      {"?.txt", "\xC3\xA9.txt", true},               // one character, two bytes
+      {"?.txt", "\xE9.txt", true},                   // one byte that is not UTF-8
       {"\xC3\x89*", "\xC3\xA9t\xC3\xA9.doc", true},  // Latin-1 letters fold
       {"*\xCE\xA9*", "\xCF\x89mega", true},          // so do Greek ones
       {"\xD0\x96*", "\xD0\xB6uk", true},             // and Cyrillic
@@ -56,7 +56,8 @@ TEST(NamePattern, DosWildcardsWithoutRegardToCase) {
       {"", "x", false},
       {"x", "", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(NamePattern(c.pattern).matches(c.name), c.matches) << c.pattern << " / " << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(NamePattern(c.pattern).matches(c.name), c.matches) << c.pattern << " / " << c.name;
 }
 
 // The paths a whole walk finds, in order; the walk must finish.
@@ -168,7 +169,8 @@ TEST_F(FileWalkTest, AFolderOfAHundredThousandFilesCanBeCancelledInside) {
 }
 
 TEST(FileWalkMounts, TheWalkStaysOnItsFileSystem) {
-  struct stat dev {}, shm {};
+  struct stat dev {
+  }, shm{};
   if (::stat("/dev", &dev) != 0 || ::stat("/dev/shm", &shm) != 0 || dev.st_dev == shm.st_dev ||
       ::access("/dev/shm", W_OK) != 0)
     GTEST_SKIP() << "no separate, writable /dev/shm";
@@ -197,7 +199,8 @@ TEST(FileWalkMounts, TheMountPointIsTheHighestDirectoryOnTheSameDevice) {
   std::free(real);
   const std::string top = mountPointOf(folder.file("a/b"));
   ASSERT_EQ(deep.compare(0, top.size(), top), 0) << top << " above " << deep;
-  struct stat here {}, mount {}, above {};
+  struct stat here {
+  }, mount{}, above{};
   ASSERT_EQ(::stat(deep.c_str(), &here), 0);
   ASSERT_EQ(::stat(top.c_str(), &mount), 0);
   EXPECT_EQ(mount.st_dev, here.st_dev);

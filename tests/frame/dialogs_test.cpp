@@ -26,7 +26,8 @@ TEST(Dialogs, BoxStyles) {
     int style;
     int lastRow;  // bottom + 2 for the OK/Cancel style
   };
-  for (const BoxCase c : {BoxCase{frame::kPlainBox, 8}, BoxCase{frame::kTitledBox, 8}, BoxCase{frame::kOkCancelBox, 10}}) {
+  for (const BoxCase c :
+       {BoxCase{frame::kPlainBox, 8}, BoxCase{frame::kTitledBox, 8}, BoxCase{frame::kOkCancelBox, 10}}) {
     FakeSession s;
     state.drawPage = 1;
     state.currentWindow = frame::window::kArchivePanel;  // a box over a panel is a box all the same
@@ -85,7 +86,7 @@ TEST(Dialogs, MessageBox) {
     EXPECT_EQ(text(1, 21, 26, 27), " Press any key to continue ");
     EXPECT_EQ(attrAt(1, 19, 40), 0x70);
     EXPECT_EQ(attrAt(1, 21, 26), 0x70);
-    EXPECT_EQ(attrAt(1, 22, 74), 0x08);  // shadowed over a panel too
+    EXPECT_EQ(attrAt(1, 22, 74), 0x08);                   // shadowed over a panel too
     EXPECT_EQ(text(1, 20, 7, 66), std::string(66, ' '));  // and cleared
   });
   s.term().key(Key::Esc);
@@ -304,9 +305,9 @@ TEST(Dialogs, PromptButtonsAnswerClicks) {
   };
   // The prompt at row 5: buttons on row 10, "   OK   " at 6..13, " Cancel " at 66..73.
   const ClickCase cases[] = {
-      {"OK, first column", 10, 6, 0},     {"OK, last column", 10, 13, 0},  {"Cancel, first column", 10, 66, -1},
+      {"OK, first column", 10, 6, 0},      {"OK, last column", 10, 13, 0},     {"Cancel, first column", 10, 66, -1},
       {"Cancel, last column", 10, 73, -1}, {"between the buttons", 10, 40, 1}, {"left of OK", 10, 5, 1},
-      {"right of Cancel", 10, 74, 1},     {"the row above", 9, 6, 1},
+      {"right of Cancel", 10, 74, 1},      {"the row above", 9, 6, 1},
   };
   for (const ClickCase& c : cases) {
     FakeSession s;
@@ -327,9 +328,15 @@ TEST(Dialogs, EditLineClickMap) {
     int row, column;
     int key;  // 0: editing goes on (ended by the Enter key that follows)
   };
-  const ClickCase cases[] = {{20, 27, host::scan::kEsc}, {20, 38, host::scan::kEsc}, {20, 39, 0},
-                             {20, 40, host::scan::kEnter}, {20, 53, host::scan::kEnter}, {20, 54, 0},
-                             {20, 26, 0}, {21, 30, 0}, {12, 6, 0}};
+  const ClickCase cases[] = {{20, 27, host::scan::kEsc},
+                             {20, 38, host::scan::kEsc},
+                             {20, 39, 0},
+                             {20, 40, host::scan::kEnter},
+                             {20, 53, host::scan::kEnter},
+                             {20, 54, 0},
+                             {20, 26, 0},
+                             {21, 30, 0},
+                             {12, 6, 0}};
   for (const ClickCase& c : cases) {
     EditRun r;
     r.term().click(c.row, c.column);

@@ -13,13 +13,24 @@ namespace {
 using testing_support::FakeSession;
 
 TEST(Errors, TextTable) {
-  const std::pair<int, const char*> cases[] = {
-      {0, "unknown"}, {1, "Invalid function number"}, {2, "File invalid or not found"},
-      {16, "Can't remove current directory"}, {23, "Data error (CRC)"}, {36, "Sharing buffer overflow"},
-      {37, "Reserved"}, {49, "Reserved"}, {50, "Network request unsupported"}, {65, "Access denied"},
-      {72, "Print or disk redirect paused"}, {73, "Reserved"}, {80, "File exists"}, {81, "Reserved"},
-      {83, "INT 24 failure"}, {88, "Network data fault"}, {89, "unknown"}, {-1, "unknown"},
-  };
+  const std::pair<int, const char*> cases[] = {{0, "unknown"},
+                                               {1, "Invalid function number"},
+                                               {2, "File invalid or not found"},
+                                               {16, "Can't remove current directory"},
+                                               {23, "Data error (CRC)"},
+                                               {36, "Sharing buffer overflow"},
+                                               {37, "Reserved"},
+                                               {49, "Reserved"},
+                                               {50, "Network request unsupported"},
+                                               {65, "Access denied"},
+                                               {72, "Print or disk redirect paused"},
+                                               {73, "Reserved"},
+                                               {80, "File exists"},
+                                               {81, "Reserved"},
+                                               {83, "INT 24 failure"},
+                                               {88, "Network data fault"},
+                                               {89, "unknown"},
+                                               {-1, "unknown"}};
   for (const auto& [code, text] : cases) EXPECT_EQ(frame::errorText(code), text) << code;
   for (int code = 1; code <= 88; ++code) EXPECT_LE(frame::errorText(code).size(), 31u) << code;
 }

@@ -39,8 +39,7 @@ TEST(Input, AltRulesByPlace) {
       {"Alt alone in a panel or menu", Place::Panels, ofType(EventType::AltAlone), host::kAltEvent, false},
       {"Alt alone in a dialog does nothing", Place::Dialog, ofType(EventType::AltAlone), kEnterWord, false},
       {"Alt alone in the viewer", Place::Viewer, ofType(EventType::AltAlone), host::kAltEvent, false},
-      {"Alt chord in a panel or menu", Place::Panels, host::charEvent(U'x', host::mod::kAlt), host::kAltEvent,
-       false},
+      {"Alt chord in a panel or menu", Place::Panels, host::charEvent(U'x', host::mod::kAlt), host::kAltEvent, false},
       {"Alt chord in a dialog", Place::Dialog, host::charEvent(U'x', host::mod::kAlt), host::scan::kX * 256, true},
       {"Alt chord in the viewer", Place::Viewer, host::charEvent(U't', host::mod::kAlt), host::scan::kT * 256, true},
   };
@@ -203,8 +202,8 @@ TEST(Input, NonKeyEventsDoNotEndTheWaitForAKey) {
   resize.column = 100;
   Event paste = ofType(EventType::Paste);
   paste.text = "t";
-  for (const Event& e : {ofType(EventType::FocusIn), ofType(EventType::FocusOut), resize, paste,
-                         ofType(EventType::AltAlone)})
+  for (const Event& e :
+       {ofType(EventType::FocusIn), ofType(EventType::FocusOut), resize, paste, ofType(EventType::AltAlone)})
     s.term().push(e);
   s.term().wheel(Key::Down);
   Event move = ofType(EventType::MouseMove);
@@ -307,9 +306,9 @@ TEST(Input, ClockFormats) {
     const char* time;
   };
   const ClockCase cases[] = {
-      {1104537600, "01-01-05", "00:00"},   // 2005-01-01 00:00
-      {946684740, "12-31-99", "23:59"},    // 1999-12-31 23:59
-      {1718454600, "06-15-24", "12:30"},   // 2024-06-15 12:30
+      {1104537600, "01-01-05", "00:00"},  // 2005-01-01 00:00
+      {946684740, "12-31-99", "23:59"},   // 1999-12-31 23:59
+      {1718454600, "06-15-24", "12:30"},  // 2024-06-15 12:30
   };
   for (const ClockCase& c : cases) {
     FakeSession s;

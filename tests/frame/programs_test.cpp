@@ -173,7 +173,7 @@ TEST(Programs, DosShellRunsInCurrentDirAndRebuildsTheScreen) {
 
 TEST(Programs, ShellQuote) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "''"}, {"a b", "'a b'"}, {"it's", "'it'\\''s'"}, {"$(rm -rf ~)", "'$(rm -rf ~)'"},
+      {"", "''"},     {"a b", "'a b'"},     {"it's", "'it'\\''s'"}, {"$(rm -rf ~)", "'$(rm -rf ~)'"},
       {"-x", "'-x'"}, {"\"q\"", "'\"q\"'"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(frame::shellQuote(in), out) << in;

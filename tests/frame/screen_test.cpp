@@ -54,8 +54,8 @@ TEST(Screen, ScrollsMoveTheWindowOnlyAndShowThePage) {
   };
   // Rows 4..11 start as "ABCDEFGH"; the window is rows 5..10, columns 10..20.
   const Case cases[] = {
-      {true, 1, "ACDEFG.H"}, {true, 2, "ADEFG..H"}, {false, 1, "A.BCDEFH"}, {false, 2, "A..BCDEH"},
-      {true, 0, "A......H"},  // 0 lines clears the window, as the video BIOS does
+      {true, 1, "ACDEFG.H"},  {true, 2, "ADEFG..H"}, {false, 1, "A.BCDEFH"},
+      {false, 2, "A..BCDEH"}, {true, 0, "A......H"},  // 0 lines clears the window, as the video BIOS does
       {false, 6, "A......H"}, {true, 9, "A......H"},
   };
   for (const Case& c : cases) {

@@ -12,15 +12,19 @@ struct Case {
 TEST(Text, Utf8ToCp437MapsThroughTheCodePage) {
   const Case cases[] = {
       {"plain.txt", "plain.txt"},
-      {"jos\xC3\xA9", "jos\x82"},            // é
-      {"\xE2\x96\x91", "\xB0"},              // light shade
-      {"\xE2\x88\x9A", "\xFB"},              // square root (check mark)
-      {"\xE6\x97\xA5", "?"},                 // no such character in the code page
-      {"a\xFF" "b", "a?b"},                  // an invalid byte
-      {"\xC0\xAF", "??"},                    // an overlong form
-      {"a\xE2\x96", "a??"},                  // cut off at the end: each byte is invalid
-      {"\xE2\x96" "b", "??b"},               // cut off by an ASCII byte
-      {"\xF4\x90\x80\x80", "????"},          // above U+10FFFF
+      {"jos\xC3\xA9", "jos\x82"},  // é
+      {"\xE2\x96\x91", "\xB0"},    // light shade
+      {"\xE2\x88\x9A", "\xFB"},    // square root (check mark)
+      {"\xE6\x97\xA5", "?"},       // no such character in the code page
+      {"a\xFF"
+       "b",
+       "a?b"},               // an invalid byte
+      {"\xC0\xAF", "??"},    // an overlong form
+      {"a\xE2\x96", "a??"},  // cut off at the end: each byte is invalid
+      {"\xE2\x96"
+       "b",
+       "??b"},                       // cut off by an ASCII byte
+      {"\xF4\x90\x80\x80", "????"},  // above U+10FFFF
   };
   for (const Case& c : cases) EXPECT_EQ(frame::utf8ToCp437(c.utf8), c.cp437) << c.utf8;
 }

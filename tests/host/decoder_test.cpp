@@ -182,7 +182,7 @@ const std::vector<Row> kRows = {
     {"kitty", "\x1b[9;2u", {key(Key::Tab, S)}},
     {"kitty", "\x1b[127u", {key(Key::Backspace)}},
     {"kitty", "\x1b[97;1;97u", {chr('a')}},
-    {"kitty", "\x1b[1;1:3A", {}},  // a release: not a key
+    {"kitty", "\x1b[1;1:3A", {}},              // a release: not a key
     {"kitty", "\x1b[1;1:2A", {key(Key::Up)}},  // a repeat
     {"kitty", "\x1b[13~", {key(Key::F3)}},
     {"kitty", "\x1b[57414u", {key(Key::Enter)}},
@@ -207,7 +207,9 @@ const std::vector<Row> kRows = {
     {"sgr", "\x1b[<68;3;4M", {wheel(Key::Up, 3, 2, S)}},
     {"sgr", "\x1b[<73;3;4M", {wheel(Key::Down, 3, 2, A)}},
     {"sgr", "\x1b[<80;3;4M\x1b[<93;3;4M", {wheel(Key::Up, 3, 2, C), wheel(Key::Down, 3, 2, S | A | C)}},
-    {"sgr", "\x1b[<64;3;4M\x1b[<64;3;4M\x1b[<64;3;4M", {wheel(Key::Up, 3, 2), wheel(Key::Up, 3, 2), wheel(Key::Up, 3, 2)}},
+    {"sgr",
+     "\x1b[<64;3;4M\x1b[<64;3;4M\x1b[<64;3;4M",
+     {wheel(Key::Up, 3, 2), wheel(Key::Up, 3, 2), wheel(Key::Up, 3, 2)}},
     {"sgr", "\x1b[<65;3;4m", {}},
     {"sgr", "\x1b[<66;3;4M\x1b[<67;3;4M", {}},
     {"sgr", "\x1b[<96;3;4M", {}},
@@ -239,7 +241,10 @@ const std::vector<Row> kRows = {
     {"unknown", "\x1b[99~", {}},
     {"unknown", "\x1b[?1049h", {}},
     {"too long", "\x1b[" + std::string(100, '1') + "~a", {chr('a')}},
-    {"bad utf-8", "\xff" "a", {chr('a')}},
+    {"bad utf-8",
+     "\xff"
+     "a",
+     {chr('a')}},
     {"cut utf-8", "\xc3", {}},
     {"c1 in utf-8", "\xc2\x9b", {}},
     {"several", "ab\x1b[Ac", {chr('a'), chr('b'), key(Key::Up), chr('c')}},

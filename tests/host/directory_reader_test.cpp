@@ -92,7 +92,8 @@ TEST_F(DirectoryReaderTest, KindsWithAndWithoutFollowingLinks) {
 }
 
 TEST_F(DirectoryReaderTest, AttributesOfTheEntryOrOfItsTarget) {
-  struct stat file {}, link {};
+  struct stat file {
+  }, link{};
   ASSERT_EQ(::stat(temp.file("file").c_str(), &file), 0);
   ASSERT_EQ(::lstat(temp.file("to-file").c_str(), &link), 0);
   DirectoryQuery q;
@@ -156,11 +157,9 @@ TEST_F(DirectoryReaderTest, TheDirectoryItselfAndItsErrors) {
     int error;
   };
   const Row rows[] = {
-      {temp.file("nothing"), false, ENOENT},
-      {temp.file("file"), false, ENOTDIR},
+      {temp.file("nothing"), false, ENOENT}, {temp.file("file"), false, ENOTDIR},
       {temp.file("pipe"), false, ENOTDIR},  // never opened for reading: no wait for a writer
-      {temp.file("to-folder"), false, 0},
-      {temp.file("to-folder"), true, ENOTDIR},
+      {temp.file("to-folder"), false, 0},    {temp.file("to-folder"), true, ENOTDIR},
       {temp.file("folder"), true, 0},
   };
   for (const Row& r : rows) {
@@ -183,7 +182,8 @@ TEST_F(DirectoryReaderTest, TheDirectoryItselfAndItsErrors) {
     const host::DirectoryListing namesOnly = host::readDirectory(temp.file("names-only"), {});
     out += "; names-only: error " + std::to_string(namesOnly.error);
     for (const DirectoryEntry& e : namesOnly.entries)
-      out += ", " + std::string(e.name) + (e.kind == FileKind::Unknown ? " unknown " : " known ") + std::to_string(e.error);
+      out += ", " + std::string(e.name) + (e.kind == FileKind::Unknown ? " unknown " : " known ") +
+             std::to_string(e.error);
     return out;
   });
   if (!seen) GTEST_SKIP() << "no unprivileged user to read the folders as";
@@ -196,8 +196,10 @@ TEST_F(DirectoryReaderTest, TheDirectoryItselfAndItsErrors) {
 TEST(DirectoryReader, ManyEntriesEachWithItsOwnAttributes) {
   testing_support::TempFolder temp;
   constexpr int kFiles = 6000, kLinks = 300;
-  for (int i = 0; i < kFiles; ++i) temp.makeFile("f" + std::to_string(i), static_cast<std::uint64_t>(i), 1000000000 + i);
-  for (int i = 0; i < kLinks; ++i) temp.makeLink(i % 2 == 0 ? "f" + std::to_string(i) : "gone", "l" + std::to_string(i));
+  for (int i = 0; i < kFiles; ++i)
+    temp.makeFile("f" + std::to_string(i), static_cast<std::uint64_t>(i), 1000000000 + i);
+  for (int i = 0; i < kLinks; ++i)
+    temp.makeLink(i % 2 == 0 ? "f" + std::to_string(i) : "gone", "l" + std::to_string(i));
   const host::DirectoryListing listing = host::readDirectory(temp.path(), {});
   ASSERT_EQ(listing.error, 0);
   ASSERT_EQ(listing.entries.size(), static_cast<std::size_t>(kFiles + kLinks));

@@ -21,8 +21,21 @@ using namespace host::ansi;
 
 // The program's palette: the standard text colours with colour 2 grey.
 Palette programPalette() {
-  return {{{0, 0, 0}, {0, 0, 42}, {21, 21, 21}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
-           {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21},
+  return {{{0, 0, 0},
+           {0, 0, 42},
+           {21, 21, 21},
+           {0, 42, 42},
+           {42, 0, 0},
+           {42, 0, 42},
+           {42, 21, 0},
+           {42, 42, 42},
+           {21, 21, 21},
+           {21, 21, 63},
+           {21, 63, 21},
+           {21, 63, 63},
+           {63, 21, 21},
+           {63, 21, 63},
+           {63, 63, 21},
            {63, 63, 63}}};
 }
 
@@ -181,8 +194,8 @@ TEST(Colours, CubeNeverUsesTheThemeColours) {
   for (int r = 0; r < 64; r += 3) {
     for (int g = 0; g < 64; g += 3) {
       for (int b = 0; b < 64; b += 3) {
-        const int i = nearestXterm256(toRgb8({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                                              static_cast<std::uint8_t>(b)}));
+        const int i = nearestXterm256(
+            toRgb8({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)}));
         ASSERT_GE(i, 16);
         ASSERT_LE(i, 255);
       }
@@ -203,24 +216,30 @@ TEST(Colours, Xterm256ColoursAndTheirNearestStandardColour) {
 }
 
 TEST(Colours, BiosOrderIsNotAnsiOrder) {
-  EXPECT_EQ(biosToAnsi(1), 4);   // blue
-  EXPECT_EQ(biosToAnsi(4), 1);   // red
-  EXPECT_EQ(biosToAnsi(6), 3);   // brown / yellow
-  EXPECT_EQ(biosToAnsi(14), 11); // yellow
-  EXPECT_EQ(biosToAnsi(3), 6);   // cyan
+  EXPECT_EQ(biosToAnsi(1), 4);    // blue
+  EXPECT_EQ(biosToAnsi(4), 1);    // red
+  EXPECT_EQ(biosToAnsi(6), 3);    // brown / yellow
+  EXPECT_EQ(biosToAnsi(14), 11);  // yellow
+  EXPECT_EQ(biosToAnsi(3), 6);    // cyan
 }
 
 TEST(Encoder, ConsoleLoadsItsPaletteInAnsiSlots) {
   Encoder e(caps(ColourMode::Ansi16, TerminalKind::LinuxConsole));
   Screen s;
   const std::string out = e.encode(s.frame());
-  EXPECT_TRUE(contains(out, "\x1b]P4" "0000aa"));  // ANSI slot 4 takes BIOS blue
-  EXPECT_TRUE(contains(out, "\x1b]P2" "555555"));  // slot 2 (green) takes the grey colour 2
+  EXPECT_TRUE(contains(out,
+                       "\x1b]P4"
+                       "0000aa"));  // ANSI slot 4 takes BIOS blue
+  EXPECT_TRUE(contains(out,
+                       "\x1b]P2"
+                       "555555"));  // slot 2 (green) takes the grey colour 2
   // A changed palette is loaded again without resending cells.
   Frame f = s.frame();
   f.palette[2] = {0, 42, 0};
   const std::string again = e.encode(f);
-  EXPECT_TRUE(contains(again, "\x1b]P2" "00aa00"));
+  EXPECT_TRUE(contains(again,
+                       "\x1b]P2"
+                       "00aa00"));
   EXPECT_FALSE(contains(again, "\x1b[2J"));
 }
 
@@ -294,13 +313,15 @@ TEST_P(EncoderCursor, Shapes) {
   EXPECT_EQ(e.encode(f), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, EncoderCursor,
-    ::testing::Values(
-        CursorRow{TerminalKind::Generic, CursorShape::Underline, "\x1b[?2026h\x1b[6;11H\x1b[4 q\x1b[?25h\x1b[?2026l"},
-        CursorRow{TerminalKind::Generic, CursorShape::Block, "\x1b[?2026h\x1b[6;11H\x1b[2 q\x1b[?25h\x1b[?2026l"},
-        CursorRow{TerminalKind::LinuxConsole, CursorShape::Underline, "\x1b[?2026h\x1b[6;11H\x1b[?2c\x1b[?25h\x1b[?2026l"},
-        CursorRow{TerminalKind::LinuxConsole, CursorShape::Block, "\x1b[?2026h\x1b[6;11H\x1b[?6c\x1b[?25h\x1b[?2026l"}));
+INSTANTIATE_TEST_SUITE_P(Kinds, EncoderCursor,
+                         ::testing::Values(CursorRow{TerminalKind::Generic, CursorShape::Underline,
+                                                     "\x1b[?2026h\x1b[6;11H\x1b[4 q\x1b[?25h\x1b[?2026l"},
+                                           CursorRow{TerminalKind::Generic, CursorShape::Block,
+                                                     "\x1b[?2026h\x1b[6;11H\x1b[2 q\x1b[?25h\x1b[?2026l"},
+                                           CursorRow{TerminalKind::LinuxConsole, CursorShape::Underline,
+                                                     "\x1b[?2026h\x1b[6;11H\x1b[?2c\x1b[?25h\x1b[?2026l"},
+                                           CursorRow{TerminalKind::LinuxConsole, CursorShape::Block,
+                                                     "\x1b[?2026h\x1b[6;11H\x1b[?6c\x1b[?25h\x1b[?2026l"}));
 
 TEST(Encoder, CursorHiddenAndMovedBack) {
   Encoder e(caps(ColourMode::TrueColour));
@@ -344,7 +365,8 @@ TEST(Encoder, StyleChangesSendOnlyWhatDiffers) {
 TEST(Encoder, ATerminalOfTwentyFourRows) {
   Screen s;
   const auto write = [&s](int row, const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) s.put(row, static_cast<int>(i), static_cast<std::uint8_t>(text[i]), 0x17);
+    for (std::size_t i = 0; i < text.size(); ++i)
+      s.put(row, static_cast<int>(i), static_cast<std::uint8_t>(text[i]), 0x17);
   };
   write(0, "menu bar");
   write(23, "path line");
@@ -381,11 +403,7 @@ TEST(Encoder, ATerminalOfTwentyFourRows) {
     const char* shown;  // the cursor sequence expected, or "" when it stays hidden
   };
   const CursorCase cursors[] = {
-      {5, false, "\x1b[6;3H"},
-      {23, false, "\x1b[24;3H"},
-      {24, false, ""},
-      {24, true, "\x1b[24;3H"},
-      {23, true, ""},
+      {5, false, "\x1b[6;3H"}, {23, false, "\x1b[24;3H"}, {24, false, ""}, {24, true, "\x1b[24;3H"}, {23, true, ""},
   };
   for (const CursorCase& c : cursors) {
     Encoder fresh(caps(ColourMode::TrueColour));
@@ -431,12 +449,18 @@ TEST(Capabilities, FromTheEnvironment) {
       {{{"TERM", "xterm-256color"}}, ColourMode::Cube256, TerminalKind::Generic, false},
       {{{"TERM", "xterm"}}, ColourMode::Ansi16, TerminalKind::Generic, false},
       {{{"TERM", "xterm-256color"}, {"VTE_VERSION", "7600"}}, ColourMode::TrueColour, TerminalKind::Generic, false},
-      {{{"TERM", "xterm-256color"}, {"KONSOLE_VERSION", "230401"}}, ColourMode::TrueColour, TerminalKind::Generic, false},
+      {{{"TERM", "xterm-256color"}, {"KONSOLE_VERSION", "230401"}},
+       ColourMode::TrueColour,
+       TerminalKind::Generic,
+       false},
       {{{"TERM", "foot"}}, ColourMode::TrueColour, TerminalKind::Generic, false},
       {{{"TERM", "xterm-256color"}, {"TERM_PROGRAM", "WezTerm"}}, ColourMode::TrueColour, TerminalKind::Generic, false},
       {{{"TERM", "xterm-kitty"}}, ColourMode::TrueColour, TerminalKind::Kitty, true},
       {{{"TERM", "alacritty"}}, ColourMode::TrueColour, TerminalKind::Alacritty, true},
-      {{{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-1000/default,1,0"}}, ColourMode::TrueColour, TerminalKind::Tmux, false},
+      {{{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-1000/default,1,0"}},
+       ColourMode::TrueColour,
+       TerminalKind::Tmux,
+       false},
       {{{"TERM", "screen"}, {"TMUX", "/tmp/tmux-1000/default,1,0"}}, ColourMode::TrueColour, TerminalKind::Tmux, false},
       {{{"TERM", "screen"}, {"COLORTERM", "truecolor"}}, ColourMode::Ansi16, TerminalKind::GnuScreen, false},
       {{{"TERM", "screen-256color"}, {"COLORTERM", "truecolor"}}, ColourMode::Cube256, TerminalKind::GnuScreen, false},

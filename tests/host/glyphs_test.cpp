@@ -50,12 +50,14 @@ TEST(Glyphs, MendingKeepsToTheColumns) {
     const char* what;
     std::vector<Cell> row, mended;
   } cases[] = {
-      {"a whole wide glyph", {{'?', 7, wide}, {' ', 7, host::kWideTail}, {'x', 7}},
+      {"a whole wide glyph",
+       {{'?', 7, wide}, {' ', 7, host::kWideTail}, {'x', 7}},
        {{'?', 7, wide}, {' ', 7, host::kWideTail}, {'x', 7}}},
       {"its second cell overwritten", {{'?', 7, wide}, {'y', 7}}, {{'?', 7, 0xFFFD}, {'y', 7}}},
       {"its first cell overwritten", {{'a', 7}, {' ', 9, host::kWideTail}}, {{'a', 7}, {' ', 9}}},
       {"no room for the second cell", {{'a', 7}, {'?', 7, wide}}, {{'a', 7}, {'?', 7, 0xFFFD}}},
-      {"a narrow glyph before a second cell", {{'?', 7, 0x2014}, {' ', 7, host::kWideTail}},
+      {"a narrow glyph before a second cell",
+       {{'?', 7, 0x2014}, {' ', 7, host::kWideTail}},
        {{'?', 7, 0x2014}, {' ', 7}}},
   };
   for (Case& c : cases) {
@@ -70,11 +72,11 @@ TEST(UnicodeWidth, Classes) {
     char32_t c;
     WidthClass width;
   } cases[] = {
-      {U'a', WidthClass::kNarrow},      {U'\u00e9', WidthClass::kNarrow}, {U'\u00ad', WidthClass::kNarrow},
-      {U'\u0301', WidthClass::kMark},   {U'\u20d7', WidthClass::kMark},   {U'\u1160', WidthClass::kMark},
-      {U'\u200b', WidthClass::kFormat}, {U'\u202e', WidthClass::kFormat}, {U'\ufeff', WidthClass::kFormat},
-      {U'\u2014', WidthClass::kNarrow}, {U'\u4e2d', WidthClass::kWide},   {U'\uac00', WidthClass::kWide},
-      {U'\uff21', WidthClass::kWide},   {U'\U0001F600', WidthClass::kWide}, {U'\U00020000', WidthClass::kWide},
+      {U'a', WidthClass::kNarrow},          {U'\u00e9', WidthClass::kNarrow},     {U'\u00ad', WidthClass::kNarrow},
+      {U'\u0301', WidthClass::kMark},       {U'\u20d7', WidthClass::kMark},       {U'\u1160', WidthClass::kMark},
+      {U'\u200b', WidthClass::kFormat},     {U'\u202e', WidthClass::kFormat},     {U'\ufeff', WidthClass::kFormat},
+      {U'\u2014', WidthClass::kNarrow},     {U'\u4e2d', WidthClass::kWide},       {U'\uac00', WidthClass::kWide},
+      {U'\uff21', WidthClass::kWide},       {U'\U0001F600', WidthClass::kWide},   {U'\U00020000', WidthClass::kWide},
       {U'\U000E0041', WidthClass::kFormat}, {U'\U0010FFFD', WidthClass::kNarrow}, {U'\u0410', WidthClass::kNarrow},
   };
   for (const Case& c : cases) EXPECT_EQ(host::widthClass(c.c), c.width) << std::hex << static_cast<int>(c.c);

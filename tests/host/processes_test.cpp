@@ -139,7 +139,9 @@ TEST_F(Processes, BashPromptShowsTheDirectoryAtPromptTime) {
   std::ofstream(dir + "/.bashrc") << "PS1=overwritten\n";
   ::mkdir((dir + "/sub $(x)").c_str(), 0700);
   // Expand the prompt as bash would show it, after a cd.
-  const std::string line = "HOME=" + dir + " /bin/bash --rcfile rc -i -c 'cd \"sub \\$(x)\"; printf %s \"${PS1@P}\"' > prompt.txt 2>/dev/null";
+  const std::string line =
+      "HOME=" + dir +
+      " /bin/bash --rcfile rc -i -c 'cd \"sub \\$(x)\"; printf %s \"${PS1@P}\"' > prompt.txt 2>/dev/null";
   PosixProcesses p;
   ASSERT_EQ(p.run(line, dir).status, 0);
   char real[4096];
@@ -237,8 +239,8 @@ TEST(RemoveTree, FoldersWithoutWriteOrReadRightsGoToo) {
     std::ofstream(folder + "/$e/docs/deep/file") << "y";
     ::mkdir((folder + "/closed").c_str(), 0700);
     std::ofstream(folder + "/closed/file") << "z";
-    ::chmod((folder + "/$e/docs/deep").c_str(), 0);      // neither readable nor writable
-    ::chmod((folder + "/$e/docs").c_str(), 0555);        // read-only, as unzip may leave one
+    ::chmod((folder + "/$e/docs/deep").c_str(), 0);  // neither readable nor writable
+    ::chmod((folder + "/$e/docs").c_str(), 0555);    // read-only, as unzip may leave one
     ::chmod((folder + "/closed").c_str(), 0);
     ::_exit(host::posix::removeTree(folder) && !exists(folder) ? 0 : 1);
   }

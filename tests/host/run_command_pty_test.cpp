@@ -56,7 +56,7 @@ TEST_F(CommandOnATerminal, OutputOnTheTerminalsOwnScreenThenThePauseThenTheFullS
   const std::size_t pause = output.find("Press any key to continue");
   EXPECT_LT(output.find("child-output"), pause);
   EXPECT_EQ(output.find("\x1b[?1049h", left), std::string::npos);  // still outside until the key
-  ASSERT_EQ(::write(master, "\x1b[B", 3), 3);  // an arrow key: read whole, nothing echoed
+  ASSERT_EQ(::write(master, "\x1b[B", 3), 3);                      // an arrow key: read whole, nothing echoed
   ASSERT_TRUE(readUntil("\x1b[?1049h", pause));
   ASSERT_TRUE(readUntil("\x1b[?1049l", output.find("\x1b[?1049h", pause)));  // the exit leaves it again
 

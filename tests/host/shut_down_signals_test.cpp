@@ -121,9 +121,7 @@ TEST_F(ShutDownSignals, EndTheProgramWhileACallBlocks) {
     output.clear();
     termios before{};
     ASSERT_EQ(::tcgetattr(observer, &before), 0);
-    startProgram([&fifo] {
-      [[maybe_unused]] const int fd = ::open(fifo.c_str(), O_RDONLY);
-    });
+    startProgram([&fifo] { [[maybe_unused]] const int fd = ::open(fifo.c_str(), O_RDONLY); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // well inside the open by now
     const int status = signalAndWait(sig);
     ASSERT_TRUE(WIFEXITED(status)) << status;

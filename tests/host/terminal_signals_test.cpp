@@ -122,8 +122,8 @@ TEST_F(SignalledTerminal, FatalSignalsRestoreTheTerminal) {
     // Everything turned on was turned off.
     const std::size_t entered = output.find("\x1b[?1049h");
     ASSERT_NE(entered, std::string::npos);
-    for (const char* off : {"\x1b[?2026l", "\x1b[<u", "\x1b[?1004l", "\x1b[?2004l", "\x1b[?1006l", "\x1b[?1002l", "\x1b[?1000l",
-                            "\x1b[?25h", "\x1b[?1049l"}) {
+    for (const char* off : {"\x1b[?2026l", "\x1b[<u", "\x1b[?1004l", "\x1b[?2004l", "\x1b[?1006l", "\x1b[?1002l",
+                            "\x1b[?1000l", "\x1b[?25h", "\x1b[?1049l"}) {
       EXPECT_GT(output.find(off, entered), entered) << off + 1;
     }
     termios after{};

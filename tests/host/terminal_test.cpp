@@ -64,7 +64,9 @@ class PtyTerminal : public ::testing::Test {
     }
     return out;
   }
-  void type(const std::string& bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   bool slaveIsCanonical() {
     termios t{};
     ::tcgetattr(tty.fd(), &t);
@@ -222,7 +224,7 @@ TEST_F(PtyTerminal, SmallTerminalShowsOneNotice) {
     page[0] = {'P', 0x1F};
     terminal->present(frame());
     EXPECT_EQ(output(), "") << size;  // nothing drawn over the notice
-    resize(24, 80);  // 80 x 24 is enough
+    resize(24, 80);                   // 80 x 24 is enough
     terminal->leaveFullScreen(page);
     output();
     terminal->enterFullScreen();

@@ -51,7 +51,9 @@ class VtScreen {
   int highestRowAddressed() const { return highest_; }
 
  private:
-  void clear() { cells_.assign(static_cast<std::size_t>(rows_), std::u32string(static_cast<std::size_t>(columns_), U' ')); }
+  void clear() {
+    cells_.assign(static_cast<std::size_t>(rows_), std::u32string(static_cast<std::size_t>(columns_), U' '));
+  }
 
   void put(char32_t ch) {
     if (column_ < columns_) cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)] = ch;

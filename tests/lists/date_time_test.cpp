@@ -36,7 +36,10 @@ TEST(LocalClock, AgreesWithTheCLibrary) {
       }
     }
   }
-  if (old != nullptr) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  if (old != nullptr)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 

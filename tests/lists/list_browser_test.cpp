@@ -67,8 +67,8 @@ struct MoveCase {
 
 TEST_F(ListBrowserTest, KeysMoveTheBarAndTheList) {
   const MoveCase cases[] = {
-      {40, {Key::PageDown}, 0, 17},  // first to the bottom row
-      {40, {Key::PageDown, Key::PageDown}, 17, 17},  // then a full page
+      {40, {Key::PageDown}, 0, 17},                                 // first to the bottom row
+      {40, {Key::PageDown, Key::PageDown}, 17, 17},                 // then a full page
       {40, {Key::PageDown, Key::PageDown, Key::PageDown}, 23, 17},  // never past the end
       {40, {Key::End}, 23, 17},
       {40, {Key::End, Key::Down}, 23, 17},  // Down on the last entry does nothing
@@ -102,22 +102,24 @@ TEST_F(ListBrowserTest, KeysMoveTheBarAndTheList) {
       char indicator[16];
       std::snprintf(indicator, sizeof indicator, "[%04d]", (highlighted + 1) % 10000);
       EXPECT_EQ(text(1, 4, 6, 6), indicator);
-      EXPECT_EQ(text(1, 23, 0, 30), " Path => /data/files/" + std::string(directoryList.entries[static_cast<std::size_t>(highlighted)].name()) + "     ");
+      EXPECT_EQ(text(1, 23, 0, 30),
+                " Path => /data/files/" +
+                    std::string(directoryList.entries[static_cast<std::size_t>(highlighted)].name()) + "     ");
     }
   }
 }
 
 TEST_F(ListBrowserTest, TaggingCountsAndMovesDown) {
   fill(20);
-  letter('t');        // tags f000, bar to 2
-  letter('T');        // tags f001, bar to 3
+  letter('t');  // tags f000, bar to 2
+  letter('T');  // tags f001, bar to 3
   term().key(Key::Up);
-  letter('t');        // f001 already tagged: no count, still moves down
-  letter('u');        // f002 untagged: nothing, moves down
+  letter('t');  // f001 already tagged: no count, still moves down
+  letter('u');  // f002 untagged: nothing, moves down
   term().key(Key::Up);
   term().key(Key::Up);
   term().key(Key::Up);
-  letter('u');        // untags f000
+  letter('u');  // untags f000
   term().key(Key::Enter);
   browseDirectory();
   EXPECT_FALSE(directoryList.entries[0].tagged());
@@ -126,7 +128,7 @@ TEST_F(ListBrowserTest, TaggingCountsAndMovesDown) {
   EXPECT_EQ(directoryList.tagCount, 1);
   EXPECT_EQ(windowCursor[kDir], 2);
   EXPECT_EQ(static_cast<std::uint8_t>(text(1, 6, 38, 1)[0]), 0xFB);  // the tag column on screen
-  EXPECT_EQ(text(1, 22, 37, 2), " 1");  // the count's last digit at column 38
+  EXPECT_EQ(text(1, 22, 37, 2), " 1");                               // the count's last digit at column 38
   EXPECT_EQ(attrAt(1, 22, 38), 7 * 16 + 0);
 }
 
@@ -139,7 +141,7 @@ TEST_F(ListBrowserTest, TagCountMovesTaggedAsItGrowsAndShrinks) {
     std::string field;  // columns 23-38
   };
   const Case cases[] = {
-      {9998, 't', "     Tagged 9999"},  {9999, 't', "    Tagged 10000"},   {99999, 't', "   Tagged 100000"},
+      {9998, 't', "     Tagged 9999"},   {9999, 't', "    Tagged 10000"},  {99999, 't', "   Tagged 100000"},
       {999999, 't', "  Tagged 1000000"}, {10000, 'u', "     Tagged 9999"}, {1000000, 'u', "   Tagged 999999"},
   };
   for (const Case& c : cases) {
@@ -170,9 +172,9 @@ TEST_F(ListBrowserTest, ScrollBarThumbRows) {
   const ThumbCase cases[] = {
       {{}, 6},
       {{Key::End}, 20},
-      {{Key::Down}, 6},                       // (2 * 15 - 7) / 100 = 0
-      {{Key::PageDown, Key::PageDown}, 11},   // entry 34: (34 * 15 - 7) / 100 = 5
-      {{Key::End, Key::Up}, 20},              // entry 99: (99 * 15 - 7) / 100 = 14
+      {{Key::Down}, 6},                                                    // (2 * 15 - 7) / 100 = 0
+      {{Key::PageDown, Key::PageDown}, 11},                                // entry 34: (34 * 15 - 7) / 100 = 5
+      {{Key::End, Key::Up}, 20},                                           // entry 99: (99 * 15 - 7) / 100 = 14
       {{Key::PageDown, Key::PageDown, Key::PageDown, Key::PageDown}, 16},  // entry 68: 1013 / 100 = 10
   };
   for (const ThumbCase& c : cases) {
@@ -182,7 +184,8 @@ TEST_F(ListBrowserTest, ScrollBarThumbRows) {
     term().key(Key::Enter);
     browseDirectory();
     for (int r = 6; r <= 20; ++r)
-      EXPECT_EQ(static_cast<std::uint8_t>(text(1, r, 39, 1)[0]), r == c.row ? 0x09 : 0xB0) << c.keys.size() << " row " << r;
+      EXPECT_EQ(static_cast<std::uint8_t>(text(1, r, 39, 1)[0]), r == c.row ? 0x09 : 0xB0)
+          << c.keys.size() << " row " << r;
     EXPECT_EQ(text(1, 5, 39, 1), "\x18");
     EXPECT_EQ(text(1, 21, 39, 1), "\x19");
     EXPECT_EQ(attrAt(1, 12, 39), 2 * 16 + 15);
@@ -190,8 +193,8 @@ TEST_F(ListBrowserTest, ScrollBarThumbRows) {
   }
   EXPECT_EQ(thumbOffset(0, 1, 100, 17), 0);
   EXPECT_EQ(thumbOffset(83, 17, 100, 17), 14);
-  EXPECT_EQ(thumbOffset(0, 1, 1, 17), 0);    // a single entry is the first
-  EXPECT_EQ(thumbOffset(0, 2, 2, 17), 14);   // and the last of two is the last
+  EXPECT_EQ(thumbOffset(0, 1, 1, 17), 0);                   // a single entry is the first
+  EXPECT_EQ(thumbOffset(0, 2, 2, 17), 14);                  // and the last of two is the last
   EXPECT_EQ(thumbOffset(0, 3, 12, 12), (3 * 10 - 5) / 12);  // a dialog list of 12 rows
 }
 
@@ -242,10 +245,8 @@ TEST_F(ListBrowserTest, ReturnKeysAndSwitches) {
   };
   const ReturnCase cases[] = {
       {host::keyEvent(Key::Esc), host::kAltEvent, 0},  // Esc alone in a panel opens the menu bar
-      {host::keyEvent(Key::F10), host::scan::kF10, kDir},
-      {host::keyEvent(Key::F9), host::scan::kF9, kDir},
-      {host::charEvent(U'v'), host::scan::kV, kDir},
-      {host::charEvent(U'd'), host::scan::kD, kDir},
+      {host::keyEvent(Key::F10), host::scan::kF10, kDir}, {host::keyEvent(Key::F9), host::scan::kF9, kDir},
+      {host::charEvent(U'v'), host::scan::kV, kDir},      {host::charEvent(U'd'), host::scan::kD, kDir},
       {host::charEvent(U'r'), host::scan::kR, kDir},
   };
   fill(3);
@@ -346,7 +347,7 @@ TEST_F(ListBrowserTest, WheelMovesListsAsThreeArrowKeys) {
       {kDir, 5, {Key::Down}},
       {kDir, 2, {Key::Down, Key::Down}},
       {kDir, 0, {Key::Down}},
-      {10, 30, down6},  // the dialogs' directory list
+      {10, 30, down6},                                                 // the dialogs' directory list
       {9, 30, {Key::Down, Key::Down, Key::Down, Key::Down, Key::Up}},  // and their archive list
   };
   const RecordSource names = [](int i) {
@@ -384,7 +385,8 @@ TEST_F(ListBrowserTest, WheelMovesListsAsThreeArrowKeys) {
     } else {
       browseList(c.window, names, {9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14}, {0, 7}, {7, 0});
     }
-    return Result{frame::state.lastKey, frame::state.currentWindow, windowTop[w], windowCursor[w], frame::screen.pages[1]};
+    return Result{frame::state.lastKey, frame::state.currentWindow, windowTop[w], windowCursor[w],
+                  frame::screen.pages[1]};
   };
   for (const WheelCase& c : cases) {
     const Result keys = run(c, false);
@@ -443,23 +445,27 @@ TEST_F(ListBrowserTest, PanelClicks) {
     int top, bar, window;
   };
   const ClickCase cases[] = {
-      {9, 5, 0, 0, 5, kDir},                              // select row 5
-      {5, 5, 0, 0, 2, kDir},                              // on the bar: tags, bar moves down
-      {5, 39, 0, 0, 1, kDir},                             // up arrow of the scroll bar
-      {21, 39, 0, 0, 2, kDir},                            // down arrow
-      {20, 39, 0, 0, 17, kDir},                           // below the thumb: PgDn
-      {6, 39, 0, 0, 1, kDir},                             // row 6: PgUp, nothing to move
-      {10, 50, host::scan::kRight, 0, 1, kArc},           // the other panel
-      {0, 12, host::kAltEvent, 0, 1, 1},                  // the Add title
-      {24, 25, host::kAltEvent, 0, 1, 0},                 // <Alt=Menu>
-      {2, 15, host::scan::kEnter, 0, 1, kDir},            // the panel title
-      {24, 72, host::scan::kF10, 0, 1, kDir},             // <F10=Quit>
-      {24, 45, 0, 0, 2, kDir},                            // <T=Tag>: tags and moves down
-      {1, 19, host::scan::kR, 0, 1, kDir},                // the option line's letters
-      {1, 20, 0, 0, 1, kDir},                             // beside a letter: nothing
+      {9, 5, 0, 0, 5, kDir},                     // select row 5
+      {5, 5, 0, 0, 2, kDir},                     // on the bar: tags, bar moves down
+      {5, 39, 0, 0, 1, kDir},                    // up arrow of the scroll bar
+      {21, 39, 0, 0, 2, kDir},                   // down arrow
+      {20, 39, 0, 0, 17, kDir},                  // below the thumb: PgDn
+      {6, 39, 0, 0, 1, kDir},                    // row 6: PgUp, nothing to move
+      {10, 50, host::scan::kRight, 0, 1, kArc},  // the other panel
+      {0, 12, host::kAltEvent, 0, 1, 1},         // the Add title
+      {24, 25, host::kAltEvent, 0, 1, 0},        // <Alt=Menu>
+      {2, 15, host::scan::kEnter, 0, 1, kDir},   // the panel title
+      {24, 72, host::scan::kF10, 0, 1, kDir},    // <F10=Quit>
+      {24, 45, 0, 0, 2, kDir},                   // <T=Tag>: tags and moves down
+      {1, 19, host::scan::kR, 0, 1, kDir},       // the option line's letters
+      {1, 20, 0, 0, 1, kDir},                    // beside a letter: nothing
       // Frame lines, the header rows and the path line do nothing.
-      {2, 5, 0, 0, 1, kDir}, {3, 10, 0, 0, 1, kDir}, {4, 10, 0, 0, 1, kDir}, {22, 10, 0, 0, 1, kDir},
-      {23, 10, 0, 0, 1, kDir}, {12, 0, 0, 0, 1, kDir},
+      {2, 5, 0, 0, 1, kDir},
+      {3, 10, 0, 0, 1, kDir},
+      {4, 10, 0, 0, 1, kDir},
+      {22, 10, 0, 0, 1, kDir},
+      {23, 10, 0, 0, 1, kDir},
+      {12, 0, 0, 0, 1, kDir},
   };
   for (const ClickCase& c : cases) {
     frame::state.currentWindow = kDir;
@@ -563,7 +569,11 @@ TEST_F(ListBrowserTest, ArchivePathLineFollowsItsLineThroughSorts) {
   frame::state.focusedPanel = frame::state.currentWindow = kArc;
   archiveList.clear(kNoArchiveText);
   const std::pair<const char*, std::uint64_t> members[] = {
-      {"docs/zeta.txt", 1}, {"src/alpha.c", 300}, {"a/very/" "long/path/that/goes/on/and/on/for/a/while/to/pass/seventy/columns/mid.h", 20}};
+      {"docs/zeta.txt", 1},
+      {"src/alpha.c", 300},
+      {"a/very/"
+       "long/path/that/goes/on/and/on/for/a/while/to/pass/seventy/columns/mid.h",
+       20}};
   for (const auto& [path, length] : members) {
     archiveList.addMember(path, path, false, length, 0);
   }
@@ -589,9 +599,10 @@ TEST_F(ListBrowserTest, PositionIndicatorDigits) {
     int count, top, bar, panel;
     std::string shown;  // columns 5-11 (Directory) or 45-51 (Archive)
   };
-  const IndicatorCase cases[] = {
-      {20, 0, 12, kDir, " [0012]"}, {20000, 12340, 5, kDir, " 12345]"},  // five digits overwrite the "["
-      {200000, 123440, 6, kArc, "123446]"}, {9999, 9982, 17, kArc, " [9999]"}};
+  const IndicatorCase cases[] = {{20, 0, 12, kDir, " [0012]"},
+                                 {20000, 12340, 5, kDir, " 12345]"},  // five digits overwrite the "["
+                                 {200000, 123440, 6, kArc, "123446]"},
+                                 {9999, 9982, 17, kArc, " [9999]"}};
   for (const IndicatorCase& c : cases) {
     frame::state.currentWindow = c.panel;
     frame::state.currentDir = "/";
@@ -616,9 +627,7 @@ TEST_F(ListBrowserTest, PositionIndicatorLeavesNoStaleDigits) {
   const std::vector<Step> steps = {
       {200000, 199983, 17, "Name200000]"},  // End
       {200000, 0, 1, "Name [0001]"},        // Home
-      {1234567, 1234550, 17, "Nam1234567]"},
-      {1234567, 99989, 10, "Name 99999]"},
-      {1234567, 0, 3, "Name [0003]"},
+      {1234567, 1234550, 17, "Nam1234567]"}, {1234567, 99989, 10, "Name 99999]"}, {1234567, 0, 3, "Name [0003]"},
   };
   for (const int panel : {kDir, kArc}) {
     const auto w = static_cast<std::size_t>(panel);
@@ -655,11 +664,11 @@ TEST_F(ListBrowserTest, DialogClicks) {
       {kDirs, 14, 9, 30, 0, 1},                           // another button
       {kArcs, 9, 9, 50, 0, 2},                            // the input button
       {kArcs, 10, 9, 50, 0, 2},
-      {kArcs, 10, 12, 30, 0, 1},                          // the archive list, from the directory list
+      {kArcs, 10, 12, 30, 0, 1},  // the archive list, from the directory list
       {kArcs, 11, 9, 50, host::scan::kEnter, kNoField},
       {kArcs, 11, 12, 10, 0, 0},
       {kArcs, 11, 12, 30, 0, 1},
-      {kDirs, 10, 3, 30, host::scan::kEsc, kNoField},     // above the dialog's rows
+      {kDirs, 10, 3, 30, host::scan::kEsc, kNoField},  // above the dialog's rows
   };
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.window << " " << c.row << "," << c.column);
@@ -675,12 +684,12 @@ TEST_F(ListBrowserTest, DialogClicks) {
     const bool lists = c.window == 9 || c.window == 10;
     int chosen = kNoField;
     if (lists) {
-      chosen = browseList(c.window, names, {9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14}, {0, 7},
-                          {7, 0}, BrowseMode::Browse, c.dialog);
+      chosen = browseList(c.window, names, {9, 20, c.window == 10 ? 6 : 26, c.window == 10 ? 17 : 14}, {0, 7}, {7, 0},
+                          BrowseMode::Browse, c.dialog);
     } else {
       const int row = c.window == 11 ? 9 : 9 + 2 * (c.window - 12);
-      chosen = browseList(c.window, names, {row, row, c.window == 11 ? 44 : 28, 11}, {3, 0}, {0, 7},
-                          BrowseMode::Browse, c.dialog);
+      chosen = browseList(c.window, names, {row, row, c.window == 11 ? 44 : 28, 11}, {3, 0}, {0, 7}, BrowseMode::Browse,
+                          c.dialog);
     }
     EXPECT_EQ(frame::state.lastKey, c.lastKey);
     EXPECT_EQ(chosen, c.chosenField);

@@ -127,9 +127,12 @@ TEST_F(PanelLineTest, CounterLineFieldsNeverTouch) {
 }
 
 TEST_F(PanelLineTest, AnyBytesKeepTheLayout) {
-  const std::string names[] = {
-      std::string("bad\xff\xfe.t\x80t"), std::string("ctl\x01\x1b[2J.x\ty"), "   .   ", std::string(300, 'n') + ".ext",
-      "caf\xc3\xa9.txt", std::string("\xe2\x82\xac\xf0\x9f\x98\x80") + "." + std::string(50, 'e')};
+  const std::string names[] = {std::string("bad\xff\xfe.t\x80t"),
+                               std::string("ctl\x01\x1b[2J.x\ty"),
+                               "   .   ",
+                               std::string(300, 'n') + ".ext",
+                               "caf\xc3\xa9.txt",
+                               std::string("\xe2\x82\xac\xf0\x9f\x98\x80") + "." + std::string(50, 'e')};
   for (const std::string& n : names) {
     const std::string shown = shownName(n);
     const PanelLine line = formatPanelLine(shown, 42, utc(2010, 3, 4, 5, 6));
@@ -195,14 +198,16 @@ TEST_F(PanelLineTest, EntriesKeepTheirNamesAndDrawTheirLines) {
   dos.dosDate = (13 << 9) | (7 << 5) | 5;
   dos.dosTime = (9 << 11) | (5 << 5);
   list.addMember("a/dir/", "a/dir/", false, 0, 0);
-  for (int i = 0; i < 200; ++i) list.addFile(std::string(1000, static_cast<char>('a' + i % 26)), 0, 0);  // several blocks
+  for (int i = 0; i < 200; ++i)
+    list.addFile(std::string(1000, static_cast<char>('a' + i % 26)), 0, 0);  // several blocks
 
   struct Case {
     std::string stored, member, path, name, line;
   };
   const Case cases[] = {
       {"notes.txt", "", "notes.txt", "notes.txt", "notes    txt       12 02-03-01 04:05  "},
-      {"src/util/Main.Txt", "src/util/Main.Txt", "src/util/Main.Txt", "Main.Txt", "Main     Txt        7 12-31-99 23:59  "},
+      {"src/util/Main.Txt", "src/util/Main.Txt", "src/util/Main.Txt", "Main.Txt",
+       "Main     Txt        7 12-31-99 23:59  "},
       {"DOC\\R\x8aSUM\xc9.TXT", "DOC\\R\x8aSUM\xc9.TXT", "DOC/R\x8aSUM\xc9.TXT", "R\x8aSUM\xc9.TXT",
        "R\x8aSUM\xc9   TXT        3 07-05-93 09:05  "},
       {"a/dir/", "a/dir/", "a/dir/", "dir", "dir                 0 01-01-70 00:00  "},
@@ -232,9 +237,11 @@ TEST_F(PanelLineTest, ControlBytesShowAsQuestionMarksInEveryEncoding) {
       {"tab\there\x7f", true, "tab?here?"},
       {"tab\there\x7f", false, "tab?here?"},
       {std::string("nul\0z", 5), true, "nul?z"},
-      {"\x80\x8f\xe1", true, "\x80\x8f\xe1"},      // code page 437 bytes as they are
-      {"\xc3\x87\xc3\x85", false, "\x80\x8f"},    // the same letters in UTF-8
-      {"\xc2\x9b" "1m", false, "?1m"},                 // a C1 control in UTF-8
+      {"\x80\x8f\xe1", true, "\x80\x8f\xe1"},   // code page 437 bytes as they are
+      {"\xc3\x87\xc3\x85", false, "\x80\x8f"},  // the same letters in UTF-8
+      {"\xc2\x9b"
+       "1m",
+       false, "?1m"},  // a C1 control in UTF-8
   };
   for (const Case& c : cases) EXPECT_EQ(shownText(c.name, c.cp437), c.shown) << c.name;
 }

@@ -44,14 +44,10 @@ class SortOrdersTest : public ::testing::Test {
 };
 
 const std::vector<Item> kItems = {
-    {"zeta.txt", 10, utc(1998, 5, 1)},
-    {"Alpha.txt", 1234567890, utc(1999, 12, 31, 23, 59)},
-    {"beta.c", 99999999, utc(2000, 1, 1)},
-    {"alpha.c", 100000000, utc(1985, 3, 3)},
-    {"README", 10, utc(2024, 6, 1)},
-    {"gamma.TXT", 10, utc(1999, 1, 1)},
-    {"alpha.txt", 5, utc(2000, 1, 1)},
-    {".hidden", 0, utc(1998, 12, 31)},
+    {"zeta.txt", 10, utc(1998, 5, 1)},     {"Alpha.txt", 1234567890, utc(1999, 12, 31, 23, 59)},
+    {"beta.c", 99999999, utc(2000, 1, 1)}, {"alpha.c", 100000000, utc(1985, 3, 3)},
+    {"README", 10, utc(2024, 6, 1)},       {"gamma.TXT", 10, utc(1999, 1, 1)},
+    {"alpha.txt", 5, utc(2000, 1, 1)},     {".hidden", 0, utc(1998, 12, 31)},
 };
 
 struct OrderCase {

@@ -14,8 +14,8 @@ namespace lists {
 namespace {
 
 std::string randomName(std::mt19937& rng) {
-  static const std::string pieces[] = {"readme", "README", "a", "A", "longsharedprefix", "Longsharedprefix",
-                                       "x.y", ".hidden", "\xe9t\xe9", "z", "file10", "file9"};
+  static const std::string pieces[] = {"readme", "README",  "a",         "A", "longsharedprefix", "Longsharedprefix",
+                                       "x.y",    ".hidden", "\xe9t\xe9", "z", "file10",           "file9"};
   static const std::string exts[] = {"", ".txt", ".TXT", ".zip", ".tar.gz", "."};
   std::uniform_int_distribution<int> piece(0, 11), ext(0, 5), count(1, 3);
   std::string name;
@@ -39,9 +39,8 @@ TEST(SortReference, MatchesStablePassesOnRandomLists) {
     const std::vector<PanelEntry>& entries = list.entries;
     for (int order : {kByName, kByExtension, kByLength, kByDate}) {
       std::vector<PanelEntry> expected = entries;
-      std::stable_sort(expected.begin(), expected.end(), [](const PanelEntry& a, const PanelEntry& b) {
-        return compareNames(a.name(), b.name()) < 0;
-      });
+      std::stable_sort(expected.begin(), expected.end(),
+                       [](const PanelEntry& a, const PanelEntry& b) { return compareNames(a.name(), b.name()) < 0; });
       std::stable_sort(expected.begin(), expected.end(), [order](const PanelEntry& a, const PanelEntry& b) {
         switch (order) {
           case kByExtension: {
@@ -59,7 +58,8 @@ TEST(SortReference, MatchesStablePassesOnRandomLists) {
       sortEntries(got, order);
       ASSERT_EQ(got.size(), expected.size());
       for (std::size_t i = 0; i < got.size(); ++i)
-        ASSERT_EQ(got[i].memberPath(), expected[i].memberPath()) << "round " << round << " order " << order << " at " << i;
+        ASSERT_EQ(got[i].memberPath(), expected[i].memberPath())
+            << "round " << round << " order " << order << " at " << i;
     }
   }
 }

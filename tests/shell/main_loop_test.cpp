@@ -55,7 +55,7 @@ TEST_F(MainLoopTest, StartsOnTheArchivePanelAndSwitchesFocus) {
     EXPECT_EQ(attrAt(1, 2, 55), 0x07);  // the Archive title focused
     EXPECT_EQ(text(1, 5, 41, 38), std::string(lists::kNoArchiveText.substr(0, 38)));
     EXPECT_EQ(attrAt(1, 5, 41), 0x4F);
-    EXPECT_EQ(attrAt(1, 5, 1), 0x17);   // the Directory panel without a bar
+    EXPECT_EQ(attrAt(1, 5, 1), 0x17);  // the Directory panel without a bar
     EXPECT_EQ(text(1, 22, 1, 7), "3 Files");
   });
   term().key(Key::Left);

@@ -68,8 +68,9 @@ TEST_F(MainScreenTest, FixedTexts) {
   const std::string bar = menuBarText();
   ASSERT_EQ(bar.size(), 80u);
   EXPECT_EQ(bar[62], '\x07');
-  const std::pair<int, std::string> titles[] = {{2, "Extract"}, {11, "Add"},  {16, "Move"}, {22, "Delete"}, {30, "Remark"},
-                                                {38, "List"},   {44, "SFX"}, {49, "Sort"}, {55, "File"}};
+  const std::pair<int, std::string> titles[] = {{2, "Extract"}, {11, "Add"},    {16, "Move"},
+                                                {22, "Delete"}, {30, "Remark"}, {38, "List"},
+                                                {44, "SFX"},    {49, "Sort"},   {55, "File"}};
   for (const auto& [column, word] : titles) EXPECT_EQ(bar.substr(static_cast<std::size_t>(column), word.size()), word);
   ASSERT_EQ(kKeyHelpText.size(), 80u);
   EXPECT_EQ(kKeyHelpText.substr(1, 10), "QUELBY 2.9");
@@ -91,7 +92,8 @@ struct ExpectedPage {
   }
 };
 
-ExpectedPage expectedPage(int focused, const std::string& dir, const std::string& archive, const std::string& pathLine) {
+ExpectedPage expectedPage(int focused, const std::string& dir, const std::string& archive,
+                          const std::string& pathLine) {
   ExpectedPage e;
   const bool left = focused == kDir;
   const int fgLeft = left ? 0 : 8, fgRight = left ? 8 : 0;
@@ -120,10 +122,12 @@ ExpectedPage expectedPage(int focused, const std::string& dir, const std::string
       }
     }
     if (isFocused) {
-      for (int r = 5; r <= 21; ++r) e.put(r, c0 + 39, r == 5 ? "\x18" : r == 21 ? "\x19" : r == 6 ? "\x09" : "\xB0", 0x2F);
+      for (int r = 5; r <= 21; ++r)
+        e.put(r, c0 + 39, r == 5 ? "\x18" : r == 21 ? "\x19" : r == 6 ? "\x09" : "\xB0", 0x2F);
       if (list.count() > 0) e.put(4, c0 + 6, "[0001]", 0x70);
     }
-    if (list.count() > 0) e.put(22, c0 + 1, lists::counterLineText(list.count(), list.lengthTotal, list.tagCount), frame);
+    if (list.count() > 0)
+      e.put(22, c0 + 1, lists::counterLineText(list.count(), list.lengthTotal, list.tagCount), frame);
   }
   e.put(2, 14, " Directory ", left ? 0x07 : 0x78);
   e.put(2, 55, " Archive ", left ? 0x78 : 0x07);

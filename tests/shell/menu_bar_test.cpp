@@ -74,7 +74,8 @@ TEST_F(MenuBarTest, OpenAndCloseRestoresTheScreenExactly) {
     EXPECT_EQ(frame::state.currentWindow, kDir);
     for (int i = 0; i < host::kRows * host::kColumns; ++i)
       ASSERT_EQ(frame::screen.pages[1][static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)])
-          << "menu " << m << " cell " << i / 80 << "," << i % 80 << "\n" << testing_support::dump(1);
+          << "menu " << m << " cell " << i / 80 << "," << i % 80 << "\n"
+          << testing_support::dump(1);
   }
 }
 
@@ -90,8 +91,8 @@ TEST_F(MenuBarTest, OpenMenuShowsTitleItemsBoxAndDescription) {
     EXPECT_EQ(attrAt(1, 3, 54), 0x30);
     EXPECT_EQ(text(1, 5, 54, 21), " Search ...          ");
     EXPECT_EQ(text(1, 6, 53, 23), "\xC0" + std::string(21, '\xC4') + "\xD9");
-    EXPECT_EQ(attrAt(1, 7, 60), 0x08);   // shadow below
-    EXPECT_EQ(attrAt(1, 3, 76), 0x08);   // shadow right
+    EXPECT_EQ(attrAt(1, 7, 60), 0x08);  // shadow below
+    EXPECT_EQ(attrAt(1, 3, 76), 0x08);  // shadow right
     const std::string description = "Copy directory files";
     EXPECT_EQ(row(1, 24), std::string(30, ' ') + description + std::string(30, ' '));
     EXPECT_EQ(attrAt(1, 24, 0), 0x30);
@@ -179,8 +180,8 @@ TEST_F(MenuBarTest, ClicksInAnOpenMenu) {
     int row, column;
   };
   // Outside the items, the bar's row 0 outside the titles, the shadow: Esc.
-  for (const CloseCase c : {CloseCase{10, 60}, CloseCase{0, 0}, CloseCase{0, 65}, CloseCase{2, 53}, CloseCase{3, 76},
-                            CloseCase{1, 60}}) {
+  for (const CloseCase c :
+       {CloseCase{10, 60}, CloseCase{0, 0}, CloseCase{0, 65}, CloseCase{2, 53}, CloseCase{3, 76}, CloseCase{1, 60}}) {
     openMenu(8);
     term().click(c.row, c.column);
     runMenuBar(frame::state.currentWindow);

@@ -62,8 +62,8 @@ TEST_F(SpecialFiles, AFifoAsArchiveNameIsRefusedAndTheArchivePanelStays) {
   Clock::time_point typed{}, answered{};
   std::string message;
   shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
-    t.key(Key::Enter);                          // the banner
-    t.key(Key::Enter);                          // the archive dialog
+    t.key(Key::Enter);                                            // the banner
+    t.key(Key::Enter);                                            // the archive dialog
     for (Key k : {Key::Right, Key::Right, Key::Enter}) t.key(k);  // its Input button
     t.type(U"pipe.zip");
     t.then([&] { typed = Clock::now(); });

@@ -123,8 +123,7 @@ TEST(StartUp, StateAfterStartAndF10FromThePanels) {
       EXPECT_EQ(frame::screen.shownPage, 1);
       EXPECT_EQ(frame::state.currentWindow, frame::window::kArchivePanel);
       EXPECT_EQ(frame::state.focusedPanel, frame::window::kArchivePanel);
-      EXPECT_EQ(text(1, 24, 0, 80),
-                " QUELBY 2.9           <Alt=Menu> <V=View> <T=Tag> <U=Untag> <F9=DOS> <F10=Quit> ");
+      EXPECT_EQ(text(1, 24, 0, 80), " QUELBY 2.9           <Alt=Menu> <V=View> <T=Tag> <U=Untag> <F9=DOS> <F10=Quit> ");
       EXPECT_EQ(text(1, 0, 0, 62), "  Extract  Add  Move  Delete  Remark  List  SFX  Sort  File   ");
       EXPECT_EQ(text(1, 0, 62, 1), "\x07");
       EXPECT_EQ(text(1, 2, 55, 9), " Archive ");

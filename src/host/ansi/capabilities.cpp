@@ -44,12 +44,10 @@ Capabilities detectCapabilities(const EnvironmentLookup& getVariable) {
 
   // Terminals known to take 24-bit colour even when they do not say so.
   const bool knownTrueColour =
-      caps.kind == TerminalKind::Kitty || caps.kind == TerminalKind::Alacritty ||
-      caps.kind == TerminalKind::Tmux || startsWith(term, "foot") || startsWith(term, "wezterm") ||
-      isSet(getVariable("WEZTERM_EXECUTABLE")) || program == "WezTerm" ||
-      isSet(getVariable("KONSOLE_VERSION")) || isSet(getVariable("VTE_VERSION")) ||
-      program == "iTerm.app" || program == "ghostty" || program == "vscode" ||
-      startsWith(term, "xterm-ghostty");
+      caps.kind == TerminalKind::Kitty || caps.kind == TerminalKind::Alacritty || caps.kind == TerminalKind::Tmux ||
+      startsWith(term, "foot") || startsWith(term, "wezterm") || isSet(getVariable("WEZTERM_EXECUTABLE")) ||
+      program == "WezTerm" || isSet(getVariable("KONSOLE_VERSION")) || isSet(getVariable("VTE_VERSION")) ||
+      program == "iTerm.app" || program == "ghostty" || program == "vscode" || startsWith(term, "xterm-ghostty");
 
   switch (caps.kind) {
     case TerminalKind::LinuxConsole:

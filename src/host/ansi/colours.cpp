@@ -10,11 +10,13 @@ namespace {
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
 // The standard VGA text palette in 6-bit levels, BIOS order.
+// clang-format off
 constexpr std::array<Rgb6, 16> kStandard = {{
     {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21},
     {63, 63, 63},
 }};
+// clang-format on
 
 int square(int v) { return v * v; }
 
@@ -96,9 +98,7 @@ ColourCode resolveColour(ColourMode mode, bool paletteLoaded, const Palette& pal
   switch (mode) {
     case ColourMode::TrueColour: code.rgb = toRgb8(entry); break;
     case ColourMode::Cube256: code.index = nearestXterm256(toRgb8(entry)); break;
-    case ColourMode::Ansi16:
-      code.index = biosToAnsi(paletteLoaded ? (bios & 15) : nearestStandardColour(entry));
-      break;
+    case ColourMode::Ansi16: code.index = biosToAnsi(paletteLoaded ? (bios & 15) : nearestStandardColour(entry)); break;
   }
   return code;
 }

@@ -31,9 +31,7 @@ Rgb8 xterm256Colour(int index) noexcept;
 
 // BIOS order (bit 0 blue, bit 1 green, bit 2 red, bit 3 bright) to ANSI
 // order (bit 0 red, bit 1 green, bit 2 blue, bit 3 bright).
-constexpr int biosToAnsi(int bios) noexcept {
-  return ((bios & 1) << 2) | (bios & 2) | ((bios & 4) >> 2) | (bios & 8);
-}
+constexpr int biosToAnsi(int bios) noexcept { return ((bios & 1) << 2) | (bios & 2) | ((bios & 4) >> 2) | (bios & 8); }
 
 // How a colour is expressed on the wire, resolved once per palette.
 struct ColourCode {

@@ -265,7 +265,9 @@ Decoder::Step Decoder::parseSs3(std::string_view s, std::size_t& used) {
     case 'Q': emitKey(keyEvent(Key::F2, m)); break;
     case 'R': emitKey(keyEvent(Key::F3, m)); break;
     case 'S': emitKey(keyEvent(Key::F4, m)); break;
-    case 'M': emitKey(keyEvent(Key::Enter, m)); break;  // keypad Enter
+    case 'M':
+      emitKey(keyEvent(Key::Enter, m));
+      break;  // keypad Enter
     // rxvt: Ctrl with the cursor keys.
     case 'a': emitKey(keyEvent(Key::Up, mod::kCtrl)); break;
     case 'b': emitKey(keyEvent(Key::Down, mod::kCtrl)); break;
@@ -400,10 +402,18 @@ void Decoder::dispatchCsi(char prefix, std::string_view intermediates, char fina
       }
       return;
     // rxvt: Shift with the cursor keys.
-    case 'a': if (p.empty()) emitKey(keyEvent(Key::Up, mod::kShift)); return;
-    case 'b': if (p.empty()) emitKey(keyEvent(Key::Down, mod::kShift)); return;
-    case 'c': if (p.empty()) emitKey(keyEvent(Key::Right, mod::kShift)); return;
-    case 'd': if (p.empty()) emitKey(keyEvent(Key::Left, mod::kShift)); return;
+    case 'a':
+      if (p.empty()) emitKey(keyEvent(Key::Up, mod::kShift));
+      return;
+    case 'b':
+      if (p.empty()) emitKey(keyEvent(Key::Down, mod::kShift));
+      return;
+    case 'c':
+      if (p.empty()) emitKey(keyEvent(Key::Right, mod::kShift));
+      return;
+    case 'd':
+      if (p.empty()) emitKey(keyEvent(Key::Left, mod::kShift));
+      return;
     case 'Z': emitKey(keyEvent(Key::Tab, static_cast<std::uint8_t>(m | mod::kShift))); return;
     case 'u': kittyKey(p); return;
     case 'I':
@@ -433,30 +443,41 @@ void Decoder::csiTilde(int number, int modifierValue, int eventType, bool rxvtSh
   if (rxvtCtrl) m |= mod::kCtrl;
   Key k = Key::None;
   switch (number) {
-    case 1: case 7: k = Key::Home; break;
+    case 1:
+    case 7: k = Key::Home; break;
     case 2: k = Key::Insert; break;
     case 3: k = Key::Delete; break;
-    case 4: case 8: k = Key::End; break;
+    case 4:
+    case 8: k = Key::End; break;
     case 5: k = Key::PageUp; break;
     case 6: k = Key::PageDown; break;
-    case 11: case 12: case 13: case 14: case 15:
-      k = static_cast<Key>(static_cast<int>(Key::F1) + number - 11);
-      break;
-    case 17: case 18: case 19: case 20: case 21:
-      k = static_cast<Key>(static_cast<int>(Key::F6) + number - 17);
-      break;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: k = static_cast<Key>(static_cast<int>(Key::F1) + number - 11); break;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: k = static_cast<Key>(static_cast<int>(Key::F6) + number - 17); break;
     case 23: k = Key::F11; break;
     case 24: k = Key::F12; break;
     // VT220 F13 .. F20, which rxvt and the Linux console send for Shift with F3 .. F10.
-    case 25: case 26:
+    case 25:
+    case 26:
       k = static_cast<Key>(static_cast<int>(Key::F3) + number - 25);
       m |= mod::kShift;
       break;
-    case 28: case 29:
+    case 28:
+    case 29:
       k = static_cast<Key>(static_cast<int>(Key::F5) + number - 28);
       m |= mod::kShift;
       break;
-    case 31: case 32: case 33: case 34:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
       k = static_cast<Key>(static_cast<int>(Key::F7) + number - 31);
       m |= mod::kShift;
       break;
@@ -475,8 +496,8 @@ void Decoder::kittyKey(const Params& p) {
   std::uint8_t m = modifiersOf(modifierValue);
 
   if (code >= kitty::kFirstModifier && code <= kitty::kLastModifier) {
-    const bool alt = code == kitty::kLeftAlt || code == kitty::kRightAlt || code == kitty::kLeftMeta ||
-                     code == kitty::kRightMeta;
+    const bool alt =
+        code == kitty::kLeftAlt || code == kitty::kRightAlt || code == kitty::kLeftMeta || code == kitty::kRightMeta;
     if (!alt) {
       if (eventType != 3) altArmed_ = false;
       return;
@@ -500,11 +521,12 @@ void Decoder::kittyKey(const Params& p) {
     case 27: e = keyEvent(Key::Esc, m); break;
     case 13: e = keyEvent(Key::Enter, m); break;
     case 9: e = keyEvent(Key::Tab, m); break;
-    case 127: case 8: e = keyEvent(Key::Backspace, m); break;
+    case 127:
+    case 8: e = keyEvent(Key::Backspace, m); break;
     default:
       if (code >= kitty::kFirstKeypad && code <= kitty::kLastKeypad) {
-        static constexpr Key kKeys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::PageUp, Key::PageDown,
-                                        Key::Home, Key::End, Key::Insert, Key::Delete};
+        static constexpr Key kKeys[] = {Key::Left,     Key::Right, Key::Up,  Key::Down,   Key::PageUp,
+                                        Key::PageDown, Key::Home,  Key::End, Key::Insert, Key::Delete};
         const int k = code - kitty::kFirstKeypad;
         if (k <= 14 || k == 16 || k == 17) {
           e = charEvent(static_cast<char32_t>("0123456789./*-+?=,"[k]), m);

@@ -220,8 +220,8 @@ std::string Encoder::sgrFor(std::uint8_t attribute, const Palette& palette) cons
 }
 
 std::string Encoder::tooSmallNotice(int rows, int columns) {
-  const std::string text = "QUELBY needs a terminal of at least 80 x 24. This one is " +
-                           std::to_string(columns) + " x " + std::to_string(rows) + ".";
+  const std::string text = "QUELBY needs a terminal of at least 80 x 24. This one is " + std::to_string(columns) +
+                           " x " + std::to_string(rows) + ".";
   std::vector<std::string> lines;
   std::string line;
   std::size_t i = 0;

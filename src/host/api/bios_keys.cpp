@@ -74,8 +74,7 @@ std::uint16_t biosWord(Key key, char32_t character, std::uint8_t modifiers) noex
     case Key::Left: return navigationKey(scan::kLeft, modifiers);
     case Key::Right: return navigationKey(scan::kRight, modifiers);
     case Key::Char: break;
-    default:
-      return functionKey(static_cast<int>(key) - static_cast<int>(Key::F1), modifiers);
+    default: return functionKey(static_cast<int>(key) - static_cast<int>(Key::F1), modifiers);
   }
   if (character >= 128) return 0;
   const int scanCode = kAsciiScan[character];

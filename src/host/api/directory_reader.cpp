@@ -171,8 +171,8 @@ class StatCalls {
   std::mutex mutex_;
   std::condition_variable ready_, idle_;
   std::vector<std::vector<DirectoryEntry*>> chunks_;  // guarded by mutex_
-  int busy_ = 0;                                       // chunks being run; guarded by mutex_
-  bool done_ = false;                                  // guarded by mutex_
+  int busy_ = 0;                                      // chunks being run; guarded by mutex_
+  bool done_ = false;                                 // guarded by mutex_
 };
 
 // The names of a listing, each with its zero byte, in blocks that never move.

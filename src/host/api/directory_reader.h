@@ -17,8 +17,8 @@ enum class FileKind : std::uint8_t { Unknown, Regular, Directory, Link, Other };
 
 // A set of kinds, for DirectoryQuery::kinds.
 constexpr unsigned kindBit(FileKind k) { return 1u << static_cast<unsigned>(k); }
-constexpr unsigned kAnyKind = kindBit(FileKind::Unknown) | kindBit(FileKind::Regular) |
-                              kindBit(FileKind::Directory) | kindBit(FileKind::Link) | kindBit(FileKind::Other);
+constexpr unsigned kAnyKind = kindBit(FileKind::Unknown) | kindBit(FileKind::Regular) | kindBit(FileKind::Directory) |
+                              kindBit(FileKind::Link) | kindBit(FileKind::Other);
 
 struct DirectoryEntry {
   // Raw bytes, never "." or "..", followed by a zero byte; it lives as long

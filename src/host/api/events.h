@@ -6,6 +6,7 @@
 
 namespace host {
 
+// clang-format off
 enum class Key : std::uint8_t {
   None,
   Char,  // a printable character in `Event::character`
@@ -13,6 +14,7 @@ enum class Key : std::uint8_t {
   Up, Down, Left, Right,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
 };
+// clang-format on
 
 namespace mod {
 constexpr std::uint8_t kShift = 1;
@@ -30,10 +32,10 @@ enum class EventType : std::uint8_t {
   Paste,         // text: UTF-8 of a bracketed paste
   FocusIn,
   FocusOut,
-  Resize,        // rows, columns of the new size
-  Interrupt,     // Ctrl-C / Ctrl-Break: the program's shut-down
-  Suspend,       // Ctrl-Z: the terminal layer stops the program's job (taken there, never delivered)
-  Terminate,     // SIGTERM or SIGHUP: the program's shut-down
+  Resize,     // rows, columns of the new size
+  Interrupt,  // Ctrl-C / Ctrl-Break: the program's shut-down
+  Suspend,    // Ctrl-Z: the terminal layer stops the program's job (taken there, never delivered)
+  Terminate,  // SIGTERM or SIGHUP: the program's shut-down
 };
 
 struct Event {

@@ -46,7 +46,9 @@ Event mouseEvent(EventType type, int row, int column, int button) {
 }
 }  // namespace
 
-void FakeTerminal::press(int row, int column, int button) { push(mouseEvent(EventType::MousePress, row, column, button)); }
+void FakeTerminal::press(int row, int column, int button) {
+  push(mouseEvent(EventType::MousePress, row, column, button));
+}
 
 void FakeTerminal::release(int row, int column, int button) {
   push(mouseEvent(EventType::MouseRelease, row, column, button));
@@ -134,9 +136,7 @@ void FakeTerminal::writeOutside(int row, int column, std::string_view cp437, std
   }
 }
 
-void FakeTerminal::writeOutsideLine(std::string_view cp437, std::uint8_t) noexcept {
-  outsideLines.emplace_back(cp437);
-}
+void FakeTerminal::writeOutsideLine(std::string_view cp437, std::uint8_t) noexcept { outsideLines.emplace_back(cp437); }
 
 RunResult FakeProcesses::run(const std::string& commandLine, const std::string& directory) noexcept {
   calls.push_back({commandLine, directory});

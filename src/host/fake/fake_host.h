@@ -44,7 +44,10 @@ class FakeTerminal final : public Terminal {
   void typeUtf8(std::string_view text);
   void press(int row, int column, int button = 0);
   void release(int row, int column, int button = 0);
-  void click(int row, int column) { press(row, column); release(row, column); }
+  void click(int row, int column) {
+    press(row, column);
+    release(row, column);
+  }
   // One notch of the mouse wheel at a cell: Key::Up or Key::Down.
   void wheel(Key direction, int row = 12, int column = 40, std::uint8_t modifiers = 0);
   void pause(std::int64_t ms) { cursor_ += ms; }
@@ -78,7 +81,7 @@ class FakeTerminal final : public Terminal {
   int presents = 0;
   Frame last{};
   Page lastPage{};
-  Page outsidePage{};  // the terminal's own screen while outside full-screen mode
+  Page outsidePage{};                     // the terminal's own screen while outside full-screen mode
   std::vector<std::string> outsideLines;  // writeOutsideLine's lines (code page 437), in order
   // The cell the terminal shows at (row, column) of its rows: the last
   // presented frame as a terminal of `rows` rows displays it.
@@ -107,9 +110,9 @@ class FakeProcesses final : public Processes {
   RunResult runShell(const std::string& directory) noexcept override;
 
   std::vector<Call> calls;
-  std::vector<std::string> shells;  // directories the interactive shell was started in
-  RunResult result{true, 0, 0};     // what run() answers
-  bool runForReal = false;          // run the line with /bin/sh -c for real, output to /dev/null
+  std::vector<std::string> shells;         // directories the interactive shell was started in
+  RunResult result{true, 0, 0};            // what run() answers
+  bool runForReal = false;                 // run the line with /bin/sh -c for real, output to /dev/null
   std::function<void(const Call&)> onRun;  // e.g. to change files as a tool would
 };
 

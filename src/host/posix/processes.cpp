@@ -131,7 +131,8 @@ bool PosixPrinter::print(std::string_view bytes, int& errorNumber) noexcept {
     return false;
   }
   // A printer that stops reading is an error of this call, not a signal.
-  struct sigaction ignore {}, old {};
+  struct sigaction ignore {
+  }, old{};
   sigemptyset(&ignore.sa_mask);
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &old);

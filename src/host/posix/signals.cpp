@@ -31,7 +31,7 @@ constexpr std::array<int, 6> kPiped = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTST
 // How long a hung-up child group has to end before it is killed.
 constexpr int kChildGraceMs = 150;
 // The signals whose default action ends the process with a core dump.
-constexpr std::array<int, 10> kFatal = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+constexpr std::array<int, 10> kFatal = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,  SIGABRT,
                                         SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
 // Everything below runs in signal handlers: async-signal-safe calls only.
@@ -171,7 +171,8 @@ void resetSignalsForChild() noexcept {
 void setForegroundChild(pid_t child) noexcept { foregroundChild.store(child); }
 
 void stopProcessGroup() noexcept {
-  struct sigaction stop {}, old {};
+  struct sigaction stop {
+  }, old{};
   sigemptyset(&stop.sa_mask);
   stop.sa_handler = SIG_DFL;
   ::sigaction(SIGTSTP, &stop, &old);

@@ -118,7 +118,8 @@ std::optional<Child> spawnChild(const SpawnRequest& request, int& errorNumber) n
 }
 
 RunResult waitChild(const Child& child, bool ignoreInterrupts) noexcept {
-  struct sigaction ignore {}, oldInt {}, oldQuit {};
+  struct sigaction ignore {
+  }, oldInt{}, oldQuit{};
   if (ignoreInterrupts) {
     sigemptyset(&ignore.sa_mask);
     ignore.sa_handler = SIG_IGN;

@@ -18,7 +18,7 @@ namespace host::posix {
 std::vector<std::string> childEnvironment(const std::vector<std::string>& overrides = {});
 
 struct SpawnRequest {
-  std::string program;  // absolute path of the file to execute
+  std::string program;                 // absolute path of the file to execute
   std::vector<std::string> arguments;  // argv, the name first
   std::vector<std::string> environment;
   std::string directory;  // where the child runs; empty: here

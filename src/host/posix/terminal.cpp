@@ -18,9 +18,9 @@ namespace host::posix {
 namespace {
 
 constexpr int kBlinkMs = 500;
-constexpr int kDrainMs = 200;      // longest wait for the terminal's last reports at exit
+constexpr int kDrainMs = 200;         // longest wait for the terminal's last reports at exit
 constexpr char kLinuxShiftState = 6;  // TIOCLINUX subcode: the console's shift state
-constexpr int kAltBit = 1 << 3;        // KG_ALT of <linux/keyboard.h>
+constexpr int kAltBit = 1 << 3;       // KG_ALT of <linux/keyboard.h>
 
 std::string cup(int row, int column) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
@@ -43,12 +43,13 @@ PosixTerminal::PosixTerminal(Tty& tty, const ansi::Capabilities& caps, Clock& cl
     : tty_(tty), caps_(caps), clock_(clock), encoder_(caps) {}
 
 std::string PosixTerminal::enterSequence() const {
-  std::string s = "\x1b[?1049h"  // alternate screen (cursor saved)
-                  "\x1b[?25l"    // cursor hidden
-                  "\x1b[?7l"     // no autowrap: the last column never scrolls
-                  "\x1b[?1000h\x1b[?1002h\x1b[?1006h"  // presses, motion while held, SGR form
-                  "\x1b[?2004h"  // bracketed paste
-                  "\x1b[?1004h";  // focus reports
+  std::string s =
+      "\x1b[?1049h"                        // alternate screen (cursor saved)
+      "\x1b[?25l"                          // cursor hidden
+      "\x1b[?7l"                           // no autowrap: the last column never scrolls
+      "\x1b[?1000h\x1b[?1002h\x1b[?1006h"  // presses, motion while held, SGR form
+      "\x1b[?2004h"                        // bracketed paste
+      "\x1b[?1004h";                       // focus reports
   if (caps_.kittyKeyboard) s += "\x1b[>" + std::to_string(ansi::kKittyFlags) + "u";  // push flags
   return s;
 }
@@ -243,8 +244,8 @@ void PosixTerminal::readInput() noexcept {
 
 namespace {
 bool actsOnScreen(EventType t) {
-  return t == EventType::Key || t == EventType::AltAlone || t == EventType::MousePress ||
-         t == EventType::MouseMove || t == EventType::Wheel || t == EventType::Paste;
+  return t == EventType::Key || t == EventType::AltAlone || t == EventType::MousePress || t == EventType::MouseMove ||
+         t == EventType::Wheel || t == EventType::Paste;
 }
 }  // namespace
 
@@ -401,7 +402,8 @@ void PosixTerminal::writeOutside(int row, int column, std::string_view cp437, st
 }
 
 void PosixTerminal::writeOutsideLine(std::string_view cp437, std::uint8_t attribute) noexcept {
-  std::string out = attribute == 0x07 || !haveFrame_ ? std::string("\x1b[0m") : encoder_.sgrFor(attribute, lastFrame_.palette);
+  std::string out =
+      attribute == 0x07 || !haveFrame_ ? std::string("\x1b[0m") : encoder_.sgrFor(attribute, lastFrame_.palette);
   for (char c : cp437) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
   out += "\x1b[0m\r\n";
   if (!gone_ && !tty_.writeAll(out)) gone_ = true;

@@ -74,10 +74,19 @@ CommandPlan namesPlan(const CommandRequest& r, std::vector<std::string> argv, Na
   return plan;
 }
 
-ToolRun namesRun(ToolRun prototype, const std::vector<std::string>& names) {
-  std::size_t length = commandLine(prototype.argv, prototype.typed, prototype.input, prototype.output).size();
+namespace {
+
+// `run`'s command line with `names` after its arguments fits one run.
+bool fitsCommandLine(const ToolRun& run, const std::vector<std::string>& names) {
+  std::size_t length = commandLine(run.argv, run.typed, run.input, run.output).size();
   for (const std::string& name : names) length += frame::shellQuote(name).size() + 1;
-  if (length <= kMaxCommandLine) {
+  return length <= kMaxCommandLine;
+}
+
+}  // namespace
+
+ToolRun namesRun(ToolRun prototype, const std::vector<std::string>& names) {
+  if (fitsCommandLine(prototype, names)) {
     prototype.argv.insert(prototype.argv.end(), names.begin(), names.end());
     return prototype;
   }
@@ -93,7 +102,8 @@ ToolRun listedRun(std::vector<std::string> argv, const CommandRequest& r, const 
   ToolRun run;
   run.directory = r.directory;
   run.argv = std::move(argv);
-  std::vector<const std::string*> onLine;
+  const std::size_t prototype = run.argv.size();
+  std::vector<std::string> onLine;
   for (const std::string& n : names) {
     // 7zz reads its list as UTF-8 and gives up on a line that is not; its
     // command line takes bytes (a DOS archive's code page 437 names).
@@ -101,7 +111,7 @@ ToolRun listedRun(std::vector<std::string> argv, const CommandRequest& r, const 
       run.listText += n;
       run.listText.push_back('\n');
     } else {
-      onLine.push_back(&n);
+      onLine.push_back(n);
     }
   }
   if (!run.listText.empty()) {
@@ -120,7 +130,16 @@ ToolRun listedRun(std::vector<std::string> argv, const CommandRequest& r, const 
   }
   if (!onLine.empty()) {
     run.argv.push_back("--");
-    for (const std::string* n : onLine) run.argv.push_back(*n);
+    // Too many for one command line (a DOS archive's names, none of them
+    // UTF-8, for 7zz): every name goes to the tool through xargs instead.
+    if (!fitsCommandLine(run, onLine)) {
+      run.argv.resize(prototype);
+      run.argv.push_back("--");
+      run.listText.clear();
+      run.input.clear();
+      return namesRun(std::move(run), names);
+    }
+    run.argv.insert(run.argv.end(), onLine.begin(), onLine.end());
   }
   return run;
 }

@@ -69,7 +69,8 @@ enum class ListReference {
 };
 // A run of `argv` and `names` (literal forms): the names in the work file, one
 // a line, and those a list cannot hold (fitsListFile; for 7zz, names that
-// are not UTF-8) after "--" on the command line.
+// are not UTF-8) after "--" on the command line; when those are too many for
+// it, every name after "--" through namesRun.
 ToolRun listedRun(std::vector<std::string> argv, const CommandRequest& r, const std::vector<std::string>& names,
                   ListReference reference);
 

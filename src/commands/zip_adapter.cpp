@@ -1,6 +1,7 @@
 // ZIP: unzip extracts (7zz the members whose names unzip would change), zip
 // adds and deletes (-nw: its wildcards off, names from a list on standard
 // input with -@), zip -z and zip -c ask for remarks on the terminal.
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
 
@@ -63,6 +64,18 @@ ToolRun sevenZipExtract(const CommandRequest& r, const std::vector<const StoredM
   return namesRun(toolRun(r, std::move(argv)), names);
 }
 
+// The directories that hold members: every stored name's leading parts.
+std::unordered_set<std::string_view> holdingDirectories(const std::vector<StoredMember>& catalogue) {
+  std::unordered_set<std::string_view> out;
+  for (const StoredMember& m : catalogue) {
+    const std::string_view name = m.storedName;
+    for (std::size_t slash = name.find('/'); slash != std::string_view::npos && slash + 1 < name.size();
+         slash = name.find('/', slash + 1))
+      out.insert(name.substr(0, slash + 1));
+  }
+  return out;
+}
+
 CommandPlan extract(const CommandRequest& r) {
   const NamedMembers named = namedMembers(r);
   const std::string refusal = unsafeMemberRefusal(r, named);
@@ -73,21 +86,33 @@ CommandPlan extract(const CommandRequest& r) {
   // Typed words the program cannot read go to unzip as typed.
   if (renamed.empty() || !named.certain) return unzipExtract(r, isInput(r) ? std::vector<std::string>{} : r.members);
   // The rest by name: what was chosen, or what the typed words name.
+  std::unordered_set<std::string_view> notForUnzip;
+  for (const StoredMember* m : renamed) notForUnzip.insert(m->storedName);
   std::vector<std::string> rest;
   if (isInput(r)) {
     for (const StoredMember* m : named.members)
-      if (!unzipRenames(*m)) rest.push_back(m->storedName);
+      if (!notForUnzip.contains(m->storedName)) rest.push_back(m->storedName);
   } else {
-    std::unordered_set<std::string_view> toSevenZip;
-    for (const StoredMember* m : renamed) toSevenZip.insert(m->storedName);
     for (const std::string& name : r.members)
-      if (!toSevenZip.contains(name)) rest.push_back(name);
+      if (!notForUnzip.contains(name)) rest.push_back(name);
+  }
+  // 7zz takes a directory's name for everything in it (7zz e, without
+  // paths, writes all of it in one folder): a directory that holds members
+  // is left to be made as the members chosen in it are written, and without
+  // paths none is made, as unzip -j makes none.
+  if (std::any_of(renamed.begin(), renamed.end(), [](const StoredMember* m) { return m->isDirectory; })) {
+    const auto holding = holdingDirectories(r.catalogue);
+    std::erase_if(renamed, [&holding, &r](const StoredMember* m) {
+      return m->isDirectory && (!r.withPaths || holding.contains(m->storedName));
+    });
   }
   CommandPlan plan;
   if (!rest.empty()) plan = unzipExtract(r, rest);
   if (!plan.refusal.empty()) return plan;
-  ToolRun sevenZip = sevenZipExtract(r, renamed, plan);
-  if (!sevenZip.argv.empty()) plan.runs.push_back(std::move(sevenZip));
+  if (!renamed.empty()) {
+    ToolRun sevenZip = sevenZipExtract(r, renamed, plan);
+    if (!sevenZip.argv.empty()) plan.runs.push_back(std::move(sevenZip));
+  }
   if (plan.runs.empty()) return refused("Nothing to do");
   return plan;
 }

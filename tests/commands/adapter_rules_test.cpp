@@ -198,6 +198,21 @@ TEST(AdapterRules, MembersUnzipWouldRenameGoTo7zz) {
     };
     EXPECT_EQ(render(planCommand(r)), c.expected);
   }
+  // 7zz takes a directory for all it holds: only an empty one goes to it,
+  // and none without paths.
+  {
+    CommandRequest d = request(at::kZip, 0, 1, kT, true);
+    d.catalogue = {{"D\x82/", 0, 1000, true, false, "", 0},
+                   {"D\x82/in\x82.txt", 1, 1000, false, false, "", 0},
+                   {"E\x82/", 0, 1000, true, false, "", 0}};
+    d.members = {"D\x82/", "E\x82/"};
+    EXPECT_EQ(render(planCommand(d)), "7zz x -aoa -spd /a/t.zip -- E\x82/");
+    d.withPaths = false;
+    EXPECT_EQ(render(planCommand(d)), "refused: Nothing to do");
+    d.withPaths = true;
+    d.members = {"D\x82/", "D\x82/in\x82.txt"};
+    EXPECT_EQ(render(planCommand(d)), "7zz x -aoa -spd /a/t.zip -- D\x82/in\x82.txt\ntime /d/D\x82/in\x82.txt 1000");
+  }
   // Nothing newer on either side.
   CommandRequest r = request(at::kZip, 0, 3, kT, true);
   r.catalogue = catalogue;
@@ -211,17 +226,24 @@ TEST(AdapterRules, MembersUnzipWouldRenameGoTo7zz) {
 // Every name is passed once, in order; a selection that fits stays on the
 // command line.
 TEST(AdapterRules, LongSelectionsReachTheToolInOneRun) {
-  for (const int type : {at::kZip, at::kLzh, at::kArc, at::kPak, at::kArj}) {
+  // A DOS archive's names (code page 437, not UTF-8) go to 7zz on its command line.
+  struct Kind {
+    int type;
+    bool dos;
+  } const kinds[] = {{at::kZip, false}, {at::kLzh, false}, {at::kArc, false}, {at::kPak, false},
+                     {at::kArj, false}, {at::kZip, true},  {at::kLzh, true}};
+  for (const Kind& kind : kinds) {
+    const int type = kind.type;
     for (const int count : {12000, 100}) {
-      SCOPED_TRACE(std::to_string(type) + " " + std::to_string(count));
+      SCOPED_TRACE(std::to_string(type) + " " + std::to_string(count) + (kind.dos ? " dos" : ""));
       CommandRequest r = request(type, 0, 1, kT, true);
       r.members.clear();
       r.catalogue.clear();
       for (int k = 0; k < count; ++k) {
         char name[16];
-        std::snprintf(name, sizeof name, "f%07d.c", k);
+        std::snprintf(name, sizeof name, kind.dos ? "f\x82%07d.c" : "f%07d.c", k);
         r.members.push_back(name);
-        r.catalogue.push_back({name, 1, 1000});
+        r.catalogue.push_back({name, 1, 1000, false, false, "", 0});
       }
       const CommandPlan plan = planCommand(r);
       ASSERT_TRUE(plan.refusal.empty());
@@ -238,7 +260,9 @@ TEST(AdapterRules, LongSelectionsReachTheToolInOneRun) {
       }
       EXPECT_EQ(passed, r.members);
       // Tools without a list of their own need xargs only past the limit.
-      const bool ownList = type == at::kLzh || type == at::kArj;
+      EXPECT_EQ(run.argv.front(), type == at::kZip ? (kind.dos ? "7zz" : "unzip") : type == at::kLzh ? "7zz"
+                                  : type == at::kArj ? "arj" : type == at::kPak ? "unar" : "arc");
+      const bool ownList = (type == at::kLzh && !kind.dos) || type == at::kArj;
       EXPECT_EQ(!run.argumentList.empty(), !ownList && count > 100);
     }
   }

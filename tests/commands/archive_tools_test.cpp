@@ -344,7 +344,7 @@ class DosZip : public ArchiveTools {
                   std::uint16_t time = testing_support::dosTime(12, 26, 40)) {  // kOld in UTC
     useArchive("dos.zip", at::kZip);
     std::vector<FixtureEntry> entries;
-    for (const std::string& n : names) entries.emplace_back(n, "", content(n), date, time);
+    for (const std::string& n : names) entries.emplace_back(n, "", n.ends_with('/') ? "" : content(n), date, time);
     writeFile(archive, testing_support::makeZip(entries, host, flags));
     loadPanels();
   }
@@ -468,6 +468,47 @@ TEST_F(DosZip, TypedWordsNameTheShownNames) {
   EXPECT_EQ(command(0, 1, kI, "caf\xc3\xa9.txt", out), "");
   EXPECT_EQ(filesIn(out), std::vector<std::string>{"caf\x82.txt"});
   frame::state.optDirectory = 0;
+}
+
+// 7zz given a directory writes all it holds: a chosen directory brings no
+// member that was not chosen.
+TEST_F(DosZip, ADirectoryBringsOnlyTheMembersChosen) {
+  makeDosZip({"D\x82/", "D\x82/a\x82.txt", "D\x82/b\x82.txt", "E\x82/"});
+  frame::state.optDirectory = 1;
+  tagMembers({"D\x82/", "D\x82/a\x82.txt", "E\x82/"});
+  EXPECT_EQ(command(0, 1, kT, "", out), "");
+  frame::state.optDirectory = 0;
+  EXPECT_EQ(filesIn(out), std::vector<std::string>{"D\x82/a\x82.txt"});
+  EXPECT_TRUE(fs::is_directory(out + "/E\x82"));
+}
+
+// 2 500 code page 437 names of 60 bytes are too many for one command line:
+// 7zz gets them all through xargs, for ZIP and for LZH alike.
+TEST_F(DosZip, ManyNamesReach7zzWhole) {
+  std::vector<std::string> many;
+  std::vector<FixtureEntry> entries;
+  for (int k = 0; k < 2500; ++k) {
+    char name[80];
+    std::snprintf(name, sizeof name, "a name made on DOS \x82\x81\x90 long enough for many bytes %05d.txt", k);
+    many.emplace_back(name);
+    entries.emplace_back(name, "", content(name), testing_support::dosDate(2020, 9, 13), testing_support::dosTime(12, 26, 40));
+  }
+  for (const int t : {at::kZip, at::kLzh}) {
+    SCOPED_TRACE(t);
+    useArchive(t == at::kZip ? "many.zip" : "many.lzh", t);
+    writeFile(archive, t == at::kZip ? testing_support::makeZip(entries, 0) : testing_support::makeLzh(entries, 1));
+    loadPanels();
+    ASSERT_EQ(stored().size(), many.size());
+    tagMembers(many);
+    const std::string to = work.file("to" + std::to_string(t));
+    fs::create_directory(to);
+    const std::size_t before = runs();
+    EXPECT_EQ(command(0, 1, kT, "", to), "");
+    EXPECT_EQ(runs(), before + 1);
+    EXPECT_NE(session.host.procs().commands.back().find("xargs' '-0' '-a'"), std::string::npos);
+    EXPECT_EQ(filesIn(to).size(), many.size());
+    expectExtracted(to, {many.front(), many.back()});
+  }
 }
 
 // Delete and Remark: zip and zipnote select such members by their bytes.

@@ -12,6 +12,7 @@
 #include "lists/window_positions.h"
 #include "support/screen_reader.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 namespace files {
 namespace {
@@ -71,12 +72,14 @@ TEST_F(DirectoryPanelTest, PlaceholderForEmptyOrUnreadableFolders) {
   folder.makeFile("only/x", 1);
   frame::state.currentDir = folder.file("only");
   ::chmod(folder.file("only").c_str(), 0);
-  if (::geteuid() != 0) {  // root reads every folder
+  const auto seen = testing_support::withoutPrivileges(folder.path(), [] {
     loadDirectoryPanel(false);
-    EXPECT_EQ(windowCount[kDir], 0);
-    EXPECT_EQ(windowCursor[kDir], 1);
-  }
+    return std::to_string(windowCount[kDir]) + " files, bar at " + std::to_string(windowCursor[kDir]) + ", " +
+           std::string(directoryList.lineAt(0).view());
+  });
   ::chmod(folder.file("only").c_str(), 0755);
+  if (!seen) GTEST_SKIP() << "no unprivileged user to read the folder as";
+  EXPECT_EQ(*seen, "0 files, bar at 1, " + std::string(kNoFilesText.substr(0, 38)));
 }
 
 TEST_F(DirectoryPanelTest, ReloadKeepsTagsOfUnchangedFilesAndClampsPosition) {

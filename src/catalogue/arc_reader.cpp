@@ -25,10 +25,14 @@ std::size_t headerLength(std::uint8_t method) { return method == 1 ? 25 : 29; }
 
 std::string methodName(std::uint8_t method) {
   switch (method) {
-    case 1: case 2: return "stored";
+    case 1:
+    case 2: return "stored";
     case 3: return "packed";
     case 4: return "squeezed";
-    case 5: case 6: case 7: case 8: return "crunched";
+    case 5:
+    case 6:
+    case 7:
+    case 8: return "crunched";
     case 9: return "squashed";
     case 10: return "crushed";
     case 11: return "distilled";
@@ -80,8 +84,8 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   std::uint64_t p = 0;
   if (selfExtracting) {
     std::unordered_set<std::uint64_t> bad;
-    const ScanResult start = findArchiveStart(
-        source, kDosLoaderSize, kSfxSignature, [&](std::uint64_t at) { return chainFrom(source, at, bad); });
+    const ScanResult start = findArchiveStart(source, kDosLoaderSize, kSfxSignature,
+                                              [&](std::uint64_t at) { return chainFrom(source, at, bad); });
     if (start.ioFailed) return readFailure(source);
     if (!start.offset) return result;
     p = *start.offset;

@@ -67,7 +67,8 @@ void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t 
   } catch (const std::length_error&) {
     frame::fatalError("Allocation error");
   }
-  frame::adviseHugePages(entries.data() + entries.size(), (entries.capacity() - entries.size()) * sizeof(lists::PanelEntry));
+  frame::adviseHugePages(entries.data() + entries.size(),
+                         (entries.capacity() - entries.size()) * sizeof(lists::PanelEntry));
 }
 
 void addArchiveEntry(lists::FileList& list, const Member& member, lists::LocalClock& clock) {

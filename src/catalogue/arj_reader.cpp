@@ -72,8 +72,8 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     if (!w) return readFailure(source);
     std::optional<std::uint64_t> loader;
     if (w->size() == 2) loader = static_cast<std::uint64_t>(kDosLoaderBase + static_cast<std::int8_t>((*w)[0]));
-    const ScanResult start = findArchiveStart(
-        source, loader, kSfxSignature, [&](std::uint64_t at) { return isArjMainHeader(source, at); });
+    const ScanResult start =
+        findArchiveStart(source, loader, kSfxSignature, [&](std::uint64_t at) { return isArjMainHeader(source, at); });
     if (start.ioFailed) return readFailure(source);
     if (!start.offset) return result;
     p = *start.offset;

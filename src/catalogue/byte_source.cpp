@@ -30,8 +30,7 @@ std::optional<std::span<const std::uint8_t>> ByteSource::view(std::uint64_t offs
   if (offset >= bufferStart_ && offset + n <= bufferStart_ + bufferFill_) {
     return std::span<const std::uint8_t>(buffer_.data() + (offset - bufferStart_), n);
   }
-  const std::size_t want =
-      static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, readAhead_), size_ - offset));
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, readAhead_), size_ - offset));
   try {
     if (buffer_.size() < want) buffer_.resize(want);
   } catch (...) {

@@ -9,9 +9,9 @@ namespace catalogue {
 
 namespace {
 
-constexpr std::size_t kBaseSize = 22;      // bytes every level shares up to the name length
-constexpr std::size_t kMaxLevel2 = 65535;  // a level-2 header's size is a 16-bit field
-constexpr std::size_t kLevel3Size = 32;    // a level-3 header's fixed part
+constexpr std::size_t kBaseSize = 22;         // bytes every level shares up to the name length
+constexpr std::size_t kMaxLevel2 = 65535;     // a level-2 header's size is a 16-bit field
+constexpr std::size_t kLevel3Size = 32;       // a level-3 header's fixed part
 constexpr std::size_t kMaxLevel3 = 1u << 20;  // far past any real header: a bound on damaged sizes
 constexpr std::uint8_t kMethodStart[] = {'-', 'l'};
 // Each refusal costs a checksum of at most 257 bytes.
@@ -207,8 +207,8 @@ Catalogue readLzh(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     if (!w) return readFailure(source);
     std::optional<std::uint64_t> loader;
     if (w->size() == 2 && static_cast<std::int16_t>(le16(*w, 0)) >= 0) loader = le16(*w, 0);
-    const ScanResult start = findArchiveStart(
-        source, loader, kSfxSignature, [&](std::uint64_t at) { return isLzhHeader(source, at); });
+    const ScanResult start =
+        findArchiveStart(source, loader, kSfxSignature, [&](std::uint64_t at) { return isLzhHeader(source, at); });
     if (start.ioFailed) return readFailure(source);
     if (!start.offset) return result;
     p = *start.offset;

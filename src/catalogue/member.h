@@ -10,16 +10,16 @@
 namespace catalogue {
 
 struct Member {
-  std::string storedName;  // the stored name's raw bytes, directory part included, uncut
-  std::string path;        // display path: UTF-8, '/' between directories
-  std::string name;        // display name: the last component of `path`
-  bool cp437 = false;      // path and name were converted from code page 437 bytes
-  std::uint64_t size = 0;        // original size
-  std::uint64_t packedSize = 0;  // packed size, as the listers report it
-  std::uint16_t dosDate = 0;     // DOS date word (year-1980 << 9 | month << 5 | day)
-  std::uint16_t dosTime = 0;     // DOS time word (hour << 11 | minute << 5 | second / 2)
+  std::string storedName;                // the stored name's raw bytes, directory part included, uncut
+  std::string path;                      // display path: UTF-8, '/' between directories
+  std::string name;                      // display name: the last component of `path`
+  bool cp437 = false;                    // path and name were converted from code page 437 bytes
+  std::uint64_t size = 0;                // original size
+  std::uint64_t packedSize = 0;          // packed size, as the listers report it
+  std::uint16_t dosDate = 0;             // DOS date word (year-1980 << 9 | month << 5 | day)
+  std::uint16_t dosTime = 0;             // DOS time word (hour << 11 | minute << 5 | second / 2)
   std::optional<std::int64_t> unixTime;  // set where the archive holds a Unix time; it wins over the DOS words
-  std::string method;            // the format's own method name ("deflate", "-lh5-", "crushed", ...)
+  std::string method;                    // the format's own method name ("deflate", "-lh5-", "crushed", ...)
   bool isDirectory = false;
   bool isSymlink = false;  // a symbolic link stored as a member (ZIP from a Unix host)
   bool encrypted = false;

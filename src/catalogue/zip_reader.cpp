@@ -27,7 +27,10 @@ std::string methodName(std::uint16_t method) {
   switch (method) {
     case 0: return "stored";
     case 1: return "shrunk";
-    case 2: case 3: case 4: case 5: return "reduced";
+    case 2:
+    case 3:
+    case 4:
+    case 5: return "reduced";
     case 6: return "imploded";
     case 8: return "deflated";
     case 9: return "deflate64";
@@ -184,8 +187,9 @@ void readMember(Bytes b, std::size_t n, std::size_t m, Member& mem, std::string&
   const bool dosHost = host == 0 || host == 6 || host == 11 || host == 14;
   constexpr std::uint32_t kFileTypeMask = 0170000, kSymlinkType = 0120000;
   mem.isSymlink = host == 3 && ((le32(b, 38) >> 16) & kFileTypeMask) == kSymlinkType;
-  const NameCharset charset =
-      (flags & 0x0800) != 0 ? NameCharset::kUtf8 : dosHost ? NameCharset::kCp437 : NameCharset::kUnixOrigin;
+  const NameCharset charset = (flags & 0x0800) != 0 ? NameCharset::kUtf8
+                              : dosHost             ? NameCharset::kCp437
+                                                    : NameCharset::kUnixOrigin;
   mem.isDirectory = (n > 0 && (mem.storedName.back() == '/' || (dosHost && mem.storedName.back() == '\\'))) ||
                     (dosHost && (b[38] & 0x10) != 0);
   if (!unicodePath.empty() && host::isValidUtf8(unicodePath))

@@ -33,7 +33,9 @@ Mark& topOf(Viewer& v) {
   return v.viewMode == ViewMode::Hex ? v.hexMarkTop : v.viewMode == ViewMode::Ansi ? v.ansi.markTop : v.markTop;
 }
 Mark& bottomOf(Viewer& v) {
-  return v.viewMode == ViewMode::Hex ? v.hexMarkBottom : v.viewMode == ViewMode::Ansi ? v.ansi.markBottom : v.markBottom;
+  return v.viewMode == ViewMode::Hex    ? v.hexMarkBottom
+         : v.viewMode == ViewMode::Ansi ? v.ansi.markBottom
+                                        : v.markBottom;
 }
 
 int drawPage(Viewer& v) {
@@ -86,7 +88,8 @@ int collectText(Viewer& v, std::string& out) {
   auto take = [&](std::int64_t i) {
     out.append(reinterpret_cast<const char*>(lineData(v, i)), static_cast<std::size_t>(lineBytes(v, i)));
   };
-  return walkMarked(v.markTop, v.markBottom, v.lastBlock, load, [&] { return v.lineCount; }, take);
+  return walkMarked(
+      v.markTop, v.markBottom, v.lastBlock, load, [&] { return v.lineCount; }, take);
 }
 
 int collectHex(Viewer& v, std::string& out) {
@@ -94,8 +97,9 @@ int collectHex(Viewer& v, std::string& out) {
     out.append(rowText(v, r));
     out += "\n\r";
   };
-  return walkMarked(v.hexMarkTop, v.hexMarkBottom, v.lastHexBlock, [&](std::int64_t b) { return buildHexBlock(v, b, LoadReason::Print); },
-                    [&] { return v.hexRowCount; }, take);
+  return walkMarked(
+      v.hexMarkTop, v.hexMarkBottom, v.lastHexBlock,
+      [&](std::int64_t b) { return buildHexBlock(v, b, LoadReason::Print); }, [&] { return v.hexRowCount; }, take);
 }
 
 }  // namespace

@@ -177,7 +177,8 @@ const std::uint8_t* Literal::findCharacters(const std::uint8_t* p, const std::ui
     while (k < folded_.size() && q < end) {
       char32_t c = 0;
       std::size_t used = 1;
-      const std::string_view s(reinterpret_cast<const char*>(q), static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - q, 4)));
+      const std::string_view s(reinterpret_cast<const char*>(q),
+                               static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - q, 4)));
       if (host::decodeUtf8(s, c, used) != host::Utf8Result::Valid) c = host::kReplacementCharacter;
       if (foldCharacter(c) != folded_[k]) break;
       q += used;

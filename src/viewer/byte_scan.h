@@ -14,7 +14,8 @@ inline std::uint8_t foldCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? sta
 // It jumps with memchr between occurrences of the needle's rarest byte (in
 // both cases), and where those come thick it filters 16 positions at a time
 // on the needle's first and last bytes. nullptr when absent.
-const std::uint8_t* findBytes(const std::uint8_t* p, const std::uint8_t* end, std::string_view needle, bool caseSensitive);
+const std::uint8_t* findBytes(const std::uint8_t* p, const std::uint8_t* end, std::string_view needle,
+                              bool caseSensitive);
 
 // The bytes that make a line look other than its raw bytes: 0 none,
 // 1 tabs or carriage returns (a find needs the first word literally),

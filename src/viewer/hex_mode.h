@@ -36,7 +36,9 @@ inline std::string_view rowText(const Viewer& v, std::int64_t r) {
   return {v.rowTexts.data() + r * kRowCells + start, static_cast<std::size_t>(kRowCells - start)};
 }
 inline std::int64_t lastHexPage(const Viewer& v) { return v.hexRowCount > kPageLines ? v.hexRowCount - kPageLines : 0; }
-inline int shownRows(const Viewer& v) { return static_cast<int>(v.hexRowCount < kPageLines ? v.hexRowCount : kPageLines); }
+inline int shownRows(const Viewer& v) {
+  return static_cast<int>(v.hexRowCount < kPageLines ? v.hexRowCount : kPageLines);
+}
 bool rowMarked(const Viewer& v, std::int64_t fileRow);
 
 void drawHexPage(Viewer& v);

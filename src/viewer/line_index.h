@@ -65,7 +65,7 @@ class LineIndex {
   std::vector<std::int64_t> pieceStart_;  // A_j: after a line feed (A_0 = 0), ascending
   std::vector<std::int64_t> firstLine_;   // C_j: the number of the line that starts at A_j
   std::int64_t total_ = 0;
-  std::size_t indexed_ = SIZE_MAX;        // the piece whose starts are in starts_
+  std::size_t indexed_ = SIZE_MAX;  // the piece whose starts are in starts_
   std::vector<std::int64_t> starts_;
   std::vector<std::uint8_t> buffer_;
 };

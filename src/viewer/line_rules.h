@@ -19,8 +19,7 @@ constexpr std::uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12,
 // text, where that byte may start a character of several).
 inline std::int64_t lineStep(const std::uint8_t* p, std::int64_t avail, std::int64_t& i, int& col, bool formFeedEnds) {
   switch (p[i]) {
-    case kLineFeed:
-      return i;
+    case kLineFeed: return i;
     case kBackspace:
       col += col == 0 ? 1 : -1;
       ++i;

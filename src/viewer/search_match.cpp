@@ -61,7 +61,8 @@ std::int64_t characterBytes(const std::uint8_t* p, std::int64_t available, Decod
   if (decoding == Decoding::Cp437 || available <= 0 || p[0] < 0x80) return 1;
   char32_t c = 0;
   std::size_t used = 1;
-  const std::string_view s(reinterpret_cast<const char*>(p), static_cast<std::size_t>(std::min<std::int64_t>(available, 4)));
+  const std::string_view s(reinterpret_cast<const char*>(p),
+                           static_cast<std::size_t>(std::min<std::int64_t>(available, 4)));
   return host::decodeUtf8(s, c, used) == host::Utf8Result::Valid ? static_cast<std::int64_t>(used) : 1;
 }
 

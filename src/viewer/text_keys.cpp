@@ -187,11 +187,13 @@ int switchDecoding(Viewer& v) {
   const std::int64_t first = v.blockOffset[static_cast<std::size_t>(v.currentBlock)];
   auto lineOf = [&](std::int64_t offset) {
     const auto begin = v.lineStart.begin();
-    const auto at = std::upper_bound(begin, begin + v.lineCount, static_cast<std::uint32_t>(std::max<std::int64_t>(offset - first, 0)));
+    const auto at = std::upper_bound(begin, begin + v.lineCount,
+                                     static_cast<std::uint32_t>(std::max<std::int64_t>(offset - first, 0)));
     return std::max<std::int64_t>((at - begin) - 1, 0);
   };
   v.topLine = std::min(lineOf(topOffset), lastTextPage(v));
-  v.cursorRow = static_cast<int>(std::clamp<std::int64_t>(lineOf(cursorOffset) - v.topLine + 1, 1, std::max(shownLines(v), 1)));
+  v.cursorRow =
+      static_cast<int>(std::clamp<std::int64_t>(lineOf(cursorOffset) - v.topLine + 1, 1, std::max(shownLines(v), 1)));
   v.cursorColumn = 0;
   drawTextPage(v);
   return 0;

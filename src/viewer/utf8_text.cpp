@@ -34,7 +34,8 @@ Character characterAt(const std::uint8_t* p, std::int64_t available) {
   Character c;
   char32_t value = 0;
   std::size_t used = 1;
-  const std::string_view s(reinterpret_cast<const char*>(p), static_cast<std::size_t>(std::min<std::int64_t>(available, 4)));
+  const std::string_view s(reinterpret_cast<const char*>(p),
+                           static_cast<std::size_t>(std::min<std::int64_t>(available, 4)));
   const host::Utf8Result r = host::decodeUtf8(s, value, used);
   if (r == host::Utf8Result::Incomplete) c.cut = true;
   if (r != host::Utf8Result::Valid) return c;
@@ -105,13 +106,13 @@ struct ByteKinds {
   };
   auto is = [](__m128i v, std::uint8_t value) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(value))); };
   k.twoByte = lead & _mm_movemask_epi8(_mm_or_si128(within(x, 0xC2, 0xCB), within(x, 0xCE, 0xD1)));
-  if (k.twoByte == lead) return k;  // no lead of three bytes or more
+  if (k.twoByte == lead) return k;            // no lead of three bytes or more
   const __m128i next = _mm_srli_si128(x, 1);  // byte i + 1 at position i (0 for the last)
   const __m128i wide = _mm_or_si128(
-      _mm_or_si128(within(x, 0xE5, 0xE9), within(x, 0xEB, 0xEC)),                           // U+5000..U+9FFF, U+B000..U+CFFF
-      _mm_or_si128(_mm_or_si128(_mm_andnot_si128(is(next, 0xB7), is(x, 0xE4)),                // U+4000..U+4FFF but U+4DC0..U+4DFF
-                                _mm_and_si128(is(x, 0xEA), within(next, 0xB0, 0xBF))),       // U+AC00..U+AFFF
-                   _mm_and_si128(is(x, 0xED), within(next, 0x80, 0x9D))));                   // U+D000..U+D77F
+      _mm_or_si128(within(x, 0xE5, 0xE9), within(x, 0xEB, 0xEC)),               // U+5000..U+9FFF, U+B000..U+CFFF
+      _mm_or_si128(_mm_or_si128(_mm_andnot_si128(is(next, 0xB7), is(x, 0xE4)),  // U+4000..U+4FFF but U+4DC0..U+4DFF
+                                _mm_and_si128(is(x, 0xEA), within(next, 0xB0, 0xBF))),  // U+AC00..U+AFFF
+                   _mm_and_si128(is(x, 0xED), within(next, 0x80, 0x9D))));              // U+D000..U+D77F
   k.wideLead = lead & _mm_movemask_epi8(wide);
   k.otherLead = lead & ~(k.twoByte | k.wideLead);
   return k;
@@ -124,11 +125,14 @@ PlainRun plainRun16(const std::uint8_t* p) {
   const int unplain = k.control | k.otherLead | ((k.continuation ^ expected) & 0xFFFF);
   int cut = __builtin_ctz(static_cast<unsigned>(unplain | (expected & 0x30000)) | 0x10000);
   // The run ends before the character that reaches the first byte that is not plain.
-  if (cut >= 1 && ((k.twoByte | k.wideLead) >> (cut - 1) & 1) != 0) cut -= 1;
-  else if (cut >= 2 && (k.wideLead >> (cut - 2) & 1) != 0) cut -= 2;
+  if (cut >= 1 && ((k.twoByte | k.wideLead) >> (cut - 1) & 1) != 0)
+    cut -= 1;
+  else if (cut >= 2 && (k.wideLead >> (cut - 2) & 1) != 0)
+    cut -= 2;
   const unsigned before = (1u << cut) - 1;
   return {cut,
-          cut - bitCount16(static_cast<unsigned>(k.continuation) & before) + bitCount16(static_cast<unsigned>(k.wideLead) & before),
+          cut - bitCount16(static_cast<unsigned>(k.continuation) & before) +
+              bitCount16(static_cast<unsigned>(k.wideLead) & before),
           unplain != 0};
 }
 #endif
@@ -160,7 +164,8 @@ std::int64_t plainColumns(const std::uint8_t* p, std::int64_t n, std::int64_t re
     if (((k.control | k.otherLead | (k.continuation ^ expected)) & valid) != 0) return -1;
     if ((expected & ~valid & 0xFFFF) != 0) return -1;  // a character cut by the run's end
     carried = expected >> 16;
-    columns += bitCount16(static_cast<unsigned>(~k.continuation & valid)) + bitCount16(static_cast<unsigned>(k.wideLead & valid));
+    columns += bitCount16(static_cast<unsigned>(~k.continuation & valid)) +
+               bitCount16(static_cast<unsigned>(k.wideLead & valid));
   }
   return carried == 0 ? columns : -1;
 #else
@@ -256,9 +261,11 @@ void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, U
     }
     auto& cols = out.columns;
     // Writing over half of a wide character blanks its other half.
-    if (cols[static_cast<std::size_t>(col)].ch == kSecondHalf && col > 0) cols[static_cast<std::size_t>(col - 1)] = Utf8Column{};
+    if (cols[static_cast<std::size_t>(col)].ch == kSecondHalf && col > 0)
+      cols[static_cast<std::size_t>(col - 1)] = Utf8Column{};
     const int end = col + w;  // the first column after the character
-    if (end < kRoom && cols[static_cast<std::size_t>(end)].ch == kSecondHalf) cols[static_cast<std::size_t>(end)] = Utf8Column{};
+    if (end < kRoom && cols[static_cast<std::size_t>(end)].ch == kSecondHalf)
+      cols[static_cast<std::size_t>(end)] = Utf8Column{};
     cols[static_cast<std::size_t>(col)] = Utf8Column{ch, 0, {}};
     if (w == 2) cols[static_cast<std::size_t>(col + 1)] = Utf8Column{kSecondHalf, 0, {}};
     col = end;

@@ -34,7 +34,7 @@ std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available);
 std::int64_t plainColumns(const std::uint8_t* p, std::int64_t n, std::int64_t readable);
 
 // A display line of UTF-8 text expanded into its columns.
-constexpr int kMaxExtras = 4;  // marks and format characters kept with one column
+constexpr int kMaxExtras = 4;               // marks and format characters kept with one column
 constexpr char32_t kSecondHalf = 0x110000;  // no character: the second half of a wide one
 struct Utf8Column {
   char32_t ch = U' ';  // or kSecondHalf

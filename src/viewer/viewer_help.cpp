@@ -76,7 +76,8 @@ int showHelp(Viewer& v) {
   frame::fillArea(kPage, 0, 0, 24, 79, colours.frameBackground, colours.frameForeground);
   frame::fillArea(kPage, 5, 4, 20, 75, colours.textBackground, colours.textForeground);
   frame::putText(kPage, " QUELBY 2.9 ", 0, 33, 12, colours.findBackground, colours.findForeground);
-  for (const HelpText& h : kHelp) frame::putText(kPage, h.text, h.row, h.column, colours.textBackground, colours.textForeground);
+  for (const HelpText& h : kHelp)
+    frame::putText(kPage, h.text, h.row, h.column, colours.textBackground, colours.textForeground);
   frame::waitAnyKeyOrClick();
   if (redrawViewer(v, Redraw::ShowOnly) != 0) return -1;
   frame::setCursorMode(host::CursorShape::Block);

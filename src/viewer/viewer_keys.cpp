@@ -32,11 +32,15 @@ constexpr host::Rgb6 kShellGrey{21, 21, 21};
 
 bool isMovement(int key) {
   switch (key) {
-    case scan::kHome: case scan::kUp: case scan::kPgUp: case scan::kLeft:
-    case scan::kRight: case scan::kEnd: case scan::kDown: case scan::kPgDn:
-      return true;
-    default:
-      return false;
+    case scan::kHome:
+    case scan::kUp:
+    case scan::kPgUp:
+    case scan::kLeft:
+    case scan::kRight:
+    case scan::kEnd:
+    case scan::kDown:
+    case scan::kPgDn: return true;
+    default: return false;
   }
 }
 
@@ -112,10 +116,13 @@ int dispatch(Viewer& v, int key) {
     case scan::kB: return alt ? markBlockBottom(v) : 0;
     case scan::kN: return alt ? 0 : searchNext(v);
     case scan::kF1: return alt ? 0 : showHelp(v);
-    case scan::kF2: case scan::kF3: case scan::kF4: case scan::kF5: case scan::kF6: case scan::kF7:
-      return cycleColour(v, key);
-    default:
-      return 0;
+    case scan::kF2:
+    case scan::kF3:
+    case scan::kF4:
+    case scan::kF5:
+    case scan::kF6:
+    case scan::kF7: return cycleColour(v, key);
+    default: return 0;
   }
 }
 
@@ -140,17 +147,10 @@ struct CommandButton {
 };
 constexpr CommandButton kButtons[] = {
     {11, 11, 8, 8, 0, false},  // H in text mode, T in hex mode
-    {14, 14, 11, 11, scan::kE, false},
-    {19, 19, 16, 16, scan::kS, false},
-    {22, 26, 19, 23, scan::kS, true},
-    {29, 29, 26, 26, scan::kN, false},
-    {32, 32, 29, 29, scan::kP, false},
-    {37, 41, 34, 38, scan::kT, true},
-    {44, 48, 41, 45, scan::kB, true},
-    {51, 55, 48, 52, scan::kP, true},
-    {58, 62, 55, 59, scan::kU, true},
-    {-1, -1, 62, 66, scan::kF, true},
-    {67, 67, 71, 71, scan::kL, false},
+    {14, 14, 11, 11, scan::kE, false}, {19, 19, 16, 16, scan::kS, false}, {22, 26, 19, 23, scan::kS, true},
+    {29, 29, 26, 26, scan::kN, false}, {32, 32, 29, 29, scan::kP, false}, {37, 41, 34, 38, scan::kT, true},
+    {44, 48, 41, 45, scan::kB, true},  {51, 55, 48, 52, scan::kP, true},  {58, 62, 55, 59, scan::kU, true},
+    {-1, -1, 62, 66, scan::kF, true},  {67, 67, 71, 71, scan::kL, false},
 };
 
 }  // namespace
@@ -269,7 +269,8 @@ int viewFile(std::string_view title, const std::string& path, bool editable) {
         // prompts and messages on row 23 show outside it.
         const frame::LastRowLifted letters(kPage);
         // A held click repeats the key it stood for.
-        const frame::EventOptions wait{.place = frame::Place::Viewer, .wheel = frame::Wheel::AsArrows, .heldClick = key};
+        const frame::EventOptions wait{
+            .place = frame::Place::Viewer, .wheel = frame::Wheel::AsArrows, .heldClick = key};
         frame::getEvent(wait);
         if (frame::state.lastKey == host::kAltEvent) {
           v.altPending = true;

@@ -28,13 +28,10 @@ constexpr int kDecodingColumn = 62;
 // The line editor on row 23 keeps these, whatever the viewer's colours are.
 constexpr frame::Colours kInputColours{frame::colour::kCyan, frame::colour::kBlack};
 
-const char kTextCommands[] =
-    "          [H][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ";
-const char kHexCommands[] =
-    "       [T][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U][Alt F]  [L]       ";
+const char kTextCommands[] = "          [H][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ";
+const char kHexCommands[] = "       [T][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U][Alt F]  [L]       ";
 // ANSI mode has text mode's buttons, with T to go back to text.
-const char kAnsiCommands[] =
-    "          [T][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ";
+const char kAnsiCommands[] = "          [T][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ";
 
 std::string titleLine() {
   std::string line = " QUELBY 2.9";
@@ -67,7 +64,8 @@ void drawCommandLine(const Viewer& v) {
   const char* line = v.viewMode == ViewMode::Hex    ? kHexCommands
                      : v.viewMode == ViewMode::Ansi ? kAnsiCommands
                                                     : kTextCommands;
-  frame::putText(kPage, line, 24, 0, 80, colours.frameForeground % frame::colour::kBackgrounds, colours.frameBackground);
+  frame::putText(kPage, line, 24, 0, 80, colours.frameForeground % frame::colour::kBackgrounds,
+                 colours.frameBackground);
 }
 
 namespace {
@@ -102,7 +100,8 @@ void drawStatusLine(const Viewer& v) {
     writeNumbers(ansiCursorLine(v) + 1, v.ansi.cursorColumn + 1);
   } else {
     frame::setCursorPosition(kPage, v.cursorRow, v.cursorColumn);
-    const std::int64_t first = v.blockFirstLine.empty() ? 0 : v.blockFirstLine[static_cast<std::size_t>(v.currentBlock)];
+    const std::int64_t first =
+        v.blockFirstLine.empty() ? 0 : v.blockFirstLine[static_cast<std::size_t>(v.currentBlock)];
     writeNumbers(first + v.topLine + v.cursorRow, v.cursorColumn + 1);
   }
 }
@@ -126,7 +125,8 @@ int redrawViewer(Viewer& v, Redraw what) {
   const int length = std::min(static_cast<int>(shown.size()), kTitleWidth);
   frame::putText(kPage, shown, 0, kTitleColumn + (kTitleWidth - length) / 2, length, colours.frameBackground,
                  colours.frameForeground);
-  frame::putText(kPage, std::string_view(&kBullet, 1), 0, kDecodingColumn, 1, colours.frameBackground, colours.frameForeground);
+  frame::putText(kPage, std::string_view(&kBullet, 1), 0, kDecodingColumn, 1, colours.frameBackground,
+                 colours.frameForeground);
   drawCommandLine(v);
   if (ansi) {
     drawAnsiPage(v);
@@ -166,7 +166,8 @@ void putUtf8Text(std::string_view text, int row, int column, int background, int
   std::array<host::Cell, 81> cells{};
   cellsOf(line, cells.data());
   const int count = std::min(line.width, host::kColumns - column);
-  for (int c = 0; c < count; ++c) cells[static_cast<std::size_t>(c)].attribute = static_cast<std::uint8_t>(background * 16 + foreground);
+  for (int c = 0; c < count; ++c)
+    cells[static_cast<std::size_t>(c)].attribute = static_cast<std::uint8_t>(background * 16 + foreground);
   frame::putCells(kPage, cells.data(), row, column, count);
 }
 

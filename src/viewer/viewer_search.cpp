@@ -66,10 +66,10 @@ FoundLine scanLines(const Viewer& v, std::int64_t from, std::int64_t to, bool wa
       pos = at + 1;  // it runs over the line's end
       continue;
     }
-    const LineMatch match =
-        bytesAreColumns ? LineMatch{static_cast<int>(at - v.lineStart[static_cast<std::size_t>(line)]),
-                                    static_cast<int>(needle.text.size())}
-                        : fullMatch(lineData(v, line), lineBytes(v, line), needle);
+    const LineMatch match = bytesAreColumns
+                                ? LineMatch{static_cast<int>(at - v.lineStart[static_cast<std::size_t>(line)]),
+                                            static_cast<int>(needle.text.size())}
+                                : fullMatch(lineData(v, line), lineBytes(v, line), needle);
     if (match.column >= 0) {
       found = {line, match};
       if (!wantLast) break;
@@ -171,7 +171,9 @@ struct TextWalk {
   static std::int64_t count(const Viewer& v) { return v.lineCount; }
   static std::int64_t last(const Viewer& v) { return v.lastBlock; }
   static std::int64_t firstOf(const Viewer& v, std::int64_t b) { return v.blockFirstLine[static_cast<std::size_t>(b)]; }
-  static Needle needle(const Viewer& v) { return makeNeedle(viewer::search.typed, viewer::search.caseSensitive, v.decoding); }
+  static Needle needle(const Viewer& v) {
+    return makeNeedle(viewer::search.typed, viewer::search.caseSensitive, v.decoding);
+  }
   static void search(Viewer& v, std::int64_t from, std::int64_t to, int direction, const Needle& needle) {
     searchLines(v, from, to, direction, needle);
   }
@@ -200,7 +202,9 @@ struct TextWalk {
   // from that block (loaded, now `foundBlock`), 0 when not, -1 on an error.
   static int jump(Viewer& v, std::int64_t where) {
     if (where - v.blockOffset[static_cast<std::size_t>(v.furthestBlock)] <= kFarBytes) return 0;
-    const BlockGoal holdsWhere = [where](std::int64_t, std::int64_t, std::int64_t nextOffset) { return nextOffset > where; };
+    const BlockGoal holdsWhere = [where](std::int64_t, std::int64_t, std::int64_t nextOffset) {
+      return nextOffset > where;
+    };
     const std::int64_t block = reachBlock(v, holdsWhere, LoadReason::Search);
     if (block < 0) return -1;
     v.foundBlock = block;
@@ -220,14 +224,18 @@ struct HexWalk {
   static std::int64_t last(const Viewer& v) { return v.lastHexBlock; }
   static std::int64_t firstOf(const Viewer&, std::int64_t b) { return kHexStepRows * b; }
   // Hex rows show code page 437 characters whatever the text's decoding.
-  static Needle needle(const Viewer&) { return makeNeedle(viewer::search.typed, viewer::search.caseSensitive, Decoding::Cp437); }
+  static Needle needle(const Viewer&) {
+    return makeNeedle(viewer::search.typed, viewer::search.caseSensitive, Decoding::Cp437);
+  }
   static void search(Viewer& v, std::int64_t from, std::int64_t to, int direction, const Needle& needle) {
     findInRows(v, from, to, direction, needle);
   }
   static void beforeNext(Viewer&, std::int64_t) {}
   static int load(Viewer& v, std::int64_t b) { return buildHexBlock(v, b, LoadReason::Search); }
   static std::int64_t bound(const Viewer&, int) { return 0; }
-  static int mayGoOn(Viewer&, int, std::int64_t, const Needle& needle, std::int64_t&) { return needle.possible ? 1 : 0; }
+  static int mayGoOn(Viewer&, int, std::int64_t, const Needle& needle, std::int64_t&) {
+    return needle.possible ? 1 : 0;
+  }
   // Hex blocks have computed offsets; the walk builds the rows it passes.
   static int jump(Viewer&, std::int64_t) { return 0; }
   static int show(Viewer& v) { return showHexFind(v); }
@@ -257,7 +265,8 @@ int walkSearch(Viewer& v, int direction) {
     return std::min<std::int64_t>(block == 0 ? 0 : 11, Mode::count(v) - 1);
   };
   auto searchFrom = [&](std::int64_t from) {
-    if (Mode::count(v) > 0 && (forward ? from <= endOf() : from >= endOf())) Mode::search(v, from, endOf(), direction, needle);
+    if (Mode::count(v) > 0 && (forward ? from <= endOf() : from >= endOf()))
+      Mode::search(v, from, endOf(), direction, needle);
   };
   auto atEdge = [&] { return forward ? block == Mode::last(v) : block == 0; };
   searchFrom(forward ? found : std::min(found, Mode::count(v) - 1));

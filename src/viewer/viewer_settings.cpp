@@ -30,8 +30,8 @@ struct BuiltInRecord {
 };
 [[gnu::used]] volatile BuiltInRecord builtInRecord = {{
     0xA5, 'Q', 'U', 'E', 'L', 'B', 'Y', 0x1F, 's', 'e', 't', 't', 'i', 'n', 'g', 0xC3,  // marker
-    'e', 'd', 'i', 't', ' ', ' ', ' ', ' ',                                             // editor name
-    1, 0, 7, 0, 3, 0, 0, 0, 7, 0, 1, 0,                                                 // colours
+    'e',  'd', 'i', 't', ' ', ' ', ' ', ' ',                                            // editor name
+    1,    0,   7,   0,   3,   0,   0,   0,    7,   0,   1,   0,                         // colours
 }};
 
 std::string builtInBytes() {

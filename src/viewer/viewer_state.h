@@ -73,9 +73,9 @@ struct AnsiView {
   int cursorColumn = 0;                // 0..79
   // The row of the last find, or where the next search starts; -1 for none.
   std::int64_t foundRow = -1;
-  bool foundNow = false;  // the last search found a match still to be shown
-  int matchColumn = -1;   // -1 until a first match
-  int matchWidth = 0;     // its characters
+  bool foundNow = false;     // the last search found a match still to be shown
+  int matchColumn = -1;      // -1 until a first match
+  int matchWidth = 0;        // its characters
   Mark markTop, markBottom;  // canvas rows in `line`
 };
 
@@ -113,8 +113,8 @@ struct Viewer {
   std::array<int, kPageLines> rowWidth{};
 
   // Hex mode.
-  std::vector<char> rowTexts;       // kHexBlockRows * kRowCells
-  std::vector<std::uint8_t> hexRaw; // kHexBlockRows * 16
+  std::vector<char> rowTexts;        // kHexBlockRows * kRowCells
+  std::vector<std::uint8_t> hexRaw;  // kHexBlockRows * 16
   std::int64_t hexBlock = 0;
   std::int64_t builtHexBlock = -1;  // the block whose rows are formatted
   std::int64_t furthestHexBlock = 0;

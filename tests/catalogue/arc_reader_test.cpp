@@ -54,10 +54,16 @@ TEST(ArcReader, WrittenArchives) {
   garbage += "garbage";
   std::string noEnd = makeArc({one});
   noEnd.resize(noEnd.size() - 2);
-  std::string badRecords = makeArc({one}) + "\xFE\x02\x05\x00\x04\x00\x00\x00" "DIR\\" "\xFE\x02\x00\x00\x02\x00\x00\x00" "X\\";
+  std::string badRecords = makeArc({one}) +
+                           "\xFE\x02\x05\x00\x04\x00\x00\x00"
+                           "DIR\\"
+                           "\xFE\x02\x00\x00\x02\x00\x00\x00"
+                           "X\\";
   const catalogue_test::PathCase cases[] = {
-      {"PAK methods with a remark before the path records", makeArc({one, crushed, distilled}, "an archive remark"),
-       ReadStatus::kOk, {"ONE.TXT", "TOOLS/TWO.DOC", "SRC/LIB/THREE.C"}},
+      {"PAK methods with a remark before the path records",
+       makeArc({one, crushed, distilled}, "an archive remark"),
+       ReadStatus::kOk,
+       {"ONE.TXT", "TOOLS/TWO.DOC", "SRC/LIB/THREE.C"}},
       {"method 1 headers", makeArc({old, one}), ReadStatus::kOk, {"OLD.BAS", "ONE.TXT"}},
       {"end header only", std::string("\x1A\x00", 2), ReadStatus::kOk, {}},
       {"garbage after a member", garbage, ReadStatus::kNotFormat, {}},
@@ -79,7 +85,8 @@ TEST(ArcReader, WrittenArchives) {
 TEST(ArcReader, LsarReadsTheWrittenPak) {
   TempFolder dir;
   const std::uint16_t d = dosDate(2000, 1, 1), t = dosTime(12, 0, 0);
-  writeFile(dir.file("w.pak"), makeArc({{"ONE.TXT", "", "1111", d, t, 2}, {"TWO.DOC", "TOOLS\\", "22", d, t, 2}}, "remark"));
+  writeFile(dir.file("w.pak"),
+            makeArc({{"ONE.TXT", "", "1111", d, t, 2}, {"TWO.DOC", "TOOLS\\", "22", d, t, 2}}, "remark"));
   std::string out;
   runIn(dir.path(), "lsar w.pak | tail -n +2", &out);
   EXPECT_NE(out.find("ONE.TXT"), std::string::npos) << out;

@@ -47,7 +47,10 @@ class ArchivePanel : public ::testing::Test {
   }
   ~ArchivePanel() override {
     archiveList.clear(lists::kNoArchiveText);
-    if (hadTz_) setenv("TZ", oldTz_.c_str(), 1); else unsetenv("TZ");
+    if (hadTz_)
+      setenv("TZ", oldTz_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -171,12 +174,16 @@ TEST_F(ArchivePanel, MemberLinesCountsAndSwitches) {
   };
   std::filesystem::create_directories(dir.file("x"));
   writeFile(dir.file("x/ONE.TXT"), "1");
-  ASSERT_EQ(runIn(dir.file("x"), "arc a ../a.arc ONE.TXT >/dev/null && jlha a ../a.lzh ONE.TXT && arj a ../a.arj ONE.TXT >/dev/null"), 0);
+  ASSERT_EQ(runIn(dir.file("x"),
+                  "arc a ../a.arc ONE.TXT >/dev/null && jlha a ../a.lzh ONE.TXT && arj a ../a.arj ONE.TXT >/dev/null"),
+            0);
   // ARC rewrites the List item, ZIP restores it, the others leave it as it is.
   constexpr std::string_view kPaths = "List contents of archive with paths";
   constexpr std::string_view kDetails = "List contents of archive with technical details";
-  const Switches cases[] = {{2, -1, " Archive w/paths     ", kPaths}, {1, -1, " Archive w/paths     ", kPaths},
-                            {0, 0, " Archive w/details   ", kDetails}, {6, 0, " Archive w/details   ", kDetails}};
+  const Switches cases[] = {{2, -1, " Archive w/paths     ", kPaths},
+                            {1, -1, " Archive w/paths     ", kPaths},
+                            {0, 0, " Archive w/details   ", kDetails},
+                            {6, 0, " Archive w/details   ", kDetails}};
   const std::string files[] = {dir.file("a.arc"), dir.file("a.lzh"), zip, dir.file("a.arj")};
   for (std::size_t i = 0; i < 4; ++i) {
     ASSERT_EQ(load(files[i], cases[i].type, true), 0) << files[i];
@@ -253,9 +260,11 @@ TEST_F(ArchivePanel, StoredBytesDecideOrderAndLookOfNames) {
   // Names stored in code page 437 sort by their bytes: C cedilla (0x80)
   // before A ring (0x8F), after plain letters. A control byte shows as "?"
   // in the panel and in the path line alike, in every encoding.
+  // clang-format off
   writeFile(dir.file("dos.arc"), makeArc({{"\x8fNGSTR\x99M.TXT", "", "1"},
                                           {"\x80" "AF\x90.TXT", "", "22"},
                                           {"BAD\x1b.TXT", "", "333"}}));
+  // clang-format on
   ASSERT_EQ(load(dir.file("dos.arc"), 2, true), 0);
   ASSERT_EQ(archiveList.count(), 3);
   struct Row {
@@ -267,9 +276,11 @@ TEST_F(ArchivePanel, StoredBytesDecideOrderAndLookOfNames) {
     ext.resize(11, ' ');
     return base + ext + length;
   };
+  // clang-format off
   const Row dos[] = {{fields("BAD?", "TXT", '3'), "BAD?.TXT"},
                      {fields("\x80" "AF\x90", "TXT", '2'), "\x80" "AF\x90.TXT"},
                      {fields("\x8fNGSTR\x99M", "TXT", '1'), "\x8fNGSTR\x99M.TXT"}};
+  // clang-format on
   for (int i = 0; i < 3; ++i) {
     lists::windowCursor[kArc] = i + 1;
     browse();
@@ -278,7 +289,9 @@ TEST_F(ArchivePanel, StoredBytesDecideOrderAndLookOfNames) {
   }
   // A name from a Unix host that is no UTF-8 shows its bytes as code page
   // 437, the escape as "?"; a UTF-8 one through the screen's mapping.
-  const std::string odd = "x\xe9\x1b.txt", utf8 = "\xc3\x87\x1b" "a.txt";
+  const std::string odd = "x\xe9\x1b.txt", utf8 =
+                                               "\xc3\x87\x1b"
+                                               "a.txt";
   writeFile(dir.file(odd), "1");
   writeFile(dir.file(utf8), "22");
   ASSERT_EQ(runIn(dir.path(), "zip -q -X -0 u.zip '" + odd + "' '" + utf8 + "'"), 0);

@@ -89,8 +89,8 @@ TEST_F(SelfExtractor, FakeSignaturesEndTheScan) {
 }
 
 TEST_F(SelfExtractor, NotFound) {
-  for (const std::string& path : {put("zoo.exe", makeStub(6000) + zoo), put("plain.exe", readFile("/bin/true")),
-                                  put("empty.exe", "")}) {
+  for (const std::string& path :
+       {put("zoo.exe", makeStub(6000) + zoo), put("plain.exe", readFile("/bin/true")), put("empty.exe", "")}) {
     auto c = readPath(path, type::kExe, true);
     EXPECT_EQ(c.type, -1) << path;
     EXPECT_EQ(c.catalogue.status, ReadStatus::kNotFormat) << path;

@@ -142,7 +142,9 @@ TEST_F(ZipReader, MatchesZipinfoNamesSizesAndDates) {
   // DOS time, which zip rounds up to even seconds.
   for (const char* switches : {"", "-X"}) {
     std::filesystem::remove(dir.file("a.zip"));
-    ASSERT_EQ(runIn(dir.path(), std::string("zip -q -r ") + switches + " a.zip src old.txt new.txt late.txt 'jos\xc3\xa9.txt'"), 0);
+    ASSERT_EQ(runIn(dir.path(),
+                    std::string("zip -q -r ") + switches + " a.zip src old.txt new.txt late.txt 'jos\xc3\xa9.txt'"),
+              0);
     auto c = readPath(dir.file("a.zip"), catalogue::archive_type::kZip, false);
     ASSERT_EQ(c.catalogue.status, ReadStatus::kOk);
     const auto expected = zipinfo(dir.path(), "a.zip");
@@ -224,10 +226,18 @@ TEST_F(ZipReader, NameCharsets) {
     std::string shown;
   };
   const Case cases[] = {
-      {0, 0, "\x80", "\xc3\x87" "AF.TXT"},      // FAT host: code page 437 (0x80 is C cedilla)
-      {3, 0, "\x80", "\xc3\x87" "AF.TXT"},      // Unix host, not UTF-8: code page 437
-      {3, 0, "\xc3\xa9", "\xc3\xa9" "AF.TXT"},  // Unix host, valid UTF-8
-      {0, 0x0800, "\xc3\xa9", "\xc3\xa9" "AF.TXT"},  // bit 11: UTF-8 whatever the host
+      {0, 0, "\x80",
+       "\xc3\x87"
+       "AF.TXT"},  // FAT host: code page 437 (0x80 is C cedilla)
+      {3, 0, "\x80",
+       "\xc3\x87"
+       "AF.TXT"},  // Unix host, not UTF-8: code page 437
+      {3, 0, "\xc3\xa9",
+       "\xc3\xa9"
+       "AF.TXT"},  // Unix host, valid UTF-8
+      {0, 0x0800, "\xc3\xa9",
+       "\xc3\xa9"
+       "AF.TXT"},  // bit 11: UTF-8 whatever the host
   };
   for (const Case& k : cases) {
     std::string z = zip;
@@ -251,7 +261,8 @@ TEST_F(ZipReader, NameCharsets) {
 
 TEST_F(ZipReader, OtherWritersMarkUtf8Names) {
   writeFile(dir.file("caf\xc3\xa9.txt"), "x");
-  ASSERT_EQ(runIn(dir.path(), "7zz a -bd -bso0 7z.zip 'caf\xc3\xa9.txt' && bsdtar -a -cf bsd.zip 'caf\xc3\xa9.txt'"), 0);
+  ASSERT_EQ(runIn(dir.path(), "7zz a -bd -bso0 7z.zip 'caf\xc3\xa9.txt' && bsdtar -a -cf bsd.zip 'caf\xc3\xa9.txt'"),
+            0);
   for (const char* name : {"7z.zip", "bsd.zip"}) {
     auto c = readPath(dir.file(name), catalogue::archive_type::kZip, false);
     ASSERT_EQ(c.catalogue.members.size(), 1u) << name;

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string out = argv[1];
-  for (const char* r : {"zip", "lzh", "arc", "zoo", "arj", "sfx", "ansi"}) std::filesystem::create_directories(out + "/" + r);
+  for (const char* r : {"zip", "lzh", "arc", "zoo", "arj", "sfx", "ansi"})
+    std::filesystem::create_directories(out + "/" + r);
   TempFolder work;
   std::filesystem::create_directories(work.file("sub"));
   writeFile(work.file("a.txt"), "hello hello hello\n");
@@ -41,12 +42,14 @@ int main(int argc, char** argv) {
   const std::uint16_t d = dosDate(2000, 1, 1), t = dosTime(12, 0, 0);
   FixtureEntry deleted("gone.txt", "", "zz", d, t, 0);
   deleted.deleted = true;
-  writeFile(out + "/zoo/a.zoo", makeZoo({{"a.txt", "/usr/src", "data", d, t, 0}, deleted, {"c.txt", "", "c", d, t, 0}}));
+  writeFile(out + "/zoo/a.zoo",
+            makeZoo({{"a.txt", "/usr/src", "data", d, t, 0}, deleted, {"c.txt", "", "c", d, t, 0}}));
   writeFile(out + "/arc/p.pak",
             makeArc({{"ONE.TXT", "", "1111", d, t, 2}, {"TWO.DOC", "TOOLS\\", "22", d, t, 10}}, "remark"));
   writeFile(out + "/arj/empty.arj", makeEmptyArj());
   writeFile(out + "/lzh/lz5.lzh", makeLzh({{"old.doc", "src/x", "xyz", d, t, 0, "-lz5-"}}, 1));
-  writeFile(out + "/lzh/level2.lzh", makeLzh({{"a.txt", "src/x", "xyz", d, t}, {std::string(300, 'n'), "", "q", d, t}}, 2));
+  writeFile(out + "/lzh/level2.lzh",
+            makeLzh({{"a.txt", "src/x", "xyz", d, t}, {std::string(300, 'n'), "", "q", d, t}}, 2));
   writeFile(out + "/lzh/level3.lzh", makeLzh({{"a.txt", "src/x", "xyz", d, t}}, 3));
   writeFile(out + "/sfx/arc.exe", makeStub(6867) + makeArc({{"ONE.TXT", "", "1", d, t, 2}}));
   writeFile(out + "/sfx/lzh.exe", makeStub(700) + makeLzh({{"one.txt", "", "1", d, t}}, 0));

@@ -69,8 +69,7 @@ TEST_F(ViewerTest, SearchFromTheSharedLinesNeverGoesBehindTheCursor) {
   // "needle here" on file lines 100, 52414, 52420 and 70000 (0-based); 52414
   // and 52420 are block 1's lines 8 and 14 and lie in block 0's last lines.
   std::string big = bigFile();
-  for (int line : {100, 52414, 52420, 70000})
-    big.replace(static_cast<std::size_t>(line) * 20, 11, "needle here");
+  for (int line : {100, 52414, 52420, 70000}) big.replace(static_cast<std::size_t>(line) * 20, 11, "needle here");
   big.replace(4110 * 16, 3, "MZ!");  // hex row 4110: block 0's row 4110, block 1's row 14
   big.replace(9000 * 16, 3, "MZ!");
   const fs::path p = file("big.txt", big);

@@ -9,8 +9,8 @@ namespace {
 // A row as drawn: from its first column in use to column 75.
 std::string format(std::int64_t offset, const std::string& bytes, int digits, bool filter) {
   char row[viewer::kRowCells];
-  viewer::formatHexRow(row, offset, reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                       static_cast<int>(bytes.size()), digits, filter);
+  viewer::formatHexRow(row, offset, reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
+                       digits, filter);
   const int start = viewer::rowStart(digits);
   return std::string(row + start, static_cast<std::size_t>(viewer::kRowCells - start));
 }
@@ -60,9 +60,18 @@ TEST(HexRows, OffsetDigitsFollowTheSize) {
   struct Case {
     std::int64_t size;
     int digits;
-  } cases[] = {{0, 6},           {20, 6},           {16 * kMiB, 6},          {16 * kMiB + 1, 7}, {4 * kGiB, 8},
-               {4 * kGiB + 1, 9}, {5 * kGiB, 9},      {64 * kGiB, 9},          {64 * kGiB + 1, 10},
-               {1024 * kGiB, 10}, {1024 * kGiB + 1, 10}, {std::int64_t{1} << 62, 10}};
+  } cases[] = {{0, 6},
+               {20, 6},
+               {16 * kMiB, 6},
+               {16 * kMiB + 1, 7},
+               {4 * kGiB, 8},
+               {4 * kGiB + 1, 9},
+               {5 * kGiB, 9},
+               {64 * kGiB, 9},
+               {64 * kGiB + 1, 10},
+               {1024 * kGiB, 10},
+               {1024 * kGiB + 1, 10},
+               {std::int64_t{1} << 62, 10}};
   for (const Case& c : cases) EXPECT_EQ(viewer::offsetDigitsFor(c.size), c.digits) << c.size;
 }
 
@@ -71,7 +80,8 @@ TEST(HexRows, LastBlockOfAFile) {
   const std::int64_t step = viewer::kHexStepRows * 16;
   struct Case {
     std::int64_t size, last;
-  } cases[] = {{0, 0}, {20, 0}, {blockBytes - 1, 0}, {blockBytes, 1}, {step + blockBytes - 1, 1}, {step + blockBytes, 2}};
+  } cases[] = {
+      {0, 0}, {20, 0}, {blockBytes - 1, 0}, {blockBytes, 1}, {step + blockBytes - 1, 1}, {step + blockBytes, 2}};
   for (const Case& c : cases) EXPECT_EQ(viewer::lastHexBlockOf(c.size), c.last) << c.size;
 }
 

@@ -23,7 +23,9 @@ struct Alphabet {
 
 const Alphabet kAlphabets[] = {
     {"words and line feeds", viewer::Decoding::Cp437, {"word ", "x", "\n", "\n\n", "abc"}},
-    {"tabs, CR, CR LF, CR FF and backspaces", viewer::Decoding::Cp437, {"ab", "\t", "\r", "\r\n", "\r\f", "\b", "\n", "xyz"}},
+    {"tabs, CR, CR LF, CR FF and backspaces",
+     viewer::Decoding::Cp437,
+     {"ab", "\t", "\r", "\r\n", "\r\f", "\b", "\n", "xyz"}},
     {"long runs without a line feed", viewer::Decoding::Cp437, {std::string(700, 'a'), std::string(3000, 'b'), "\n"}},
     {"UTF-8 words", viewer::Decoding::Utf8, {"\u0434\u043e\u043c ", "K\u00f6ln ", "\u4e2d\u6587", "\n", "x"}},
     {"UTF-8 wide characters, marks, bad bytes, tabs",
@@ -135,7 +137,8 @@ TEST_F(LineIndexTest, EmptyAndTinyFiles) {
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     viewer::LineIndex index(16);
     ASSERT_TRUE(index.build(fd, static_cast<std::int64_t>(text.size()), viewer::Decoding::Cp437));
-    EXPECT_EQ(index.lineCount(), static_cast<std::int64_t>(linesOneByOne(text + "\n", viewer::Decoding::Cp437).size()) - 1);
+    EXPECT_EQ(index.lineCount(),
+              static_cast<std::int64_t>(linesOneByOne(text + "\n", viewer::Decoding::Cp437).size()) - 1);
     ::close(fd);
   }
 }

@@ -41,10 +41,10 @@ TEST(SearchLines, AgreesWithTheLineByLineChecks) {
        {"ab", "Ab", "abc", "b", "ca", "x", "AB", "  "},
        {"ab", "AB c", "b ca", "  x", "abc ab", "x", "ca\tb"}},
       {viewer::Decoding::Utf8,
-       {"ab", "k\u00f6ln", "K\u00d6LN", "\u0434\u043e\u043c", "\u0414\u041e\u041c", "\u4e2d\u6587", "x\u0301",
-        "\u00df", "\u1e9e", "\u03c3", "\u03a3", "\u03c2", "  "},
-       {"k\u00f6ln", "K\u00d6ln ab", "\u0434\u043e\u043c", "\u4e2d", "\u6587 ab", "x\u0301", "\u00df",
-        "\u03c3 \u03c3", "ab", "  \u00f6"}},
+       {"ab", "k\u00f6ln", "K\u00d6LN", "\u0434\u043e\u043c", "\u0414\u041e\u041c", "\u4e2d\u6587", "x\u0301", "\u00df",
+        "\u1e9e", "\u03c3", "\u03a3", "\u03c2", "  "},
+       {"k\u00f6ln", "K\u00d6ln ab", "\u0434\u043e\u043c", "\u4e2d", "\u6587 ab", "x\u0301", "\u00df", "\u03c3 \u03c3",
+        "ab", "  \u00f6"}},
   };
   const char* extras[] = {"", "\t", "\b", "\r\n"};
   for (const Alphabet& alphabet : alphabets) {
@@ -101,12 +101,12 @@ TEST(SearchLines, TheLookAheadOverAFileIsConservative) {
     int may;
     viewer::Decoding decoding = viewer::Decoding::Cp437;
   } cases[] = {
-      {"0123456789abcdefneedle in the middle", "needle in", true, 1},    // across a piece boundary
+      {"0123456789abcdefneedle in the middle", "needle in", true, 1},  // across a piece boundary
       {"0123456789abcdNEEDLE in the middle", "needle in", false, 1},
       {"0123456789abcdNEEDLE in the middle", "needle in", true, 0},
       {"nothing here at all, not a thing", "needle", true, 0},
-      {"n\bneedle is bold", "nneedle", true, 1},                           // a backspace: maybe
-      {"needle\tin a tab", "needle  in", true, 1},                          // the first word, and a tab
+      {"n\bneedle is bold", "nneedle", true, 1},    // a backspace: maybe
+      {"needle\tin a tab", "needle  in", true, 1},  // the first word, and a tab
       {"needle without any tab in it", "needle  in", true, 0},
       {"0123456789abcK\u00d6LN here", "k\u00f6ln", false, 1, viewer::Decoding::Utf8},
       {"0123456789abcK\u00d6LN here", "k\u00f6ln", true, 0, viewer::Decoding::Utf8},
@@ -120,8 +120,8 @@ TEST(SearchLines, TheLookAheadOverAFileIsConservative) {
     ASSERT_EQ(pwrite(fd, c.bytes.data(), c.bytes.size(), 0), static_cast<ssize_t>(c.bytes.size()));
     std::vector<std::uint8_t> buffer(16);
     const viewer::Needle needle = viewer::makeNeedle(c.text, c.caseSensitive, c.decoding);
-    EXPECT_EQ(viewer::mayMatchInFile(fd, 0, static_cast<std::int64_t>(c.bytes.size()), needle.scanText,
-                                     needle.scanWord, buffer),
+    EXPECT_EQ(viewer::mayMatchInFile(fd, 0, static_cast<std::int64_t>(c.bytes.size()), needle.scanText, needle.scanWord,
+                                     buffer),
               c.may);
   }
   // A file that is shorter than it was: a read error, never a read past the data.

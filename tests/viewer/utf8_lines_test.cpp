@@ -74,13 +74,17 @@ TEST(Utf8Lines, ShowWhatTheTextSays) {
     const char* what;
     std::string line, text;
   } cases[] = {
-      {"letters beyond ASCII", "Gr\u00fc\u00dfe aus K\u00f6ln \u2014 \u4e2d\u6587\n", "Gr\u00fc\u00dfe aus K\u00f6ln \u2014 \u4e2d\u6587"},
+      {"letters beyond ASCII", "Gr\u00fc\u00dfe aus K\u00f6ln \u2014 \u4e2d\u6587\n",
+       "Gr\u00fc\u00dfe aus K\u00f6ln \u2014 \u4e2d\u6587"},
       {"a combining mark joins its letter", "e\u0301x\n", "e\u0301x"},
       {"marks on a wide character", "\u4e2d\u0301x\n", "\u4e2d\u0301x"},
       {"a mark first stands over a blank", "\u0301a\n", " \u0301a"},
       {"a format character is not drawn", "\ufeffab\u200bc\n", "abc"},
       {"malformed bytes one U+FFFD each", "a\xff\xc3z\n", "a\ufffd\ufffdz"},
-      {"C1 controls are never sent", "a\xc2\x9b" "1m\n", "a\ufffd1m"},
+      {"C1 controls are never sent",
+       "a\xc2\x9b"
+       "1m\n",
+       "a\ufffd1m"},
       {"control bytes keep their glyphs", "\x01\x7f\n", "\u263a\u2302"},
       {"a tab after a wide character", "\u4e2d\tx\n", "\u4e2d      x"},
       {"overstrike over half a wide character blanks the other half", "\u4e2d\bx\n", " x"},
@@ -137,13 +141,17 @@ std::int64_t plainMeasure(const std::uint8_t* p, std::int64_t available) {
   auto at = [&](std::int64_t i) {
     char32_t c = 0;
     std::size_t used = 1;
-    const auto r = host::decodeUtf8(
-        std::string_view(reinterpret_cast<const char*>(p + i), static_cast<std::size_t>(std::min<std::int64_t>(available - i, 4))), c,
-        used);
+    const auto r =
+        host::decodeUtf8(std::string_view(reinterpret_cast<const char*>(p + i),
+                                          static_cast<std::size_t>(std::min<std::int64_t>(available - i, 4))),
+                         c, used);
     if (r != host::Utf8Result::Valid) return Char{1, 1, r == host::Utf8Result::Incomplete};
     if (c < 0xA0) return Char{static_cast<std::int64_t>(used), 1, false};
     const host::WidthClass w = host::widthClass(c);
-    const int columns = w == host::WidthClass::kWide ? 2 : w == host::WidthClass::kMark ? 0 : w == host::WidthClass::kFormat ? -1 : 1;
+    const int columns = w == host::WidthClass::kWide     ? 2
+                        : w == host::WidthClass::kMark   ? 0
+                        : w == host::WidthClass::kFormat ? -1
+                                                         : 1;
     return Char{static_cast<std::int64_t>(used), columns, false};
   };
   auto joinedUpTo = [&](std::int64_t i) {
@@ -216,8 +224,10 @@ TEST(Utf8Lines, TheMeasureFollowsThePlainRules) {
   }
   // The leads taken 16 bytes at a time have only one-column characters, or
   // only two-column ones.
-  for (char32_t c = 0xA0; c < 0x300; ++c) EXPECT_EQ(host::widthClass(c), host::WidthClass::kNarrow) << static_cast<int>(c);
-  for (char32_t c = 0x380; c < 0x480; ++c) EXPECT_EQ(host::widthClass(c), host::WidthClass::kNarrow) << static_cast<int>(c);
+  for (char32_t c = 0xA0; c < 0x300; ++c)
+    EXPECT_EQ(host::widthClass(c), host::WidthClass::kNarrow) << static_cast<int>(c);
+  for (char32_t c = 0x380; c < 0x480; ++c)
+    EXPECT_EQ(host::widthClass(c), host::WidthClass::kNarrow) << static_cast<int>(c);
   for (const auto& [first, last] : {std::pair{0x4000, 0x4DBF}, std::pair{0x4E00, 0x9FFF}, std::pair{0xAC00, 0xD77F}})
     for (char32_t c = first; c <= static_cast<char32_t>(last); ++c)
       EXPECT_EQ(host::widthClass(c), host::WidthClass::kWide) << static_cast<int>(c);
@@ -226,15 +236,15 @@ TEST(Utf8Lines, TheMeasureFollowsThePlainRules) {
 // The shortcut of the index: the columns of plain text as the measure counts them.
 TEST(Utf8Lines, PlainColumnsCountAsTheMeasure) {
   std::mt19937 random(5);
-  const std::vector<std::string> pieces = {"a", " ", "\u00f6", "\u0434", "\u03c3", "\u4e2d", "\ud55c", "\uad6d",
-                                           "\u4e00", "\u4dc0", "\u0301", "\xff", "\u2014"};
+  const std::vector<std::string> pieces = {"a",      " ",      "\u00f6", "\u0434", "\u03c3", "\u4e2d", "\ud55c",
+                                           "\uad6d", "\u4e00", "\u4dc0", "\u0301", "\xff",   "\u2014"};
   for (int round = 0; round < 3000; ++round) {
     std::string run;
     const int length = static_cast<int>(random() % 60);
     for (int i = 0; i < length; ++i) run += pieces[random() % pieces.size()];
     const std::string line = run + "\nnext \u0434\u043e\u043c";  // bytes after the run are read, never counted
-    const std::int64_t columns =
-        viewer::plainColumns(bytes(line), static_cast<std::int64_t>(run.size()), static_cast<std::int64_t>(line.size()));
+    const std::int64_t columns = viewer::plainColumns(bytes(line), static_cast<std::int64_t>(run.size()),
+                                                      static_cast<std::int64_t>(line.size()));
     if (columns < 0) continue;
     // Where the run is plain, the measure of the line ends at its line feed
     // exactly when the run has fewer than 80 columns.
@@ -257,8 +267,7 @@ TEST(Utf8Lines, TheFirstBlockDecides) {
       {"one whole and one cut: \u00f6 \xe2\x80", true},
       {"", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(viewer::looksLikeUtf8Text({bytes(c.start), c.start.size()}), c.utf8) << c.start;
+  for (const Case& c : cases) EXPECT_EQ(viewer::looksLikeUtf8Text({bytes(c.start), c.start.size()}), c.utf8) << c.start;
 }
 
 }  // namespace

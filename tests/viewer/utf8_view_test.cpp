@@ -21,7 +21,9 @@ TEST_F(ViewerTest, UtfEightTextAndCodePageTextEachShowRightWithoutAKey) {
   letter('h');  // hex mode is bytes, with code page 437 glyphs
   check([&] {
     EXPECT_EQ(text(1, 3, 28), "000000  47 72 C3 BC C3 9F 65");
-    EXPECT_EQ(text(1, 60, 7), "Gr\xc3\xbc\xc3\x9f" "e");
+    EXPECT_EQ(text(1, 60, 7),
+              "Gr\xc3\xbc\xc3\x9f"
+              "e");
     EXPECT_EQ(text(0, 62, 1), "\x07");
   });
   letter('t');
@@ -56,7 +58,9 @@ TEST_F(ViewerTest, TheSwitchKeyFlipsBothWaysAndKeepsThePlace) {
   check([&] {
     EXPECT_EQ(text(0, 62, 1), "\x07");
     EXPECT_EQ(status(), "     40, 1");
-    EXPECT_EQ(text(1, 0, 18), "Zeile 40 \xc3\xbc" "ber \xe4\xb8\xad");
+    EXPECT_EQ(text(1, 0, 18),
+              "Zeile 40 \xc3\xbc"
+              "ber \xe4\xb8\xad");
   });
   key(host::Key::End);
   check([&] { EXPECT_EQ(status(), "    101, 1"); });
@@ -80,7 +84,8 @@ TEST_F(ViewerTest, TheSwitchKeyFlipsBothWaysAndKeepsThePlace) {
 }
 
 TEST_F(ViewerTest, SearchInUtfEightTextFoldsCaseByUnicode) {
-  const fs::path p = file("s.txt", "erste Zeile\nGr\u00fc\u00dfe aus K\u00d6LN\n\u4e2d\u6587 Gr\u00fc\u00dfe aus K\u00f6ln\n");
+  const fs::path p =
+      file("s.txt", "erste Zeile\nGr\u00fc\u00dfe aus K\u00d6LN\n\u4e2d\u6587 Gr\u00fc\u00dfe aus K\u00f6ln\n");
   letter('s');
   typeLine("k\u00f6ln");  // without case: finds KÖLN
   check([&] {
@@ -122,7 +127,8 @@ TEST_F(ViewerTest, SearchInUtfEightTextFoldsCaseByUnicode) {
 }
 
 TEST_F(ViewerTest, GreekAndCyrillicFoldWithoutCase) {
-  const fs::path p = file("g.txt", "one\n\u039f\u0394\u03a5\u03a3\u03a3\u0395\u03a5\u03a3\n\u041c\u043e\u0441\u043a\u0432\u0430\n");
+  const fs::path p =
+      file("g.txt", "one\n\u039f\u0394\u03a5\u03a3\u03a3\u0395\u03a5\u03a3\n\u041c\u043e\u0441\u043a\u0432\u0430\n");
   letter('s');
   typeLine("\u03bf\u03b4\u03c5\u03c3\u03c3\u03b5\u03c5\u03c2");  // final sigma meets capital sigma
   check([&] { EXPECT_EQ(status(), "      2, 1"); });
@@ -186,9 +192,13 @@ TEST_F(ViewerTest, ACharacterCutByTheBlockEndShowsWhole) {
     for (int n = 2; n < kLongLine; ++n) data += filler(n) + "\n";
     ASSERT_EQ(data.size(), 1048563u);
     const std::string head = "0123456789ab";
-    data += head + c.cut + "\xff" "Z" + std::string(100, 'x') + "\n";
+    data += head + c.cut +
+            "\xff"
+            "Z" +
+            std::string(100, 'x') + "\n";
     for (int n = kLongLine + 2; n < kLongLine + 100; ++n) data += filler(n) + "\n";
-    const std::string first = head + c.shows + "\ufffdZ" + std::string(static_cast<std::size_t>(80 - 12 - c.columns - 2), 'x');
+    const std::string first =
+        head + c.shows + "\ufffdZ" + std::string(static_cast<std::size_t>(80 - 12 - c.columns - 2), 'x');
     const fs::path p = file("cut.txt", data);
     const auto expectLongLineAt = [&](int row) {
       EXPECT_EQ(shown(row, 0, 80), first);

@@ -126,7 +126,7 @@ TEST(ViewerClicks, EveryColumnOfTheBottomRows) {
       {51, 55, scan::kP, true},  {58, 62, scan::kU, true},  {67, 67, scan::kL, false},
   };
   const std::vector<Range> hexRow = {
-      {8, 8, scan::kT, false},  {11, 11, scan::kE, false}, {16, 16, scan::kS, false}, {19, 23, scan::kS, true},
+      {8, 8, scan::kT, false},   {11, 11, scan::kE, false}, {16, 16, scan::kS, false}, {19, 23, scan::kS, true},
       {26, 26, scan::kN, false}, {29, 29, scan::kP, false}, {34, 38, scan::kT, true},  {41, 45, scan::kB, true},
       {48, 52, scan::kP, true},  {55, 59, scan::kU, true},  {62, 66, scan::kF, true},  {71, 71, scan::kL, false},
   };
@@ -168,9 +168,9 @@ TEST_F(ViewerTest, ReadingShowsWhatTheLoadIsFor) {
     const char* shown;
     int attribute;
   } cases[] = {
-      {LoadReason::Move, "Reading", kFrame},  {LoadReason::End, "Reading", kFrame + 8 * 16},
+      {LoadReason::Move, "Reading", kFrame},    {LoadReason::End, "Reading", kFrame + 8 * 16},
       {LoadReason::Command, "Reading", kFrame}, {LoadReason::Search, "       ", kFrame},
-      {LoadReason::GoTo, "       ", kFrame},  {LoadReason::Print, "       ", kFrame},
+      {LoadReason::GoTo, "       ", kFrame},    {LoadReason::Print, "       ", kFrame},
   };
   for (const Case& c : cases) {
     frame::fillArea(0, 23, 0, 23, 79, 3, 0);

@@ -24,9 +24,13 @@ TEST_F(ViewerTest, TextModeShowsTheEdgeCasesAsPrinted) {
       {"empty file", "", {""}, "      1, 1"},
       {"CR LF and no terminator", "abc\r\ndef", {"abc", "def", ""}, "      2, 3"},
       {"final CR LF gives an empty last line", "abc\r\ndef\r\n", {"abc", "def", ""}, "      3, 1"},
-      {"200 characters wrap", std::string(200, 'w'), {std::string(80, 'w'), std::string(80, 'w'), std::string(40, 'w')},
+      {"200 characters wrap",
+       std::string(200, 'w'),
+       {std::string(80, 'w'), std::string(80, 'w'), std::string(40, 'w')},
        "      3,40"},
-      {"tab in column 75", std::string(75, 't') + "\tnext", {std::string(80, 't').replace(75, 5, "     "), "next"},
+      {"tab in column 75",
+       std::string(75, 't') + "\tnext",
+       {std::string(80, 't').replace(75, 5, "     "), "next"},
        "      2, 4"},
       {"overstrike", "a\b_", {"_"}, "      1, 1"},
       {"backspaces only overstrike each other", std::string(10, '\b'), {""}, "      1, 1"},
@@ -74,11 +78,10 @@ TEST_F(ViewerTest, MovementKeysInAShortFile) {
 // keys, and no repeat however long nothing follows.
 TEST_F(ViewerTest, WheelMovesTextAndHexAsThreeArrowKeys) {
   const fs::path p = file("w.txt", numberedLines(300) + std::string(3000, 'h'));
-  const std::vector<host::Key> notches = {host::Key::Down, host::Key::Down, host::Key::Down, host::Key::Down,
-                                          host::Key::Down, host::Key::Down, host::Key::Down, host::Key::Down,
-                                          host::Key::Up,   host::Key::Up,   host::Key::Up,   host::Key::Up,
-                                          host::Key::Up,   host::Key::Up,   host::Key::Up,   host::Key::Up,
-                                          host::Key::Up,   host::Key::Down};
+  const std::vector<host::Key> notches = {
+      host::Key::Down, host::Key::Down, host::Key::Down, host::Key::Down, host::Key::Down, host::Key::Down,
+      host::Key::Down, host::Key::Down, host::Key::Up,   host::Key::Up,   host::Key::Up,   host::Key::Up,
+      host::Key::Up,   host::Key::Up,   host::Key::Up,   host::Key::Up,   host::Key::Up,   host::Key::Down};
   const std::uint8_t modifiers[] = {0, host::mod::kShift, host::mod::kAlt, host::mod::kCtrl};
   auto run = [&](bool wheel) {
     std::vector<host::Page> pictures;
@@ -119,7 +122,9 @@ TEST_F(ViewerTest, HexModeRowsStatusAndFilter) {
   letter('h');
   check([&] {
     EXPECT_EQ(row(24), "       [T][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U][Alt F]  [L]       ");
-    EXPECT_EQ(text(1, 3, 73), "000000  4D 5A 0A 41 41 41 41 41 41 41 41 41 41 41 41 41  MZ\x0a" "AAAAAAAAAAAAA");
+    EXPECT_EQ(text(1, 3, 73),
+              "000000  4D 5A 0A 41 41 41 41 41 41 41 41 41 41 41 41 41  MZ\x0a"
+              "AAAAAAAAAAAAA");
     EXPECT_EQ(text(2, 3, 73), "000010  41 41 41 41" + std::string(38, ' ') + "AAAA" + std::string(12, ' '));
     EXPECT_EQ(status(), "      0, 0");
   });
@@ -174,7 +179,11 @@ TEST_F(ViewerTest, MarksShowAndPrintExactlyTheMarkedLines) {
   key(host::Key::End);
   alt('b');
   alt('p');
-  check([&] { EXPECT_EQ(session.host.lp().printed, "two\n" "two\nthree\nfour\n"); });
+  check([&] {
+    EXPECT_EQ(session.host.lp().printed,
+              "two\n"
+              "two\nthree\nfour\n");
+  });
   alt('u');
   check([&] { EXPECT_EQ(attrAt(2, 0), kTextAttr); });
   letter('x');
@@ -337,8 +346,13 @@ TEST_F(ViewerTest, GoToLineRefusesWhatIsNoLineNumber) {
   struct Case {
     std::string typed;
     std::string status;  // empty: "Invalid # "
-  } textCases[] = {{"0", ""}, {"-3", ""}, {"abc", ""}, {"1", "      1, 1"}, {"12abc", "     12, 1"},
-                   {" 30", "     30, 1"}, {"999", "     41, 1"}};
+  } textCases[] = {{"0", ""},
+                   {"-3", ""},
+                   {"abc", ""},
+                   {"1", "      1, 1"},
+                   {"12abc", "     12, 1"},
+                   {" 30", "     30, 1"},
+                   {"999", "     41, 1"}};
   for (const Case& c : textCases) {
     letter('l');
     typeLine(c.typed);

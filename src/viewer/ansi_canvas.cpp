@@ -51,6 +51,165 @@ bool interpretedSequenceAt(const std::uint8_t* p, const std::uint8_t* end) {
 }
 
 
+// The ground state looks at the picture 64 bytes at a time through a mask
+// of its control bytes, a bit a byte: a run of characters and the place of
+// the next control byte are found by a shift of the mask, not by loads that
+// wait for the place before them.
+constexpr int kWindowBytes = 64;
+// The bytes a window reads: its own, and the 16 bytes after the "ESC [" of
+// a sequence that starts at its end.
+constexpr std::ptrdiff_t kWindowReach = kWindowBytes + 20;
+
+inline std::uint64_t controlsOf(const std::uint8_t* p) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lastControl = _mm_set1_epi8(0x1F);
+  std::uint64_t controls = 0;
+  for (int i = 0; i < kWindowBytes; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // A saturating subtraction: zero where the byte is at most 0x1F.
+    const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, lastControl), zero)));
+    controls |= std::uint64_t{bits} << i;
+  }
+  return controls;
+#else
+  std::uint64_t controls = 0;
+  for (int i = 0; i < kWindowBytes; ++i) controls |= std::uint64_t{p[i] < 0x20} << i;
+  return controls;
+#endif
+}
+
+// The bytes after an "ESC [": how many of the first sixteen are parameter
+// bytes, and, where a final byte follows them among the sixteen, the bytes
+// up to and with it, zeros after them.
+struct SequenceBytes {
+#if defined(__SSE2__)
+  __m128i bytes;
+#else
+  std::array<std::uint8_t, 16> bytes;
+#endif
+  int count;
+};
+
+inline SequenceBytes sequenceBytesAt(const std::uint8_t* s) {
+#if defined(__SSE2__)
+  // Each count's bytes to keep, the final byte with them; all sixteen
+  // parameter bytes when there is no final byte among them.
+  alignas(16) static constexpr auto kKeep = [] {
+    std::array<std::array<std::uint8_t, 16>, 17> keep{};
+    for (std::size_t n = 0; n <= 16; ++n)
+      for (std::size_t b = 0; b <= n && b < 16; ++b) keep[n][b] = 0xFF;
+    return keep;
+  }();
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  const auto parameters = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(';' - '0')), _mm_setzero_si128())));
+  const int count = __builtin_ctz(~parameters);
+  const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeep[static_cast<std::size_t>(count)].data()));
+  return {_mm_and_si128(v, keep), count};
+#else
+  SequenceBytes b{{}, 0};
+  while (b.count < 16 && isParameterByte(s[b.count])) ++b.count;
+  for (int i = 0; i <= b.count && i < 16; ++i) b.bytes[static_cast<std::size_t>(i)] = s[i];
+  return b;
+#endif
+}
+
+inline std::uint64_t hashOf(const SequenceBytes& b) {
+#if defined(__SSE2__)
+  const auto folded = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_xor_si128(b.bytes, _mm_srli_si128(b.bytes, 8))));
+#else
+  std::uint64_t low, high;
+  std::memcpy(&low, b.bytes.data(), 8);
+  std::memcpy(&high, b.bytes.data() + 8, 8);
+  const std::uint64_t folded = low ^ high;
+#endif
+  return folded * 0x9E3779B97F4A7C15u;
+}
+
+inline bool sameBytes(const SequenceBytes& b, const std::uint8_t* stored) {
+#if defined(__SSE2__)
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(b.bytes, _mm_load_si128(reinterpret_cast<const __m128i*>(stored)))) == 0xFFFF;
+#else
+  return std::memcmp(b.bytes.data(), stored, 16) == 0;
+#endif
+}
+
+inline void storeBytes(const SequenceBytes& b, std::uint8_t* to) {
+#if defined(__SSE2__)
+  _mm_store_si128(reinterpret_cast<__m128i*>(to), b.bytes);
+#else
+  std::memcpy(to, b.bytes.data(), 16);
+#endif
+}
+
+// Every rendition's attribute, looked up (the branches would be taken at
+// random), in each byte of a word, as the cells are drawn.
+constexpr auto kAttributeWords = [] {
+  std::array<std::uint32_t, 4096> table{};
+  for (int r = 0; r < 4096; ++r) {
+    int front = r & 15;
+    int back = r >> 4 & 15;
+    if ((r & 0x900) == 0x100) front |= 8;  // bold, and a colour of 30-37
+    if ((r & 0x200) != 0) back |= 8;       // blink
+    if ((r & 0x400) != 0) std::swap(front, back);
+    table[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(back << 4 | front) * 0x01010101u;
+  }
+  return table;
+}();
+
+// An attribute in each byte of a vector, as drawCells interleaves it.
+#if defined(__SSE2__)
+using AttributeBytes = __m128i;
+inline AttributeBytes attributeBytes(unsigned attribute) { return _mm_set1_epi8(static_cast<char>(attribute)); }
+inline AttributeBytes attributeBytesOf(unsigned rendition) {
+  return _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(kAttributeWords[rendition & 0xFFF])), 0);
+}
+#else
+using AttributeBytes = unsigned;
+inline AttributeBytes attributeBytes(unsigned attribute) { return attribute; }
+inline AttributeBytes attributeBytesOf(unsigned rendition) { return kAttributeWords[rendition & 0xFFF] & 0xFF; }
+#endif
+
+// The cells of the n >= 1 characters at p, with 16 bytes readable from p:
+// sixteen at a time, the last ones by stores that may overlap the ones
+// before, none reading cells back (a read of cells just stored would wait
+// for the store).
+inline void drawCells(CanvasCell* to, const std::uint8_t* p, int n, AttributeBytes attributes) {
+#if defined(__SSE2__)
+  auto store8 = [&](CanvasCell* at, __m128i characters) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(characters, attributes));
+  };
+  auto store16 = [&](CanvasCell* at, const std::uint8_t* from) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    store8(at, v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_unpackhi_epi8(v, attributes));
+  };
+  if (n >= 16) {
+    const std::uint8_t* const last = p + n - 16;
+    for (; p < last; p += 16, to += 16) store16(to, p);
+    store16(to + (last - p), last);
+  } else if (n >= 8) {
+    store8(to, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    store8(to + n - 8, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8)));
+  } else if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to),
+                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(first)), attributes));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + n - 4),
+                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(last)), attributes));
+  } else {
+    const auto attribute = static_cast<std::uint8_t>(_mm_cvtsi128_si32(attributes));
+    for (int i = 0; i < n; ++i) to[i] = CanvasCell{p[i], attribute};
+  }
+#else
+  for (int i = 0; i < n; ++i) to[i] = CanvasCell{p[i], static_cast<std::uint8_t>(attributes)};
+#endif
+}
+
 }  // namespace
 
 std::optional<Sauce> readSauce(std::span<const std::uint8_t> tail, std::int64_t fileSize) {
@@ -104,26 +263,13 @@ AnsiCanvas::AnsiCanvas(int width, std::int64_t maxRows, MemoryHint hint)
     : width_(width > 0 && width <= kCanvasColumns ? width : kCanvasColumns),
       maxRows_(std::max<std::int64_t>(maxRows, kAnsiScreenRows)),
       hint_(hint) {
-  const int none = 0;
-  rememberedChanges_.fill(graphicsChangeOf(&none, 1));
+  // Bytes no sequence has: no parameter byte, and no zeros after a final one.
+  for (RememberedGraphics& slot : remembered_) std::memset(slot.bytes, 0xFF, sizeof slot.bytes);
   moveToRow(0);
 }
 
 std::uint8_t AnsiCanvas::attributeOf(std::uint16_t rendition) {
-  // Every rendition's attribute, looked up: the branches would be taken at random.
-  static constexpr std::array<std::uint8_t, 4096> kAttributes = [] {
-    std::array<std::uint8_t, 4096> table{};
-    for (int r = 0; r < 4096; ++r) {
-      int front = r & 15;
-      int back = r >> 4 & 15;
-      if ((r & 0x900) == 0x100) front |= 8;  // bold, and a colour of 30-37
-      if ((r & 0x200) != 0) back |= 8;       // blink
-      if ((r & 0x400) != 0) std::swap(front, back);
-      table[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(back << 4 | front);
-    }
-    return table;
-  }();
-  return kAttributes[rendition & 0xFFF];
+  return static_cast<std::uint8_t>(kAttributeWords[rendition & 0xFFF]);
 }
 void AnsiCanvas::FreeChunk::operator()(CanvasCell* cells) const noexcept { std::free(cells); }
 
@@ -177,46 +323,18 @@ void AnsiCanvas::nextParameter() {
   }
 }
 
-std::size_t AnsiCanvas::graphicsAt(const std::uint8_t* p, const std::uint8_t* end) {
-#if defined(__SSE2__)
-  if (end - p < 18 || p[1] != '[') return 0;
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
-  // Parameter bytes are '0'..';' (signed compares: bytes from 0x80 are negative).
-  const __m128i parameterByte = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
-                                              _mm_cmplt_epi8(v, _mm_set1_epi8(';' + 1)));
-  const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(parameterByte)) & 0xFFFFu;
-  const auto finals = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('m'))));
-  // The first byte that is no parameter byte must be the "m".
-  if (others == 0 || (others & (0u - others) & finals) == 0) return 0;
-  const int length = __builtin_ctz(others);
-  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i bytes = _mm_and_si128(v, _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(length))));
-  // Most sequences fit in their first eight bytes; the comparison below checks all sixteen.
-  const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
-  const std::uint64_t hash = (low + static_cast<std::uint64_t>(length)) * 0x9E3779B97F4A7C15u;
-  // Two slots for each hash: the one met last first.
-  const std::size_t slot = hash >> (64 - kRememberedBits) & ~std::size_t{1};
-  auto* stored = reinterpret_cast<__m128i*>(rememberedBytes_[slot].bytes);
-  const bool first = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(stored), bytes)) == 0xFFFF;
-  const bool second = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(stored + 1), bytes)) == 0xFFFF;
-  if (first || second) {
-    setRendition(rememberedChanges_[slot + (first ? 0 : 1)].applied(rendition_));
-    return static_cast<std::size_t>(length) + 3;
-  }
-  // Parsed as any sequence is; its parameters give the change to remember.
+void AnsiCanvas::csiWithin(const std::uint8_t* s, int count, RememberedGraphics* pair) {
   int values[kMaxParameters];
-  const GraphicsChange change = graphicsChangeOf(values, parametersOf(p + 2, p + 2 + length, values));
-  _mm_store_si128(stored + 1, _mm_load_si128(stored));
-  rememberedChanges_[slot + 1] = rememberedChanges_[slot];
-  _mm_store_si128(stored, bytes);
-  rememberedChanges_[slot] = change;
+  const int n = parametersOf(s, s + count, values);
+  if (s[count] != 'm') {
+    dispatchCsi(s[count], values, n);
+    return;
+  }
+  const GraphicsChange change = graphicsChangeOf(values, n);
+  pair[1] = pair[0];
+  storeBytes(sequenceBytesAt(s), pair[0].bytes);
+  pair[0].change = change;
   setRendition(change.applied(rendition_));
-  return static_cast<std::size_t>(length) + 3;
-#else
-  (void)p;
-  (void)end;
-  return 0;
-#endif
 }
 
 int AnsiCanvas::parametersOf(const std::uint8_t* from, const std::uint8_t* to, int* values) {
@@ -344,130 +462,175 @@ void AnsiCanvas::dispatchCsi(std::uint8_t final, const int* values, int count) {
   }
 }
 
-const std::uint8_t* AnsiCanvas::ground(const std::uint8_t* p, const std::uint8_t* const end) {
-  // The cursor's row and column and the attribute live in locals here:
-  // stores to cells may alias the members, which would otherwise be read
-  // again after every cell. The members are brought up to date before any
-  // call that reads them, and taken back after it.
+bool AnsiCanvas::characters(const std::uint8_t* s, std::int64_t n, bool roomy) {
+  for (;;) {
+    const int drawn = static_cast<int>(std::min<std::int64_t>(n, width_ - column_));
+    if (roomy) {
+      drawCells(rowCells_ + column_, s, drawn, attributeBytes(attribute_));
+    } else {
+      for (int i = 0; i < drawn; ++i) rowCells_[column_ + i] = CanvasCell{s[i], attribute_};
+    }
+    column_ += drawn;
+    if (column_ < width_) return true;
+    if (!newLine()) return false;
+    s += drawn;
+    n -= drawn;
+    if (n == 0) return true;
+  }
+}
+
+bool AnsiCanvas::controlByte(std::uint8_t c) {
+  switch (c) {
+    case kReturn:
+      column_ = 0;
+      return true;
+    case kLineFeed:
+      // Files that lost their carriage returns on the way still show their lines.
+      return newLine();
+    case kEndOfFile:
+      // TYPE stops here, before any escape sequence is looked at.
+      ended_ = true;
+      return false;
+    case kTab:
+      column_ = (column_ / kTabStop + 1) * kTabStop;
+      return column_ < width_ || newLine();
+    case kBackspace:
+      column_ = std::max(0, column_ - 1);
+      return true;
+    case kBell:
+      return true;
+    default:
+      // A glyph below 0x20: a heart, an arrow.
+      rowCells_[column_] = CanvasCell{c, attribute_};
+      return ++column_ < width_ || newLine();
+  }
+}
+
+const std::uint8_t* AnsiCanvas::windows(const std::uint8_t* p, const std::uint8_t* const end) {
+  // The cursor's column and row and the rendition live in locals while a
+  // window is looked at: stores to cells may alias the members, which
+  // would otherwise be read again after every cell. Whatever needs a call
+  // (a line feed, a wrap, a sequence not met before, a rare control) ends
+  // the window; the call is made between windows, on the members.
   CanvasCell* cells = rowCells_;
-  int column = column_;
-  std::uint8_t attribute = attribute_;
-  const int width = width_;
-  auto toMembers = [&] { column_ = column; };
-  auto fromMembers = [&] {
+  std::ptrdiff_t column = column_;
+  unsigned rendition = rendition_;
+  AttributeBytes attributes = attributeBytes(attribute_);
+  while (end - p >= kWindowReach) {
+    const std::uint64_t controls = controlsOf(p);
+    enum class Stop : std::uint8_t { WindowEnd, Wrap, Control, Sequence } stop = Stop::WindowEnd;
+    std::ptrdiff_t i = 0, run = 0;
+    int count = 0;
+    RememberedGraphics* pair = nullptr;
+    for (;;) {
+      const std::uint64_t ahead = controls >> i;
+      if ((ahead & 1) == 0) {
+        // A run of characters, up to the next control byte or the window's
+        // end; one that reaches the end is left to the next window (but a
+        // whole window of characters).
+        run = kWindowBytes;
+        if (ahead != 0) {
+          run = __builtin_ctzll(ahead);
+        } else if (i > 0) {
+          break;
+        }
+        const std::ptrdiff_t after = column + run;
+        if (after >= width_) {
+          stop = Stop::Wrap;
+          break;
+        }
+        drawCells(cells + column, p + i, static_cast<int>(run), attributes);
+        column = after;
+        i += run;
+        if (i == kWindowBytes) break;
+      }
+      const std::uint8_t c = p[i];
+      if (c == kEscape) {
+        // ESC [, parameters and a final byte among the next sixteen.
+        const SequenceBytes sequence = sequenceBytesAt(p + i + 2);
+        count = sequence.count;
+        pair = &remembered_[hashOf(sequence) >> (64 - kRememberedBits) & ~std::uint64_t{1}];
+        if (p[i + 1] == '[' && sameBytes(sequence, pair[0].bytes)) {
+          // Colours are set again and again with the same few sequences.
+          rendition = pair[0].change.applied(rendition);
+        } else if (p[i + 1] == '[' && sameBytes(sequence, pair[1].bytes)) {
+          rendition = pair[1].change.applied(rendition);
+        } else {
+          stop = Stop::Sequence;
+          break;
+        }
+        attributes = attributeBytesOf(rendition);
+        i += count + 3;
+        if (i >= kWindowBytes) break;
+      } else if (c == kReturn) {
+        column = 0;
+        if (++i == kWindowBytes) break;
+      } else if (c == kLineFeed && row_ + 1 < followingRows_) {
+        // lineFeed() within the chunk.
+        if (row_ - top_ == kAnsiScreenRows - 1) ++top_;
+        if (++row_ == rows_) ++rows_;
+        cells += kCanvasColumns;
+        rowCells_ = cells;
+        column = 0;
+        if (++i == kWindowBytes) break;
+      } else {
+        stop = Stop::Control;
+        break;
+      }
+    }
+    p += i;
+    if (stop == Stop::WindowEnd) continue;
+    column_ = static_cast<int>(column);
+    setRendition(static_cast<std::uint16_t>(rendition));
+    bool going = true;
+    if (stop == Stop::Wrap) {
+      going = characters(p, run, true);
+      p += run;
+    } else if (stop == Stop::Control) {
+      going = controlByte(*p++);
+    } else if (p[1] == '[' && count < 16 && p[2 + count] >= 0x40 && p[2 + count] <= 0x7E) {
+      // Only parameters before the final byte: a remembered SGR sequence's
+      // bytes are its own (cut to sixteen, a longer one's last byte is a
+      // parameter byte, where theirs is the "m").
+      csiWithin(p + 2, count, pair);
+      p += count + 3;
+    } else {
+      return p;  // for the byte-wise code
+    }
+    if (!going) return p;
     cells = rowCells_;
     column = column_;
-    attribute = attribute_;
-  };
-  // A line feed after the cursor's column went to 0.
-  auto newLine = [&] {
-    column_ = 0;
-    lineFeed();
-    fromMembers();
-  };
-#if defined(__SSE2__)
-  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-  const __m128i limit = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
-  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-#endif
-  while (p < end) {
-    const std::uint8_t c = *p;
+    rendition = rendition_;
+    attributes = attributeBytes(attribute_);
+  }
+  column_ = static_cast<int>(column);
+  setRendition(static_cast<std::uint16_t>(rendition));
+  return p;
+}
+
+const std::uint8_t* AnsiCanvas::ground(const std::uint8_t* p, const std::uint8_t* const end) {
+  for (;;) {
+    p = windows(p, end);
+    if (ended_ || p == end) return p;
+    // The last bytes, and the escapes the windows leave, one at a time.
+    const std::uint8_t c = *p++;
     if (c >= 0x20) {
-#if defined(__SSE2__)
-      // Sixteen at a time while the row has room; where a control byte is
-      // among them, the characters before it.
-      const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
-      bool control = false;
-      while (end - p >= 16 && width - column >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (const int mask = _mm_movemask_epi8(_mm_cmplt_epi8(_mm_xor_si128(v, flip), limit))) {
-          // The n characters before the control byte: all sixteen cells are
-          // written, those after the n as they were.
-          const int n = __builtin_ctz(static_cast<unsigned>(mask));
-          const __m128i keep = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(n)));
-          auto* to = reinterpret_cast<__m128i*>(cells + column);
-          const __m128i lowCells = _mm_unpacklo_epi8(v, attributes), highCells = _mm_unpackhi_epi8(v, attributes);
-          const __m128i lowKeep = _mm_unpacklo_epi8(keep, keep), highKeep = _mm_unpackhi_epi8(keep, keep);
-          const __m128i lowOld = _mm_loadu_si128(to), highOld = _mm_loadu_si128(to + 1);
-          _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(lowKeep, lowCells), _mm_andnot_si128(lowKeep, lowOld)));
-          _mm_storeu_si128(to + 1, _mm_or_si128(_mm_and_si128(highKeep, highCells), _mm_andnot_si128(highKeep, highOld)));
-          column += n;
-          p += n;
-          control = true;
-          break;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + column), _mm_unpacklo_epi8(v, attributes));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + column + 8), _mm_unpackhi_epi8(v, attributes));
-        column += 16;
-        p += 16;
-      }
-      if (control) continue;
-      if (column >= width) {
-        newLine();  // the sixteen filled the row
-        if (ended_) return p;
-        continue;
-      }
-#endif
-      // The row's last columns, and the last few bytes.
-      while (p < end && *p >= 0x20) {
-        cells[column++] = CanvasCell{*p++, attribute};
-        if (column >= width) {
-          newLine();
-          if (ended_) return p;
-          break;
-        }
-      }
-      continue;
-    }
-    ++p;
-    // Tested in the order of their frequency in pictures.
-    if (c == kEscape) {
-      // Colours are set again and again with the same few sequences.
-      if (const std::size_t used = graphicsAt(p - 1, end)) {
-        p += used - 1;
-        attribute = attribute_;
-        continue;
-      }
-      toMembers();
-      // The common case, a whole sequence of parameters within these
-      // bytes, at once; the rest byte by byte.
+      const std::uint8_t* q = p;
+      while (q < end && *q >= 0x20) ++q;
+      if (!characters(p - 1, q - (p - 1), false)) return q;
+      p = q;
+    } else if (c == kEscape) {
+      // A whole sequence of parameters within these bytes at once, the rest byte by byte.
       const std::size_t used = end - p > 1 && *p == '[' ? wholeCsiAt(p - 1, end) : 0;
       if (used == 0) {
         state_ = State::Escape;
         return p;
       }
       p += used - 1;
-      fromMembers();
-    } else if (c == kReturn) {
-      column = 0;
-    } else if (c == kLineFeed) {
-      // Files that lost their carriage returns on the way still show their lines.
-      newLine();
-      if (ended_) return p;
-    } else if (c == kEndOfFile) {
-      // TYPE stops here, before any escape sequence is looked at.
-      toMembers();
-      ended_ = true;
-      return p - 1;
-    } else if (c == kTab) {
-      column = (column / kTabStop + 1) * kTabStop;
-      if (column >= width) {
-        newLine();
-        if (ended_) return p;
-      }
-    } else if (c == kBackspace) {
-      column = std::max(0, column - 1);
-    } else if (c != kBell) {
-      // A glyph below 0x20: a heart, an arrow.
-      cells[column] = CanvasCell{c, attribute};
-      if (++column >= width) {
-        newLine();
-        if (ended_) return p;
-      }
+    } else if (!controlByte(c)) {
+      return p;
     }
   }
-  toMembers();
-  return p;
 }
 
 bool AnsiCanvas::sequenceByte(std::uint8_t c) {

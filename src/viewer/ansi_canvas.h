@@ -3,6 +3,7 @@
 // interpreted into a canvas of cell rows. The canvas is the screen and what
 // scrolled off its top: it grows downward as the screen scrolls. Pure code,
 // no file and no terminal, so that the fuzzer and the tables reach all of it.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -116,6 +117,22 @@ class AnsiCanvas {
   // where it stopped: at `end`, past an ESC that starts a sequence cut by
   // `end` or of another kind, or at the end of the picture.
   const std::uint8_t* ground(const std::uint8_t* p, const std::uint8_t* end);
+  // The ground state's fast part: the bytes from p 64 at a time while at
+  // least 80 are left. Returns where it stopped: where fewer are left, at an
+  // ESC it leaves to the byte-wise code, or at the end of the picture.
+  const std::uint8_t* windows(const std::uint8_t* p, const std::uint8_t* end);
+  // The n >= 1 characters at s from the cursor on, wrapping at the row's end;
+  // `roomy`: 16 bytes are readable from each of them. False once the picture
+  // ended.
+  bool characters(const std::uint8_t* s, std::int64_t n, bool roomy);
+  // A control byte other than ESC at the cursor. False once the picture ended.
+  bool controlByte(std::uint8_t c);
+  // The cursor to the start of the next row. False once the picture ended.
+  bool newLine() {
+    column_ = 0;
+    lineFeed();
+    return !ended_;
+  }
   // One byte inside a sequence. False when the byte is not part of it and
   // acts on its own in the ground state.
   bool sequenceByte(std::uint8_t c);
@@ -126,6 +143,8 @@ class AnsiCanvas {
     if (r >= allocatedRows_) addChunks(r);
     if (r >= rows_) rows_ = r + 1;
     rowCells_ = cellsOf(r);
+    const std::int64_t chunkEnd = r < kFirstChunkRows ? kFirstChunkRows : r - (r - kFirstChunkRows) % kChunkRows + kChunkRows;
+    followingRows_ = std::min(chunkEnd, maxRows_);
   }
   void addChunks(std::int64_t r);
   // `values`: the first min(count, kMaxParameters) parameters, 0 where empty.
@@ -141,10 +160,6 @@ class AnsiCanvas {
   // ESC [ at p: interprets the sequence when it ends before `end` with only
   // parameters before its final byte, and returns its length; else 0.
   std::size_t wholeCsiAt(const std::uint8_t* p, const std::uint8_t* end);
-  // ESC [ at p starting an SGR sequence of at most 15 parameter bytes: a
-  // sequence met before makes the change it made then, without being
-  // parsed. Returns its length, or 0 when the bytes at p are no such sequence.
-  std::size_t graphicsAt(const std::uint8_t* p, const std::uint8_t* end);
 
   int width_;
   std::int64_t maxRows_;
@@ -155,6 +170,9 @@ class AnsiCanvas {
   std::int64_t top_ = 0;  // canvas row of the screen's top row
   std::int64_t row_ = 0;  // set only by moveToRow
   CanvasCell* rowCells_ = nullptr;  // the cells of row_
+  // The rows before this one follow row_ in its chunk, under the cap: a
+  // line feed to them moves the cells by a row.
+  std::int64_t followingRows_ = 0;
   int column_ = 0;
   int savedRow_ = 0, savedColumn_ = 0;  // on the screen
   bool cut_ = false, ended_ = false;
@@ -169,9 +187,7 @@ class AnsiCanvas {
   // keeps the others, whatever the rendition before it.
   struct GraphicsChange {
     std::uint16_t mask = 0, value = 0;
-    std::uint16_t applied(std::uint16_t rendition) const {
-      return static_cast<std::uint16_t>((rendition & ~mask) | value);
-    }
+    std::uint16_t applied(unsigned rendition) const { return static_cast<std::uint16_t>((rendition & ~mask) | value); }
   };
   static GraphicsChange graphicsChangeOf(const int* values, int count);
   static std::uint8_t attributeOf(std::uint16_t rendition);
@@ -181,16 +197,21 @@ class AnsiCanvas {
   }
   std::uint16_t rendition_ = kDefaultRendition;
   std::uint8_t attribute_ = 0x07;  // attributeOf(rendition_): the cells written now
-  // SGR sequences seen: their parameter bytes with zeros after them (which
-  // tell their length too, as a zero is no parameter byte), and their
-  // change. A slot not used yet holds "ESC [ m": no bytes, a reset.
-  static constexpr int kRememberedBits = 10;
-  static constexpr int kRemembered = 1 << kRememberedBits;
-  struct alignas(16) SequenceBytes {
-    std::uint8_t bytes[16]{};
+  // SGR sequences met, by their bytes after the "ESC [" up to and with the
+  // final "m" (at most 16, zeros after them), and the change they make. A
+  // slot not used yet holds bytes no sequence has.
+  struct alignas(32) RememberedGraphics {
+    alignas(16) std::uint8_t bytes[16]{};
+    GraphicsChange change;
   };
-  std::array<SequenceBytes, kRemembered> rememberedBytes_{};
-  std::array<GraphicsChange, kRemembered> rememberedChanges_;
+  static constexpr int kRememberedBits = 9;
+  static constexpr int kRemembered = 1 << kRememberedBits;
+  std::array<RememberedGraphics, kRemembered> remembered_{};
+  // A sequence ending inside the bytes, with 16 bytes readable at s: its
+  // `count` parameter bytes at s, its final byte after them. An SGR sequence
+  // of at most 16 bytes after the "ESC [" is remembered in `pair`, its two
+  // slots, first.
+  void csiWithin(const std::uint8_t* s, int count, RememberedGraphics* pair);
 
   State state_ = State::Ground;
   // The sequence being read byte by byte.

@@ -3,6 +3,7 @@
 // SAUCE trailer, Ctrl-Z, and sequences that are malformed or absurd.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -306,6 +307,149 @@ TEST(Sauce, RecordAfterCtrlZIsNotDrawn) {
   EXPECT_TRUE(canvas.ended());
   EXPECT_EQ(canvas.rowCount(), 1);
   expectCells(canvas, {{0, 1, 'B', kRed, kBlack}, {0, 2, ' ', kGrey, kBlack}});
+}
+
+// Random pictures made of what pictures hold: runs of characters of any
+// length, colours (a few met again and again, others once), cursor moves,
+// erases, other sequences and strings, controls, cut and malformed
+// sequences, and now and then a Ctrl-Z and a SAUCE record.
+class PictureSoup {
+ public:
+  explicit PictureSoup(unsigned seed) : random_(seed) {}
+
+  std::string picture(std::size_t size) {
+    palette_.clear();
+    const int colours = std::array{3, 30, 1500}[below(3)];
+    for (int i = 0; i < colours; ++i) palette_.push_back(esc(graphicsParameters()) );
+    std::string out;
+    while (out.size() < size) out += piece();
+    if (below(6) == 0) {
+      out += '\x1a';
+      if (below(2) == 0) out += "COMNT" + std::string(64, 'c');
+      out += sauceRecord("Soup", std::array{80, 40, 1, 0, 200}[below(5)], 1, 1, below(2));
+    } else if (below(6) == 0) {
+      out += sauceRecord("Plain", 0);
+    }
+    return out;
+  }
+
+ private:
+  int below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+
+  std::string number() {
+    switch (below(6)) {
+      case 0: return std::to_string(below(10));
+      case 1: return std::to_string(30 + below(8));
+      case 2: return std::to_string(40 + below(8));
+      case 3: return std::array<const char*, 9>{"", "0", "1", "5", "7", "00", "039", "65535", "99999"}[below(9)];
+      case 4: return std::to_string(below(300));
+      default: return std::to_string(28 + below(22));
+    }
+  }
+
+  std::string graphicsParameters() {
+    std::string p;
+    const int count = below(3) == 0 ? below(12) : below(4);
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) p += below(20) == 0 ? ':' : ';';
+      if (below(8) == 0) {
+        p += std::string(below(2) == 0 ? "38" : "48") + ";5;" + std::to_string(below(300));
+      } else if (below(12) == 0) {
+        p += std::string(below(2) == 0 ? "38" : "48") + ";2;" + std::to_string(below(256)) + ";" +
+             std::to_string(below(256)) + ";" + std::to_string(below(300));
+      } else {
+        p += number();
+      }
+    }
+    return p + "m";
+  }
+
+  std::string run() {
+    const int length = below(4) == 0 ? below(200) : 1 + below(12);
+    std::string r;
+    const char block = "\xdb\xb2\xb1\xb0 -="[below(7)];
+    for (int i = 0; i < length; ++i) r += below(3) == 0 ? static_cast<char>(0x20 + below(0xE0)) : block;
+    return r;
+  }
+
+  std::string piece() {
+    switch (below(20)) {
+      case 0: case 1: case 2: case 3: case 4: case 5: return run();
+      case 6: case 7: case 8: case 9: case 10:
+        return below(3) == 0 ? esc(graphicsParameters()) : palette_[static_cast<std::size_t>(below(static_cast<int>(palette_.size())))];
+      case 11: return std::array<const char*, 4>{"\r\n", "\r", "\n", "\r\n\r\n"}[below(4)];
+      case 12: {
+        const std::string final(1, "HfABCDsuJK"[below(10)]);
+        switch (below(4)) {
+          case 0: return esc(final);
+          case 1: return esc(number() + final);
+          case 2: return esc(std::to_string(below(30)) + ";" + std::to_string(below(90)) + final);
+          default: return esc(number() + ";" + number() + ";" + number() + final);
+        }
+      }
+      case 13:
+        return std::array<std::string, 8>{esc("?25h"), esc("1 q"), esc("2S"), esc("5@"), esc(""),
+                                          esc(std::string(40, '1')), esc(repeat("1;", 40) + "m"), esc("1;3")}[below(8)];
+      case 14:
+        return std::array<std::string, 8>{"\x1b]0;title\a", "\x1b]2;t\x1b\\", "\x1b]unended", "\x1b(B", "\x1b" "c",
+                                          "\x1b\x1b[31m", "\x1bP1;2q\x1b\\", "\x1b"}[below(8)];
+      case 15: return std::string(1, "\t\b\a\x01\x03\x1f\x7f"[below(7)]);
+      case 16: return esc(std::to_string(below(9))) + std::string(1, "\r\n\0\x1b\x1a"[below(5)]);
+      case 17: {
+        // A colour's bytes after another escape: a string, a character set.
+        const std::string& colour = palette_[static_cast<std::size_t>(below(static_cast<int>(palette_.size())))];
+        return std::string("\x1b") + "](X"[below(3)] + colour.substr(2) + (below(2) == 0 ? "\a" : std::string(1, '\0'));
+      }
+      case 18: {
+        // Parameters about as long as a remembered sequence, with another final byte.
+        const std::string parameters = std::array<const char*, 3>{"1;2;3;4;5;6;7;8", "1;2;3;4;5;6;7;88", "1;2;3;4;5;6;7;888"}[below(3)];
+        return below(200) == 0 ? "\x1a" : esc(parameters + "mHC"[below(3)]);
+      }
+      default: return run() + esc(graphicsParameters()) + run();
+    }
+  }
+
+  std::mt19937 random_;
+  std::vector<std::string> palette_;
+};
+
+// The fast paths (whole windows of bytes, colours remembered by their
+// bytes) against the byte-by-byte path, which interprets every sequence as
+// it comes: the same picture, cell for cell, the same cursor, the same end,
+// and the same rendition for what comes after.
+TEST(AnsiCanvas, FastPathsDrawWhatTheByteWisePathDraws) {
+  PictureSoup soup(16);
+  std::mt19937 random(61);
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE(round);
+    const std::string file = soup.picture(500 + static_cast<std::size_t>(random() % 8000));
+    // As a view opens a picture: the SAUCE width and the bytes before the record.
+    int width = std::array{80, 80, 79, 40, 1, 17}[random() % 6];
+    std::size_t size = file.size();
+    const auto tail = bytesOf(file).last(std::min(file.size(), viewer::kSauceTailBytes));
+    if (const auto sauce = viewer::readSauce(tail, static_cast<std::int64_t>(file.size()))) {
+      size = static_cast<std::size_t>(sauce->dataSize);
+      if (sauce->width > 0) width = sauce->width;
+    }
+    const std::int64_t cap = random() % 4 == 0 ? 40 : viewer::kMaxCanvasRows;
+    const auto bytes = bytesOf(file).first(size);
+    AnsiCanvas whole(width, cap), bytewise(width, cap), pieces(width, cap);
+    whole.feed(bytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytewise.feed(bytes.subspan(i, 1));
+    for (std::size_t i = 0; i < bytes.size();) {
+      const std::size_t n = std::min<std::size_t>(1 + random() % 300, bytes.size() - i);
+      pieces.feed(bytes.subspan(i, n));
+      i += n;
+    }
+    const std::string after = "x\r\ny" + esc("C") + "z";
+    for (AnsiCanvas* c : {&whole, &bytewise, &pieces}) c->feed(bytesOf(after));
+    for (const AnsiCanvas* c : {&bytewise, &pieces}) {
+      expectSamePicture(*c, whole);
+      EXPECT_EQ(c->cut(), whole.cut());
+      EXPECT_EQ(c->ended(), whole.ended());
+    }
+    if (HasFailure()) return;
+  }
 }
 
 // The mode a view starts in: the file's name and first block, read as the

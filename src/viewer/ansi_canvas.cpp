@@ -51,67 +51,70 @@ bool interpretedSequenceAt(const std::uint8_t* p, const std::uint8_t* end) {
 }
 
 
-// The ground state looks at the picture 64 bytes at a time through a mask
-// of its control bytes, a bit a byte: a run of characters and the place of
-// the next control byte are found by a shift of the mask, not by loads that
-// wait for the place before them.
+// The ground state looks at the picture 64 bytes at a time through two
+// masks of them, a bit a byte: where a run of characters ends, and where
+// the parameters of a sequence do, are found by shifts of the masks, not by
+// loads that wait for the place before them.
 constexpr int kWindowBytes = 64;
 // The bytes a window reads: its own, and the 16 bytes after the "ESC [" of
 // a sequence that starts at its end.
 constexpr std::ptrdiff_t kWindowReach = kWindowBytes + 20;
 
-inline std::uint64_t controlsOf(const std::uint8_t* p) {
+struct WindowMasks {
+  std::uint64_t controls;  // bytes below 0x20
+  std::uint64_t others;    // bytes that are no parameter byte
+};
+
+inline WindowMasks masksOf(const std::uint8_t* p) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i lastControl = _mm_set1_epi8(0x1F);
-  std::uint64_t controls = 0;
+  const __m128i firstParameter = _mm_set1_epi8('0');
+  const __m128i parameterSpan = _mm_set1_epi8(';' - '0');
+  std::uint64_t controls = 0, parameters = 0;
   for (int i = 0; i < kWindowBytes; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    // A saturating subtraction: zero where the byte is at most 0x1F.
-    const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, lastControl), zero)));
-    controls |= std::uint64_t{bits} << i;
+    // Saturating subtractions: zero where the byte is at most the limit.
+    const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(v, lastControl), zero);
+    const __m128i parameter = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, firstParameter), parameterSpan), zero);
+    controls |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(control))} << i;
+    parameters |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(parameter))} << i;
   }
-  return controls;
+  return {controls, ~parameters};
 #else
-  std::uint64_t controls = 0;
-  for (int i = 0; i < kWindowBytes; ++i) controls |= std::uint64_t{p[i] < 0x20} << i;
-  return controls;
+  WindowMasks m{0, 0};
+  for (int i = 0; i < kWindowBytes; ++i) {
+    m.controls |= std::uint64_t{p[i] < 0x20} << i;
+    m.others |= std::uint64_t{!isParameterByte(p[i])} << i;
+  }
+  return m;
 #endif
 }
 
-// The bytes after an "ESC [": how many of the first sixteen are parameter
-// bytes, and, where a final byte follows them among the sixteen, the bytes
-// up to and with it, zeros after them.
+// The bytes after an "ESC [" up to and with the final byte after its
+// `count` (0..15) parameter bytes, zeros after them, as sequences are
+// remembered by.
 struct SequenceBytes {
 #if defined(__SSE2__)
   __m128i bytes;
 #else
   std::array<std::uint8_t, 16> bytes;
 #endif
-  int count;
 };
 
-inline SequenceBytes sequenceBytesAt(const std::uint8_t* s) {
+inline SequenceBytes sequenceBytesAt(const std::uint8_t* s, int count) {
 #if defined(__SSE2__)
-  // Each count's bytes to keep, the final byte with them; all sixteen
-  // parameter bytes when there is no final byte among them.
   alignas(16) static constexpr auto kKeep = [] {
-    std::array<std::array<std::uint8_t, 16>, 17> keep{};
-    for (std::size_t n = 0; n <= 16; ++n)
-      for (std::size_t b = 0; b <= n && b < 16; ++b) keep[n][b] = 0xFF;
+    std::array<std::array<std::uint8_t, 16>, 16> keep{};
+    for (std::size_t n = 0; n < 16; ++n)
+      for (std::size_t b = 0; b <= n; ++b) keep[n][b] = 0xFF;
     return keep;
   }();
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-  const auto parameters = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(';' - '0')), _mm_setzero_si128())));
-  const int count = __builtin_ctz(~parameters);
   const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeep[static_cast<std::size_t>(count)].data()));
-  return {_mm_and_si128(v, keep), count};
+  return {_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), keep)};
 #else
-  SequenceBytes b{{}, 0};
-  while (b.count < 16 && isParameterByte(s[b.count])) ++b.count;
-  for (int i = 0; i <= b.count && i < 16; ++i) b.bytes[static_cast<std::size_t>(i)] = s[i];
+  SequenceBytes b{};
+  std::memcpy(b.bytes.data(), s, static_cast<std::size_t>(count) + 1);
   return b;
 #endif
 }
@@ -332,8 +335,9 @@ void AnsiCanvas::csiWithin(const std::uint8_t* s, int count, RememberedGraphics*
   }
   const GraphicsChange change = graphicsChangeOf(values, n);
   pair[1] = pair[0];
-  storeBytes(sequenceBytesAt(s), pair[0].bytes);
-  pair[0].change = change;
+  storeBytes(sequenceBytesAt(s, count), pair[0].bytes);
+  pair[0].keep = static_cast<std::uint16_t>(~change.mask);
+  pair[0].value = change.value;
   setRendition(change.applied(rendition_));
 }
 
@@ -517,7 +521,8 @@ const std::uint8_t* AnsiCanvas::windows(const std::uint8_t* p, const std::uint8_
   unsigned rendition = rendition_;
   AttributeBytes attributes = attributeBytes(attribute_);
   while (end - p >= kWindowReach) {
-    const std::uint64_t controls = controlsOf(p);
+    const WindowMasks masks = masksOf(p);
+    const std::uint64_t controls = masks.controls;
     enum class Stop : std::uint8_t { WindowEnd, Wrap, Control, Sequence } stop = Stop::WindowEnd;
     std::ptrdiff_t i = 0, run = 0;
     int count = 0;
@@ -546,15 +551,22 @@ const std::uint8_t* AnsiCanvas::windows(const std::uint8_t* p, const std::uint8_
       }
       const std::uint8_t c = p[i];
       if (c == kEscape) {
-        // ESC [, parameters and a final byte among the next sixteen.
-        const SequenceBytes sequence = sequenceBytesAt(p + i + 2);
-        count = sequence.count;
+        // ESC [, parameters and a final byte within the window; one the
+        // window cuts is left to the next.
+        const std::uint64_t parameters = masks.others >> i >> 2;
+        if (parameters == 0 && i > 0) break;
+        count = parameters != 0 ? __builtin_ctzll(parameters) : kWindowBytes;
+        if (count >= 16) {
+          stop = Stop::Sequence;
+          break;
+        }
+        const SequenceBytes sequence = sequenceBytesAt(p + i + 2, count);
         pair = &remembered_[hashOf(sequence) >> (64 - kRememberedBits) & ~std::uint64_t{1}];
         if (p[i + 1] == '[' && sameBytes(sequence, pair[0].bytes)) {
           // Colours are set again and again with the same few sequences.
-          rendition = pair[0].change.applied(rendition);
+          rendition = (rendition & pair[0].keep) | pair[0].value;
         } else if (p[i + 1] == '[' && sameBytes(sequence, pair[1].bytes)) {
-          rendition = pair[1].change.applied(rendition);
+          rendition = (rendition & pair[1].keep) | pair[1].value;
         } else {
           stop = Stop::Sequence;
           break;

@@ -202,7 +202,8 @@ class AnsiCanvas {
   // slot not used yet holds bytes no sequence has.
   struct alignas(32) RememberedGraphics {
     alignas(16) std::uint8_t bytes[16]{};
-    GraphicsChange change;
+    // The change: the bits of the rendition kept, and those then set.
+    std::uint32_t keep = 0, value = 0;
   };
   static constexpr int kRememberedBits = 9;
   static constexpr int kRemembered = 1 << kRememberedBits;

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kLastColumn = kCanvasColumns - 1;
 constexpr int kTitleWidth = 42;
+constexpr std::int64_t kReadAlignment = 64;
 
 std::int64_t rowsOf(const Viewer& v) { return v.ansi.canvas->rowCount(); }
 std::int64_t lastAnsiPage(const Viewer& v) { return std::max<std::int64_t>(rowsOf(v) - kPageLines, 0); }
@@ -96,10 +97,17 @@ int ensurePicture(Viewer& v) {
   }
   try {
     auto canvas = std::make_unique<AnsiCanvas>(width, kMaxCanvasRows, frame::adviseHugePages);
+    // The kernel copies a read three to four times slower where its
+    // destination lies 1 to 32 bytes past its source within a page (the
+    // stores alias the loads ahead of them): each piece goes where its
+    // address agrees with its offset in the file modulo 64.
+    const std::int64_t room = static_cast<std::int64_t>(buffer.size()) - kReadAlignment;
     for (std::int64_t at = 0; at < pictureEnd;) {
-      const std::int64_t n = std::min<std::int64_t>(pictureEnd - at, static_cast<std::int64_t>(buffer.size()));
-      if (readExactly(v.fd, buffer.data(), at, n) != 0) return -1;
-      if (!canvas->feed({buffer.data(), static_cast<std::size_t>(n)})) break;
+      const std::int64_t n = std::min(pictureEnd - at, room);
+      std::uint8_t* const into =
+          buffer.data() + ((static_cast<std::uintptr_t>(at) - reinterpret_cast<std::uintptr_t>(buffer.data())) & (kReadAlignment - 1));
+      if (readExactly(v.fd, into, at, n) != 0) return -1;
+      if (!canvas->feed({into, static_cast<std::size_t>(n)})) break;
       at += n;
     }
     a.canvas = std::move(canvas);

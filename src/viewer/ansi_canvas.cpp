@@ -1,6 +1,7 @@
 #include "viewer/ansi_canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -56,9 +57,12 @@ bool interpretedSequenceAt(const std::uint8_t* p, const std::uint8_t* end) {
 // the parameters of a sequence do, are found by shifts of the masks, not by
 // loads that wait for the place before them.
 constexpr int kWindowBytes = 64;
-// The bytes a window reads: its own, and the 16 bytes after the "ESC [" of
-// a sequence that starts at its end.
+// The bytes a window reads: its own, and the 16 bytes after the ESC of a
+// sequence that starts at its end.
 constexpr std::ptrdiff_t kWindowReach = kWindowBytes + 20;
+// The most parameter bytes of a remembered sequence: its "[", they and its
+// final byte fill the sixteen bytes it is remembered by.
+constexpr int kRememberedParameters = 14;
 
 struct WindowMasks {
   std::uint64_t controls;  // bytes below 0x20
@@ -91,9 +95,9 @@ inline WindowMasks masksOf(const std::uint8_t* p) {
 #endif
 }
 
-// The bytes after an "ESC [" up to and with the final byte after its
-// `count` (0..15) parameter bytes, zeros after them, as sequences are
-// remembered by.
+// The bytes of a sequence after its ESC: the "[", its `count`
+// (0..kRememberedParameters) parameter bytes and the final byte, zeros
+// after them, as sequences are remembered by.
 struct SequenceBytes {
 #if defined(__SSE2__)
   __m128i bytes;
@@ -105,16 +109,16 @@ struct SequenceBytes {
 inline SequenceBytes sequenceBytesAt(const std::uint8_t* s, int count) {
 #if defined(__SSE2__)
   alignas(16) static constexpr auto kKeep = [] {
-    std::array<std::array<std::uint8_t, 16>, 16> keep{};
-    for (std::size_t n = 0; n < 16; ++n)
-      for (std::size_t b = 0; b <= n; ++b) keep[n][b] = 0xFF;
+    std::array<std::array<std::uint8_t, 16>, kRememberedParameters + 1> keep{};
+    for (std::size_t n = 0; n <= kRememberedParameters; ++n)
+      for (std::size_t b = 0; b < n + 2; ++b) keep[n][b] = 0xFF;
     return keep;
   }();
   const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeep[static_cast<std::size_t>(count)].data()));
   return {_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), keep)};
 #else
   SequenceBytes b{};
-  std::memcpy(b.bytes.data(), s, static_cast<std::size_t>(count) + 1);
+  std::memcpy(b.bytes.data(), s, static_cast<std::size_t>(count) + 2);
   return b;
 #endif
 }
@@ -334,10 +338,12 @@ void AnsiCanvas::csiWithin(const std::uint8_t* s, int count, RememberedGraphics*
     return;
   }
   const GraphicsChange change = graphicsChangeOf(values, n);
-  pair[1] = pair[0];
-  storeBytes(sequenceBytesAt(s, count), pair[0].bytes);
-  pair[0].keep = static_cast<std::uint16_t>(~change.mask);
-  pair[0].value = change.value;
+  if (pair != nullptr) {
+    pair[1] = pair[0];
+    storeBytes(sequenceBytesAt(s - 1, count), pair[0].bytes);
+    pair[0].keep = static_cast<std::uint16_t>(~change.mask);
+    pair[0].value = change.value;
+  }
   setRendition(change.applied(rendition_));
 }
 
@@ -517,6 +523,7 @@ const std::uint8_t* AnsiCanvas::windows(const std::uint8_t* p, const std::uint8_
   // (a line feed, a wrap, a sequence not met before, a rare control) ends
   // the window; the call is made between windows, on the members.
   CanvasCell* cells = rowCells_;
+  const std::ptrdiff_t width = width_;
   std::ptrdiff_t column = column_;
   unsigned rendition = rendition_;
   AttributeBytes attributes = attributeBytes(attribute_);
@@ -540,7 +547,7 @@ const std::uint8_t* AnsiCanvas::windows(const std::uint8_t* p, const std::uint8_
           break;
         }
         const std::ptrdiff_t after = column + run;
-        if (after >= width_) {
+        if (after >= width) {
           stop = Stop::Wrap;
           break;
         }
@@ -551,21 +558,21 @@ const std::uint8_t* AnsiCanvas::windows(const std::uint8_t* p, const std::uint8_
       }
       const std::uint8_t c = p[i];
       if (c == kEscape) {
-        // ESC [, parameters and a final byte within the window; one the
-        // window cuts is left to the next.
+        // ESC [, parameters and a final byte within the window (count is
+        // kWindowBytes where the window has no final byte after them).
         const std::uint64_t parameters = masks.others >> i >> 2;
-        if (parameters == 0 && i > 0) break;
-        count = parameters != 0 ? __builtin_ctzll(parameters) : kWindowBytes;
-        if (count >= 16) {
+        count = std::countr_zero(parameters);
+        if (count > kRememberedParameters) {
+          if (count == kWindowBytes && i > 0) break;  // cut by the window: left to the next
           stop = Stop::Sequence;
           break;
         }
-        const SequenceBytes sequence = sequenceBytesAt(p + i + 2, count);
+        const SequenceBytes sequence = sequenceBytesAt(p + i + 1, count);
         pair = &remembered_[hashOf(sequence) >> (64 - kRememberedBits) & ~std::uint64_t{1}];
-        if (p[i + 1] == '[' && sameBytes(sequence, pair[0].bytes)) {
-          // Colours are set again and again with the same few sequences.
+        // Colours are set again and again with the same few sequences.
+        if (sameBytes(sequence, pair[0].bytes)) {
           rendition = (rendition & pair[0].keep) | pair[0].value;
-        } else if (p[i + 1] == '[' && sameBytes(sequence, pair[1].bytes)) {
+        } else if (sameBytes(sequence, pair[1].bytes)) {
           rendition = (rendition & pair[1].keep) | pair[1].value;
         } else {
           stop = Stop::Sequence;
@@ -600,11 +607,10 @@ const std::uint8_t* AnsiCanvas::windows(const std::uint8_t* p, const std::uint8_
       p += run;
     } else if (stop == Stop::Control) {
       going = controlByte(*p++);
-    } else if (p[1] == '[' && count < 16 && p[2 + count] >= 0x40 && p[2 + count] <= 0x7E) {
-      // Only parameters before the final byte: a remembered SGR sequence's
-      // bytes are its own (cut to sixteen, a longer one's last byte is a
-      // parameter byte, where theirs is the "m").
-      csiWithin(p + 2, count, pair);
+    } else if (p[1] == '[' && count < kWindowBytes && p[2 + count] >= 0x40 && p[2 + count] <= 0x7E) {
+      // Only parameters before the final byte, within the window; one
+      // short enough is remembered in its pair.
+      csiWithin(p + 2, count, count <= kRememberedParameters ? pair : nullptr);
       p += count + 3;
     } else {
       return p;  // for the byte-wise code

@@ -197,7 +197,7 @@ class AnsiCanvas {
   }
   std::uint16_t rendition_ = kDefaultRendition;
   std::uint8_t attribute_ = 0x07;  // attributeOf(rendition_): the cells written now
-  // SGR sequences met, by their bytes after the "ESC [" up to and with the
+  // SGR sequences met, by their bytes after the ESC up to and with the
   // final "m" (at most 16, zeros after them), and the change they make. A
   // slot not used yet holds bytes no sequence has.
   struct alignas(32) RememberedGraphics {
@@ -208,10 +208,10 @@ class AnsiCanvas {
   static constexpr int kRememberedBits = 9;
   static constexpr int kRemembered = 1 << kRememberedBits;
   std::array<RememberedGraphics, kRemembered> remembered_{};
-  // A sequence ending inside the bytes, with 16 bytes readable at s: its
-  // `count` parameter bytes at s, its final byte after them. An SGR sequence
-  // of at most 16 bytes after the "ESC [" is remembered in `pair`, its two
-  // slots, first.
+  // A sequence ending inside the bytes, with 16 bytes readable from s - 1:
+  // its `count` parameter bytes at s, its final byte after them. An SGR
+  // sequence is remembered in `pair`, its two slots, first, unless that is
+  // null (it is too long to be).
   void csiWithin(const std::uint8_t* s, int count, RememberedGraphics* pair);
 
   State state_ = State::Ground;

@@ -402,7 +402,8 @@ class PictureSoup {
       }
       case 18: {
         // Parameters about as long as a remembered sequence, with another final byte.
-        const std::string parameters = std::array<const char*, 3>{"1;2;3;4;5;6;7;8", "1;2;3;4;5;6;7;88", "1;2;3;4;5;6;7;888"}[below(3)];
+        const std::string parameters = std::array<const char*, 5>{"1;2;3;4;5;6;7", "1;2;3;4;5;6;78", "1;2;3;4;5;6;7;8",
+                                                                  "1;2;3;4;5;6;7;88", "1;2;3;4;5;6;7;888"}[below(5)];
         return below(200) == 0 ? "\x1a" : esc(parameters + "mHC"[below(3)]);
       }
       default: return run() + esc(graphicsParameters()) + run();

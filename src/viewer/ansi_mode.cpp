@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "frame/colours.h"
 #include "frame/errors.h"
 #include "frame/memory.h"
 #include "frame/screen.h"
 #include "viewer/byte_scan.h"
+#include "viewer/regular_file.h"
 #include "viewer/search_match.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewer_screen.h"
@@ -76,6 +80,60 @@ bool startsInAnsiMode(std::string_view path, std::span<const std::uint8_t> first
   return decoding == Decoding::Cp437 && looksLikeAnsiArt(firstBlock);
 }
 
+namespace {
+
+// A piece of the picture read, or the error number of its read.
+struct Piece {
+  std::uint8_t* bytes = nullptr;
+  std::int64_t size = 0;
+  int error = 0;
+};
+
+Piece readPiece(int fd, std::span<std::uint8_t> buffer, std::int64_t at, std::int64_t end) {
+  // The kernel copies a read three to four times slower where its
+  // destination lies 1 to 32 bytes past its source within a page (the
+  // stores alias the loads ahead of them): each piece goes where its
+  // address agrees with its offset in the file modulo 64.
+  const auto skip = (static_cast<std::uintptr_t>(at) - reinterpret_cast<std::uintptr_t>(buffer.data())) & (kReadAlignment - 1);
+  const std::int64_t size = std::min(end - at, static_cast<std::int64_t>(buffer.size()) - kReadAlignment);
+  Piece piece{buffer.data() + skip, size, 0};
+  if (!readFully(fd, piece.bytes, at, size)) piece.error = errno;
+  return piece;
+}
+
+// Feeds the bytes [0, end) of the file to the canvas, piece by piece, the
+// next piece read on a thread of its own while the canvas takes this one:
+// the kernel's copy and the interpretation overlap. 0, or -1 after a read
+// error was reported (the pieces before it fed).
+int feedPicture(AnsiCanvas& canvas, int fd, std::int64_t end, std::span<std::uint8_t> first) {
+  std::vector<std::uint8_t> second;
+  if (end > static_cast<std::int64_t>(first.size()) - kReadAlignment) second.resize(first.size());
+  const std::span<std::uint8_t> buffers[2] = {first, second};
+  Piece piece = readPiece(fd, first, 0, end);
+  for (std::int64_t at = 0, k = 0; at < end; ++k) {
+    if (piece.error != 0) return reportRead(piece.error);
+    const std::int64_t next = at + piece.size;
+    Piece following;
+    std::jthread reader;
+    if (next < end) {
+      const std::span<std::uint8_t> into = buffers[(k + 1) % 2];
+      try {
+        reader = std::jthread([&following, fd, into, next, end] { following = readPiece(fd, into, next, end); });
+      } catch (const std::system_error&) {
+        following = readPiece(fd, into, next, end);
+      }
+    }
+    const bool going = canvas.feed({piece.bytes, static_cast<std::size_t>(piece.size)});
+    if (reader.joinable()) reader.join();
+    if (!going) break;
+    piece = following;
+    at = next;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int ensurePicture(Viewer& v) {
   AnsiView& a = v.ansi;
   if (a.canvas) return 0;
@@ -97,19 +155,7 @@ int ensurePicture(Viewer& v) {
   }
   try {
     auto canvas = std::make_unique<AnsiCanvas>(width, kMaxCanvasRows, frame::adviseHugePages);
-    // The kernel copies a read three to four times slower where its
-    // destination lies 1 to 32 bytes past its source within a page (the
-    // stores alias the loads ahead of them): each piece goes where its
-    // address agrees with its offset in the file modulo 64.
-    const std::int64_t room = static_cast<std::int64_t>(buffer.size()) - kReadAlignment;
-    for (std::int64_t at = 0; at < pictureEnd;) {
-      const std::int64_t n = std::min(pictureEnd - at, room);
-      std::uint8_t* const into =
-          buffer.data() + ((static_cast<std::uintptr_t>(at) - reinterpret_cast<std::uintptr_t>(buffer.data())) & (kReadAlignment - 1));
-      if (readExactly(v.fd, into, at, n) != 0) return -1;
-      if (!canvas->feed({into, static_cast<std::size_t>(n)})) break;
-      at += n;
-    }
+    if (feedPicture(*canvas, v.fd, pictureEnd, buffer) != 0) return -1;
     a.canvas = std::move(canvas);
   } catch (const std::bad_alloc&) {
     frame::fatalError("Allocation error");

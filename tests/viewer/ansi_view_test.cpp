@@ -1,7 +1,10 @@
 // Screen tests of ANSI mode: a picture in colour cell for cell, the switch
 // to text mode and back, the mode chosen on entry, moving, finding, marking
 // and printing in the picture, and a picture cut at its cap.
+#include <span>
+
 #include "frame/screen.h"
+#include "viewer/ansi_canvas.h"
 #include "viewer_fixture.h"
 
 namespace viewer_test {
@@ -154,6 +157,48 @@ TEST_F(ViewerTest, MovingFindingMarkingAndPrintingInAPicture) {
   check([&] { EXPECT_EQ(attrAt(12, 0), 0x07); });
   term().click(5, 3);
   check([&] { EXPECT_EQ(status(), "     33, 4"); });
+  letter('x');
+  view(p);
+}
+
+// A picture of several megabytes, read piece by piece (each piece while the
+// one before it is interpreted), shows what a canvas fed the whole file at
+// once holds: its rows about each megabyte, where pieces meet, and its last
+// page, cell for cell.
+TEST_F(ViewerTest, APictureReadInPiecesIsThePictureWhole) {
+  std::string big;
+  std::vector<std::int64_t> tops;  // a page about the start of each megabyte
+  for (int i = 0; big.size() < 2'700'000; ++i) {
+    if (big.size() >= (tops.size() + 1) << 20) tops.push_back(i - 10);
+    big += esc(std::to_string(i % 2) + ";" + std::to_string(30 + i % 8) + ";" + std::to_string(40 + i / 8 % 8) + "m") +
+           "row " + std::to_string(i + 1) + " " + std::string(static_cast<std::size_t>(20 + i % 45), "\xdb\xb1"[i % 2]) +
+           "\r\n";
+  }
+  viewer::AnsiCanvas whole;
+  whole.feed(std::span(reinterpret_cast<const std::uint8_t*>(big.data()), big.size()));
+  ASSERT_EQ(tops.size(), 2u);
+  const fs::path p = file("pieces.ans", big);
+  auto expectPage = [&](std::int64_t top) {
+    for (int r = 0; r < viewer::kPageLines; ++r) {
+      const viewer::CanvasCell* cells = whole.row(top + r);
+      for (int c = 0; c < viewer::kCanvasColumns; ++c) {
+        const host::Cell& shown = frame::cellAt(0, 1 + r, c);
+        ASSERT_EQ(shown.character, cells[c].character) << top + r << "," << c;
+        ASSERT_EQ(shown.attribute, cells[c].attribute) << top + r << "," << c;
+      }
+    }
+  };
+  for (const std::int64_t top : tops) {
+    letter('l');
+    typeLine(std::to_string(top + 1));
+    check([&, top] { expectPage(top); });
+  }
+  key(host::Key::End);
+  check([&] {
+    const std::string rows = std::to_string(whole.rowCount());
+    EXPECT_EQ(status(), std::string(7 - rows.size(), ' ') + rows + ",80");
+    expectPage(whole.rowCount() - viewer::kPageLines);
+  });
   letter('x');
   view(p);
 }

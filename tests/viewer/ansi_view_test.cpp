@@ -168,7 +168,7 @@ TEST_F(ViewerTest, MovingFindingMarkingAndPrintingInAPicture) {
 TEST_F(ViewerTest, APictureReadInPiecesIsThePictureWhole) {
   std::string big;
   std::vector<std::int64_t> tops;  // a page about the start of each megabyte
-  for (int i = 0; big.size() < 2'700'000; ++i) {
+  for (int i = 0; big.size() < 4'700'000; ++i) {
     if (big.size() >= (tops.size() + 1) << 20) tops.push_back(i - 10);
     big += esc(std::to_string(i % 2) + ";" + std::to_string(30 + i % 8) + ";" + std::to_string(40 + i / 8 % 8) + "m") +
            "row " + std::to_string(i + 1) + " " + std::string(static_cast<std::size_t>(20 + i % 45), "\xdb\xb1"[i % 2]) +
@@ -176,7 +176,7 @@ TEST_F(ViewerTest, APictureReadInPiecesIsThePictureWhole) {
   }
   viewer::AnsiCanvas whole;
   whole.feed(std::span(reinterpret_cast<const std::uint8_t*>(big.data()), big.size()));
-  ASSERT_EQ(tops.size(), 2u);
+  ASSERT_EQ(tops.size(), 4u);
   const fs::path p = file("pieces.ans", big);
   auto expectPage = [&](std::int64_t top) {
     for (int r = 0; r < viewer::kPageLines; ++r) {

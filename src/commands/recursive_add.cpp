@@ -3,6 +3,9 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <functional>
+#include <optional>
+
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
 #include "commands/archive_commands.h"
@@ -11,6 +14,7 @@
 #include "files/dialog_paths.h"
 #include "files/file_walk.h"
 #include "frame/dialogs.h"
+#include "frame/input.h"
 #include "frame/shell_state.h"
 #include "lists/panel_line.h"
 
@@ -33,19 +37,22 @@ std::string relativeTo(const std::string& base, const std::string& path) {
 }
 
 // The files below `start` whose names match `pattern` as fnmatch(3) does,
-// named relative to `base`.
-std::vector<SourceFile> matchingFiles(const std::string& base, const std::string& start, const std::string& pattern) {
+// named relative to `base`; nullopt when `cancel` ended the walk.
+std::optional<std::vector<SourceFile>> matchingFiles(const std::string& base, const std::string& start,
+                                                     const std::string& pattern, const std::function<bool()>& cancel) {
   files::FileWalk walk(start, [&pattern](std::string_view name) {
     return ::fnmatch(pattern.c_str(), std::string(name).c_str(), 0) == 0;
   });
   std::vector<SourceFile> found;
   std::string path;
-  while (walk.next(path, [] { return false; }) == files::FileWalk::Step::Found) {
+  files::FileWalk::Step step;
+  while ((step = walk.next(path, cancel)) == files::FileWalk::Step::Found) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     found.push_back({relativeTo(base, path), path, static_cast<std::uint64_t>(st.st_size),
                      static_cast<std::int64_t>(st.st_mtime)});
   }
+  if (step == files::FileWalk::Step::Cancelled) return std::nullopt;
   return found;
 }
 
@@ -71,7 +78,8 @@ CommandPlan arjRecursion(const CommandRequest& r, const std::string& rel, const 
 
 }  // namespace
 
-CommandPlan planRecursion(const CommandRequest& r, const std::string& start, const std::string& pattern) {
+std::optional<CommandPlan> planRecursion(const CommandRequest& r, const std::string& start, const std::string& pattern,
+                                         const std::function<bool()>& cancel) {
   if (!recurses(r.type)) return refused(std::string(kNoRecursion));
   if (!files::pathContains(r.directory, start))
     return refused("Base directory must contain " + lists::shownName(start));
@@ -79,7 +87,12 @@ CommandPlan planRecursion(const CommandRequest& r, const std::string& start, con
   // The files a Move may remove, and those zip and jlha are given: found by
   // the program's own walk.
   const bool walk = r.menu == 2 || r.type != kArj;
-  const std::vector<SourceFile> found = walk ? matchingFiles(r.directory, start, pattern) : std::vector<SourceFile>{};
+  std::vector<SourceFile> found;
+  if (walk) {
+    std::optional<std::vector<SourceFile>> files = matchingFiles(r.directory, start, pattern, cancel);
+    if (!files) return std::nullopt;
+    found = std::move(*files);
+  }
   if (r.type != kArj) {
     CommandRequest named = r;
     named.selectionMode = selection::kTagged;
@@ -123,9 +136,11 @@ void addRecursively(int m, int i) {
 
   CommandRequest r = baseRequest(m, i);
   r.directory = base;
-  // Refused or run, the panels show what is there now (an archive deleted
-  // since it was read is gone from the Archive panel).
-  runPlan(planRecursion(r, start, pattern), r.archive, r.type, RunOptions{});
+  // Esc ends the walk of a large tree, and with it the command. Refused, run
+  // or given up, the panels show what is there now (an archive deleted since
+  // it was read is gone from the Archive panel).
+  const std::optional<CommandPlan> plan = planRecursion(r, start, pattern, frame::escapePressed);
+  if (plan) runPlan(*plan, r.archive, r.type, RunOptions{});
   reloadPanels();
 }
 

@@ -2,6 +2,8 @@
 // Add and Move with the Recursion switch ON: a whole tree below a starting
 // directory, the files whose names match a pattern, stored with their paths
 // from a base directory.
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "commands/command_plan.h"
@@ -23,8 +25,10 @@ void addRecursively(int menu, int item);
 // cannot match a name at every depth (without -ws its wildcards cross "/",
 // so a*.txt takes x/ab/c.txt; with -ws, "**/" misses files two levels
 // down). Stored names are relative to the base, which must hold `start`. A
-// Move removes the files found that the archive then holds.
-CommandPlan planRecursion(const CommandRequest& r, const std::string& start, const std::string& pattern);
+// Move removes the files found that the archive then holds. `cancel` is
+// asked as the tree is walked (FileWalk::next); nullopt when it said stop.
+std::optional<CommandPlan> planRecursion(const CommandRequest& r, const std::string& start, const std::string& pattern,
+                                         const std::function<bool()>& cancel);
 
 inline constexpr std::string_view kNoRecursion = "Recursion program not found";
 

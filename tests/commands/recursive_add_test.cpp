@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -53,6 +54,9 @@ std::vector<std::string> prefixed(const std::string& prefix, std::vector<std::st
   return names;
 }
 
+// A walk that is never asked to stop.
+const std::function<bool()> kGoOn = [] { return false; };
+
 // The *.txt files of the tree below base/src, as stored from base/src.
 const std::vector<std::string> kTextFiles = {"a1.txt", "x/a2.txt", "x/y/a3.txt", "it's dir/a4.txt", "-dash/a5.txt",
                                             "$(touch pwned)/a6.txt"};
@@ -82,6 +86,9 @@ class RecursionTest : public commands_test::CommandSession {
     answer(frame::state.currentDir + "/", spec);
     expectPrompt(" Enter base directory for Recursion : ... ", 9);
     answer(frame::state.currentDir, base);
+    // The keys that follow come once the tree is walked: type-ahead read
+    // while it is walked is dropped (only Esc counts there).
+    term().pause(10);
   }
   void run(int menu) {
     EXPECT_NO_THROW(runMenuCommand(menu, 0));
@@ -194,6 +201,46 @@ TEST_F(RecursionTest, ExtractDeleteAndRemarkAskAsEver) {
   }
 }
 
+TEST_F(RecursionTest, EscDuringTheWalkEndsTheCommandBeforeAnythingRuns) {
+  // Asked to stop at once: the walks of ZIP, LZH and an ARJ Move give up;
+  // an ARJ Add, whose tool walks the tree itself, has nothing to stop.
+  CommandRequest r;
+  r.directory = folder.file("base");
+  r.workFile = folder.file("work");
+  int asked = 0;
+  const std::function<bool()> stop = [&asked] { return ++asked > 0; };
+  for (const auto& [type, menu] : {std::pair{kZip, kAdd}, {kLzh, kAdd}, {kZip, kMove}, {kArj, kMove}}) {
+    SCOPED_TRACE(std::to_string(type) + " menu " + std::to_string(menu));
+    r.type = type;
+    r.menu = menu;
+    r.archive = select(type);
+    asked = 0;
+    EXPECT_FALSE(planRecursion(r, folder.file("base/src"), "*.txt", stop));
+    EXPECT_EQ(asked, 1);
+  }
+  r.type = kArj;
+  r.menu = kAdd;
+  const auto arj = planRecursion(r, folder.file("base/src"), "*.txt", stop);
+  ASSERT_TRUE(arj);
+  EXPECT_EQ(arj->runs.size(), 1u);
+
+  // Esc read while the tree is walked: no tool runs, no archive is made, no
+  // file moves, and the panels are read again.
+  for (int menu : {kAdd, kMove}) {
+    SCOPED_TRACE(menu);
+    const std::string archive = select(kZip);
+    ::unlink(archive.c_str());
+    expectPrompt(" Enter filespecs for Recursion : ", 5);
+    answer(frame::state.currentDir + "/", folder.file("base/src/*.txt"));
+    answer(frame::state.currentDir, folder.file("base"));
+    term().key(Key::Esc);
+    run(menu);
+    EXPECT_TRUE(commandLines().empty());
+    EXPECT_FALSE(exists(archive));
+    for (const std::string& f : kTextFiles) EXPECT_TRUE(exists(src(f))) << f;
+  }
+}
+
 TEST_F(RecursionTest, ZipIsGivenTheFilesFoundAndArjOneSpecificationBelowTheStart) {
   folder.makeFolder("base/src/ab");
   folder.makeFolder("base/src/ab/c");
@@ -205,7 +252,7 @@ TEST_F(RecursionTest, ZipIsGivenTheFilesFoundAndArjOneSpecificationBelowTheStart
   r.directory = folder.file("base");
   r.menu = kAdd;
   r.workFile = folder.file("work");
-  const CommandPlan zip = planRecursion(r, folder.file("base/src"), "a*.txt");
+  const CommandPlan zip = *planRecursion(r, folder.file("base/src"), "a*.txt", kGoOn);
   ASSERT_EQ(zip.runs.size(), 1u);
   EXPECT_EQ(zip.runs[0].argv, (std::vector<std::string>{"zip", "-nw", folder.file("x.zip"), "-@"}));
   std::vector<std::string> listed;
@@ -221,11 +268,11 @@ TEST_F(RecursionTest, ZipIsGivenTheFilesFoundAndArjOneSpecificationBelowTheStart
   r.directory = "/b";
   r.item = 1;
   r.password = true;
-  const CommandPlan arj = planRecursion(r, "/b", "*.c");
+  const CommandPlan arj = *planRecursion(r, "/b", "*.c", kGoOn);
   ASSERT_EQ(arj.runs.size(), 1u);
   EXPECT_EQ(arj.runs[0].argv, (std::vector<std::string>{"arj", "u", "-r", "-g?", "/a/x.", "--", "./*.c"}));
-  EXPECT_EQ(planRecursion(r, "/b/back\\slash", "*").refusal, "arj cannot take \\ in a name : back\\slash");
-  EXPECT_EQ(planRecursion(r, "/b/-r [x]*", "*.c").runs[0].argv.back(), "./-r [x]*/*.c");
+  EXPECT_EQ(planRecursion(r, "/b/back\\slash", "*", kGoOn)->refusal, "arj cannot take \\ in a name : back\\slash");
+  EXPECT_EQ(planRecursion(r, "/b/-r [x]*", "*.c", kGoOn)->runs[0].argv.back(), "./-r [x]*/*.c");
 }
 
 }  // namespace

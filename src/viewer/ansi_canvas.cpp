@@ -51,7 +51,6 @@ bool interpretedSequenceAt(const std::uint8_t* p, const std::uint8_t* end) {
   return false;
 }
 
-
 // The ground state looks at the picture 64 bytes at a time through two
 // masks of them, a bit a byte: where a run of characters ends, and where
 // the parameters of a sequence do, are found by shifts of the masks, not by
@@ -238,8 +237,7 @@ std::optional<Sauce> readSauce(std::span<const std::uint8_t> tail, std::int64_t 
   const std::size_t commentLines = record[104];
   if (commentLines > 0) {
     const std::size_t block = 5 + 64 * commentLines;
-    if (tail.size() >= kSauceBytes + block &&
-        startsWith(tail.subspan(tail.size() - kSauceBytes - block), "COMNT")) {
+    if (tail.size() >= kSauceBytes + block && startsWith(tail.subspan(tail.size() - kSauceBytes - block), "COMNT")) {
       sauce.dataSize -= static_cast<std::int64_t>(block);
     }
   }
@@ -308,7 +306,6 @@ void AnsiCanvas::eraseCells(std::int64_t r, int from, int to) {
   CanvasCell* cell = cellsOf(r);
   for (int c = from; c <= to; ++c) cell[c] = CanvasCell{' ', attribute_};
 }
-
 
 void AnsiCanvas::startCsi() {
   state_ = State::Csi;
@@ -385,13 +382,26 @@ AnsiCanvas::GraphicsChange AnsiCanvas::graphicsChangeOf(const int* values, int c
       case 1: set(kBold, kBold); break;
       case 5: set(kBlink, kBlink); break;
       case 7: set(kReverse, kReverse); break;
-      case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
+      case 30:
+      case 31:
+      case 32:
+      case 33:
+      case 34:
+      case 35:
+      case 36:
+      case 37:
         set(kForeground | kExact, static_cast<std::uint16_t>(host::ansi::biosToAnsi(p - 30)));  // its own inverse
         break;
-      case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
-        set(kBackground, static_cast<std::uint16_t>(host::ansi::biosToAnsi(p - 40) << 4));
-        break;
-      case 38: case 48: {
+      case 40:
+      case 41:
+      case 42:
+      case 43:
+      case 44:
+      case 45:
+      case 46:
+      case 47: set(kBackground, static_cast<std::uint16_t>(host::ansi::biosToAnsi(p - 40) << 4)); break;
+      case 38:
+      case 48: {
         // 38;5;n and 38;2;r;g;b (48 the same for the background): the nearest of the 16 colours.
         int colour = -1;
         if (i + 2 < count && values[i + 1] == 5) {
@@ -411,8 +421,7 @@ AnsiCanvas::GraphicsChange AnsiCanvas::graphicsChangeOf(const int* values, int c
           set(kBackground, static_cast<std::uint16_t>(colour << 4));
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return change;
@@ -423,26 +432,16 @@ void AnsiCanvas::dispatchCsi(std::uint8_t final, const int* values, int count) {
   auto parameter = [&](int i, int fallback) { return i < count && values[i] != 0 ? values[i] : fallback; };
   const int screenRow = static_cast<int>(row_ - top_);
   switch (final) {
-    case 'm':
-      selectGraphics(values, count);
-      break;
+    case 'm': selectGraphics(values, count); break;
     case 'H':
     case 'f':
       moveToRow(top_ + clampInt(parameter(0, 1), 1, kAnsiScreenRows) - 1);
       column_ = clampInt(parameter(1, 1), 1, width_) - 1;
       break;
-    case 'A':
-      moveToRow(top_ + std::max(0, screenRow - parameter(0, 1)));
-      break;
-    case 'B':
-      moveToRow(top_ + std::min(kAnsiScreenRows - 1, screenRow + parameter(0, 1)));
-      break;
-    case 'C':
-      column_ = std::min(width_ - 1, column_ + parameter(0, 1));
-      break;
-    case 'D':
-      column_ = std::max(0, column_ - parameter(0, 1));
-      break;
+    case 'A': moveToRow(top_ + std::max(0, screenRow - parameter(0, 1))); break;
+    case 'B': moveToRow(top_ + std::min(kAnsiScreenRows - 1, screenRow + parameter(0, 1))); break;
+    case 'C': column_ = std::min(width_ - 1, column_ + parameter(0, 1)); break;
+    case 'D': column_ = std::max(0, column_ - parameter(0, 1)); break;
     case 's':
       savedRow_ = screenRow;
       savedColumn_ = column_;
@@ -454,7 +453,8 @@ void AnsiCanvas::dispatchCsi(std::uint8_t final, const int* values, int count) {
     case 'J':
       // ANSI.SYS knows only "erase display", which also homes the cursor.
       if (parameter(0, 0) == 2) {
-        for (std::int64_t r = top_; r < std::min(rows_, top_ + kAnsiScreenRows); ++r) eraseCells(r, 0, kCanvasColumns - 1);
+        for (std::int64_t r = top_; r < std::min(rows_, top_ + kAnsiScreenRows); ++r)
+          eraseCells(r, 0, kCanvasColumns - 1);
         moveToRow(top_);
         column_ = 0;
       }
@@ -467,8 +467,7 @@ void AnsiCanvas::dispatchCsi(std::uint8_t final, const int* values, int count) {
         default: break;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -491,9 +490,7 @@ bool AnsiCanvas::characters(const std::uint8_t* s, std::int64_t n, bool roomy) {
 
 bool AnsiCanvas::controlByte(std::uint8_t c) {
   switch (c) {
-    case kReturn:
-      column_ = 0;
-      return true;
+    case kReturn: column_ = 0; return true;
     case kLineFeed:
       // Files that lost their carriage returns on the way still show their lines.
       return newLine();
@@ -501,14 +498,9 @@ bool AnsiCanvas::controlByte(std::uint8_t c) {
       // TYPE stops here, before any escape sequence is looked at.
       ended_ = true;
       return false;
-    case kTab:
-      column_ = (column_ / kTabStop + 1) * kTabStop;
-      return column_ < width_ || newLine();
-    case kBackspace:
-      column_ = std::max(0, column_ - 1);
-      return true;
-    case kBell:
-      return true;
+    case kTab: column_ = (column_ / kTabStop + 1) * kTabStop; return column_ < width_ || newLine();
+    case kBackspace: column_ = std::max(0, column_ - 1); return true;
+    case kBell: return true;
     default:
       // A glyph below 0x20: a heart, an arrow.
       rowCells_[column_] = CanvasCell{c, attribute_};
@@ -653,8 +645,7 @@ const std::uint8_t* AnsiCanvas::ground(const std::uint8_t* p, const std::uint8_t
 
 bool AnsiCanvas::sequenceByte(std::uint8_t c) {
   switch (state_) {
-    case State::Ground:
-      break;
+    case State::Ground: break;
     case State::Escape:
       if (c == '[') {
         startCsi();

@@ -143,13 +143,16 @@ class AnsiCanvas {
     if (r >= allocatedRows_) addChunks(r);
     if (r >= rows_) rows_ = r + 1;
     rowCells_ = cellsOf(r);
-    const std::int64_t chunkEnd = r < kFirstChunkRows ? kFirstChunkRows : r - (r - kFirstChunkRows) % kChunkRows + kChunkRows;
+    const std::int64_t chunkEnd =
+        r < kFirstChunkRows ? kFirstChunkRows : r - (r - kFirstChunkRows) % kChunkRows + kChunkRows;
     followingRows_ = std::min(chunkEnd, maxRows_);
   }
   void addChunks(std::int64_t r);
   // `values`: the first min(count, kMaxParameters) parameters, 0 where empty.
   void dispatchCsi(std::uint8_t final, const int* values, int count);
-  void selectGraphics(const int* values, int count) { setRendition(graphicsChangeOf(values, count).applied(rendition_)); }
+  void selectGraphics(const int* values, int count) {
+    setRendition(graphicsChangeOf(values, count).applied(rendition_));
+  }
   void eraseCells(std::int64_t r, int from, int to);
   void startCsi();
   // The parameters of the bytes [from, to), digits and separators only,
@@ -167,8 +170,8 @@ class AnsiCanvas {
   std::vector<std::unique_ptr<CanvasCell[], FreeChunk>> chunks_;
   std::int64_t allocatedRows_ = 0;  // the rows of chunks_, at least rows_
   std::int64_t rows_ = 1;
-  std::int64_t top_ = 0;  // canvas row of the screen's top row
-  std::int64_t row_ = 0;  // set only by moveToRow
+  std::int64_t top_ = 0;            // canvas row of the screen's top row
+  std::int64_t row_ = 0;            // set only by moveToRow
   CanvasCell* rowCells_ = nullptr;  // the cells of row_
   // The rows before this one follow row_ in its chunk, under the cap: a
   // line feed to them moves the cells by a row.

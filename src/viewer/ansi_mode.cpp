@@ -94,7 +94,8 @@ Piece readPiece(int fd, std::span<std::uint8_t> buffer, std::int64_t at, std::in
   // destination lies 1 to 32 bytes past its source within a page (the
   // stores alias the loads ahead of them): each piece goes where its
   // address agrees with its offset in the file modulo 64.
-  const auto skip = (static_cast<std::uintptr_t>(at) - reinterpret_cast<std::uintptr_t>(buffer.data())) & (kReadAlignment - 1);
+  const auto skip =
+      (static_cast<std::uintptr_t>(at) - reinterpret_cast<std::uintptr_t>(buffer.data())) & (kReadAlignment - 1);
   const std::int64_t size = std::min(end - at, static_cast<std::int64_t>(buffer.size()) - kReadAlignment);
   Piece piece{buffer.data() + skip, size, 0};
   if (!readFully(fd, piece.bytes, at, size)) piece.error = errno;

@@ -25,10 +25,7 @@
 
 namespace viewer {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::int64_t measureLine(const std::uint8_t* p, std::int64_t available) {
   const std::int64_t avail = std::min(available, kMaxLineBytes);
@@ -313,12 +310,14 @@ void showLine(const Viewer& v, std::int64_t i, ShownLine& out) {
   }
   char buffer[82];
   out.width = expandLine(lineData(v, i), lineBytes(v, i), buffer, true);
-  for (int c = 0; c < out.width; ++c) out.cells[static_cast<std::size_t>(c)] = host::Cell{static_cast<std::uint8_t>(buffer[c]), 0};
+  for (int c = 0; c < out.width; ++c)
+    out.cells[static_cast<std::size_t>(c)] = host::Cell{static_cast<std::uint8_t>(buffer[c]), 0};
 }
 
 void paintCells(ShownLine& line, int from, int to, int background, int foreground) {
   const auto attribute = static_cast<std::uint8_t>(background * 16 + foreground);
-  for (int c = std::max(from, 0); c < std::min(to, line.width); ++c) line.cells[static_cast<std::size_t>(c)].attribute = attribute;
+  for (int c = std::max(from, 0); c < std::min(to, line.width); ++c)
+    line.cells[static_cast<std::size_t>(c)].attribute = attribute;
 }
 
 bool farAhead(const Viewer& v) {

@@ -28,8 +28,8 @@ std::string sauce(const std::string& title) {
 // Three rows: a bold yellow title on blue, blocks in red on a bright
 // background (blink as iCE colours), and a positioned reverse-video word.
 const std::string kPicture = esc("2J") + esc("1;1H") + esc("0;1;33;44m") + " Art " + esc("0m") + "\r\n" +
-                             esc("5;31;42m") + "\xdb\xb2\xb1" + esc("0m") + "\r\n" + esc("3;10H") + esc("7;36m") + "rev" +
-                             esc("0m") + "\r\n\x1a" + sauce("Sunset");
+                             esc("5;31;42m") + "\xdb\xb2\xb1" + esc("0m") + "\r\n" + esc("3;10H") + esc("7;36m") +
+                             "rev" + esc("0m") + "\r\n\x1a" + sauce("Sunset");
 
 struct CellWant {
   int row, column;
@@ -49,10 +49,18 @@ TEST_F(ViewerTest, AnsPictureShownCellForCellAndTextModeShowsItsBytes) {
   const fs::path p = file("sunset.ans", kPicture);
   check([&] {
     expectCells({
-        {1, 0, ' ', 0x1E}, {1, 1, 'A', 0x1E}, {1, 4, ' ', 0x1E}, {1, 5, ' ', 0x07},  // bright yellow on blue
-        {2, 0, '\xdb', 0xA4}, {2, 2, '\xb1', 0xA4}, {2, 3, ' ', 0x07},              // red on bright green
-        {3, 8, ' ', 0x07}, {3, 9, 'r', 0x30}, {3, 11, 'v', 0x30},                   // reverse: black on cyan
-        {4, 0, ' ', 0x07}, {22, 79, ' ', 0x07},                                     // below the picture
+        {1, 0, ' ', 0x1E},
+        {1, 1, 'A', 0x1E},
+        {1, 4, ' ', 0x1E},
+        {1, 5, ' ', 0x07},  // bright yellow on blue
+        {2, 0, '\xdb', 0xA4},
+        {2, 2, '\xb1', 0xA4},
+        {2, 3, ' ', 0x07},  // red on bright green
+        {3, 8, ' ', 0x07},
+        {3, 9, 'r', 0x30},
+        {3, 11, 'v', 0x30},  // reverse: black on cyan
+        {4, 0, ' ', 0x07},
+        {22, 79, ' ', 0x07},  // below the picture
     });
     EXPECT_TRUE(frame::screen.brightBackgrounds);
     EXPECT_TRUE(term().last.brightBackgrounds);
@@ -171,8 +179,8 @@ TEST_F(ViewerTest, APictureReadInPiecesIsThePictureWhole) {
   for (int i = 0; big.size() < 4'700'000; ++i) {
     if (big.size() >= (tops.size() + 1) << 20) tops.push_back(i - 10);
     big += esc(std::to_string(i % 2) + ";" + std::to_string(30 + i % 8) + ";" + std::to_string(40 + i / 8 % 8) + "m") +
-           "row " + std::to_string(i + 1) + " " + std::string(static_cast<std::size_t>(20 + i % 45), "\xdb\xb1"[i % 2]) +
-           "\r\n";
+           "row " + std::to_string(i + 1) + " " +
+           std::string(static_cast<std::size_t>(20 + i % 45), "\xdb\xb1"[i % 2]) + "\r\n";
   }
   viewer::AnsiCanvas whole;
   whole.feed(std::span(reinterpret_cast<const std::uint8_t*>(big.data()), big.size()));

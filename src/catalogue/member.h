@@ -26,6 +26,9 @@ struct Member {
   // ZIP: the host system of the central header (0 FAT, 3 Unix, 6 HPFS,
   // 11 NTFS, 14 VFAT), which tells how tools treat the name; -1 elsewhere.
   int zipHost = -1;
+  // ZIP: `path` is the member's Unicode path field (0x7075), the name unzip
+  // and 7zz select it by and write it under; zip and zipnote go by storedName.
+  bool unicodePath = false;
 };
 
 enum class ReadStatus {

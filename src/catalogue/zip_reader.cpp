@@ -192,7 +192,8 @@ void readMember(Bytes b, std::size_t n, std::size_t m, Member& mem, std::string&
                                                     : NameCharset::kUnixOrigin;
   mem.isDirectory = (n > 0 && (mem.storedName.back() == '/' || (dosHost && mem.storedName.back() == '\\'))) ||
                     (dosHost && (b[38] & 0x10) != 0);
-  if (!unicodePath.empty() && host::isValidUtf8(unicodePath))
+  mem.unicodePath = !unicodePath.empty() && host::isValidUtf8(unicodePath);
+  if (mem.unicodePath)
     setDisplayPath(mem, unicodePath);
   else
     setShownNames(mem, charset, dosHost);

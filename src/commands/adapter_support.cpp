@@ -33,21 +33,12 @@ std::string slashed(std::string_view name) {
 CommandPlan planWith(const CommandRequest& r, const AdapterSteps& steps) {
   CommandPlan (*step)(const CommandRequest&) = nullptr;
   switch (r.menu) {
-    case 0:
-      step = steps.extract;
-      break;
+    case 0: step = steps.extract; break;
     case 1:
-    case 2:
-      step = steps.addOrMove;
-      break;
-    case 3:
-      step = steps.remove;
-      break;
-    case 4:
-      step = steps.remark;
-      break;
-    default:
-      break;
+    case 2: step = steps.addOrMove; break;
+    case 3: step = steps.remove; break;
+    case 4: step = steps.remark; break;
+    default: break;
   }
   return step ? step(r) : refused(std::string(kOptionUnavailable));
 }
@@ -120,12 +111,8 @@ ToolRun listedRun(std::vector<std::string> argv, const CommandRequest& r, const 
         run.argv.push_back("-@");
         run.input = r.workFile;
         break;
-      case ListReference::kAt:
-        run.argv.push_back("@" + r.workFile);
-        break;
-      case ListReference::kBang:
-        run.argv.push_back("!" + r.workFile);
-        break;
+      case ListReference::kAt: run.argv.push_back("@" + r.workFile); break;
+      case ListReference::kBang: run.argv.push_back("!" + r.workFile); break;
     }
   }
   if (!onLine.empty()) {
@@ -235,10 +222,12 @@ NamedMembers namedMembers(const CommandRequest& r) {
 
 namespace {
 
+// Its stored name and the name it is written under (a ZIP member's Unicode
+// path) are both checked.
 std::string unsafeRefusal(const StoredMember& m) {
   if (m.isSymlink) return refusalText("Refused, a symbolic link", m.storedName);
-  if (absoluteName(m.storedName) || dotDotComponent(m.storedName))
-    return refusalText("Refused, outside the destination", m.storedName);
+  for (const std::string* name : {&m.storedName, &extractedName(m)})
+    if (absoluteName(*name) || dotDotComponent(*name)) return refusalText("Refused, outside the destination", *name);
   return {};
 }
 
@@ -270,12 +259,12 @@ std::vector<std::string> membersToRefresh(const CommandRequest& r, const std::ve
   std::vector<std::string> out;
   for (const StoredMember* m : members) {
     if (m->isDirectory) continue;
+    const std::string& name = extractedName(*m);
     const std::string target =
         r.directory + "/" +
-        (r.withPaths ? (backslash ? slashed(m->storedName) : m->storedName)
-                     : std::string(lastComponent(m->storedName, backslash)));
+        (r.withPaths ? (backslash ? slashed(name) : name) : std::string(lastComponent(name, backslash)));
     const auto onDisk = r.fileTime(target);
-    if (onDisk ? moreRecent(m->mtime, *onDisk) : !freshen) out.push_back(m->storedName);
+    if (onDisk ? moreRecent(m->mtime, *onDisk) : !freshen) out.push_back(name);
   }
   return out;
 }

@@ -94,16 +94,17 @@ struct NamedMembers {
 NamedMembers namedMembers(const CommandRequest& r);
 
 // The first member the extraction may take that could land outside the
-// destination (an absolute name, a ".." component, a symbolic link), as the
-// refusal shown; empty when none. Where the typed words have wildcards or
-// cannot be read, every member of the archive is checked.
+// destination (an absolute name or a ".." component, in the name stored or
+// the one written, a symbolic link), as the refusal shown; empty when none.
+// Where the typed words have wildcards or cannot be read, every member of
+// the archive is checked.
 std::string unsafeMemberRefusal(const CommandRequest& r, const NamedMembers& named);
 
 // Extract Update (new or more recent) and Freshen (more recent), chosen by
-// the program for tools without such a mode: the stored names of `members`
-// whose copy in the destination (its path, or only its last component
-// without paths) is missing (Update only) or older. `backslash` says that
-// '\' separates directories in the stored names.
+// the program for tools without such a mode: the names of `members`
+// (extractedName) whose copy in the destination (its path, or only its last
+// component without paths) is missing (Update only) or older. `backslash`
+// says that '\' separates directories in the stored names.
 std::vector<std::string> membersToRefresh(const CommandRequest& r, const std::vector<const StoredMember*>& members,
                                           bool freshen, bool backslash);
 
@@ -120,7 +121,8 @@ std::vector<SourceFile> filesToRefresh(const CommandRequest& r, bool freshen,
                                        std::string (*storedAs)(const SourceFile&));
 
 // Move: every file handed to the tool, to be removed once stored.
-void planMoveRemoval(CommandPlan& plan, const std::vector<SourceFile>& files, std::string (*storedAs)(const SourceFile&));
+void planMoveRemoval(CommandPlan& plan, const std::vector<SourceFile>& files,
+                     std::string (*storedAs)(const SourceFile&));
 
 // The archive as arj is given it: a name without a dot would get ".arj" added.
 std::string arjArchiveArgument(const std::string& archive);

@@ -2,7 +2,8 @@
 // One adapter per archive type turns a chosen command into the runs of its
 // Linux tools:
 //   ZIP        unzip extracts (7zz the members made on DOS whose names unzip
-//              would change) and lists, zip adds, moves, deletes and remarks
+//              would change, and those with a Unicode path) and lists, zip
+//              adds, moves, deletes and remarks
 //   LZH        7zz extracts, jlha adds, moves and deletes, lhasa lists
 //   ARC, SDN   arc does everything the format has
 //   PAK, ZOO   unar extracts, lsar lists; nothing here can write them

@@ -67,6 +67,22 @@ std::string extractedCopy(const std::string& folder, const std::string& storedNa
   return slashedPath;
 }
 
+// Moves `copy` to `storedName` inside `folder`, making its directories: a
+// member written under its Unicode path goes back under the name zip
+// selects it by (added under the other, it would stand beside the old one).
+// Empty, the error shown, when it cannot.
+std::string movedToStoredName(const std::string& folder, const std::string& copy, const std::string& storedName) {
+  const std::filesystem::path target = files::joinPath(folder, storedName);
+  std::error_code error;
+  std::filesystem::create_directories(target.parent_path(), error);
+  if (!error) std::filesystem::rename(copy, target, error);
+  if (error) {
+    frame::showSystemError(error.value(), true);
+    return {};
+  }
+  return target.string();
+}
+
 void removeFolder(const std::string& folder) {
   std::error_code error;
   std::filesystem::remove_all(folder, error);
@@ -111,14 +127,17 @@ int viewArchivedFile() {
   extract.selectionMode = selection::kHighlighted;
   extract.members = {member};
   extract.directory = folder;
-  std::string shown = lists::shownName(member);
-  for (const StoredMember& m : extract.catalogue)
-    if (m.storedName == member && !m.shownPath.empty()) shown = m.shownPath;
+  std::string shown = lists::shownName(member), written = member;
+  for (const StoredMember& m : extract.catalogue) {
+    if (m.storedName != member) continue;
+    if (!m.shownPath.empty()) shown = m.shownPath;
+    written = extractedName(m);
+  }
   if (runPlan(planCommand(extract), st.archiveName, st.archiveType, RunOptions{false, false}) != 0) {
     removeFolder(folder);
     return 0;
   }
-  const std::string copy = extractedCopy(folder, member, st.archiveType);
+  const std::string copy = extractedCopy(folder, written, st.archiveType);
   const auto before = regularFileStat(copy);
   if (!before) {
     const int error = errno;
@@ -134,15 +153,16 @@ int viewArchivedFile() {
   const int result = viewer::viewFile(shown + " from " + std::string(fileName(st.archiveName)), copy, writable);
 
   const auto after = regularFileStat(copy);
-  const bool changed = after && (after->st_mtim.tv_sec != before->st_mtim.tv_sec ||
-                                 after->st_mtim.tv_nsec != before->st_mtim.tv_nsec ||
-                                 after->st_size != before->st_size || after->st_ino != before->st_ino);
-  if (changed && writable) {
+  const bool changed =
+      after && (after->st_mtim.tv_sec != before->st_mtim.tv_sec || after->st_mtim.tv_nsec != before->st_mtim.tv_nsec ||
+                after->st_size != before->st_size || after->st_ino != before->st_ino);
+  const std::string back = changed && writable && written != member ? movedToStoredName(folder, copy, member) : copy;
+  if (changed && writable && !back.empty()) {
     CommandRequest add = baseRequest(1, 0);
     add.withPaths = true;
     add.selectionMode = selection::kHighlighted;
     add.directory = folder;
-    add.files = {{copy.substr(files::joinPath(folder, "").size()), copy, static_cast<std::uint64_t>(after->st_size),
+    add.files = {{back.substr(files::joinPath(folder, "").size()), back, static_cast<std::uint64_t>(after->st_size),
                   static_cast<std::int64_t>(after->st_mtime)}};
     runPlan(planCommand(add), st.archiveName, st.archiveType, RunOptions{false, false});
   }

@@ -32,9 +32,14 @@ struct StoredMember {
   std::int64_t mtime = 0;  // seconds since the epoch
   bool isDirectory = false;
   bool isSymlink = false;
-  std::string shownPath{};  // the path as the screen shows it (UTF-8, '/' between directories)
-  int zipHost = -1;         // ZIP: the host system of its central header; -1 elsewhere
+  std::string shownPath{};   // the path as the screen shows it (UTF-8, '/' between directories)
+  int zipHost = -1;          // ZIP: the host system of its central header; -1 elsewhere
+  bool unicodePath = false;  // ZIP: shownPath is its Unicode path field (catalogue::Member::unicodePath)
 };
+
+// The name an extracting tool selects `m` by and writes it under: its
+// Unicode path where it has one, else its stored bytes.
+inline const std::string& extractedName(const StoredMember& m) { return m.unicodePath ? m.shownPath : m.storedName; }
 
 // The modification time of a file on disk, when it is a regular file.
 using FileTimeLookup = std::function<std::optional<std::int64_t>(const std::string& path)>;
@@ -48,14 +53,14 @@ struct CommandRequest {
   bool withPaths = false;  // the Directory switch
   bool password = false;   // the Password switch: the tool asks on the terminal
   int selectionMode = selection::kHighlighted;
-  std::vector<SourceFile> files;         // Add, Move: the chosen files
-  std::vector<std::string> members;      // Extract, Delete, Remark: chosen stored names
-  std::string typedSpec;                 // Input mode: the user's own words for the tool
-  std::string archive;                   // absolute path
-  std::string directory;                 // destination (Extract), base directory, or currentDir
-  std::string workFile;                  // the list file's path
-  std::string scratchDir;                // a fresh, empty folder the command may use
-  std::vector<StoredMember> catalogue;   // the archive's members now (empty for a new archive)
+  std::vector<SourceFile> files;        // Add, Move: the chosen files
+  std::vector<std::string> members;     // Extract, Delete, Remark: chosen stored names
+  std::string typedSpec;                // Input mode: the user's own words for the tool
+  std::string archive;                  // absolute path
+  std::string directory;                // destination (Extract), base directory, or currentDir
+  std::string workFile;                 // the list file's path
+  std::string scratchDir;               // a fresh, empty folder the command may use
+  std::vector<StoredMember> catalogue;  // the archive's members now (empty for a new archive)
   FileTimeLookup fileTime = diskFileTime;
 };
 
@@ -69,8 +74,8 @@ struct ToolRun {
   // separated by NUL bytes, and handed to the tool by xargs, which follows
   // the arguments with as many of them as the system takes at once.
   std::string argumentList;
-  std::string input;              // standard input from this file ("" : the terminal)
-  std::string output;             // standard output and error into this file ("" : the terminal)
+  std::string input;   // standard input from this file ("" : the terminal)
+  std::string output;  // standard output and error into this file ("" : the terminal)
 };
 
 // A source of a Move, removed once the archive is seen to hold it.
@@ -90,12 +95,12 @@ struct MemberTime {
 struct CommandPlan {
   std::string refusal;  // not empty: shown instead of running anything
   std::vector<ToolRun> runs;
-  std::vector<MovedSource> moved;   // Move: removed when stored with matching size and time
+  std::vector<MovedSource> moved;  // Move: removed when stored with matching size and time
   // The old copy of the archive a tool leaves beside it as it rewrites the
   // archive where it stands: removed after runs that all exited 0, put back
   // after one that did not (the archive may then be cut short).
   std::string backupToRemove;
-  std::string scratchFolder;        // made empty before the runs, removed with its contents after
+  std::string scratchFolder;  // made empty before the runs, removed with its contents after
   // The runs' TMPDIR is a fresh folder beside the archive, removed with what
   // a failed run left in it: a tool that writes its new archive there puts it
   // in place by a rename on the same file system.

@@ -17,7 +17,8 @@ class StoredSink : public catalogue::MemberSink {
  public:
   explicit StoredSink(std::vector<StoredMember>& out) : out_(out) {}
   void put(const catalogue::Member& m) override {
-    out_.push_back({m.storedName, m.size, catalogue::epochOf(m, clock_), m.isDirectory, m.isSymlink, m.path, m.zipHost});
+    out_.push_back({m.storedName, m.size, catalogue::epochOf(m, clock_), m.isDirectory, m.isSymlink, m.path, m.zipHost,
+                    m.unicodePath});
   }
   void drop() override { out_.clear(); }
   void expect(std::size_t count, std::size_t) override { out_.reserve(std::min<std::size_t>(count, 1u << 20)); }
@@ -39,8 +40,8 @@ std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& ar
   catalogue::ByteSource source(fd);
   StoredSink sink(members);
   const bool selfExtracting = type == catalogue::archive_type::kExe || catalogue::isSelfExtractingName(archive);
-  const catalogue::TypedCatalogue read =
-      catalogue::readCatalogueFrom(source, type, selfExtracting, [](int) {}, &sink);
+  const catalogue::TypedCatalogue read = catalogue::readCatalogueFrom(
+      source, type, selfExtracting, [](int) {}, &sink);
   ::close(fd);
   if (read.type < 0 || read.catalogue.status != catalogue::ReadStatus::kOk) return std::nullopt;
   return members;

@@ -21,7 +21,9 @@ std::string escaped(std::string_view name, std::string_view specials, std::strin
   return out;
 }
 
-bool hasAny(std::string_view name, std::string_view chars) { return name.find_first_of(chars) != std::string_view::npos; }
+bool hasAny(std::string_view name, std::string_view chars) {
+  return name.find_first_of(chars) != std::string_view::npos;
+}
 
 bool asciiPrintable(std::string_view name) {
   for (char c : name) {
@@ -36,10 +38,7 @@ bool asciiPrintable(std::string_view name) {
 ToolName literalName(NameTool tool, std::string_view name) {
   ToolName r;
   switch (tool) {
-    case NameTool::kZip:
-    case NameTool::k7zz:
-      r.text = name;
-      break;
+    case NameTool::k7zz: r.text = name; break;
     case NameTool::kUnzip:
       r.text = escaped(name, "\\*?[", "\\", "");
       if (!r.text.empty() && r.text.front() == '-') r.text = "[-]" + r.text.substr(1);
@@ -65,9 +64,8 @@ ToolName literalName(NameTool tool, std::string_view name) {
       }
       r.text = name;
       break;
-    case NameTool::kUnar:
-      r.text = escaped(name, "\\*?[", "\\", "");
-      break;
+    case NameTool::kZip:
+    case NameTool::kUnar: r.text = escaped(name, "\\*?[", "\\", ""); break;
   }
   return r;
 }

@@ -5,7 +5,8 @@
 // instead, shown to the user, and is never passed as a pattern.
 //
 // Measured on the Debian tools:
-//  zip -nw     no wildcards; "--" ends the options; -@ reads one name a line
+//  zip -d, -c  * ? [ and \ escaped with \ (with -nw, ? still matches any
+//              character); "--" ends the options; -@ reads one name a line
 //  unzip       * ? [ and \ escaped with \; no "--": a leading - as [-]
 //  arj         * ? [ as [*] [?] [[] (also in !lists); \ is a separator, never
 //              literal; a leading ! on the command line means a list file
@@ -38,8 +39,9 @@ inline constexpr std::size_t kArcNameLimit = 12;
 // either end of one: such names go on the command line.
 inline bool fitsListFile(std::string_view name) {
   constexpr std::string_view kBlanks = " \t\r\v\f";
-  return name.empty() || (name.find('\n') == std::string_view::npos && kBlanks.find(name.front()) == std::string_view::npos &&
-                           kBlanks.find(name.back()) == std::string_view::npos);
+  return name.empty() ||
+         (name.find('\n') == std::string_view::npos && kBlanks.find(name.front()) == std::string_view::npos &&
+          kBlanks.find(name.back()) == std::string_view::npos);
 }
 
 // The refusal shown for a name: the reason and the name as the screen shows it.

@@ -1,12 +1,15 @@
-// ZIP: unzip extracts (7zz the members whose names unzip would change), zip
-// adds and deletes (-nw: its wildcards off, names from a list on standard
-// input with -@), zip -z and zip -c ask for remarks on the terminal.
+// ZIP: unzip extracts (7zz the members whose names unzip would change or
+// write by the locale), zip adds (-nw: its wildcards off, names from a list
+// on standard input with -@) and deletes (members' names escaped, as -nw
+// leaves ? a wildcard there), zip -z and zip -c ask for remarks on the
+// terminal.
 #include <algorithm>
 #include <string_view>
 #include <unordered_set>
 
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
+#include "commands/shell_words.h"
 
 namespace commands {
 
@@ -21,8 +24,12 @@ constexpr int kFatHost = 0, kHpfsHost = 6;
 // Debian's unzip writes the names of members made on FAT and HPFS hosts
 // converted from code page 437 to Latin-1 (0x82 becomes 0xE9), bit 11 set or
 // not, and matches the names it is given against that text; from any name
-// it drops a 0xFF byte. 7zz -spd writes and matches the stored bytes.
+// it drops a 0xFF byte. 7zz -spd writes and matches the stored bytes. A
+// member with a Unicode path both write and match by that path alone, but
+// unzip writes it only in a UTF-8 locale (in another, "#U00e9" for each
+// character beyond ASCII), 7zz in any.
 bool unzipRenames(const StoredMember& m) {
+  if (m.unicodePath) return true;
   bool ascii = true;
   for (const char c : m.storedName) {
     const auto b = static_cast<unsigned char>(c);
@@ -43,8 +50,9 @@ CommandPlan unzipExtract(const CommandRequest& r, const std::vector<std::string>
   return namesPlan(r, std::move(argv), NameTool::kUnzip, names);
 }
 
-// The members unzip would write under other names, through 7zz: it has no
-// update mode (the program picks the members) and sets the times itself.
+// The members unzip would write under other names, through 7zz, each by
+// its extractedName: it has no update mode (the program picks the members)
+// and the program sets the times.
 ToolRun sevenZipExtract(const CommandRequest& r, const std::vector<const StoredMember*>& members, CommandPlan& plan) {
   std::vector<std::string> argv = {"7zz", r.withPaths ? "x" : "e"};
   if (r.item != item::kCheckOverwrite) argv.push_back("-aoa");
@@ -53,22 +61,23 @@ ToolRun sevenZipExtract(const CommandRequest& r, const std::vector<const StoredM
   if (r.item == item::kExtractUpdate || r.item == item::kExtractFreshen)
     names = membersToRefresh(r, members, r.item == item::kExtractFreshen, false);
   else
-    for (const StoredMember* m : members) names.push_back(m->storedName);
+    for (const StoredMember* m : members) names.push_back(extractedName(*m));
   if (names.empty()) return {};
   for (const StoredMember* m : members) {
     if (m->isDirectory) continue;
+    const std::string& name = extractedName(*m);
     plan.memberTimes.push_back(
-        {r.directory + "/" + (r.withPaths ? m->storedName : std::string(lastComponent(m->storedName, false))),
-         m->mtime});
+        {r.directory + "/" + (r.withPaths ? name : std::string(lastComponent(name, false))), m->mtime});
   }
   return namesRun(toolRun(r, std::move(argv)), names);
 }
 
-// The directories that hold members: every stored name's leading parts.
+// The directories that hold members, as 7zz names them: the leading parts
+// of every member's extractedName.
 std::unordered_set<std::string_view> holdingDirectories(const std::vector<StoredMember>& catalogue) {
   std::unordered_set<std::string_view> out;
   for (const StoredMember& m : catalogue) {
-    const std::string_view name = m.storedName;
+    const std::string_view name = extractedName(m);
     for (std::size_t slash = name.find('/'); slash != std::string_view::npos && slash + 1 < name.size();
          slash = name.find('/', slash + 1))
       out.insert(name.substr(0, slash + 1));
@@ -103,7 +112,7 @@ CommandPlan extract(const CommandRequest& r) {
   if (std::any_of(renamed.begin(), renamed.end(), [](const StoredMember* m) { return m->isDirectory; })) {
     const auto holding = holdingDirectories(r.catalogue);
     std::erase_if(renamed, [&holding, &r](const StoredMember* m) {
-      return m->isDirectory && (!r.withPaths || holding.contains(m->storedName));
+      return m->isDirectory && (!r.withPaths || holding.contains(extractedName(*m)));
     });
   }
   CommandPlan plan;
@@ -139,10 +148,42 @@ CommandPlan addOrMove(const CommandRequest& r) {
   return plan;
 }
 
+// zip -d and zip -c select members by their stored bytes alone. Typed
+// words without wildcards that name members by the path the panel shows
+// (a Unicode path, a DOS name converted) stand for those members' stored
+// names; the other words stay as typed. Empty when no word does so (the
+// words then reach zip as typed).
+std::vector<std::string> storedNamesOfShownWords(const CommandRequest& r) {
+  const auto words = shellWords(r.typedSpec);
+  if (!words) return {};
+  std::vector<std::string> names;
+  bool replaced = false;
+  for (const ShellWord& w : *words) {
+    if (w.wildcard) return {};
+    bool stored = false;
+    std::vector<std::string> shown;
+    for (const StoredMember& m : r.catalogue) {
+      if (m.storedName == w.text)
+        stored = true;
+      else if (m.shownPath == w.text)
+        shown.push_back(m.storedName);
+    }
+    if (stored || shown.empty()) {
+      names.push_back(w.text);
+    } else {
+      replaced = true;
+      names.insert(names.end(), shown.begin(), shown.end());
+    }
+  }
+  return replaced ? names : std::vector<std::string>{};
+}
+
 CommandPlan remove(const CommandRequest& r) {
-  if (isInput(r)) return typedPlan(r, {"zip", "-d", r.archive});
+  const std::vector<std::string> names = isInput(r) ? storedNamesOfShownWords(r) : r.members;
+  if (isInput(r) && names.empty()) return typedPlan(r, {"zip", "-d", r.archive});
   CommandPlan plan;
-  plan.runs.push_back(listedRun({"zip", "-d", "-nw", r.archive}, r, r.members, ListReference::kStandardInput));
+  const auto literal = literalNames(NameTool::kZip, names, plan.refusal);
+  plan.runs.push_back(listedRun({"zip", "-d", r.archive}, r, literal, ListReference::kStandardInput));
   return plan;
 }
 
@@ -152,12 +193,14 @@ CommandPlan remark(const CommandRequest& r) {
   CommandRequest inScratch = r;
   inScratch.directory = r.scratchDir;
   CommandPlan plan;
+  const std::vector<std::string> names = isInput(r) && r.item != 0 ? storedNamesOfShownWords(r) : r.members;
   if (r.item == 0)
     plan = typedPlan(inScratch, {"zip", "-z", r.archive});
-  else if (isInput(r))
+  else if (isInput(r) && names.empty())
     plan = typedPlan(inScratch, {"zip", "-c", r.archive});
   else
-    plan.runs.push_back(namesRun(toolRun(inScratch, {"zip", "-c", "-nw", r.archive, "--"}), r.members));
+    plan.runs.push_back(namesRun(toolRun(inScratch, {"zip", "-c", r.archive, "--"}),
+                                 literalNames(NameTool::kZip, names, plan.refusal)));
   plan.scratchFolder = r.scratchDir;
   return plan;
 }

@@ -28,7 +28,8 @@ TEST(LiteralNames, EachToolsForm) {
     const char* text;
     bool refused;
   } const cases[] = {
-      {NameTool::kZip, "a[1]*?.txt", "a[1]*?.txt", false},
+      {NameTool::kZip, "a[1]*?.txt", "a\\[1]\\*\\?.txt", false},
+      {NameTool::kZip, "back\\slash -dash", "back\\\\slash -dash", false},
       {NameTool::kUnzip, "a[1].txt", "a\\[1].txt", false},
       {NameTool::kUnzip, "st*r?.txt", "st\\*r\\?.txt", false},
       {NameTool::kUnzip, "back\\slash", "back\\\\slash", false},
@@ -92,15 +93,18 @@ TEST(AdapterRules, NamesAListCannotHoldGoOnTheCommandLine) {
     const char* expected;  // NAME stands for the name as rendered
   } const cases[] = {
       {at::kZip, 1, "zip -nw /a/t.zip -@ -- NAME </p/00001 {a.txt}"},
-      {at::kZip, 3, "zip -d -nw /a/t.zip -@ -- NAME </p/00001 {a.txt}"},
+      {at::kZip, 3, "zip -d /a/t.zip -@ -- NAME </p/00001 {a.txt}"},
       {at::kArj, 1, "arj a /a/t.arj !/p/00001 -- NAME {a.txt}"},
       {at::kArj, 3, "arj d -p /a/t.arj !/p/00001 -- NAME {a.txt}"},
       {at::kLzh, 0, "7zz e -spd /a/t.lzh @/p/00001 -- NAME {a.txt}"},
   };
   struct Name {
     std::string name, rendered;
-  } const names[] = {{"nl\nx.txt", "nl\nx.txt"}, {" lead.txt", "\" lead.txt\""}, {"trail.txt ", "\"trail.txt \""},
-                     {"tab.txt\t", "tab.txt\t"}, {"cr.txt\r", "cr.txt\r"}};
+  } const names[] = {{"nl\nx.txt", "nl\nx.txt"},
+                     {" lead.txt", "\" lead.txt\""},
+                     {"trail.txt ", "\"trail.txt \""},
+                     {"tab.txt\t", "tab.txt\t"},
+                     {"cr.txt\r", "cr.txt\r"}};
   for (const Case& c : cases) {
     for (const Name& n : names) {
       std::string expected = c.expected;
@@ -125,7 +129,7 @@ TEST(AdapterRules, NamesThatAreNotUtf8StayOutOf7zzsList) {
     std::string expected;
   } const cases[] = {
       {at::kLzh, 0, "7zz e -spd /a/t.lzh @/p/00001 -- " + dos + " {a.txt}"},
-      {at::kZip, 3, "zip -d -nw /a/t.zip -@ </p/00001 {a.txt," + dos + "}"},
+      {at::kZip, 3, "zip -d /a/t.zip -@ </p/00001 {a.txt," + dos + "}"},
       {at::kArj, 3, "arj d -p /a/t.arj !/p/00001 {a.txt," + dos + "}"},
   };
   for (const Case& c : cases) {
@@ -149,9 +153,8 @@ TEST(AdapterRules, MembersUnzipWouldRenameGoTo7zz) {
     std::string name;
     bool to7zz;
   } const cases[] = {
-      {0, dos, true},   {6, dos, true},    {0, utf8, true},  {0, ff, true},      {3, ff, true},
-      {0, "a.txt", false}, {11, dos, false}, {14, dos, false}, {3, dos, false}, {3, utf8, false},
-      {-1, dos, false},
+      {0, dos, true},   {6, dos, true},   {0, utf8, true}, {0, ff, true},    {3, ff, true},    {0, "a.txt", false},
+      {11, dos, false}, {14, dos, false}, {3, dos, false}, {3, utf8, false}, {-1, dos, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host);
@@ -173,15 +176,19 @@ TEST(AdapterRules, MembersUnzipWouldRenameGoTo7zz) {
     bool withPaths;
     std::string typed, expected;
   } const modes[] = {
-      {0, kT, false, "", "unzip -j /a/t.zip x.txt\n7zz e -spd /a/t.zip -- sub/" + dos + " -" + ff + "\ntime /d/" + dos +
-                             " 1000\ntime /d/-" + ff + " 1000"},
+      {0, kT, false, "",
+       "unzip -j /a/t.zip x.txt\n7zz e -spd /a/t.zip -- sub/" + dos + " -" + ff + "\ntime /d/" + dos +
+           " 1000\ntime /d/-" + ff + " 1000"},
       // Destination: /d/x.txt older than its member, /d/sub/DOS newer, /d/-FF missing.
-      {2, kT, true, "", "unzip -uo /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- -" + ff + "\ntime /d/sub/" + dos +
-                            " 1000\ntime /d/-" + ff + " 1000"},
+      {2, kT, true, "",
+       "unzip -uo /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- -" + ff + "\ntime /d/sub/" + dos + " 1000\ntime /d/-" +
+           ff + " 1000"},
       {3, kT, true, "", "unzip -fo /a/t.zip x.txt"},
-      {1, kI, true, "'*.txt'", "unzip -o /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- sub/" + dos + " -" + ff +
-                                  "\ntime /d/sub/" + dos + " 1000\ntime /d/-" + ff + " 1000"},
-      {1, kI, true, "sub", "unzip -o /a/t.zip sub/\n7zz x -aoa -spd /a/t.zip -- sub/" + dos + "\ntime /d/sub/" + dos + " 1000"},
+      {1, kI, true, "'*.txt'",
+       "unzip -o /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- sub/" + dos + " -" + ff + "\ntime /d/sub/" + dos +
+           " 1000\ntime /d/-" + ff + " 1000"},
+      {1, kI, true, "sub",
+       "unzip -o /a/t.zip sub/\n7zz x -aoa -spd /a/t.zip -- sub/" + dos + "\ntime /d/sub/" + dos + " 1000"},
       {1, kI, true, "x.txt", "unzip -o /a/t.zip x.txt"},  // only members unzip keeps: as typed
       {1, kI, true, "$x", "unzip -o /a/t.zip $x"},        // words the program cannot read: as typed
   };
@@ -219,6 +226,52 @@ TEST(AdapterRules, MembersUnzipWouldRenameGoTo7zz) {
   r.members = {"sub/" + dos};
   r.fileTime = [](const std::string&) -> std::optional<std::int64_t> { return 5000; };
   EXPECT_EQ(render(planCommand(r)), "refused: Nothing to do");
+}
+
+// Members with a Unicode path go to 7zz by that path, whatever their host
+// and stored bytes (unzip writes it only in a UTF-8 locale); the program
+// looks for them, and sets their times, under it. zip -d and zip -c get
+// the stored names, also for typed words that name members as shown.
+TEST(AdapterRules, UnicodePathsAreWhat7zzIsGiven) {
+  const std::vector<StoredMember> catalogue = {{"x.txt", 1, 1000},
+                                               {"OLDNAME.TXT", 1, 1200, false, false, "newname.txt", 3, true},
+                                               {"D\x82/in.txt", 1, 1300, false, false, "D\xc3\xa9/in.txt", 0, true},
+                                               {"D\x82/", 0, 1300, true, false, "D\xc3\xa9/", 0, true}};
+  struct Case {
+    int menu, item, mode;
+    bool withPaths;
+    std::string typed, expected;
+  } const cases[] = {
+      {0, 1, kT, true, "",
+       "unzip -o /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- newname.txt D\xc3\xa9/in.txt"
+       "\ntime /d/newname.txt 1200\ntime /d/D\xc3\xa9/in.txt 1300"},
+      {0, 1, kT, false, "",
+       "unzip -j -o /a/t.zip x.txt\n7zz e -aoa -spd /a/t.zip -- newname.txt D\xc3\xa9/in.txt"
+       "\ntime /d/newname.txt 1200\ntime /d/in.txt 1300"},
+      // /d/newname.txt is newer than its member, /d/D\xc3\xa9/in.txt older.
+      {0, 2, kT, true, "",
+       "unzip -uo /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- D\xc3\xa9/in.txt"
+       "\ntime /d/newname.txt 1200\ntime /d/D\xc3\xa9/in.txt 1300"},
+      {0, 1, kI, true, "newname.txt", "7zz x -aoa -spd /a/t.zip -- newname.txt\ntime /d/newname.txt 1200"},
+      {3, 0, kT, false, "", "zip -d /a/t.zip -@ </p/00001 {x.txt,OLDNAME.TXT,D\x82/in.txt,D\x82/}"},
+      {3, 0, kI, false, "newname.txt 'D\xc3\xa9/in.txt' x.txt",
+       "zip -d /a/t.zip -@ </p/00001 {OLDNAME.TXT,D\x82/in.txt,x.txt}"},
+      {3, 0, kI, false, "newname.txt '*.txt'", "zip -d /a/t.zip newname.txt '*.txt'"},  // wildcards: as typed
+      {4, 1, kI, false, "newname.txt", "zip -c /a/t.zip -- OLDNAME.TXT @/p/s\nscratch /p/s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    CommandRequest r = request(at::kZip, c.menu, c.item, c.mode, c.withPaths);
+    r.catalogue = catalogue;
+    r.members = {"x.txt", "OLDNAME.TXT", "D\x82/in.txt", "D\x82/"};
+    r.typedSpec = c.typed;
+    r.fileTime = [](const std::string& path) -> std::optional<std::int64_t> {
+      if (path == "/d/newname.txt") return 2000;
+      if (path == "/d/D\xc3\xa9/in.txt") return 500;
+      return std::nullopt;
+    };
+    EXPECT_EQ(render(planCommand(r)), c.expected);
+  }
 }
 
 // Names too many for one command line go to the tool in one run: through a
@@ -260,8 +313,11 @@ TEST(AdapterRules, LongSelectionsReachTheToolInOneRun) {
       }
       EXPECT_EQ(passed, r.members);
       // Tools without a list of their own need xargs only past the limit.
-      EXPECT_EQ(run.argv.front(), type == at::kZip ? (kind.dos ? "7zz" : "unzip") : type == at::kLzh ? "7zz"
-                                  : type == at::kArj ? "arj" : type == at::kPak ? "unar" : "arc");
+      EXPECT_EQ(run.argv.front(), type == at::kZip   ? (kind.dos ? "7zz" : "unzip")
+                                  : type == at::kLzh ? "7zz"
+                                  : type == at::kArj ? "arj"
+                                  : type == at::kPak ? "unar"
+                                                     : "arc");
       const bool ownList = (type == at::kLzh && !kind.dos) || type == at::kArj;
       EXPECT_EQ(!run.argumentList.empty(), !ownList && count > 100);
     }
@@ -273,8 +329,13 @@ TEST(AdapterRules, LongSelectionsReachTheToolInOneRun) {
 // also where a typed wildcard could take them.
 TEST(AdapterRules, MembersOutsideTheDestinationAreRefused) {
   const std::vector<StoredMember> catalogue = {
-      {"ok.txt", 1, 1000}, {"../evil.txt", 1, 1000}, {"/etc/evil", 1, 1000}, {"a/../../b.txt", 1, 1000},
-      {"..\\dos.txt", 1, 1000}, {"C:\\autoexec.bat", 1, 1000}, {"link", 1, 1000, false, true},
+      {"ok.txt", 1, 1000},
+      {"../evil.txt", 1, 1000},
+      {"/etc/evil", 1, 1000},
+      {"a/../../b.txt", 1, 1000},
+      {"..\\dos.txt", 1, 1000},
+      {"C:\\autoexec.bat", 1, 1000},
+      {"link", 1, 1000, false, true},
   };
   struct Case {
     int mode;
@@ -357,7 +418,8 @@ TEST(AdapterRules, UpdateAndFreshenChosenByTheProgram) {
   // Add: the file is new (Update) or newer than its member (both).
   CommandRequest add = request(at::kLzh, 1, 1, kT, false);
   add.catalogue = {{"old.txt", 1, 1000}, {"same.txt", 1, 3001}};
-  add.files = {{"old.txt", "/c/old.txt", 1, 3000}, {"same.txt", "/c/same.txt", 1, 3000}, {"new.txt", "/c/new.txt", 1, 3000}};
+  add.files = {
+      {"old.txt", "/c/old.txt", 1, 3000}, {"same.txt", "/c/same.txt", 1, 3000}, {"new.txt", "/c/new.txt", 1, 3000}};
   EXPECT_EQ(render(planCommand(add)), "jlha a /a/t.lzh old.txt new.txt\nbackup /a/t.bak");
   add.item = 2;
   EXPECT_EQ(render(planCommand(add)), "jlha a /a/t.lzh old.txt\nbackup /a/t.bak");
@@ -396,11 +458,16 @@ TEST(AdapterRules, Listings) {
     int type, item;
     const char* expected;
   } const cases[] = {
-      {at::kZip, 0, "unzip -Z /a/t </dev/null >/p/w"},       {at::kZip, 1, "unzip -l /a/t </dev/null >/p/w"},
-      {at::kZip, 2, "unzip -v /a/t </dev/null >/p/w"},       {at::kLzh, 0, "lhasa l /a/t </dev/null >/p/w"},
-      {at::kArc, 0, "arc l /a/t >/p/w"},                     {at::kSdn, 2, "arc v /a/t >/p/w"},
-      {at::kPak, 2, "lsar -l -- /a/t </dev/null >/p/w"},     {at::kZoo, 1, "lsar -L -- /a/t </dev/null >/p/w"},
-      {at::kArj, 0, "arj l /a/t. </dev/null >/p/w"},         {at::kArj, 1, "arj v /a/t. </dev/null >/p/w"},
+      {at::kZip, 0, "unzip -Z /a/t </dev/null >/p/w"},
+      {at::kZip, 1, "unzip -l /a/t </dev/null >/p/w"},
+      {at::kZip, 2, "unzip -v /a/t </dev/null >/p/w"},
+      {at::kLzh, 0, "lhasa l /a/t </dev/null >/p/w"},
+      {at::kArc, 0, "arc l /a/t >/p/w"},
+      {at::kSdn, 2, "arc v /a/t >/p/w"},
+      {at::kPak, 2, "lsar -l -- /a/t </dev/null >/p/w"},
+      {at::kZoo, 1, "lsar -L -- /a/t </dev/null >/p/w"},
+      {at::kArj, 0, "arj l /a/t. </dev/null >/p/w"},
+      {at::kArj, 1, "arj v /a/t. </dev/null >/p/w"},
   };
   for (const Case& c : cases) EXPECT_EQ(render(planListing(c.type, c.item, "/a/t", "/p/w", "/d")), c.expected);
 }
@@ -440,7 +507,8 @@ TEST(ShellWords, WordsAsTheShellSplitsThem) {
 TEST(ShellWords, CommandLinesQuoteEveryArgument) {
   EXPECT_EQ(commandLine({"zip", "-nw", "/a/it's $(x).zip", "-@"}, "", "/p/L"),
             "'zip' '-nw' '/a/it'\\''s $(x).zip' '-@' <'/p/L'");
-  EXPECT_EQ(commandLine({"unzip", "/a/t.zip"}, "*.txt 'b c'", "", "/p/W"), "'unzip' '/a/t.zip' *.txt 'b c' >'/p/W' 2>&1");
+  EXPECT_EQ(commandLine({"unzip", "/a/t.zip"}, "*.txt 'b c'", "", "/p/W"),
+            "'unzip' '/a/t.zip' *.txt 'b c' >'/p/W' 2>&1");
 }
 
 }  // namespace

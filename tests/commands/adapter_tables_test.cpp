@@ -52,14 +52,16 @@ const Row kZipRows[] = {
     {1, 0, kI, true, "zip /a/t.zip *.txt"},
     {1, 1, kT, false, "zip -u -nw /a/t.zip -@ </p/00001 {f1.txt,-f 2.txt}"},
     {1, 2, kT, true, "zip -f -nw /a/t.zip -@ </p/00001 {cur/f1.txt,cur/-f 2.txt}"},
-    {2, 0, kT, false, "zip -nw /a/t.zip -@ </p/00001 {f1.txt,-f 2.txt}\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt"},
+    {2, 0, kT, false,
+     "zip -nw /a/t.zip -@ </p/00001 {f1.txt,-f 2.txt}\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f "
+     "2.txt"},
     {2, 1, kH, true, "zip -u -nw /a/t.zip -@ </p/00001 {cur/f1.txt}\nremove /c/cur/f1.txt as cur/f1.txt"},
     {2, 2, kI, false, "zip -f -j /a/t.zip *.txt\nremove /c/cur/f1.txt as f1.txt"},
-    {3, 0, kH, false, "zip -d -nw /a/t.zip -@ </p/00001 {sub/y.txt}"},
-    {3, 0, kT, false, "zip -d -nw /a/t.zip -@ </p/00001 {x.txt,sub/y.txt}"},
+    {3, 0, kH, false, "zip -d /a/t.zip -@ </p/00001 {sub/y.txt}"},
+    {3, 0, kT, false, "zip -d /a/t.zip -@ </p/00001 {x.txt,sub/y.txt}"},
     {3, 0, kI, false, "zip -d /a/t.zip *.txt"},
     {4, 0, kH, false, "zip -z /a/t.zip @/p/s\nscratch /p/s"},
-    {4, 1, kT, false, "zip -c -nw /a/t.zip -- x.txt sub/y.txt @/p/s\nscratch /p/s"},
+    {4, 1, kT, false, "zip -c /a/t.zip -- x.txt sub/y.txt @/p/s\nscratch /p/s"},
     {4, 1, kI, false, "zip -c /a/t.zip *.txt @/p/s\nscratch /p/s"},
 };
 const Row kLzhRows[] = {
@@ -75,7 +77,9 @@ const Row kLzhRows[] = {
     {1, 0, kI, false, "jlha a /a/t.lzh *.txt\nbackup /a/t.bak"},
     {1, 0, kI, true, "jlha a /a/t.lzh *.txt\nbackup /a/t.bak"},
     {1, 1, kT, false, "jlha a /a/t.lzh f1.txt \"-f 2.txt\"\nbackup /a/t.bak"},
-    {2, 0, kT, false, "jlha a /a/t.lzh f1.txt \"-f 2.txt\"\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt\nbackup /a/t.bak"},
+    {2, 0, kT, false,
+     "jlha a /a/t.lzh f1.txt \"-f 2.txt\"\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt\nbackup "
+     "/a/t.bak"},
     {2, 1, kH, true, "jlha a /a/t.lzh cur/f1.txt\nremove /c/cur/f1.txt as cur/f1.txt\nbackup /a/t.bak"},
     {3, 0, kH, false, "jlha d /a/t.lzh sub/y.txt\nbackup /a/t.bak"},
     {3, 0, kT, false, "jlha d /a/t.lzh x.txt sub/y.txt\nbackup /a/t.bak"},
@@ -97,7 +101,9 @@ const Row kArcRows[] = {
     {1, 0, kI, true, "arc a /a/t.arc *.txt\ntemporary files beside the archive"},
     {1, 1, kT, false, "arc u /a/t.arc f1.txt \"-f 2.txt\"\ntemporary files beside the archive"},
     {1, 2, kT, true, "arc f /a/t.arc cur/f1.txt \"cur/-f 2.txt\"\ntemporary files beside the archive"},
-    {2, 0, kT, false, "arc a /a/t.arc f1.txt \"-f 2.txt\"\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt\ntemporary files beside the archive"},
+    {2, 0, kT, false,
+     "arc a /a/t.arc f1.txt \"-f 2.txt\"\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f "
+     "2.txt\ntemporary files beside the archive"},
     {2, 1, kH, true, "arc u /a/t.arc cur/f1.txt\nremove /c/cur/f1.txt as f1.txt\ntemporary files beside the archive"},
     {2, 2, kI, false, "arc f /a/t.arc *.txt\nremove /c/cur/f1.txt as f1.txt\ntemporary files beside the archive"},
     {3, 0, kH, false, "arc d /a/t.arc y.txt\ntemporary files beside the archive"},
@@ -109,14 +115,18 @@ const Row kArcRows[] = {
 };
 // unar knows a PAK member by its header name alone, and writes it without directories.
 const Row kPakRows[] = {
-    {0, 0, kH, false, "unar -D -f -o /p/s /a/t.pak -- y.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+    {0, 0, kH, false,
+     "unar -D -f -o /p/s /a/t.pak -- y.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
     {0, 0, kT, true, "unar -D /a/t.pak -- x.txt y.txt"},
     {0, 0, kI, false, "unar -D -f -o /p/s /a/t.pak *.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
-    {0, 1, kT, false, "unar -D -f -o /p/s /a/t.pak -- x.txt y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
-    {0, 2, kT, false, "unar -D -f -o /p/s /a/t.pak -- x.txt y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {0, 1, kT, false,
+     "unar -D -f -o /p/s /a/t.pak -- x.txt y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {0, 2, kT, false,
+     "unar -D -f -o /p/s /a/t.pak -- x.txt y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
     {0, 2, kT, true, "unar -D -f /a/t.pak -- x.txt y.txt"},
     {0, 2, kI, true, "unar -D -f /a/t.pak -- x.txt y.txt"},
-    {0, 3, kT, false, "unar -D -f -o /p/s /a/t.pak -- x.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {0, 3, kT, false,
+     "unar -D -f -o /p/s /a/t.pak -- x.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
     {1, 0, kT, true, "refused: Option unavailable"},
     {2, 1, kH, false, "refused: Option unavailable"},
     {3, 0, kT, false, "refused: Option unavailable"},
@@ -124,10 +134,12 @@ const Row kPakRows[] = {
     {4, 1, kT, false, "refused: Option unavailable"},
 };
 const Row kZooRows[] = {
-    {0, 0, kH, false, "unar -D -f -o /p/s /a/t.zoo -- sub/y.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+    {0, 0, kH, false,
+     "unar -D -f -o /p/s /a/t.zoo -- sub/y.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
     {0, 0, kT, true, "unar -D /a/t.zoo -- x.txt sub/y.txt"},
     {0, 0, kI, false, "unar -D -f -o /p/s /a/t.zoo *.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
-    {0, 1, kT, false, "unar -D -f -o /p/s /a/t.zoo -- x.txt sub/y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {0, 1, kT, false,
+     "unar -D -f -o /p/s /a/t.zoo -- x.txt sub/y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
     {1, 0, kT, true, "refused: Option unavailable"},
     {2, 1, kH, false, "refused: Option unavailable"},
     {3, 0, kT, false, "refused: Option unavailable"},
@@ -149,7 +161,8 @@ const Row kArjRows[] = {
     {1, 0, kI, true, "arj a /a/t.arj *.txt"},
     {1, 1, kT, false, "arj u /a/t.arj !/p/00001 {f1.txt,-f 2.txt}"},
     {1, 2, kT, true, "arj f /a/t.arj !/p/00001 {cur/f1.txt,cur/-f 2.txt}"},
-    {2, 0, kT, false, "arj a /a/t.arj !/p/00001 {f1.txt,-f 2.txt}\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt"},
+    {2, 0, kT, false,
+     "arj a /a/t.arj !/p/00001 {f1.txt,-f 2.txt}\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt"},
     {2, 1, kH, true, "arj u /a/t.arj !/p/00001 {cur/f1.txt}\nremove /c/cur/f1.txt as cur/f1.txt"},
     {2, 2, kI, false, "arj f -e /a/t.arj *.txt\nremove /c/cur/f1.txt as f1.txt"},
     {3, 0, kH, false, "arj d -p /a/t.arj !/p/00001 {sub/y.txt}"},
@@ -182,7 +195,7 @@ TEST(AdapterTables, Arj) { checkRows(at::kArj, kArjRows, std::size(kArjRows)); }
 TEST(AdapterTables, EveryItemModeAndSwitchReachesItsTool) {
   // The tool of each type (rows) for Extract, Add/Move, Delete, Remark; "" : unavailable.
   const char* const tools[7][4] = {
-      {"unzip", "zip", "zip", "zip"}, {"7zz", "jlha", "jlha", ""}, {"arc", "arc", "arc", ""}, {"unar", "", "", ""},
+      {"unzip", "zip", "zip", "zip"}, {"7zz", "jlha", "jlha", ""}, {"arc", "arc", "arc", ""},    {"unar", "", "", ""},
       {"arc", "arc", "arc", ""},      {"unar", "", "", ""},        {"arj", "arj", "arj", "arj"},
   };
   for (int type = 0; type < 7; ++type) {
@@ -210,13 +223,15 @@ TEST(AdapterTables, EveryItemModeAndSwitchReachesItsTool) {
               handed += run.typed + "\n" + run.listText;
             }
             // Where the tool has no Update or Freshen, the program passes only the names that qualify.
-            const bool picked = (menu == 0 && item >= 2 && type != 0 && type != 6) || (type == 1 && menu != 0 && item >= 1);
+            const bool picked =
+                (menu == 0 && item >= 2 && type != 0 && type != 6) || (type == 1 && menu != 0 && item >= 1);
             if ((menu == 4 && item == 0) || picked) continue;
             if (mode == kI) {
               EXPECT_NE(handed.find("*.txt"), std::string::npos) << handed;  // as typed
               continue;
             }
-            for (const std::string& m : menu == 1 || menu == 2 ? std::vector<std::string>{r.files.front().name} : r.members)
+            for (const std::string& m :
+                 menu == 1 || menu == 2 ? std::vector<std::string>{r.files.front().name} : r.members)
               EXPECT_NE(handed.find(std::string(lastComponent(m, false))), std::string::npos) << m << " in " << handed;
           }
         }

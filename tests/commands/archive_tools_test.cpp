@@ -15,6 +15,7 @@
 #include "commands/command_plan.h"
 #include "commands/command_run.h"
 #include "commands/file_selection.h"
+#include "commands/stored_members.h"
 #include "command_fixture.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
@@ -46,6 +47,13 @@ class ArchiveTools : public CommandFixture {
   }
   void letter(char c) { session.host.term().push(host::charEvent(static_cast<char32_t>(c), 0)); }
   std::size_t runs() { return session.host.procs().commands.size(); }
+  // The regular files under `folder`, their paths relative to it, sorted.
+  static std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      if (e.is_regular_file()) names.push_back(e.path().string().substr(folder.size() + 1));
+    return sorted(names);
+  }
 };
 
 // Members in a PAK (with PAK path records) and a ZOO archive, DOS times.
@@ -138,7 +146,10 @@ TEST_F(ArchiveTools, ExtractionOutsideTheDestinationIsRefused) {
   work.makeFolder("src/in");
   writeFile(src + "/evil.txt", "evil\n");
   writeFile(src + "/ok.txt", "ok\n");
-  ASSERT_EQ(runIn(src + "/in", "zip -q ../../slip.zip ../evil.txt ../ok.txt && ln -s /etc/passwd link && zip -q -y ../../slip.zip link"), 0);
+  ASSERT_EQ(
+      runIn(src + "/in",
+            "zip -q ../../slip.zip ../evil.txt ../ok.txt && ln -s /etc/passwd link && zip -q -y ../../slip.zip link"),
+      0);
   loadPanels();
   ASSERT_EQ(stored(), (std::vector<std::string>{"../evil.txt", "../ok.txt", "link"}));
   const std::size_t before = runs();
@@ -234,7 +245,7 @@ class ArchivedFileView : public ArchiveTools {
   std::string view(const std::string& member, bool edit, int* result) {
     highlight(frame::window::kArchivePanel, member);
     std::string title;
-    session.host.term().then([&title] { title = testing_support::row(0, 0); });
+    session.host.term().then([&title] { title = testing_support::shownText(0, 0, 0, 80); });
     if (edit) letter('e');
     letter('x');
     *result = viewArchivedFile();
@@ -245,8 +256,8 @@ class ArchivedFileView : public ArchiveTools {
 };
 
 TEST_F(ArchivedFileView, TheMemberAloneIsViewedAndPutBackWhenChanged) {
-  for (const auto& [name, t] : {std::pair{"t.zip", at::kZip}, std::pair{"t.lzh", at::kLzh}, std::pair{"t.arj", at::kArj},
-                                std::pair{"t.arc", at::kArc}}) {
+  for (const auto& [name, t] : {std::pair{"t.zip", at::kZip}, std::pair{"t.lzh", at::kLzh},
+                                std::pair{"t.arj", at::kArj}, std::pair{"t.arc", at::kArc}}) {
     SCOPED_TRACE(name);
     useArchive(name, t);
     work.makeFolder("src/docs" + std::string(name));
@@ -302,7 +313,6 @@ TEST_F(ArchivedFileView, TypesNoToolWritesRefuseTheEditor) {
   EXPECT_FALSE(exists(frame::state.privateDir + "/$e"));
 }
 
-
 // A DOS archive's names are code page 437 bytes: 7zz finds them when it is
 // given those bytes, on its command line (its list file must be UTF-8).
 TEST_F(ArchiveTools, LzhMembersWithCodePage437NamesAreExtracted) {
@@ -310,8 +320,8 @@ TEST_F(ArchiveTools, LzhMembersWithCodePage437NamesAreExtracted) {
   const std::uint16_t date = testing_support::dosDate(2020, 9, 13), time = testing_support::dosTime(12, 0, 0);
   const std::string dos = "\x82t\x82.txt";
   writeFile(archive, testing_support::makeLzh({FixtureEntry(dos, "", content(dos), date, time),
-                                                FixtureEntry("plain.txt", "", content("plain.txt"), date, time)},
-                                               0));
+                                               FixtureEntry("plain.txt", "", content("plain.txt"), date, time)},
+                                              0));
   loadPanels();
   tagMembers({dos, "plain.txt"});
   EXPECT_EQ(command(0, 1, kT, "", out), "");
@@ -323,14 +333,15 @@ TEST_F(ArchiveTools, LzhMembersWithCodePage437NamesAreExtracted) {
 // FAT). unzip writes them converted to Latin-1, drops 0xFF and cannot select
 // them by their bytes; 7zz writes them as stored.
 const std::vector<std::string> kDosNames = {
-    "\x82t\x82.txt",                // é t é
-    "\x80" "AF\x90.TXT",            // Ç A F É
-    "y\xff.txt",                    // 0xFF
-    "DIR\x82/in\x81.txt",           // in a folder of such a name
-    "sp \x82 x.txt",                // blanks
-    "st*r\x82[1]?.txt",             // wildcards
-    "-d\x82.txt",                   // an option
-    "q'\x82 $(touch P).txt",        // a quote and a command
+    "\x82t\x82.txt",  // é t é
+    "\x80"
+    "AF\x90.TXT",             // Ç A F É
+    "y\xff.txt",              // 0xFF
+    "DIR\x82/in\x81.txt",     // in a folder of such a name
+    "sp \x82 x.txt",          // blanks
+    "st*r\x82[1]?.txt",       // wildcards
+    "-d\x82.txt",             // an option
+    "q'\x82 $(touch P).txt",  // a quote and a command
     "`touch Q`\x82;touch R",
 };
 const std::vector<std::string> kDosPlain = {"plain.txt", "a[1].txt"};
@@ -347,12 +358,6 @@ class DosZip : public ArchiveTools {
     for (const std::string& n : names) entries.emplace_back(n, "", n.ends_with('/') ? "" : content(n), date, time);
     writeFile(archive, testing_support::makeZip(entries, host, flags));
     loadPanels();
-  }
-  static std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-      if (e.is_regular_file()) names.push_back(e.path().string().substr(folder.size() + 1));
-    return sorted(names);
   }
 };
 
@@ -436,8 +441,10 @@ TEST_F(DosZip, TimesAcrossSummerTimeAreTheMembersOwn) {
   ::tzset();
   for (const int month : {1, 7}) {
     SCOPED_TRACE(month);
-    makeDosZip({"m\x82" "s.txt", "plain.txt"}, 0, 0, testing_support::dosDate(2020, month, 15),
-               testing_support::dosTime(12, 0, 0));
+    makeDosZip({"m\x82"
+                "s.txt",
+                "plain.txt"},
+               0, 0, testing_support::dosDate(2020, month, 15), testing_support::dosTime(12, 0, 0));
     const std::string to = work.file("to" + std::to_string(month));
     fs::create_directory(to);
     tagMembers({"m\x82s.txt", "plain.txt"});
@@ -459,7 +466,10 @@ TEST_F(DosZip, TimesAcrossSummerTimeAreTheMembersOwn) {
 // Typed words name the members as the screen shows them; the tools get
 // the stored bytes.
 TEST_F(DosZip, TypedWordsNameTheShownNames) {
-  makeDosZip({"caf\x82.txt", "DIR\x82/in\x81.txt", "\x80" "AF.TXT", "plain.txt"});
+  makeDosZip({"caf\x82.txt", "DIR\x82/in\x81.txt",
+              "\x80"
+              "AF.TXT",
+              "plain.txt"});
   frame::state.optDirectory = 1;
   EXPECT_EQ(command(0, 1, kI, "'*.txt' 'DIR\xc3\xa9/*'", out), "");
   EXPECT_EQ(filesIn(out), sorted({"caf\x82.txt", "DIR\x82/in\x81.txt", "plain.txt"}));
@@ -491,7 +501,8 @@ TEST_F(DosZip, ManyNamesReach7zzWhole) {
     char name[80];
     std::snprintf(name, sizeof name, "a name made on DOS \x82\x81\x90 long enough for many bytes %05d.txt", k);
     many.emplace_back(name);
-    entries.emplace_back(name, "", content(name), testing_support::dosDate(2020, 9, 13), testing_support::dosTime(12, 26, 40));
+    entries.emplace_back(name, "", content(name), testing_support::dosDate(2020, 9, 13),
+                         testing_support::dosTime(12, 26, 40));
   }
   for (const int t : {at::kZip, at::kLzh}) {
     SCOPED_TRACE(t);
@@ -531,9 +542,10 @@ TEST_F(DosZip, DeleteAndRemarkSelectTheStoredBytes) {
 TEST_F(ArchivedFileView, DosNamedZipMembersAreViewed) {
   useArchive("dos.zip", at::kZip);
   const std::string member = "DIR\x82/caf\x82.txt";
-  writeFile(archive, testing_support::makeZip({FixtureEntry(member, "", content(member), testing_support::dosDate(2020, 9, 13),
-                                                            testing_support::dosTime(12, 26, 40))},
-                                              0));
+  writeFile(archive,
+            testing_support::makeZip({FixtureEntry(member, "", content(member), testing_support::dosDate(2020, 9, 13),
+                                                   testing_support::dosTime(12, 26, 40))},
+                                     0));
   loadPanels();
   int result = -1;
   std::string page;
@@ -545,6 +557,186 @@ TEST_F(ArchivedFileView, DosNamedZipMembersAreViewed) {
   EXPECT_NE(page.find("DIR\xc3\xa9/caf\xc3\xa9.txt from dos.zip"), std::string::npos) << page;
   EXPECT_NE(page.find("contents of DIR"), std::string::npos) << page;
   EXPECT_FALSE(exists(frame::state.privateDir + "/$e"));
+}
+
+// ZIP members with a Unicode path field (its CRC-32 matching the stored
+// name) are shown under that path. unzip and 7zz select and write them by
+// it alone (unzip only in a UTF-8 locale: in another it writes "#U00e9");
+// zip -d, zipnote and zip -c select them by the stored bytes.
+struct UnicodeMember {
+  std::string stored, unicode;  // unicode empty: no field
+  std::string shown() const { return unicode.empty() ? stored : unicode; }
+  std::string shownFile() const { return shown().substr(shown().rfind('/') + 1); }
+};
+const std::vector<UnicodeMember> kUnicodeMembers = {
+    {"caf\x82.txt", "caf\xc3\xa9.txt"},                    // code page 437 bytes
+    {"na\xefve.txt", "na\xc3\xafve.txt"},                  // Latin-1 bytes
+    {"OLDNAME.TXT", "newname.txt"},                        // another name altogether
+    {"DIR\x82/in\x81.txt", "DIR\xc3\xa9/in\xc3\xbc.txt"},  // in a folder
+    {"q?x.txt", "\xc3\x9f [1]*.txt"},                      // wildcards and a blank in the path
+    {"-d.txt", "-d\xc3\xa9.txt"},                          // an option
+    {"q'x.txt", "q'\xc3\xa9 $(touch P).txt"},              // a quote and a command
+    {"plain.txt", ""},
+};
+
+class UnicodePathZip : public ArchivedFileView {
+ protected:
+  // u.zip of `members` made on `host`, each holding content(shown name), both panels read.
+  void makeArchive(std::uint8_t host, const std::vector<UnicodeMember>& members = kUnicodeMembers) {
+    useArchive("u.zip", at::kZip);
+    std::vector<FixtureEntry> entries;
+    for (const UnicodeMember& m : members) {
+      entries.emplace_back(m.stored, "", content(m.shown()), testing_support::dosDate(2020, 9, 13),
+                           testing_support::dosTime(12, 26, 40));  // kOld in UTC
+      entries.back().unicodePath = m.unicode;
+    }
+    writeFile(archive, testing_support::makeZip(entries, host));
+    loadPanels();
+  }
+  static std::vector<std::string> storedNames() {
+    std::vector<std::string> names;
+    for (const UnicodeMember& m : kUnicodeMembers) names.push_back(m.stored);
+    return names;
+  }
+};
+
+// Extract, with and without paths, in each mode and locale: every member
+// is selected and written under the path the panel shows, with its time.
+TEST_F(UnicodePathZip, ExtractionWritesTheShownPath) {
+  const UnicodeMember &older = kUnicodeMembers[0], &newer = kUnicodeMembers[2];
+  struct Case {
+    std::uint8_t host;
+    const char* locale;
+    int item;
+    bool withPaths;
+  } const cases[] = {
+      {0, "C.UTF-8", 1, true}, {0, "C.UTF-8", 1, false}, {3, "C.UTF-8", 1, true}, {3, "C", 1, false},
+      {0, "C", 1, true},       {0, "C.UTF-8", 2, true},  {3, "C", 3, false},      {0, "C.UTF-8", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.host) + " " + c.locale + " item " + std::to_string(c.item) +
+                 (c.withPaths ? " with paths" : " without paths"));
+    ::setenv("LC_ALL", c.locale, 1);
+    makeArchive(c.host);
+    const std::string to = work.file("to");
+    fs::remove_all(to);
+    fs::create_directory(to);
+    const auto onDisk = [&c](const UnicodeMember& m) { return c.withPaths ? m.shown() : m.shownFile(); };
+    // Update and Freshen: one file older than its member, one newer, one missing.
+    if (c.item != 1) {
+      writeFile(to + "/" + onDisk(older), "mine\n");
+      setTime(to + "/" + onDisk(older), kOld - 1000);
+      writeFile(to + "/" + onDisk(newer), "mine\n");
+      setTime(to + "/" + onDisk(newer), kNew);
+    }
+    session.host.procs().input = c.item == 0 ? "y\nn\n" : "";  // Ask: replace the older, keep the newer
+    frame::state.optDirectory = c.withPaths ? 1 : 0;
+    tagMembers(storedNames());
+    EXPECT_EQ(command(0, c.item, kT, "", to), "");
+    std::vector<std::string> expected;
+    for (const UnicodeMember& m : kUnicodeMembers) {
+      if (c.item == 3 && &m != &older && &m != &newer) continue;  // Freshen writes no new file
+      expected.push_back(onDisk(m));
+    }
+    EXPECT_EQ(filesIn(to), sorted(expected));
+    for (const UnicodeMember& m : kUnicodeMembers) {
+      SCOPED_TRACE(m.shown());
+      if (c.item == 3 && &m != &older && &m != &newer) continue;
+      const bool kept = c.item != 1 && &m == &newer;
+      EXPECT_EQ(readFile(to + "/" + onDisk(m)), kept ? "mine\n" : content(m.shown()));
+      EXPECT_EQ(mtimeOf(to + "/" + onDisk(m)), kept ? kNew : kOld);
+    }
+  }
+  ::unsetenv("LC_ALL");
+  session.host.procs().input.clear();
+  frame::state.optDirectory = 0;
+  // Typed words name the members by the paths shown.
+  makeArchive(0);
+  frame::state.optDirectory = 1;
+  EXPECT_EQ(command(0, 1, kI, "'DIR\xc3\xa9/*' newname.txt", out), "");
+  EXPECT_EQ(filesIn(out), sorted({"DIR\xc3\xa9/in\xc3\xbc.txt", "newname.txt"}));
+  frame::state.optDirectory = 0;
+}
+
+// V finds the file the tool wrote; an edited copy goes back under the
+// stored name, as the one member it was.
+TEST_F(UnicodePathZip, ViewFindsTheMemberAndPutsItBack) {
+  for (const std::uint8_t host : {0, 3}) {
+    SCOPED_TRACE(host);
+    makeArchive(host);
+    for (const UnicodeMember& m : kUnicodeMembers) {
+      SCOPED_TRACE(m.shown());
+      int result = -1;
+      const std::string title = view(m.stored, false, &result);
+      EXPECT_EQ(result, 0);
+      EXPECT_NE(title.find(m.shown() + " from u.zip"), std::string::npos) << title;
+      EXPECT_FALSE(exists(frame::state.privateDir + "/$e"));
+    }
+    const UnicodeMember& edited = kUnicodeMembers[3];
+    int result = -1;
+    view(edited.stored, true, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(exists(frame::state.privateDir + "/$e"));
+    EXPECT_EQ(stored(), sorted(storedNames()));
+    const std::string check = work.file("check" + std::to_string(host));
+    fs::create_directory(check);
+    tagMembers({edited.stored});
+    EXPECT_EQ(command(0, 1, kT, "", check), "");
+    const auto written = filesIn(check);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(readFile(check + "/" + written[0]), content(edited.shown()) + "changed\n");
+  }
+}
+
+// Delete and Remark: zip -d, zipnote and zip -c get the stored bytes,
+// for members chosen and for typed words naming them as shown.
+TEST_F(UnicodePathZip, DeleteAndRemarkNameTheStoredBytes) {
+  makeArchive(0);
+  tagMembers({"caf\x82.txt", "q?x.txt"});
+  EXPECT_EQ(command(3, 0, kT), "");
+  EXPECT_EQ(command(3, 0, kI, "newname.txt 'DIR\xc3\xa9/in\xc3\xbc.txt' plain.txt"), "");
+  EXPECT_EQ(stored(), sorted({"na\xefve.txt", "-d.txt", "q'x.txt"}));
+  // The other members keep their Unicode paths.
+  const auto shownPaths = [this] {
+    std::vector<std::string> paths;
+    const auto members = readStoredMembers(archive, type);
+    for (const StoredMember& m : members.value())
+      if (m.unicodePath) paths.push_back(m.shownPath);
+    return sorted(paths);
+  };
+  EXPECT_EQ(shownPaths(), sorted({"na\xc3\xafve.txt", "-d\xc3\xa9.txt", "q'\xc3\xa9 $(touch P).txt"}));
+  session.host.procs().input = "a remark\n";
+  tagMembers({"-d.txt"});
+  EXPECT_EQ(command(4, 1, kT), "");
+  session.host.procs().input = "another remark\n";
+  EXPECT_EQ(command(4, 1, kI, "'q'\\''\xc3\xa9 $(touch P).txt'"), "");
+  session.host.procs().input.clear();
+  const std::string notes = toolOutput("zipnote u.zip");
+  EXPECT_NE(notes.find("@ -d.txt\na remark\n"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("@ q'x.txt\nanother remark\n"), std::string::npos) << notes;
+  EXPECT_EQ(stored(), sorted({"na\xefve.txt", "-d.txt", "q'x.txt"}));
+  EXPECT_EQ(shownPaths(), sorted({"na\xc3\xafve.txt", "-d\xc3\xa9.txt", "q'\xc3\xa9 $(touch P).txt"}));
+}
+
+// Members that would land outside the destination are refused by the path
+// written as well as by the stored name.
+TEST_F(UnicodePathZip, UnsafeUnicodePathsAreRefused) {
+  makeArchive(0, {{"safe.txt", "../evil.txt"}, {"ok.txt", "/tmp/abs.txt"}, {"plain.txt", ""}});
+  const std::size_t before = runs();
+  struct Case {
+    std::string tagged, typed, refusal;
+  } const cases[] = {
+      {"safe.txt", "", "../evil.txt"},
+      {"ok.txt", "", "/tmp/abs.txt"},
+      {"", "'*.txt'", "../evil.txt"},
+  };
+  for (const Case& c : cases) {
+    if (!c.tagged.empty()) tagMembers({c.tagged});
+    EXPECT_EQ(command(0, 1, c.typed.empty() ? kT : kI, c.typed, out),
+              "Refused, outside the destination : " + c.refusal);
+  }
+  EXPECT_EQ(runs(), before);
+  EXPECT_TRUE(fs::is_empty(out));
 }
 
 // A refused Delete from an ARC archive deleted since it was read: the
@@ -580,7 +772,6 @@ TEST_F(ArchiveTools, ARunEndedByCtrlCEndsTheRest) {
   EXPECT_FALSE(exists(work.file("next ran")));
   EXPECT_TRUE(session.host.term().scriptDone());
 }
-
 
 // 2 500 names of 60 bytes do not fit one command line: unzip gets them all
 // at once through xargs, with its standard input left to it.

@@ -13,7 +13,6 @@
 #include <sstream>
 #include <stdexcept>
 
-
 namespace testing_support {
 
 namespace {
@@ -21,8 +20,10 @@ namespace {
 std::string shQuote(std::string_view s) {
   std::string q = "'";
   for (char c : s) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
   }
   return q + "'";
 }
@@ -347,7 +348,15 @@ std::string makeZip(const std::vector<FixtureEntry>& entries, std::uint8_t host,
     const auto offset = static_cast<std::uint32_t>(out.size());
     const auto size = static_cast<std::uint32_t>(e.data.size());
     const auto nameLength = static_cast<std::uint16_t>(e.name.size());
-    std::string common;  // version needed to extract .. name length
+    std::string extra;  // version 1, the CRC-32 of the stored name, the path
+    if (!e.unicodePath.empty()) {
+      putLe16(extra, 0x7075);
+      putLe16(extra, static_cast<std::uint16_t>(5 + e.unicodePath.size()));
+      extra.push_back(1);
+      putLe32(extra, crc32Of(e.name));
+      extra += e.unicodePath;
+    }
+    std::string common;  // version needed to extract .. extra field length
     putLe16(common, 10);
     putLe16(common, flags);
     putLe16(common, 0);  // stored
@@ -357,18 +366,18 @@ std::string makeZip(const std::vector<FixtureEntry>& entries, std::uint8_t host,
     putLe32(common, size);
     putLe32(common, size);
     putLe16(common, nameLength);
-    putLe16(common, 0);  // extra field length
-    out += std::string("PK\x03\x04", 4) + common + e.name + e.data;
+    putLe16(common, static_cast<std::uint16_t>(extra.size()));
+    out += std::string("PK\x03\x04", 4) + common + e.name + extra + e.data;
     central += std::string("PK\x01\x02", 4);
     central.push_back(20);  // made by version 2.0
     central.push_back(static_cast<char>(host));
     central += common;
-    putLe16(central, 0);  // comment length
-    putLe16(central, 0);  // disk
-    putLe16(central, 0);  // internal attributes
+    putLe16(central, 0);                                    // comment length
+    putLe16(central, 0);                                    // disk
+    putLe16(central, 0);                                    // internal attributes
     putLe32(central, e.name.ends_with('/') ? 0x10 : 0x20);  // DOS attributes: directory or archive
     putLe32(central, offset);
-    central += e.name;
+    central += e.name + extra;
   }
   const auto count = static_cast<std::uint16_t>(entries.size());
   const auto start = static_cast<std::uint32_t>(out.size());

@@ -31,17 +31,23 @@ void putLe32(std::string& out, std::uint32_t v);
 struct FixtureEntry {
   FixtureEntry(std::string name_, std::string directory_, std::string data_, std::uint16_t date_ = 0,
                std::uint16_t time_ = 0, std::uint8_t method_ = 2, std::string lzhMethod_ = "-lh0-")
-      : name(std::move(name_)), directory(std::move(directory_)), data(std::move(data_)), date(date_), time(time_),
-        method(method_), lzhMethod(std::move(lzhMethod_)) {}
+      : name(std::move(name_)),
+        directory(std::move(directory_)),
+        data(std::move(data_)),
+        date(date_),
+        time(time_),
+        method(method_),
+        lzhMethod(std::move(lzhMethod_)) {}
   std::string name;       // 8.3 name (ARC, ZOO) or the name field (LZH)
   std::string directory;  // PAK path record, ZOO directory, LZH directory
   std::string data;
   std::uint16_t date = 0;
   std::uint16_t time = 0;
-  std::uint8_t method = 2;     // ARC method, ZOO method; ignored by LZH
+  std::uint8_t method = 2;  // ARC method, ZOO method; ignored by LZH
   std::string lzhMethod = "-lh0-";
-  bool deleted = false;        // ZOO
-  std::string longName;        // ZOO long name
+  bool deleted = false;     // ZOO
+  std::string longName;     // ZOO long name
+  std::string unicodePath;  // ZIP: the text of a Unicode path field (0x7075) for `name`, in both headers
 };
 
 // An ARC/PAK/SDN archive: headers of 29 bytes, the data, the end header, then
@@ -58,7 +64,9 @@ std::string makeLzh(const std::vector<FixtureEntry>& entries, int level);
 // A ZIP archive of stored members, each with its whole path as `name` and
 // its data, made on `host` (0 FAT, 3 Unix, 6 HPFS, 11 NTFS) with the
 // general-purpose `flags` (bit 11: UTF-8 names): what DOS archivers wrote
-// (zip here writes Unix-host members only). `directory` is not used.
+// (zip here writes Unix-host members only, and no Unicode path field), an
+// entry's `unicodePath` in an Info-ZIP Unicode path field. `directory` is
+// not used.
 std::string makeZip(const std::vector<FixtureEntry>& entries, std::uint8_t host, std::uint16_t flags = 0);
 // An ARJ archive with a main header and no members.
 std::string makeEmptyArj();

@@ -116,6 +116,8 @@ TEST(ZipWritten, CountsAboveThe16BitSignedRangeAndExtraFields) {
   EXPECT_EQ(c.members[0].path, "\xc3\xbc.txt");
   EXPECT_EQ(c.members[0].storedName, "\x82t\x82.txt");
   EXPECT_EQ(c.members[1].path, "\xc3\xa9t\xc3\xa9.txt");  // code page 437: 0x82 is e acute
+  EXPECT_TRUE(c.members[0].unicodePath);                  // the name the tools go by
+  EXPECT_FALSE(c.members[1].unicodePath);
   EXPECT_TRUE(c.members[2].isSymlink);
   EXPECT_FALSE(c.members[3].isSymlink);
 }

@@ -7,9 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 
 #include "frame/input.h"
 #include "frame/screen.h"
@@ -20,13 +17,6 @@ namespace commands_test {
 namespace {
 
 constexpr int kRunLimitMs = 60 * 1000;
-
-std::string makeTemporary(const char* what) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/quelby-" + what + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
 
 }  // namespace
 
@@ -84,15 +74,9 @@ ToolSession::ToolSession() {
   frame::input = frame::InputExtras{};
   frame::loadPalette(frame::kShellPalette);
   frame::attachHost(host);
-  privateDir = makeTemporary("private");
   frame::state.privateDir = privateDir;
   frame::state.workFile = "@" + privateDir + "/01234";
   host.term().keepTypeAhead = true;  // scripted keys wait for the program
-}
-
-ToolSession::~ToolSession() {
-  std::error_code ignored;
-  std::filesystem::remove_all(privateDir, ignored);
 }
 
 }  // namespace commands_test

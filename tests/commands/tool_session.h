@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/fake/fake_host.h"
+#include "support/temp_folder.h"
 
 namespace commands_test {
 
@@ -50,9 +51,9 @@ class ToolHost final : public host::Host {
 // in it as at start-up; the folder goes with the session.
 struct ToolSession {
   ToolSession();
-  ~ToolSession();
   ToolHost host;
-  std::string privateDir;
+  testing_support::TempFolder privateFolder;
+  std::string privateDir = privateFolder.path();
 };
 
 }  // namespace commands_test

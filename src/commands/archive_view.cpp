@@ -97,7 +97,7 @@ void listArchive(int item) {
   const std::string workFile = frame::workFilePath();
   const CommandPlan plan = planListing(st.archiveType, item, st.archiveName, workFile, st.currentDir);
   if (runPlan(plan, st.archiveName, st.archiveType, RunOptions{false, true}) != 0) return;
-  viewer::viewFile("Contents of " + std::string(fileName(st.archiveName)), workFile);
+  viewer::viewFile("Contents of " + std::string(fileName(st.archiveName)), workFile, viewer::EditorHandOff::Listing);
   ::unlink(workFile.c_str());
 }
 
@@ -150,7 +150,8 @@ int viewArchivedFile() {
   // No tool here writes PAK or ZOO: an edit could not be put back.
   const bool writable = st.archiveType != at::kPak && st.archiveType != at::kZoo;
   st.drawPage = 0;
-  const int result = viewer::viewFile(shown + " from " + std::string(fileName(st.archiveName)), copy, writable);
+  const int result = viewer::viewFile(shown + " from " + std::string(fileName(st.archiveName)), copy,
+                                      writable ? viewer::EditorHandOff::Allowed : viewer::EditorHandOff::NoWayBack);
 
   const auto after = regularFileStat(copy);
   const bool changed =

@@ -138,8 +138,8 @@ std::optional<std::string> editorCommand(const std::string& path, std::string& s
 }
 
 int editViewedFile(Viewer& v) {
-  if (v.listing || !v.editable) {
-    frame::showMessage(v.listing ? "Can't edit archive listings" : "Option unavailable");
+  if (v.editor != EditorHandOff::Allowed) {
+    frame::showMessage(v.editor == EditorHandOff::Listing ? "Can't edit archive listings" : "Option unavailable");
     return redrawViewer(v, Redraw::Reload);
   }
   std::string name;

@@ -5,14 +5,17 @@
 
 namespace viewer {
 
-// Shows the file at `path` full-screen on page 0 until X or Esc. `title`
-// (UTF-8) is shown on row 0; a title containing "Contents of" (an archive
-// listing) refuses the editor. With `editable` false, E shows
+// What E does in a view: hands the file to the editor, or refuses with
+// "Can't edit archive listings" (a listing in the work file) or with
 // "Option unavailable" (an archived copy that no tool could put back).
-// Pre-condition: the caller has set drawPage to 0 and shows page 0; it shows
-// page 1 again afterwards. Returns 1 when the file was handed to the editor
-// during the view (the caller reloads what may have changed), otherwise 0.
-int viewFile(std::string_view title, const std::string& path, bool editable = true);
+enum class EditorHandOff { Allowed, Listing, NoWayBack };
+
+// Shows the file at `path` full-screen on page 0 until X or Esc. `title`
+// (UTF-8) is shown on row 0; `editor` says what E does. Pre-condition: the
+// caller has set drawPage to 0 and shows page 0; it shows page 1 again
+// afterwards. Returns 1 when the file was handed to the editor during the
+// view (the caller reloads what may have changed), otherwise 0.
+int viewFile(std::string_view title, const std::string& path, EditorHandOff editor = EditorHandOff::Allowed);
 
 // V on the Directory panel: `path` is the highlighted file's full path
 // (empty when the panel is empty: "No directory file highlighted" is shown).

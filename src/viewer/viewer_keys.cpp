@@ -235,11 +235,10 @@ int closeViewedFile(Viewer& v) {
   return 0;
 }
 
-int viewFile(std::string_view title, const std::string& path, bool editable) {
+int viewFile(std::string_view title, const std::string& path, EditorHandOff editor) {
   Viewer v;
   v.title = frame::utf8ToCp437(title);
-  v.listing = title.find("Contents of") != std::string_view::npos;
-  v.editable = editable;
+  v.editor = editor;
   v.path = path;
   allocate(v);
   frame::setPaletteEntry(frame::colour::kGreen, kViewerGreen);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "viewer/ansi_canvas.h"
+#include "viewer/viewer.h"
 
 namespace viewer {
 
@@ -81,8 +82,7 @@ struct AnsiView {
 
 struct Viewer {
   std::string title;  // code page 437, as shown
-  bool listing = false;
-  bool editable = true;
+  EditorHandOff editor = EditorHandOff::Allowed;
   std::string path;
 
   ViewMode viewMode = ViewMode::None;

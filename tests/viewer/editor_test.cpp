@@ -116,16 +116,30 @@ TEST_F(EditorTest, AnEditorThatIsNotFoundOrAListingRunsNothing) {
   key(host::Key::Enter);
   check([&] { EXPECT_EQ(text(1, 0, 4), "text"); });
   letter('x');
-  EXPECT_EQ(viewer::viewFile("Contents of a.zip", p.string()), 0);
+  EXPECT_EQ(viewer::viewFile("Contents of a.zip", p.string(), viewer::EditorHandOff::Listing), 0);
   EXPECT_NE(seen.find("Can't edit archive listings"), std::string::npos) << seen;
 
   letter('e');
   check([&] { seen = testing_support::dump(0); });
   key(host::Key::Enter);
   letter('x');
-  EXPECT_EQ(viewer::viewFile("a.txt from b.zoo", p.string(), false), 0);
+  EXPECT_EQ(viewer::viewFile("a.txt from b.zoo", p.string(), viewer::EditorHandOff::NoWayBack), 0);
   EXPECT_NE(seen.find("Option unavailable"), std::string::npos) << seen;
   EXPECT_TRUE(session.host.procs().calls.empty());
+}
+
+TEST_F(EditorTest, AFileNamedLikeAListingIsEditedAsAnyOther) {
+  program("myedit");
+  useEditor("myedit");
+  const fs::path p = file("Contents of old.zip.txt", "my notes\n");
+  letter('e');
+  check([&] {
+    const std::string edited = "edited by myedit " + p.string();
+    EXPECT_EQ(text(1, 0, static_cast<int>(edited.size())), edited);
+  });
+  letter('x');
+  EXPECT_EQ(view(p), 1);
+  EXPECT_EQ(session.host.procs().calls.size(), 1u);
 }
 
 }  // namespace

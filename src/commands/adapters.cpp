@@ -9,20 +9,14 @@ namespace at = catalogue::archive_type;
 
 CommandPlan planCommand(const CommandRequest& request) {
   switch (request.type) {
-    case at::kZip:
-      return planZip(request);
-    case at::kLzh:
-      return planLzh(request);
+    case at::kZip: return planZip(request);
+    case at::kLzh: return planLzh(request);
     case at::kArc:
-    case at::kSdn:
-      return planArc(request);
+    case at::kSdn: return planArc(request);
     case at::kPak:
-    case at::kZoo:
-      return planUnar(request);
-    case at::kArj:
-      return planArj(request);
-    default:
-      return refused(std::string(kOptionUnavailable));
+    case at::kZoo: return planUnar(request);
+    case at::kArj: return planArj(request);
+    default: return refused(std::string(kOptionUnavailable));
   }
 }
 
@@ -36,12 +30,8 @@ CommandPlan planListing(int type, int item, const std::string& archive, const st
   run.output = output;
   run.input = "/dev/null";
   switch (type) {
-    case at::kZip:
-      run.argv = {"unzip", item == 0 ? "-Z" : item == 1 ? "-l" : "-v", archive};
-      break;
-    case at::kLzh:
-      run.argv = {"lhasa", "l", archive};
-      break;
+    case at::kZip: run.argv = {"unzip", item == 0 ? "-Z" : item == 1 ? "-l" : "-v", archive}; break;
+    case at::kLzh: run.argv = {"lhasa", "l", archive}; break;
     case at::kArc:
     case at::kSdn:
       run.argv = {"arc", item == 2 ? "v" : "l", archive};
@@ -55,11 +45,8 @@ CommandPlan planListing(int type, int item, const std::string& archive, const st
       run.argv.push_back("--");
       run.argv.push_back(archive);
       break;
-    case at::kArj:
-      run.argv = {"arj", item == 0 ? "l" : "v", arjArchiveArgument(archive)};
-      break;
-    default:
-      return refused(std::string(kOptionUnavailable));
+    case at::kArj: run.argv = {"arj", item == 0 ? "l" : "v", arjArchiveArgument(archive)}; break;
+    default: return refused(std::string(kOptionUnavailable));
   }
   CommandPlan plan;
   plan.runs.push_back(std::move(run));

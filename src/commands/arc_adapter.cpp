@@ -24,7 +24,8 @@ std::string storedBare(const SourceFile& f) { return std::string(lastComponent(f
 
 // The typed words reach arc as typed, but never with a \ in them.
 CommandPlan typedArcPlan(const CommandRequest& r, std::vector<std::string> argv) {
-  if (r.typedSpec.find('\\') != std::string::npos) return refused(refusalText("arc cannot take * ? or \\ in a name", r.typedSpec));
+  if (r.typedSpec.find('\\') != std::string::npos)
+    return refused(refusalText("arc cannot take * ? or \\ in a name", r.typedSpec));
   return typedPlan(r, std::move(argv));
 }
 
@@ -75,7 +76,8 @@ CommandPlan addOrMove(const CommandRequest& r) {
 
 CommandPlan remove(const CommandRequest& r) {
   // arc d makes an empty archive where none is (one deleted since it was read).
-  if (!r.fileTime(r.archive)) return refused("Error : " + std::string(frame::errorText(frame::extendedErrorCode(ENOENT))));
+  if (!r.fileTime(r.archive))
+    return refused("Error : " + std::string(frame::errorText(frame::extendedErrorCode(ENOENT))));
   std::vector<std::string> argv = {"arc", "d", r.archive};
   if (isInput(r)) return besideTheArchive(typedArcPlan(r, std::move(argv)));
   return besideTheArchive(namesPlan(r, std::move(argv), NameTool::kArc, lastComponents(r.members)));

@@ -44,8 +44,8 @@ bool directoryFiles(CommandRequest& r, const std::string& runDirectory) {
     return false;
   }
   const std::string prefix = current.size() == runDirectory.size() ? std::string()
-                             : runDirectory == "/" ? current.substr(1) + "/"
-                                                   : current.substr(runDirectory.size() + 1) + "/";
+                             : runDirectory == "/"                 ? current.substr(1) + "/"
+                                                                   : current.substr(runDirectory.size() + 1) + "/";
   for (const lists::PanelEntry* e : chosenEntries(frame::window::kDirectoryPanel, r.selectionMode))
     r.files.push_back({prefix + std::string(e->name()), files::joinPath(current, e->name()), e->length, e->mtime});
   return true;
@@ -149,7 +149,8 @@ void runArchiveCommand(int m, int i) {
     else if (!directoryFiles(r, directory))
       return;
   } else if (mode != selection::kInput) {
-    for (const lists::PanelEntry* e : chosenEntries(frame::window::kArchivePanel, mode)) r.members.emplace_back(e->memberPath());
+    for (const lists::PanelEntry* e : chosenEntries(frame::window::kArchivePanel, mode))
+      r.members.emplace_back(e->memberPath());
   }
   // Refused or run, the panels show what is there now (an archive deleted
   // since it was read is gone from the Archive panel).

@@ -53,7 +53,9 @@ int writeWorkFile(const std::string& path, const std::string& text) {
   return 0;
 }
 
-bool regularFile(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode); }
+bool regularFile(const std::string& path, struct stat& st) {
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 // The files of `times` as they are before the runs (nullopt: none there).
 std::vector<std::optional<struct stat>> filesBefore(const std::vector<MemberTime>& times) {

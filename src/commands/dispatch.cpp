@@ -40,23 +40,12 @@ void runMenuCommand(int menu, int item) {
       break;
     case menu::kExtract:
     case menu::kDelete:
-    case menu::kRemark:
-      runArchiveCommand(menu, item);
-      break;
-    case menu::kList:
-      listArchive(item);
-      break;
-    case menu::kSfx:
-      makeSelfExtracting();
-      break;
-    case menu::kSort:
-      sortCommand(item);
-      break;
-    case menu::kFile:
-      runFileMenu(item);
-      break;
-    default:
-      break;
+    case menu::kRemark: runArchiveCommand(menu, item); break;
+    case menu::kList: listArchive(item); break;
+    case menu::kSfx: makeSelfExtracting(); break;
+    case menu::kSort: sortCommand(item); break;
+    case menu::kFile: runFileMenu(item); break;
+    default: break;
   }
 }
 

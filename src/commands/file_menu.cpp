@@ -31,7 +31,8 @@ bool isDirectory(const std::string& path) {
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -144,7 +145,8 @@ std::vector<FileRun> fileRuns(const FileCommand& c, const std::string& cp, const
 
 std::string removalLine(const SourceFile& source, const std::string& target, int status, const std::string& rm) {
   if (status != 0) return {};
-  struct stat copy {}, original {};
+  struct stat copy {
+  }, original{};
   if (::stat(target.c_str(), &copy) != 0 || !S_ISREG(copy.st_mode) ||
       static_cast<std::uint64_t>(copy.st_size) != source.size)
     return {};

@@ -75,7 +75,7 @@ int checkSelection(int panel, std::string_view noneHighlighted, std::string_view
 int chooseSelection(int m, int i) {
   frame::ShellState& st = frame::state;
   const std::array<std::string_view, 3> choices = {" Highlighted ", " Tagged ",
-                                                    promptFollows(m, i) ? " Input " : " Input ... "};
+                                                   promptFollows(m, i) ? " Input " : " Input ... "};
   frame::drawBox({kBoxTop, kBoxBottom, kBoxLeft, kBoxWidth}, frame::role::kDialog, frame::kTitledBox);
   frame::putText(st.drawPage, dialogTitle(m, i), kTitleRow, kTitleColumn, frame::role::kPromptTitle);
   for (int k = 0; k < 3; ++k) drawChoice(choices[static_cast<std::size_t>(k)], k, false);
@@ -94,18 +94,11 @@ int chooseSelection(int m, int i) {
       selectionMode = under;
     } else {
       switch (host::scanOf(static_cast<std::uint16_t>(st.lastKey))) {
-        case host::scan::kLeft:
-          selectionMode = (selectionMode + 2) % 3;
-          break;
-        case host::scan::kRight:
-          selectionMode = (selectionMode + 1) % 3;
-          break;
-        case host::scan::kEnter:
-          return 0;
-        case host::scan::kEsc:
-          return -1;
-        default:
-          break;
+        case host::scan::kLeft: selectionMode = (selectionMode + 2) % 3; break;
+        case host::scan::kRight: selectionMode = (selectionMode + 1) % 3; break;
+        case host::scan::kEnter: return 0;
+        case host::scan::kEsc: return -1;
+        default: break;
       }
     }
     if (previous != selectionMode) drawChoice(choices[static_cast<std::size_t>(previous)], previous, false);
@@ -141,21 +134,11 @@ int askFileSpecs(int m, int i, std::string& result) {
       if (cut != std::string::npos) initial = first.substr(0, cut + 1);
     }
     switch (m) {
-      case menu::kExtract:
-        title = " Enter files to Extract : ... ";
-        break;
-      case menu::kAdd:
-        title = paths ? " Enter files to Add : ... " : " Enter files to Add : ";
-        break;
-      case menu::kMove:
-        title = paths ? " Enter files to Move : ... " : " Enter files to Move : ";
-        break;
-      case menu::kDelete:
-        title = " Enter files to Delete : ";
-        break;
-      default:
-        title = " Enter files to Remark : ... ";
-        break;
+      case menu::kExtract: title = " Enter files to Extract : ... "; break;
+      case menu::kAdd: title = paths ? " Enter files to Add : ... " : " Enter files to Add : "; break;
+      case menu::kMove: title = paths ? " Enter files to Move : ... " : " Enter files to Move : "; break;
+      case menu::kDelete: title = " Enter files to Delete : "; break;
+      default: title = " Enter files to Remark : ... "; break;
     }
   }
   std::string answer = initial;

@@ -17,7 +17,8 @@ std::string storedAsGiven(const SourceFile& f) { return f.name; }
 std::string backupName(const std::string& archive) {
   const std::size_t slash = archive.rfind('/');
   const std::size_t dot = archive.rfind('.');
-  const std::size_t stem = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : archive.size();
+  const std::size_t stem =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : archive.size();
   return archive.substr(0, stem) + ".bak";
 }
 

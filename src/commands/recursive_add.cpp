@@ -49,8 +49,8 @@ std::optional<std::vector<SourceFile>> matchingFiles(const std::string& base, co
   while ((step = walk.next(path, cancel)) == files::FileWalk::Step::Found) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    found.push_back({relativeTo(base, path), path, static_cast<std::uint64_t>(st.st_size),
-                     static_cast<std::int64_t>(st.st_mtime)});
+    found.push_back(
+        {relativeTo(base, path), path, static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtime)});
   }
   if (step == files::FileWalk::Step::Cancelled) return std::nullopt;
   return found;
@@ -70,7 +70,8 @@ CommandPlan arjRecursion(const CommandRequest& r, const std::string& rel, const 
   ToolRun run = baseRun(r);
   run.argv = {"arj", kVerbs[r.item >= 0 && r.item <= 2 ? r.item : 0], "-r"};
   if (r.password) run.argv.push_back("-g?");
-  run.argv.insert(run.argv.end(), {arjArchiveArgument(r.archive), "--", "./" + (rel == "." ? "" : rel + "/") + pattern});
+  run.argv.insert(run.argv.end(),
+                  {arjArchiveArgument(r.archive), "--", "./" + (rel == "." ? "" : rel + "/") + pattern});
   CommandPlan plan;
   plan.runs.push_back(std::move(run));
   return plan;

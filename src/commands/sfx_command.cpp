@@ -164,8 +164,8 @@ void makeSelfExtracting() {
     return;
   }
 
-  const std::vector<std::string> argv =
-      type == kZip ? std::vector<std::string>{*tool, "-A", temp} : std::vector<std::string>{*tool, "y", "-je", "-y", temp};
+  const std::vector<std::string> argv = type == kZip ? std::vector<std::string>{*tool, "-A", temp}
+                                                     : std::vector<std::string>{*tool, "y", "-je", "-y", temp};
   clearOutputPage(false);
   int status = 0;
   if (frame::runCommand(commandLine(argv), directory, &status) != 0) {

@@ -11,8 +11,8 @@
 namespace commands {
 
 struct ShellWord {
-  std::string text;     // the word after quote removal: what the tool is given
-  std::string pattern;  // the same for glob(3) and fnmatch(3): quoted * ? [ \ escaped
+  std::string text;       // the word after quote removal: what the tool is given
+  std::string pattern;    // the same for glob(3) and fnmatch(3): quoted * ? [ \ escaped
   bool wildcard = false;  // text holds * ? or [ (the tool's own matching may apply)
 };
 
@@ -23,7 +23,7 @@ std::optional<std::vector<ShellWord>> shellWords(std::string_view typed);
 
 // The command line of `argv` with every element quoted for /bin/sh, then
 // `typed` as it stands, then the redirections.
-std::string commandLine(const std::vector<std::string>& argv, std::string_view typed = {},
-                        std::string_view input = {}, std::string_view output = {});
+std::string commandLine(const std::vector<std::string>& argv, std::string_view typed = {}, std::string_view input = {},
+                        std::string_view output = {});
 
 }  // namespace commands

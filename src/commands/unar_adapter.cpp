@@ -47,8 +47,8 @@ CommandPlan extract(const CommandRequest& r) {
   }
   if (!r.withPaths) {
     plan.scratchFolder = r.scratchDir;
-    plan.runs.push_back(toolRun(r, {"find", r.scratchDir, "-type", "f", "-exec", "mv", ask ? "-i" : "-f", "-t",
-                                    r.directory, "--", "{}", "+"}));
+    plan.runs.push_back(toolRun(
+        r, {"find", r.scratchDir, "-type", "f", "-exec", "mv", ask ? "-i" : "-f", "-t", r.directory, "--", "{}", "+"}));
   }
   return plan;
 }

@@ -122,7 +122,8 @@ std::string CommandFixture::command(int m, int i, int mode, const std::string& t
     term.typeUtf8(typed);
     term.key(Key::Enter);
   }
-  if (m == lists::menu::kExtract || ((m == lists::menu::kAdd || m == lists::menu::kMove) && frame::state.optDirectory != 0)) {
+  if (m == lists::menu::kExtract ||
+      ((m == lists::menu::kAdd || m == lists::menu::kMove) && frame::state.optDirectory != 0)) {
     for (std::size_t k = 0; k < frame::state.currentDir.size(); ++k) term.key(Key::Backspace);
     term.typeUtf8(destination);
     term.key(Key::Enter);
@@ -153,7 +154,8 @@ std::vector<std::string> CommandFixture::stored() const {
   return sorted(n);
 }
 
-void CommandFixture::expectExtracted(const std::string& folder, const std::vector<std::string>& list, std::int64_t mtime) {
+void CommandFixture::expectExtracted(const std::string& folder, const std::vector<std::string>& list,
+                                     std::int64_t mtime) {
   for (const std::string& n : list) {
     SCOPED_TRACE(n);
     EXPECT_EQ(testing_support::readFile(folder + "/" + n), content(n));

@@ -43,7 +43,8 @@ class CommandFixture : public ::testing::Test {
   // The stored names the archive holds now, sorted.
   std::vector<std::string> stored() const;
   // Each of `list` in `folder` holds content(name) and has `mtime`.
-  static void expectExtracted(const std::string& folder, const std::vector<std::string>& list, std::int64_t mtime = kOld);
+  static void expectExtracted(const std::string& folder, const std::vector<std::string>& list,
+                              std::int64_t mtime = kOld);
   // An archive of `list` made through the program's own Add; panels loaded.
   void addAll(const std::vector<std::string>& list);
 

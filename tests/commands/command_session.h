@@ -59,9 +59,8 @@ class CommandSession : public ::testing::Test {
   }
   // Expects a prompt titled `title` (at its top row `top`) when the program next waits.
   void expectPrompt(const std::string& title, int top) {
-    term().then([title, top] {
-      EXPECT_EQ(testing_support::text(1, top + 1, 6, static_cast<int>(title.size())), title);
-    });
+    term().then(
+        [title, top] { EXPECT_EQ(testing_support::text(1, top + 1, 6, static_cast<int>(title.size())), title); });
   }
 
   ToolSession session;

@@ -88,7 +88,8 @@ TEST_F(DispatchTest, SortItemsSetTheOrderTheMarkAndSortTheFocusedPanel) {
     runMenuCommand(menu::kSort, r.item);
     EXPECT_EQ(lists::sortOrder, r.order);
     EXPECT_EQ(names(), r.names);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(lists::itemLabel(menu::kSort, i)[lists::kSortMarkColumn] == '\xFB', i == r.order);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(lists::itemLabel(menu::kSort, i)[lists::kSortMarkColumn] == '\xFB', i == r.order);
   }
 }
 

@@ -25,7 +25,7 @@ constexpr int kCopy = 0, kMove = 1, kDelete = 2;
 
 // Names that mean something to a shell or to a tool's pattern matching.
 const std::vector<std::string> kHostile = {
-    "it's.txt", "$(touch pwned).txt", "semi;colon.txt", "new\nline.txt", "-dash.txt", "star*.txt",
+    "it's.txt", "$(touch pwned).txt", "semi;colon.txt", "new\nline.txt", "-dash.txt",        "star*.txt",
     "q?.txt",   "with blank.txt",     "caf\xE9.txt",    "[a].txt",       "`touch tick`.txt", "back\\slash.txt"};
 // Names those patterns would also match if they were taken as patterns.
 const std::vector<std::string> kDecoys = {"a.txt", "starX.txt", "qZ.txt", "pwned", "tick"};
@@ -102,7 +102,8 @@ TEST_F(FileMenuTest, CopyOfTaggedHostileNamesCopiesEachAsItselfWithOneEchoedLine
   // the others after the output of the ones before.
   EXPECT_EQ(testing_support::text(0, 0, 0, 9), frame::utf8ToCp437(lines()[0]).substr(0, 9));
   ASSERT_EQ(term().outsideLines.size(), kHostile.size() - 1);
-  for (std::size_t i = 1; i < kHostile.size(); ++i) EXPECT_EQ(term().outsideLines[i - 1], frame::utf8ToCp437(lines()[i]));
+  for (std::size_t i = 1; i < kHostile.size(); ++i)
+    EXPECT_EQ(term().outsideLines[i - 1], frame::utf8ToCp437(lines()[i]));
   // The panel was read again: the tags stay on the unchanged files.
   EXPECT_EQ(lists::directoryList.tagCount, static_cast<int>(kHostile.size()));
 }

@@ -134,7 +134,8 @@ TEST_F(SelectionTest, ChecksNeedAHighlightedEntryOfTheFocusedPanelOrTags) {
   } const rows[] = {
       {selection::kHighlighted, kDir, true, true, false, "", "No archived file highlighted"},
       {selection::kHighlighted, kArc, true, true, false, "No directory file highlighted", ""},
-      {selection::kHighlighted, kDir, false, false, false, "No directory file highlighted", "No archived file highlighted"},
+      {selection::kHighlighted, kDir, false, false, false, "No directory file highlighted",
+       "No archived file highlighted"},
       {selection::kTagged, kDir, true, true, false, "No directory files tagged", "No archived files tagged"},
       {selection::kTagged, kArc, true, true, true, "", ""},
       {selection::kInput, kArc, false, false, false, "", ""},

@@ -58,8 +58,8 @@ std::vector<std::string> prefixed(const std::string& prefix, std::vector<std::st
 const std::function<bool()> kGoOn = [] { return false; };
 
 // The *.txt files of the tree below base/src, as stored from base/src.
-const std::vector<std::string> kTextFiles = {"a1.txt", "x/a2.txt", "x/y/a3.txt", "it's dir/a4.txt", "-dash/a5.txt",
-                                            "$(touch pwned)/a6.txt"};
+const std::vector<std::string> kTextFiles = {"a1.txt",          "x/a2.txt",     "x/y/a3.txt",
+                                             "it's dir/a4.txt", "-dash/a5.txt", "$(touch pwned)/a6.txt"};
 
 class RecursionTest : public commands_test::CommandSession {
  protected:
@@ -141,8 +141,8 @@ TEST_F(RecursionTest, MoveRemovesExactlyTheFilesStored) {
 
 TEST_F(RecursionTest, NamesThatAreNotUtf8OrHoldWildcardsMeanThemselves) {
   folder.makeFolder("base/src/d\xFF");
-  const std::vector<std::string> odd = {"caf\xE9.txt", "star*.txt", "q?.txt", "[a].txt", "semi;colon.txt",
-                                        "d\xFF/back\\slash.txt"};
+  const std::vector<std::string> odd = {"caf\xE9.txt", "star*.txt",      "q?.txt",
+                                        "[a].txt",     "semi;colon.txt", "d\xFF/back\\slash.txt"};
   for (const std::string& f : odd) writeFile(src(f), f);
   writeFile(src("starX.txt.not"), "no");
   for (int type : {kZip, kArj}) {
@@ -168,10 +168,10 @@ TEST_F(RecursionTest, RefusalsBeforeAnythingRuns) {
   struct Row {
     std::string spec, base, message;
   } const rows[] = {
-      {"*.txt", "", "Invalid entry"},                                   // no directory part
-      {folder.file("base/src/"), "", "Invalid entry"},                  // no pattern
-      {folder.file("base/src"), "", "Invalid entry"},                   // a directory
-      {folder.file("base/src/*.txt"), folder.file("outside"),           // the base must hold the start
+      {"*.txt", "", "Invalid entry"},                          // no directory part
+      {folder.file("base/src/"), "", "Invalid entry"},         // no pattern
+      {folder.file("base/src"), "", "Invalid entry"},          // a directory
+      {folder.file("base/src/*.txt"), folder.file("outside"),  // the base must hold the start
        "Base directory must contain " + folder.file("base/src")},
   };
   for (const Row& r : rows) {
@@ -188,13 +188,13 @@ TEST_F(RecursionTest, RefusalsBeforeAnythingRuns) {
 
 TEST_F(RecursionTest, ExtractDeleteAndRemarkAskAsEver) {
   select(kZip);
-  for (const auto& [menu, title] : {std::pair{0, " Select files to Extract : ... "}, std::pair{3, " Select files to Delete : "},
-                                    std::pair{4, " Select files to Remark : "}}) {
+  for (const auto& [menu, title] :
+       {std::pair{0, " Select files to Extract : ... "}, std::pair{3, " Select files to Delete : "},
+        std::pair{4, " Select files to Remark : "}}) {
     SCOPED_TRACE(title);
     const std::string expected = title;
-    term().then([expected] {
-      EXPECT_EQ(testing_support::text(1, 6, 23, static_cast<int>(expected.size())), expected);
-    });
+    term().then(
+        [expected] { EXPECT_EQ(testing_support::text(1, 6, 23, static_cast<int>(expected.size())), expected); });
     term().key(Key::Esc);
     runMenuCommand(menu, 1);
     EXPECT_TRUE(term().scriptDone());
@@ -259,9 +259,9 @@ TEST_F(RecursionTest, ZipIsGivenTheFilesFoundAndArjOneSpecificationBelowTheStart
   std::istringstream list(zip.runs[0].listText);
   for (std::string line; std::getline(list, line);) listed.push_back(line);
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::string>{"src/$(touch pwned)/a6.txt", "src/-dash/a5.txt", "src/a1.txt",
-                                              "src/ab/c/a9.txt", "src/it's dir/a4.txt", "src/x/a2.txt",
-                                              "src/x/y/a3.txt"}));
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{"src/$(touch pwned)/a6.txt", "src/-dash/a5.txt", "src/a1.txt", "src/ab/c/a9.txt",
+                                      "src/it's dir/a4.txt", "src/x/a2.txt", "src/x/y/a3.txt"}));
 
   r.type = kArj;
   r.archive = "/a/x";

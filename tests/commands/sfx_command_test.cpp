@@ -79,7 +79,7 @@ TEST_F(SfxTest, AZipBecomesAProgramThatListsAndExtracts) {
   ASSERT_EQ(::stat(program.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_NE(st.st_mode & S_IXUSR, 0u);
-  EXPECT_EQ(readFile(program).substr(0, 4), "\x7F" "ELF");
+  EXPECT_EQ(readFile(program).substr(0, 4), "\177ELF");
   EXPECT_EQ(readFile(archive), before);  // the archive is never changed
   EXPECT_EQ(frame::state.archiveName, archive);
   // Nothing but the program is left in the folder.
@@ -100,7 +100,7 @@ TEST_F(SfxTest, AnArjBecomesAProgramThatListsAndExtracts) {
   run();
 
   const std::string program = folder.file("out/pack.exe");
-  EXPECT_EQ(readFile(program).substr(0, 4), "\x7F" "ELF");
+  EXPECT_EQ(readFile(program).substr(0, 4), "\177ELF");
   EXPECT_EQ(readFile(archive), before);
   EXPECT_EQ(runIn(folder.file("out"), "test \"$(ls -A)\" = pack.exe"), 0);
   ASSERT_EQ(catalogue::loadArchivePanel(program, kExe, false), 0);
@@ -133,11 +133,8 @@ TEST_F(SfxTest, TypesWithoutAMakerAndExeNamesAreRefused) {
     const char* name;
     const char* message;
   } const rows[] = {
-      {"old.lzh", "SFX program not found"},
-      {"old.arc", "SFX program not found"},
-      {"old.zoo", "SFX program not found"},
-      {"prog.exe", "Invalid extension"},
-      {"notes.txt", "Invalid extension"},
+      {"old.lzh", "SFX program not found"}, {"old.arc", "SFX program not found"}, {"old.zoo", "SFX program not found"},
+      {"prog.exe", "Invalid extension"},    {"notes.txt", "Invalid extension"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -41,11 +41,12 @@ constexpr int kH = selection::kHighlighted, kT = selection::kTagged, kI = select
 // Names that would run commands, split words or match other names if any
 // layer took them as more than themselves. $(touch P) and friends would
 // leave a file P behind.
-const std::vector<std::string> kShortHostile = {"q'x.txt", "$(touch P)", "`touch Q`", ";touch R", "p|x.txt",
-                                               "-dash.txt", "a[1].txt", "a1.txt", "w  sp.txt", "!bang.txt"};
+const std::vector<std::string> kShortHostile = {"q'x.txt",   "$(touch P)", "`touch Q`", ";touch R",  "p|x.txt",
+                                                "-dash.txt", "a[1].txt",   "a1.txt",    "w  sp.txt", "!bang.txt"};
 
 // Names some writers cannot store as themselves (they are refused there).
-const std::vector<std::string> kLongNames = {"st*r.txt", "qu?s.txt", "long name with blanks.txt", " lead.txt", "trail.txt "};
+const std::vector<std::string> kLongNames = {"st*r.txt", "qu?s.txt", "long name with blanks.txt", " lead.txt",
+                                             "trail.txt "};
 const std::vector<std::string> kByteNames = {"nl\nx.txt", "\xE9t\xE9.txt"};
 
 struct Kind {

@@ -18,7 +18,7 @@ class ToolProcesses final : public host::Processes {
   host::RunResult run(const std::string& commandLine, const std::string& directory) noexcept override;
   host::RunResult runShell(const std::string& directory) noexcept override;
 
-  std::string input;                  // the next runs' standard input
+  std::string input;  // the next runs' standard input
   // The largest file a run may write (RLIMIT_FSIZE): past it a write fails,
   // as on a full disk. A tool that prints for ever stops long before the disk fills.
   std::uint64_t fileSizeLimit = 64u << 20;

@@ -46,8 +46,8 @@ void expectCells(const AnsiCanvas& canvas, const std::vector<Expect>& cells) {
 }
 
 // Colours in BIOS order.
-constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kGrey = 7, kBrightBlue = 9,
-              kBrightRed = 12, kYellow = 14, kWhite = 15;
+constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kGrey = 7, kBrightBlue = 9, kBrightRed = 12,
+              kYellow = 14, kWhite = 15;
 
 std::string repeat(const std::string& s, int n) {
   std::string out;
@@ -56,6 +56,7 @@ std::string repeat(const std::string& s, int n) {
 }
 
 TEST(AnsiCanvas, Commands) {
+  // clang-format off
   struct Case {
     const char* what;
     std::string input;
@@ -116,6 +117,7 @@ TEST(AnsiCanvas, Commands) {
       {"Ctrl-Z ends the picture", "AB\x1a" "CD" + esc("31m"), {{0, 0, 'A', kGrey, kBlack}, {0, 2, ' ', kGrey, kBlack}}, 1, 0, 2},
       {"Ctrl-Z ends it inside a sequence too", esc("31") + "\x1a" "X", {{0, 0, ' ', kGrey, kBlack}}, 1, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const AnsiCanvas canvas = drawn(c.input);
@@ -128,6 +130,7 @@ TEST(AnsiCanvas, Commands) {
 }
 
 TEST(AnsiCanvas, SkipsWhatItDoesNotInterpret) {
+  // clang-format off
   struct Case {
     const char* what;
     std::string input;
@@ -150,6 +153,7 @@ TEST(AnsiCanvas, SkipsWhatItDoesNotInterpret) {
        {{0, 0, 'X', kWhite, kBlack}}, 1},
       {"a huge number saturates", esc(std::string(5000, '9') + "C") + "X", {{0, 79, 'X', kGrey, kBlack}}, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const AnsiCanvas canvas = drawn(c.input);
@@ -180,8 +184,10 @@ TEST(AnsiCanvas, PiecesOfAnySizeGiveTheSamePicture) {
     expectSamePicture(canvas, whole);
   }
   // Random pictures from the bytes that matter.
+  // clang-format off
   const std::vector<std::string> parts = {"a", "\xdb", "0123456789abcdef0123", "\r", "\n", "\t", "\b", "\x03", "\x1b",
                                           "[", ";", "1", "31", "m", "H", "A", "C", "K", "J", "2", "?", " ", "]"};
+  // clang-format on
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
     std::string input;
@@ -270,6 +276,7 @@ std::string sauceRecord(const std::string& title, int width, int dataType = 1, i
 
 TEST(Sauce, Records) {
   const std::string picture = esc("0;1;34m") + "Hi";
+  // clang-format off
   struct Case {
     const char* what;
     std::string file;
@@ -290,6 +297,7 @@ TEST(Sauce, Records) {
       {"shorter than a record", "SAUCE00", false, {}},
       {"a record not at the end", sauceRecord("X", 80) + "tail", false, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto tail = bytesOf(c.file).last(std::min(c.file.size(), viewer::kSauceTailBytes));
@@ -313,6 +321,7 @@ TEST(Sauce, RecordAfterCtrlZIsNotDrawn) {
 // length, colours (a few met again and again, others once), cursor moves,
 // erases, other sequences and strings, controls, cut and malformed
 // sequences, and now and then a Ctrl-Z and a SAUCE record.
+// clang-format off
 class PictureSoup {
  public:
   explicit PictureSoup(unsigned seed) : random_(seed) {}
@@ -413,6 +422,7 @@ class PictureSoup {
   std::mt19937 random_;
   std::vector<std::string> palette_;
 };
+// clang-format on
 
 // The fast paths (whole windows of bytes, colours remembered by their
 // bytes) against the byte-by-byte path, which interprets every sequence as
@@ -456,6 +466,7 @@ TEST(AnsiCanvas, FastPathsDrawWhatTheByteWisePathDraws) {
 // The mode a view starts in: the file's name and first block, read as the
 // viewer reads it (UTF-8 text when it is strict UTF-8 beyond ASCII).
 TEST(AnsiDetection, FirstBlocks) {
+  // clang-format off
   struct Case {
     const char* what;
     std::string name, block;
@@ -477,10 +488,12 @@ TEST(AnsiDetection, FirstBlocks) {
       {"ans as a name, not an extension", "dir/ans", esc("0m") + "\xe2\x96\x88", false},
       {"an .ans file in UTF-8 still", "b.ans", "\xe2\x96\x88", true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto block = bytesOf(c.block);
-    const viewer::Decoding decoding = viewer::looksLikeUtf8Text(block) ? viewer::Decoding::Utf8 : viewer::Decoding::Cp437;
+    const viewer::Decoding decoding =
+        viewer::looksLikeUtf8Text(block) ? viewer::Decoding::Utf8 : viewer::Decoding::Cp437;
     EXPECT_EQ(viewer::startsInAnsiMode(c.name, block, decoding), c.art);
   }
 }

@@ -71,7 +71,7 @@ void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t 
                          (entries.capacity() - entries.size()) * sizeof(lists::PanelEntry));
 }
 
-void addArchiveEntry(lists::FileList& list, const Member& member, lists::LocalClock& clock) {
+void addArchiveEntry(lists::FileList& list, const Member& member, host::LocalClock& clock) {
   const std::int64_t mtime = epochOf(member, clock);
   lists::PanelEntry& e =
       member.cp437 ? list.addMember(member.storedName, cp437Bytes(member.path), true, member.packedSize, mtime)
@@ -110,7 +110,7 @@ class EntrySink : public MemberSink {
 
  private:
   lists::FileList& list_;
-  lists::LocalClock clock_;
+  host::LocalClock clock_;
 };
 
 }  // namespace

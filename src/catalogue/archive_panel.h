@@ -9,7 +9,7 @@
 
 #include "catalogue/byte_source.h"
 #include "catalogue/member.h"
-#include "lists/date_time.h"
+#include "host/api/date_time.h"
 #include "lists/panel_line.h"
 
 namespace catalogue {
@@ -37,7 +37,7 @@ int readCatalogue(ByteSource& source, int type, bool selfExtracting, lists::File
 // sorts and matches them as stored; a DOS time shown as its words stand, a
 // Unix time in local time; the packed size as its length, added to
 // lengthTotal.
-void addArchiveEntry(lists::FileList& list, const Member& member, lists::LocalClock& clock);
+void addArchiveEntry(lists::FileList& list, const Member& member, host::LocalClock& clock);
 
 // Makes room in `entries` for entry number `index`; a refused allocation is
 // the fatal "Allocation error".

@@ -2,8 +2,8 @@
 
 namespace catalogue {
 
-std::int64_t epochOf(const Member& m, lists::LocalClock& clock) {
-  return m.unixTime ? *m.unixTime : clock.fromLocal(lists::dosDateTime(m.dosDate, m.dosTime));
+std::int64_t epochOf(const Member& m, host::LocalClock& clock) {
+  return m.unixTime ? *m.unixTime : clock.fromLocal(host::dosDateTime(m.dosDate, m.dosTime));
 }
 
 }  // namespace catalogue

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "catalogue/member.h"
-#include "lists/date_time.h"
+#include "host/api/date_time.h"
 
 namespace catalogue {
 
 // Seconds since the epoch.
-std::int64_t epochOf(const Member& m, lists::LocalClock& clock);
+std::int64_t epochOf(const Member& m, host::LocalClock& clock);
 
 }  // namespace catalogue

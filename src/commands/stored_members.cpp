@@ -25,7 +25,7 @@ class StoredSink : public catalogue::MemberSink {
 
  private:
   std::vector<StoredMember>& out_;
-  lists::LocalClock clock_;
+  host::LocalClock clock_;
 };
 
 }  // namespace

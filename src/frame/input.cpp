@@ -8,6 +8,7 @@
 #include "frame/shell_state.h"
 #include "frame/text.h"
 #include "host/api/bios_keys.h"
+#include "host/api/date_time.h"
 #include "host/api/utf8.h"
 
 namespace frame {
@@ -227,12 +228,11 @@ int leftReleasesSinceLastQuery() {
 void setViewerClockColours(int background, int foreground) { input.clockColours = Colours{background, foreground}; }
 
 void updateClock() {
-  const std::tm t = hostRef().clock().localTime();
+  const host::DateTime t = host::localDateTime(hostRef().clock().epochSeconds());
   char date[16];
   char time[16];
-  std::snprintf(date, sizeof date, "%02d-%02d-%02d", (t.tm_mon + 1) % 100, t.tm_mday % 100,
-                ((t.tm_year % 100) + 100) % 100);
-  std::snprintf(time, sizeof time, "%02d:%02d", t.tm_hour % 100, t.tm_min % 100);
+  std::snprintf(date, sizeof date, "%02d-%02d-%02d", t.month % 100, t.day % 100, ((t.year % 100) + 100) % 100);
+  std::snprintf(time, sizeof time, "%02d:%02d", t.hour % 100, t.minute % 100);
   const Colours colours = state.drawPage == 1 ? role::kMenuBar : input.clockColours;
   putText(state.drawPage, std::string_view(date, 8), 0, 64, 8, colours);
   putText(state.drawPage, std::string_view(time, 5), 0, 74, 5, colours);

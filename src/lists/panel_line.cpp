@@ -111,7 +111,7 @@ void putTwoDigits(PanelLine& line, int value, int start) {
 
 }  // namespace
 
-PanelLine formatPanelLine(std::string_view name, std::uint64_t length, const DateTime& when) {
+PanelLine formatPanelLine(std::string_view name, std::uint64_t length, const host::DateTime& when) {
   PanelLine line;
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) {
@@ -135,7 +135,7 @@ PanelLine formatPanelLine(std::string_view name, std::uint64_t length, const Dat
 }
 
 PanelLine formatPanelLine(std::string_view name, std::uint64_t length, std::int64_t mtime) {
-  return formatPanelLine(name, length, localDateTime(mtime));
+  return formatPanelLine(name, length, host::localDateTime(mtime));
 }
 
 std::string shownText(std::string_view name, bool cp437) {
@@ -166,8 +166,8 @@ void PanelEntry::setNames(TextStore& store, std::string_view stored, std::string
   flags = static_cast<std::uint8_t>(own ? flags | kOwnPath : flags & ~kOwnPath);
 }
 
-DateTime PanelEntry::shownTime() const {
-  return (flags & kDosTime) != 0 ? dosDateTime(dosDate, dosTime) : localDateTime(mtime);
+host::DateTime PanelEntry::shownTime() const {
+  return (flags & kDosTime) != 0 ? host::dosDateTime(dosDate, dosTime) : host::localDateTime(mtime);
 }
 
 PanelLine FileList::lineAt(int index) const {

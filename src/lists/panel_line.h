@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lists/date_time.h"
+#include "host/api/date_time.h"
 #include "lists/text_store.h"
 
 namespace lists {
@@ -77,7 +77,7 @@ struct PanelEntry {
   // is copied only when it differs.
   void setNames(TextStore& store, std::string_view stored, std::string_view shownPath);
   // The date and time the line shows.
-  DateTime shownTime() const;
+  host::DateTime shownTime() const;
 };
 
 // The list of one panel. Invariant: tagCount is the number of tagged
@@ -136,7 +136,7 @@ std::string counterTagsText(int tagCount);
 // a length and a timestamp. The extension is the part after the last ".";
 // a leading "." belongs to the name. A part longer than its field is cut,
 // with "~" as its last shown character. Zero bytes show as "?".
-PanelLine formatPanelLine(std::string_view shownName, std::uint64_t length, const DateTime& when);
+PanelLine formatPanelLine(std::string_view shownName, std::uint64_t length, const host::DateTime& when);
 PanelLine formatPanelLine(std::string_view shownName, std::uint64_t length, std::int64_t mtime);
 
 // A name as the screen shows it, one rule for every name on the screen:

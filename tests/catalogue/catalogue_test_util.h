@@ -64,9 +64,9 @@ void expectPaths(std::span<const PathCase> cases, Read read) {
 // (the form of zipinfo's -T).
 inline std::string stamp(const catalogue::Member& m) {
   lists::FileList list;
-  lists::LocalClock clock;
+  host::LocalClock clock;
   catalogue::addArchiveEntry(list, m, clock);
-  const lists::DateTime t = list.entries.front().shownTime();
+  const host::DateTime t = list.entries.front().shownTime();
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d.%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return buf;

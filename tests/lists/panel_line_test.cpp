@@ -163,12 +163,12 @@ TEST_F(PanelLineTest, TagByteAndPlaceholders) {
 
 TEST_F(PanelLineTest, DosDateTimeWords) {
   // 5 July 1993 09:05:58: date (13 << 9) | (7 << 5) | 5, time (9 << 11) | (5 << 5) | 29.
-  LocalClock clock;
-  const std::int64_t t = clock.fromLocal(dosDateTime((13 << 9) | (7 << 5) | 5, (9 << 11) | (5 << 5) | 29));
+  host::LocalClock clock;
+  const std::int64_t t = clock.fromLocal(host::dosDateTime((13 << 9) | (7 << 5) | 5, (9 << 11) | (5 << 5) | 29));
   EXPECT_EQ(t, utc(1993, 7, 5, 9, 5, 58));
   EXPECT_EQ(std::string(formatPanelLine("m", 0, t).view().substr(22, 14)), "07-05-93 09:05");
   // 2 March 2100 (year field 120) shows 03-02-00.
-  const std::int64_t t2 = clock.fromLocal(dosDateTime((120 << 9) | (3 << 5) | 2, 0));
+  const std::int64_t t2 = clock.fromLocal(host::dosDateTime((120 << 9) | (3 << 5) | 2, 0));
   EXPECT_EQ(std::string(formatPanelLine("m", 0, t2).view().substr(22, 8)), "03-02-00");
 }
 

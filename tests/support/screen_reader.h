@@ -5,6 +5,7 @@
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/fake/fake_host.h"
+#include "support/temp_folder.h"
 
 namespace testing_support {
 
@@ -26,10 +27,12 @@ std::string dump(int page);
 std::string shownRow(const host::fake::FakeTerminal& term, int r);
 
 // A fresh fake host attached to the frame, with ShellState, the screen and
-// the input record reset to their start-up values.
+// the input record reset to their start-up values. It runs in UTC, so that
+// the clock and the dates it shows are fixed.
 struct FakeSession {
   FakeSession();
   ~FakeSession();
+  UtcZone zone;
   host::fake::FakeHost host;
   host::fake::FakeTerminal& term() { return host.term(); }
 };

@@ -3,7 +3,6 @@
 // and the terminal goes through these, so that the same program runs on a
 // real terminal and headlessly in the tests.
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,8 +61,8 @@ class Clock {
   virtual ~Clock() = default;
   // Milliseconds on a monotonic clock.
   virtual std::int64_t nowMs() noexcept = 0;
-  // The local date and time now.
-  virtual std::tm localTime() noexcept = 0;
+  // The wall-clock time now, in seconds since the epoch.
+  virtual std::int64_t epochSeconds() noexcept = 0;
 };
 
 struct RunResult {

@@ -10,13 +10,6 @@
 
 namespace host::fake {
 
-std::tm FakeClock::localTime() noexcept {
-  const std::time_t t = static_cast<std::time_t>(start + now / 1000);
-  std::tm out{};
-  gmtime_r(&t, &out);
-  return out;
-}
-
 void FakeTerminal::push(Event e) { script_.push_back({cursor_, std::move(e), {}}); }
 
 void FakeTerminal::type(std::u32string_view text) {

@@ -25,8 +25,8 @@ struct Exited {
 class FakeClock final : public Clock {
  public:
   std::int64_t nowMs() noexcept override { return now; }
-  // Local time is the epoch seconds `start` plus the virtual time, in UTC.
-  std::tm localTime() noexcept override;
+  // The wall clock is the epoch seconds `start` plus the virtual time.
+  std::int64_t epochSeconds() noexcept override { return start + now / 1000; }
 
   std::int64_t now = 0;
   std::int64_t start = 946684800;  // 2000-01-01 00:00:00

@@ -10,11 +10,6 @@ std::int64_t PosixClock::nowMs() noexcept {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-std::tm PosixClock::localTime() noexcept {
-  const std::time_t now = std::time(nullptr);
-  std::tm out{};
-  ::localtime_r(&now, &out);
-  return out;
-}
+std::int64_t PosixClock::epochSeconds() noexcept { return static_cast<std::int64_t>(::time(nullptr)); }
 
 }  // namespace host::posix

@@ -1,6 +1,7 @@
 #pragma once
-// Local civil dates and times: the one record the panels show and the one
-// conversion from seconds since the epoch to it. The C library is asked for
+// Local civil dates and times: the one record the panels and the clock show,
+// the one conversion from seconds since the epoch to it and the one back.
+// The C library is asked for
 // the UTC offset once per quarter hour seen (time zone rules change offsets
 // only at such boundaries); the rest is arithmetic, so a catalogue of a
 // million members costs additions, not a million time zone look-ups.
@@ -8,9 +9,9 @@
 #include <cstdint>
 #include <unordered_map>
 
-namespace lists {
+namespace host {
 
-// A date and time as the panels show it, in local time.
+// A date and time as the panels and the clock show it, in local time.
 struct DateTime {
   int year = 1980;  // full year
   int month = 1;    // 1..12 (a DOS date word may hold 0..15)
@@ -49,4 +50,4 @@ class LocalClock {
 // The local date and time of one timestamp.
 DateTime localDateTime(std::int64_t epochSeconds);
 
-}  // namespace lists
+}  // namespace host

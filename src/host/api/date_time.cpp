@@ -1,8 +1,8 @@
-#include "lists/date_time.h"
+#include "host/api/date_time.h"
 
 #include <ctime>
 
-namespace lists {
+namespace host {
 
 namespace {
 
@@ -87,4 +87,4 @@ std::int64_t LocalClock::fromLocal(const DateTime& t) {
 
 DateTime localDateTime(std::int64_t epochSeconds) { return LocalClock().toLocal(epochSeconds); }
 
-}  // namespace lists
+}  // namespace host

@@ -13,6 +13,7 @@
 #include "lists/panel_line.h"
 #include "lists/window_positions.h"
 #include "support/catalogue_fixtures.h"
+#include "support/unprivileged.h"
 
 namespace files {
 namespace {
@@ -49,6 +50,14 @@ class ArchiveDialogTest : public files_test::DialogTest {
   static std::vector<std::string> memberNames() {
     std::vector<std::string> out;
     for (const lists::PanelEntry& e : lists::archiveList.entries) out.emplace_back(e.name());
+    return out;
+  }
+  // Runs the dialog as run() does where expectations cannot be reported (in
+  // a child process): says what it left, the Archive panel's members last.
+  std::string runReported() {
+    std::string out = runOutcome(archiveDialog);
+    out += frame::state.archiveName + " in " + archiveDir + ":";
+    for (const std::string& name : memberNames()) out += " " + name;
     return out;
   }
   void expectField(int field) {
@@ -331,21 +340,65 @@ TEST_F(ArchiveDialogTest, AVanishedArchiveDirectoryOpensAtItsNearestParent) {
   run();
 }
 
+// An archive directory that may be entered but not read, and one that may
+// be neither: the error, then the dialog on the parent record, from which
+// the folder above and its archive are reached. Folders that cannot be read
+// are read as an unprivileged user where the tests run as root; what the
+// dialog showed comes back as text.
 TEST_F(ArchiveDialogTest, AnUnreadableArchiveDirectoryStillOffersTheWayOut) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   folder.makeFolder("locked");
+  folder.makeFolder("shut");
   zipOf(folder.path(), "up.zip", {"u.txt"});
   ::chmod(folder.file("locked").c_str(), 0311);
-  frame::state.currentDir = folder.file("locked");
-  term().then([] { EXPECT_EQ(messageText().substr(0, 8), "Error : "); });
-  term().key(Key::Enter);
-  expectField(0);
-  keys({Key::Enter});  // the parent record: both lists of the folder above
-  term().then([] { EXPECT_EQ(text(1, 9, 26, 14), " up.zip       "); });
-  keys({Key::Right, Key::Enter});
-  run();
+  ::chmod(folder.file("shut").c_str(), 0);
+  const auto attempt = [this](const std::string& dir) {
+    std::string seen;
+    frame::state.currentDir = dir;
+    term().then([&seen] { seen += messageText() + "; "; });
+    term().key(Key::Enter);
+    term().then([&seen] {
+      seen +=
+          text(1, 9, 6, 17) + "|" + text(1, 10, 6, 17) + "|" + text(1, 9, 26, 14) + "; " + trimmed(18, 44, 24) + "; ";
+    });
+    keys({Key::Enter});  // the parent record: both lists of the folder above
+    term().then([&seen] { seen += text(1, 9, 26, 14) + "; "; });
+    keys({Key::Right, Key::Enter});
+    const std::string end = runReported();  // the callbacks fill `seen` as it runs
+    return seen + end;
+  };
+  const auto locked = testing_support::withoutPrivileges(folder.path(), [&] { return attempt(folder.file("locked")); });
+  const auto shut = testing_support::withoutPrivileges(folder.path(), [&] { return attempt(folder.file("shut")); });
   ::chmod(folder.file("locked").c_str(), 0755);
-  EXPECT_EQ(frame::state.archiveName, folder.file("up.zip"));
+  ::chmod(folder.file("shut").c_str(), 0755);
+  if (!locked || !shut) GTEST_SKIP() << "no unprivileged user to read the folders as";
+  const std::string expected = "Error : Access denied;  \x18<..>           |" + std::string(17, ' ') + "|" +
+                               std::string(14, ' ') + "; Select directory;  up.zip       ; " + folder.file("up.zip") +
+                               " in " + folder.path() + ": u.txt";
+  EXPECT_EQ(*locked, expected);
+  EXPECT_EQ(*shut, expected);
+}
+
+// A subdirectory that cannot be read, entered from the directory list: the
+// error, and the dialog closes with the archive that was chosen still chosen
+// and its members still in the panel.
+TEST_F(ArchiveDialogTest, AnUnreadableSubdirectoryEnteredFromTheListIsReported) {
+  zipOf(folder.path(), "a.zip", {"m.txt"});
+  folder.makeFolder("locked");
+  term().key(Key::Enter);  // the dialog opens on the archive list: a.zip chosen
+  run();
+  ASSERT_EQ(frame::state.archiveName, folder.file("a.zip"));
+  ::chmod(folder.file("locked").c_str(), 0311);
+  const auto report = testing_support::withoutPrivileges(folder.path(), [this] {
+    std::string seen;
+    keys({Key::Left, Key::Down, Key::Enter});  // from the archive list to the directory list's <locked>
+    term().then([&seen] { seen += messageText() + "; "; });
+    term().key(Key::Enter);
+    const std::string end = runReported();  // the callback fills `seen` as it runs
+    return seen + end;
+  });
+  ::chmod(folder.file("locked").c_str(), 0755);
+  if (!report) GTEST_SKIP() << "no unprivileged user to read the folder as";
+  EXPECT_EQ(*report, "Error : Access denied; " + folder.file("a.zip") + " in " + folder.path() + ": m.txt");
 }
 
 // The Input button takes the focus without taking the lists' marks: the

@@ -78,6 +78,18 @@ class DialogTest : public ::testing::Test {
   void backspaces(std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) term().key(host::Key::Backspace);
   }
+  // Runs `dialog` where expectations cannot be reported (in a child
+  // process): empty when it closed with its keys used up, else what went wrong.
+  std::string runOutcome(void (*dialog)()) {
+    std::string out;
+    try {
+      dialog();
+    } catch (...) {
+      out += "(threw) ";
+    }
+    if (!term().scriptDone()) out += "(keys left) ";
+    return out;
+  }
   // The message box's text (row 19), without the blanks around it.
   static std::string messageText() {
     std::string t = testing_support::text(1, 19, 7, 66);

@@ -15,6 +15,7 @@
 #include "files/directory_panel.h"
 #include "lists/panel_line.h"
 #include "lists/window_positions.h"
+#include "support/unprivileged.h"
 
 namespace files {
 namespace {
@@ -56,6 +57,14 @@ class DirectoryDialogTest : public files_test::DialogTest {
     std::vector<std::string> out;
     for (int r = 9; r <= 20; ++r) out.push_back(text(1, r, 6, 17));
     while (!out.empty() && out.back() == std::string(17, ' ')) out.pop_back();
+    return out;
+  }
+  // Runs the dialog as run() does where expectations cannot be reported (in
+  // a child process): says what it left, the Directory panel's names last.
+  std::string runReported() {
+    std::string out = runOutcome(directoryDialog);
+    out += "in " + frame::state.currentDir + ", cwd " + cwd() + ":";
+    for (const lists::PanelEntry& e : lists::directoryList.entries) out += " " + std::string(e.name());
     return out;
   }
   void expectWorkingPath(const std::string& path) {
@@ -361,33 +370,64 @@ TEST_F(DirectoryDialogTest, FailuresAreShownAndCloseTheDialog) {
   EXPECT_EQ(frame::state.currentDir, folder.path());
 }
 
+// A current directory that went away under the program, one that may be
+// entered but not read, and one that may be neither: the error, then the
+// dialog on the parent record alone, from which the way up leads out.
+// Folders that cannot be read are read as an unprivileged user where the
+// tests run as root; what the dialog showed comes back as text.
 TEST_F(DirectoryDialogTest, AnUnreadableCurrentDirectoryStillOffersTheWayOut) {
   folder.makeFolder("sub");
   folder.makeFolder("sub/locked");
+  folder.makeFolder("sub/shut");
   folder.makeFile("sub/here.txt");
-  // A directory that went away under the program, and (unless root, who
-  // reads every folder) one that may be entered but not read.
-  std::vector<std::string> unreadable = {folder.file("sub/gone")};
-  if (::geteuid() != 0) {
-    ::chmod(folder.file("sub/locked").c_str(), 0311);
-    unreadable.push_back(folder.file("sub/locked"));
-  }
-  for (const std::string& dir : unreadable) {
+  ::chmod(folder.file("sub/locked").c_str(), 0311);
+  ::chmod(folder.file("sub/shut").c_str(), 0);
+  const auto attempt = [this](const std::string& dir) {
+    std::string seen;
     frame::state.currentDir = dir;
-    term().then([] { EXPECT_EQ(messageText().substr(0, 8), "Error : "); });
-    term().key(Key::Enter);  // dismisses the message: the dialog opens on the parent record
-    term().then([] {
-      EXPECT_EQ(shownRecords(), (std::vector<std::string>{" \x18<..>           "}));
-      EXPECT_EQ(trimmed(18, 27, 37), "Select directory");
+    term().then([&seen] { seen += messageText() + "; "; });
+    term().key(Key::Enter);  // dismisses the message
+    term().then([&seen] {
+      for (const std::string& r : shownRecords()) seen += r + "; ";
+      seen += trimmed(18, 27, 37) + "; ";
     });
     keys({Key::Enter, Key::Right, Key::Enter});  // up, then Change
-    run();
-    EXPECT_EQ(frame::state.currentDir, folder.file("sub")) << dir;
-    EXPECT_EQ(cwd(), folder.file("sub")) << dir;
-    ASSERT_EQ(lists::directoryList.count(), 1);
-    EXPECT_EQ(lists::directoryList.entries[0].name(), "here.txt");
-  }
+    const std::string end = runReported();       // the callbacks fill `seen` as it runs
+    return seen + end;
+  };
+  const auto expected = [this](const std::string& message) {
+    return message + ";  \x18<..>           ; Select directory; in " + folder.file("sub") + ", cwd " +
+           folder.file("sub") + ": here.txt";
+  };
+  EXPECT_EQ(attempt(folder.file("sub/gone")), expected("Error : Directory invalid or not found"));
+  const auto locked =
+      testing_support::withoutPrivileges(folder.path(), [&] { return attempt(folder.file("sub/locked")); });
+  const auto shut = testing_support::withoutPrivileges(folder.path(), [&] { return attempt(folder.file("sub/shut")); });
   ::chmod(folder.file("sub/locked").c_str(), 0755);
+  ::chmod(folder.file("sub/shut").c_str(), 0755);
+  if (!locked || !shut) GTEST_SKIP() << "no unprivileged user to read the folders as";
+  EXPECT_EQ(*locked, expected("Error : Access denied"));
+  EXPECT_EQ(*shut, expected("Error : Access denied"));
+}
+
+// A subdirectory that cannot be read, entered from the list: the error, and
+// the dialog closes leaving the current directory and its panel as they were.
+TEST_F(DirectoryDialogTest, AnUnreadableSubdirectoryEnteredFromTheListIsReported) {
+  folder.makeFolder("locked");
+  folder.makeFile("here.txt");
+  files::loadDirectoryPanel(true);
+  ::chmod(folder.file("locked").c_str(), 0311);
+  const auto report = testing_support::withoutPrivileges(folder.path(), [this] {
+    std::string seen;
+    keys({Key::Down, Key::Enter});  // <locked>
+    term().then([&seen] { seen += messageText() + "; "; });
+    term().key(Key::Enter);
+    const std::string end = runReported();  // the callbacks fill `seen` as it runs
+    return seen + end;
+  });
+  ::chmod(folder.file("locked").c_str(), 0755);
+  if (!report) GTEST_SKIP() << "no unprivileged user to read the folder as";
+  EXPECT_EQ(*report, "Error : Access denied; in " + folder.path() + ", cwd " + folder.path() + ": here.txt");
 }
 
 TEST_F(DirectoryDialogTest, EscInAnyFieldChangesNothing) {

@@ -46,9 +46,9 @@ struct AdapterSteps {
 CommandPlan planWith(const CommandRequest& r, const AdapterSteps& steps);
 
 // A run of `argv` in the request's directory; with `typed`, the typed
-// specification follows the arguments.
+// pattern follows the arguments.
 ToolRun toolRun(const CommandRequest& r, std::vector<std::string> argv, bool typed = false);
-// A plan of one run of `argv` and the typed specification.
+// A plan of one run of `argv` and the typed pattern.
 CommandPlan typedPlan(const CommandRequest& r, std::vector<std::string> argv);
 // A plan of `argv` and `names` in `tool`'s literal form (namesRun); refused
 // when the tool cannot take a name.
@@ -84,7 +84,7 @@ std::vector<std::string> literalNames(NameTool tool, const std::vector<std::stri
 // types: a DOS archive's names are shown converted from code page 437) as
 // fnmatch does, '*' crossing '/', which covers the tools' own matching; a
 // word with wildcards both as the shell's pattern and as the text the tool
-// is given; one without names a directory's members too. A specification
+// is given; one without names a directory's members too. A pattern
 // the program cannot read names every member, uncertainly.
 struct NamedMembers {
   std::vector<const StoredMember*> members;

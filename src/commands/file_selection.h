@@ -1,7 +1,7 @@
 #pragma once
 // What a command works on: the Highlighted / Tagged / Input dialog, the
 // checks that the chosen panel can serve it, and the prompts for typed file
-// specifications and for the destination or base directory. The archive
+// patterns and for the destination or base directory. The archive
 // menus and the File menu both use them; `menu` and `item` are the chosen
 // command's numbers (lists::menu::kExtract .. kFile).
 #include <string>
@@ -24,7 +24,7 @@ int chooseSelection(int menu, int item);
 int checkDirectorySelection();
 int checkArchiveSelection();
 
-// The typed file specification (as typed: the user's own words for the
+// The typed file pattern (as typed: the user's own words for the
 // tool). 0, or -1 when cancelled or refused by checkFileSpec.
 int askFileSpecs(int menu, int item, std::string& result);
 
@@ -32,7 +32,7 @@ int askFileSpecs(int menu, int item, std::string& result);
 // normalised (a leading ~/ is the home directory). 0, or -1 when cancelled.
 int askDestination(int menu, int item, std::string& result);
 
-// Refuses a specification that ends with "/" or names an existing directory
+// Refuses a pattern that ends with "/" or names an existing directory
 // (relative to currentDir): "Invalid entry" and -1; otherwise 0.
 int checkFileSpec(const std::string& text);
 

@@ -62,7 +62,7 @@ ToolRun baseRun(const CommandRequest& r) {
   return run;
 }
 
-// arj -r with one specification, "./REL/PATTERN": arj takes its directory
+// arj -r with one pattern, "./REL/PATTERN": arj takes its directory
 // part as it stands and matches the pattern in every directory below it.
 CommandPlan arjRecursion(const CommandRequest& r, const std::string& rel, const std::string& pattern) {
   static constexpr const char* kVerbs[] = {"a", "u", "f"};

@@ -12,7 +12,7 @@ namespace commands {
 
 // Menus 1 (Add) and 2 (Move), item `item`, in place of the usual flow:
 // types with no way to recurse show "Recursion program not found" before
-// any prompt; then the specification (a directory and a pattern after its
+// any prompt; then the typed path (a directory and a pattern after its
 // last "/") and the base directory are asked, the runs made and both
 // panels read again.
 void addRecursively(int menu, int item);
@@ -20,7 +20,7 @@ void addRecursively(int menu, int item);
 // The runs for `r` (its directory the base directory) of the files below
 // `start` whose names match `pattern` (the tools' own wildcards: * ? [..],
 // letters as they stand). ARJ recurses itself: arj -r with one
-// specification, its safe form. For ZIP and LZH the program walks the tree
+// pattern, its safe form. For ZIP and LZH the program walks the tree
 // and gives the tool each file's name: jlha takes no patterns, and zip
 // cannot match a name at every depth (without -ws its wildcards cross "/",
 // so a*.txt takes x/ab/c.txt; with -ws, "**/" misses files two levels

@@ -72,10 +72,10 @@ int appendFile(const std::string& path, int to) {
 }
 
 // Writes the starting point of the program into the fresh file `fd`: the
-// stub (none for ARJ, whose tool converts the copy itself) and the archive.
-int writeStart(int fd, const std::optional<std::string>& stub, const std::string& archive) {
-  if (stub) {
-    if (const int error = appendFile(*stub, fd)) return error;
+// extracting program (none for ARJ, whose tool converts the copy itself) and the archive.
+int writeStart(int fd, const std::optional<std::string>& extractor, const std::string& archive) {
+  if (extractor) {
+    if (const int error = appendFile(*extractor, fd)) return error;
   }
   if (const int error = appendFile(archive, fd)) return error;
   return ::fsync(fd) == 0 ? 0 : errno;
@@ -117,16 +117,16 @@ void makeSelfExtracting() {
   const int type = files::checkArchiveName(archive, false);
   if (type < 0) return;
 
-  // The makers: for ZIP the unzipsfx program is the stub and zip -A sets
+  // The makers: for ZIP the unzipsfx program goes in front and zip -A sets
   // the offsets; for ARJ, arj turns a copy into a program.
-  std::optional<std::string> stub, tool;
+  std::optional<std::string> extractor, tool;
   if (type == kZip) {
-    stub = frame::findProgram("unzipsfx");
+    extractor = frame::findProgram("unzipsfx");
     tool = frame::findProgram("zip");
   } else if (type == kArj) {
     tool = frame::findProgram("arj");
   }
-  if (!tool || (type == kZip && !stub)) {
+  if (!tool || (type == kZip && !extractor)) {
     frame::showMessage(kNoMaker);
     return;
   }
@@ -156,7 +156,7 @@ void makeSelfExtracting() {
     frame::showSystemError(errno);
     return;
   }
-  const int written = writeStart(fd, stub, archive);
+  const int written = writeStart(fd, extractor, archive);
   ::close(fd);
   if (written != 0) {
     ::unlink(temp.c_str());

@@ -1,7 +1,7 @@
 #pragma once
-// Reading a typed file specification the way /bin/sh splits it into words,
+// Reading a typed file pattern the way /bin/sh splits it into words,
 // so that the program can tell which members or files the words name
-// (the specification itself still reaches the tool as typed), and quoting
+// (the pattern itself still reaches the tool as typed), and quoting
 // argument vectors into one command line.
 #include <optional>
 #include <string>

@@ -37,7 +37,7 @@ class CommandFixture : public ::testing::Test {
   // The bar on the entry `name` (file name or stored name) of `panel`, which gets the focus.
   static void highlight(int panel, const std::string& name);
   // Menu m, item i through the dialog (selectionMode `mode`), the typed
-  // specification and the destination; returns the message shown instead
+  // pattern and the destination; returns the message shown instead
   // of the runs, "" when they ran. No planted P, Q or R file may appear.
   std::string command(int m, int i, int mode, const std::string& typed = "", const std::string& destination = "");
   // The stored names the archive holds now, sorted.

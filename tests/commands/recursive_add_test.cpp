@@ -80,7 +80,7 @@ class RecursionTest : public commands_test::CommandSession {
     frame::state.archiveName = folder.file(std::string("out/") + names[type]);
     return frame::state.archiveName;
   }
-  // Answers the two prompts: the specification and the base directory.
+  // Answers the two prompts: the pattern and the base directory.
   void recurse(const std::string& spec, const std::string& base) {
     expectPrompt(" Enter filespecs for Recursion : ", 5);
     answer(frame::state.currentDir + "/", spec);

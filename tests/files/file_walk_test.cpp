@@ -51,7 +51,7 @@ TEST(NamePattern, DosWildcardsWithoutRegardToCase) {
       {"a*b*c", "aXbYbZc", true},
       {"a*b*c", "aXbYbZ", false},
       {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
-      {"a-rather-long-specification-*.txt", "A-Rather-Long-Specification-2024.txt", true},
+      {"a-rather-long-pattern-*.txt", "A-Rather-Long-Pattern-2024.txt", true},
       {"with blank*", "with blank.txt", true},
       {"", "x", false},
       {"x", "", false},

@@ -66,12 +66,6 @@ void readCells(int page, host::Cell* destination, int row, int column, int count
     destination[i] = inPage(offset) ? screen.pages[page & 1][static_cast<std::size_t>(offset)] : host::Cell{};
 }
 
-void writeCells(int page, const host::Cell* source, int row, int column, int count) {
-  int offset = row * host::kColumns + column;
-  for (int i = 0; i < count; ++i, ++offset)
-    if (inPage(offset)) screen.pages[page & 1][static_cast<std::size_t>(offset)] = source[i];
-}
-
 void saveBoxArea(host::Cell* buffer, const Rect& box) {
   for (int r = box.top; r <= box.bottom + 1; ++r) {
     readCells(state.drawPage, buffer, r, box.left, box.width + 1);

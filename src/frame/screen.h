@@ -55,11 +55,10 @@ inline void paintArea(int page, int top, int left, int bottom, int right, Colour
   paintArea(page, top, left, bottom, right, colours.background, colours.foreground);
 }
 // Writes `count` cells from (row, column) as they are: characters, glyphs
-// and attributes (text beyond code page 437, see host/api/glyphs.h).
+// and attributes (text beyond code page 437, see host/api/glyphs.h),
+// wrapping like putText; cells past row 24 are not written.
 void putCells(int page, const host::Cell* cells, int row, int column, int count);
 void readCells(int page, host::Cell* destination, int row, int column, int count);
-// Writes `count` cells as they are, wrapping like putText; cells past row 24 are not written.
-void writeCells(int page, const host::Cell* source, int row, int column, int count);
 // (height + 1) * (width + 1) cells of drawPage: a box and its shadow.
 void saveBoxArea(host::Cell* buffer, const Rect& box);
 void restoreBoxArea(const host::Cell* buffer, const Rect& box);

@@ -43,7 +43,7 @@ void drawRowAt(Viewer& v, std::int64_t row, int screenRow) {
       shown[c].character = cells[c].character;
       shown[c].attribute = cells[c].attribute;
     }
-    frame::writeCells(kPage, shown, screenRow, 0, kCanvasColumns);
+    frame::putCells(kPage, shown, screenRow, 0, kCanvasColumns);
     return;
   }
   char text[kCanvasColumns];

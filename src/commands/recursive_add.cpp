@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "catalogue/catalogue_reader.h"
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
 #include "commands/archive_commands.h"
@@ -22,7 +23,7 @@ namespace commands {
 
 namespace {
 
-constexpr int kZip = 0, kLzh = 1, kArj = 6;
+using catalogue::archive_type::kZip, catalogue::archive_type::kLzh, catalogue::archive_type::kArj;
 constexpr int kSpecTop = 5, kBaseTop = 9;
 constexpr int kNoLimit = -1;
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "catalogue/catalogue_reader.h"
 #include "commands/archive_commands.h"
 #include "commands/command_run.h"
 #include "commands/panel_reload.h"
@@ -26,7 +27,7 @@ namespace commands {
 
 namespace {
 
-constexpr int kZip = 0, kArj = 6;
+using catalogue::archive_type::kZip, catalogue::archive_type::kArj;
 constexpr int kArchiveTop = 5, kDirectoryTop = 9;
 constexpr int kNoLimit = -1;
 constexpr const char* kNoMaker = "SFX program not found";

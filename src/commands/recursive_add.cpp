@@ -11,6 +11,7 @@
 #include "commands/adapters.h"
 #include "commands/archive_commands.h"
 #include "commands/command_run.h"
+#include "commands/file_selection.h"
 #include "commands/panel_reload.h"
 #include "files/dialog_paths.h"
 #include "files/file_walk.h"
@@ -118,15 +119,13 @@ void addRecursively(int m, int i) {
   std::string spec = files::joinPath(st.currentDir, "");
   if (frame::prompt(" Enter filespecs for Recursion : ", spec, kNoLimit, kSpecTop, false, false) != 0) return;
   const std::size_t slash = spec.find_last_of('/');
-  struct stat named {};
-  const std::string whole = files::resolveTypedPath(spec, st.currentDir, home);
   // The pattern after the last "/" must be there, and must not name a
   // directory (arj would take it as its base directory).
-  if (slash == std::string::npos || slash + 1 == spec.size() ||
-      (::stat(whole.c_str(), &named) == 0 && S_ISDIR(named.st_mode))) {
+  if (slash == std::string::npos) {
     frame::showMessage("Invalid entry");
     return;
   }
+  if (checkFileSpec(spec) != 0) return;
   const std::string start = files::resolveTypedPath(slash == 0 ? "/" : spec.substr(0, slash), st.currentDir, home);
   const std::string pattern = spec.substr(slash + 1);
   if (!usableDirectory(start)) return;

@@ -58,24 +58,16 @@ std::optional<std::vector<SourceFile>> matchingFiles(const std::string& base, co
   return found;
 }
 
-ToolRun baseRun(const CommandRequest& r) {
-  ToolRun run;
-  run.directory = r.directory;
-  return run;
-}
-
 // arj -r with one pattern, "./REL/PATTERN": arj takes its directory
 // part as it stands and matches the pattern in every directory below it.
 CommandPlan arjRecursion(const CommandRequest& r, const std::string& rel, const std::string& pattern) {
   static constexpr const char* kVerbs[] = {"a", "u", "f"};
   if (rel.find('\\') != std::string::npos) return refused(refusalText("arj cannot take \\ in a name", rel));
-  ToolRun run = baseRun(r);
-  run.argv = {"arj", kVerbs[r.item >= 0 && r.item <= 2 ? r.item : 0], "-r"};
-  if (r.password) run.argv.push_back("-g?");
-  run.argv.insert(run.argv.end(),
-                  {arjArchiveArgument(r.archive), "--", "./" + (rel == "." ? "" : rel + "/") + pattern});
+  std::vector<std::string> argv = {"arj", kVerbs[r.item >= 0 && r.item <= 2 ? r.item : 0], "-r"};
+  if (r.password) argv.push_back("-g?");
+  argv.insert(argv.end(), {arjArchiveArgument(r.archive), "--", "./" + (rel == "." ? "" : rel + "/") + pattern});
   CommandPlan plan;
-  plan.runs.push_back(std::move(run));
+  plan.runs.push_back(toolRun(r, std::move(argv)));
   return plan;
 }
 

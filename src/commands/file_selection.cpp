@@ -30,7 +30,6 @@ constexpr std::array<int, 3> kChoiceColumns = {23, 36, 44};
 
 // The prompts' rows.
 constexpr int kSpecTop = 9, kDestinationTop = 9, kDestinationAfterSpecTop = 13;
-constexpr int kNoLimit = -1;  // line editors scroll; host paths have no fixed length
 
 // A further prompt follows the dialog.
 bool promptFollows(int m, int i) {

@@ -8,6 +8,10 @@
 
 namespace commands {
 
+// The prompts' length limit: none (line editors scroll; host paths have no
+// fixed length).
+inline constexpr int kNoLimit = -1;
+
 // 0 Highlighted, 1 Tagged, 2 Input (commands::selection); kept between
 // commands and preselected the next time the dialog opens.
 extern int selectionMode;

@@ -26,7 +26,6 @@ namespace {
 
 using catalogue::archive_type::kZip, catalogue::archive_type::kLzh, catalogue::archive_type::kArj;
 constexpr int kSpecTop = 5, kBaseTop = 9;
-constexpr int kNoLimit = -1;
 
 bool recurses(int type) { return type == kZip || type == kLzh || type == kArj; }
 

@@ -12,6 +12,7 @@
 #include "catalogue/catalogue_reader.h"
 #include "commands/archive_commands.h"
 #include "commands/command_run.h"
+#include "commands/file_selection.h"
 #include "commands/panel_reload.h"
 #include "commands/shell_words.h"
 #include "files/archive_dialog.h"
@@ -29,7 +30,6 @@ namespace {
 
 using catalogue::archive_type::kZip, catalogue::archive_type::kArj;
 constexpr int kArchiveTop = 5, kDirectoryTop = 9;
-constexpr int kNoLimit = -1;
 constexpr const char* kNoMaker = "SFX program not found";
 
 // A descriptor closed when it goes.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "command_fixture.h"
 #include "command_session.h"
 #include "support/catalogue_fixtures.h"
 #include "files/directory_panel.h"
@@ -30,10 +31,7 @@ const std::vector<std::string> kHostile = {
 // Names those patterns would also match if they were taken as patterns.
 const std::vector<std::string> kDecoys = {"a.txt", "starX.txt", "qZ.txt", "pwned", "tick"};
 
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
+using commands_test::exists;
 
 bool endsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;

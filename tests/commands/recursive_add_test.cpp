@@ -3,7 +3,6 @@
 #include "commands/recursive_add.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "command_fixture.h"
 #include "command_session.h"
 #include "commands/dispatch.h"
 #include "support/catalogue_fixtures.h"
@@ -19,6 +19,7 @@
 namespace commands {
 namespace {
 
+using commands_test::exists;
 using host::Key;
 using testing_support::runIn;
 using testing_support::writeFile;
@@ -93,10 +94,6 @@ class RecursionTest : public commands_test::CommandSession {
   void run(int menu) {
     EXPECT_NO_THROW(runMenuCommand(menu, 0));
     EXPECT_TRUE(term().scriptDone());
-  }
-  bool exists(const std::string& path) const {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
   }
 };
 

@@ -253,9 +253,6 @@ TEST_F(ArchivePanel, ReloadOfAShorterArchivePullsTheBarIn) {
   EXPECT_EQ(text(1, 4, 46, 6), "[0005]");
 }
 
-// A damaged end record claims 2^40 members in a directory as large as the
-// file (100 MB, sparse): the list it makes room for stays bounded, and the
-// file is not a ZIP archive since its directory ends after one header.
 TEST_F(ArchivePanel, StoredBytesDecideOrderAndLookOfNames) {
   // Names stored in code page 437 sort by their bytes: C cedilla (0x80)
   // before A ring (0x8F), after plain letters. A control byte shows as "?"
@@ -306,6 +303,9 @@ TEST_F(ArchivePanel, StoredBytesDecideOrderAndLookOfNames) {
   }
 }
 
+// A damaged end record claims 2^40 members in a directory as large as the
+// file (100 MB, sparse): the list it makes room for stays bounded, and the
+// file is not a ZIP archive since its directory ends after one header.
 TEST_F(ArchivePanel, DamagedCountCannotReserveAHugeList) {
   writeFile(dir.file("x.txt"), "x");
   ASSERT_EQ(runIn(dir.path(), "zip -q -X small.zip x.txt"), 0);

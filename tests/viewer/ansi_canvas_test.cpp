@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "test_bytes.h"
 #include "viewer/ansi_canvas.h"
 #include "viewer/ansi_mode.h"
 #include "viewer/utf8_text.h"
 
 namespace {
+
+using viewer_test::repeat;
 
 using viewer::AnsiCanvas;
 
@@ -48,12 +51,6 @@ void expectCells(const AnsiCanvas& canvas, const std::vector<Expect>& cells) {
 // Colours in BIOS order.
 constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kGrey = 7, kBrightBlue = 9, kBrightRed = 12,
               kYellow = 14, kWhite = 15;
-
-std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 TEST(AnsiCanvas, Commands) {
   // clang-format off

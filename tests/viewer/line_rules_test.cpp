@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "line_reference.h"
+#include "test_bytes.h"
 #include "viewer/text_blocks.h"
 
 namespace {
 
+using viewer_test::bytes;
+
 using viewer::expandLine;
 using viewer::indexLines;
 using viewer::measureLine;
-
-const std::uint8_t* bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
 
 std::string a(int n) { return std::string(static_cast<std::size_t>(n), 'a'); }
 

@@ -4,14 +4,15 @@
 #include <random>
 #include <string>
 
+#include "test_bytes.h"
 #include "viewer/viewer_search.h"
 
 namespace {
 
+using viewer_test::bytes;
+
 using viewer::fullCheck;
 using viewer::quickCheck;
-
-const std::uint8_t* bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
 
 TEST(SearchChecks, FirstWordSkipsLeadingBlanks) {
   EXPECT_EQ(viewer::firstWordOf("  x"), "x");

@@ -10,20 +10,16 @@
 #include "host/api/unicode_width.h"
 #include "host/api/utf8.h"
 #include "line_reference.h"
+#include "test_bytes.h"
 #include "viewer/text_blocks.h"
 #include "viewer/utf8_text.h"
 
 namespace {
 
+using viewer_test::bytes;
+using viewer_test::repeat;
+
 using viewer::measureLineUtf8;
-
-const std::uint8_t* bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
-
-std::string times(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 TEST(Utf8Lines, EndWhereTheColumnsSay) {
   struct Case {
@@ -31,25 +27,25 @@ TEST(Utf8Lines, EndWhereTheColumnsSay) {
     std::string line;
     std::int64_t last;
   } cases[] = {
-      {"two-byte characters", times("\u00f6", 80) + "x", 159},
-      {"three-byte characters, the 80th column ASCII", times("\u2014", 79) + "ab", 237},
-      {"four-byte characters", times("\U00010348", 80) + "x", 319},
-      {"a wide character in column 79 starts the next line", times("a", 79) + "\u4e2d", 78},
-      {"a wide character in column 78 fits", times("a", 78) + "\u4e2d" + "b", 80},
-      {"wide characters only", times("\u4e2d", 41), 119},
-      {"combining marks take no column", times("e\u0301", 80) + "x", 239},
-      {"a mark after the 80th column joins it", times("a", 80) + "\u0301b", 81},
-      {"a mark first takes a column over a blank", "\u0301" + times("a", 79) + "b", 80},
-      {"a format character takes no column", "\u200b" + times("a", 80) + "b", 82},
-      {"each malformed byte one column", times("\xff", 80) + "x", 79},
-      {"a lead byte without its continuation", "\xc3x" + times("a", 78) + "yz", 79},
+      {"two-byte characters", repeat("\u00f6", 80) + "x", 159},
+      {"three-byte characters, the 80th column ASCII", repeat("\u2014", 79) + "ab", 237},
+      {"four-byte characters", repeat("\U00010348", 80) + "x", 319},
+      {"a wide character in column 79 starts the next line", repeat("a", 79) + "\u4e2d", 78},
+      {"a wide character in column 78 fits", repeat("a", 78) + "\u4e2d" + "b", 80},
+      {"wide characters only", repeat("\u4e2d", 41), 119},
+      {"combining marks take no column", repeat("e\u0301", 80) + "x", 239},
+      {"a mark after the 80th column joins it", repeat("a", 80) + "\u0301b", 81},
+      {"a mark first takes a column over a blank", "\u0301" + repeat("a", 79) + "b", 80},
+      {"a format character takes no column", "\u200b" + repeat("a", 80) + "b", 82},
+      {"each malformed byte one column", repeat("\xff", 80) + "x", 79},
+      {"a lead byte without its continuation", "\xc3x" + repeat("a", 78) + "yz", 79},
       {"a character cut by the end of the data", "ab\xe2\x80", 3},
       {"a cut character alone", "\xe2\x80", 1},
-      {"tabs count from the columns", times("\u4e2d", 36) + "\tz", 108},
-      {"a tab after a wide character", "\u4e2d\t" + times("a", 73) + "bc", 75},
+      {"tabs count from the columns", repeat("\u4e2d", 36) + "\tz", 108},
+      {"a tab after a wide character", "\u4e2d\t" + repeat("a", 73) + "bc", 75},
       {"CR LF ends the line", "\u65e5\u672c\r\nx", 7},
-      {"a backspace steps back one column", "\u4e2d\b" + times("a", 79) + "b", 82},
-      {"C1 controls show as one column", times("\xc2\x85", 80) + "x", 159},
+      {"a backspace steps back one column", "\u4e2d\b" + repeat("a", 79) + "b", 82},
+      {"C1 controls show as one column", repeat("\xc2\x85", 80) + "x", 159},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

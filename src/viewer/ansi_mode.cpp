@@ -24,7 +24,6 @@ namespace viewer {
 namespace {
 
 constexpr int kLastColumn = kCanvasColumns - 1;
-constexpr int kTitleWidth = 42;
 constexpr std::int64_t kReadAlignment = 64;
 
 std::int64_t rowsOf(const Viewer& v) { return v.ansi.canvas->rowCount(); }

@@ -22,7 +22,6 @@ namespace viewer {
 namespace {
 
 constexpr char kBullet = 7;
-constexpr int kTitleWidth = 42;
 constexpr int kTitleColumn = 19;
 constexpr int kDecodingColumn = 62;
 // The line editor on row 23 keeps these, whatever the viewer's colours are.

@@ -11,6 +11,9 @@ namespace viewer {
 // Palette colour 2 while the viewer runs (the shell has grey there).
 constexpr host::Rgb6 kViewerGreen{0, 42, 0};
 
+// The columns of row 0 that the title may take.
+constexpr int kTitleWidth = 42;
+
 // The title as row 0 shows it: at most 42 characters, a longer one cut to
 // its first 3 characters, "..", and its tail from a "/" among its last 37
 // characters (".." and the last 40 characters when there is none).

@@ -39,7 +39,7 @@ void putText(int page, std::string_view text, int row, int column, int count, in
   int offset = row * host::kColumns + column;
   for (int i = 0; i < count; ++i, ++offset) {
     if (!inPage(offset)) continue;
-    const std::uint8_t ch = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[i]) : 0;
+    const std::uint8_t ch = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]) : 0;
     screen.pages[page & 1][static_cast<std::size_t>(offset)] = host::Cell{ch, a};
   }
 }

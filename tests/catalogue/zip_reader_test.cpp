@@ -252,7 +252,7 @@ TEST_F(ZipReader, NameCharsets) {
     z[central + 28] = static_cast<char>(name.size());
     const std::size_t end = z.rfind("PK\x05\x06");
     const std::uint32_t cdSize = static_cast<std::uint32_t>(end - central);
-    for (int i = 0; i < 4; ++i) z[end + 12 + i] = static_cast<char>((cdSize >> (8 * i)) & 0xFF);
+    for (std::size_t i = 0; i < 4; ++i) z[end + 12 + i] = static_cast<char>((cdSize >> (8 * i)) & 0xFF);
     auto c = readBytes(z);
     ASSERT_EQ(c.status, ReadStatus::kOk);
     ASSERT_EQ(c.members.size(), 1u);

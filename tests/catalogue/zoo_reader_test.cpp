@@ -25,7 +25,7 @@ FixtureEntry entry(std::string name, std::string dir = "", bool deleted = false)
 
 // Patches the next-entry position of the entry at `entryPos`.
 std::string withNext(std::string zoo, std::size_t entryPos, std::uint32_t next) {
-  for (int i = 0; i < 4; ++i) zoo[entryPos + 6 + i] = static_cast<char>((next >> (8 * i)) & 0xFF);
+  for (std::size_t i = 0; i < 4; ++i) zoo[entryPos + 6 + i] = static_cast<char>((next >> (8 * i)) & 0xFF);
   return zoo;
 }
 

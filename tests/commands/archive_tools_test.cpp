@@ -364,7 +364,7 @@ class DosZip : public ArchiveTools {
 TEST_F(DosZip, MembersAreExtractedUnderTheirStoredBytes) {
   std::vector<std::string> all = kDosNames;
   all.insert(all.end(), kDosPlain.begin(), kDosPlain.end());
-  for (const std::uint16_t flags : {0, 0x0800}) {  // bit 11 changes nothing for unzip on a FAT host
+  for (const std::uint16_t flags : {std::uint16_t{0}, std::uint16_t{0x0800}}) {  // bit 11 changes nothing for unzip on a FAT host
     makeDosZip(flags == 0 ? all : std::vector<std::string>{"caf\xc3\xa9.txt", "plain.txt"}, 0, flags);
     const std::vector<std::string> names = flags == 0 ? all : std::vector<std::string>{"caf\xc3\xa9.txt", "plain.txt"};
     for (const bool withPaths : {true, false}) {
@@ -661,7 +661,7 @@ TEST_F(UnicodePathZip, ExtractionWritesTheShownPath) {
 // V finds the file the tool wrote; an edited copy goes back under the
 // stored name, as the one member it was.
 TEST_F(UnicodePathZip, ViewFindsTheMemberAndPutsItBack) {
-  for (const std::uint8_t host : {0, 3}) {
+  for (const std::uint8_t host : {std::uint8_t{0}, std::uint8_t{3}}) {
     SCOPED_TRACE(host);
     makeArchive(host);
     for (const UnicodeMember& m : kUnicodeMembers) {

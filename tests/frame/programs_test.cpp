@@ -47,7 +47,7 @@ TEST(Programs, RunCommandRecordsLineAndDirectoryAndStaysOnTheOwnScreen) {
   EXPECT_TRUE(s.term().fullScreen);
   EXPECT_TRUE(s.term().scriptDone());
   std::string pause;
-  for (int c = 0; c < 25; ++c) pause.push_back(static_cast<char>(s.term().outsidePage[24 * 80 + c].character));
+  for (std::size_t c = 0; c < 25; ++c) pause.push_back(static_cast<char>(s.term().outsidePage[24 * 80 + c].character));
   EXPECT_EQ(pause, "Press any key to continue");
   EXPECT_EQ(s.term().outsidePage[24 * 80].attribute, frame::attr(0, 15));
 }
@@ -65,7 +65,7 @@ TEST(Programs, ThePauseOnATerminalOfTwentyFourRows) {
     s.term().key(host::Key::Enter);
     frame::pauseAfterCommand();
     std::string row23, row24;
-    for (int c = 0; c < 25; ++c) {
+    for (std::size_t c = 0; c < 25; ++c) {
       row23.push_back(static_cast<char>(s.term().outsidePage[23 * 80 + c].character));
       row24.push_back(static_cast<char>(s.term().outsidePage[24 * 80 + c].character));
     }

@@ -33,7 +33,7 @@ TEST_F(ArchiverTableTest, ItemCountsPerTypeAndMenu) {
       {4, 4, 4, 4, 4, 4, 4},
   }};
   for (int m = 0; m < kMenus; ++m)
-    for (int t = 0; t < kArchiveTypes; ++t) EXPECT_EQ(itemCount(t, m), expected[m][t]) << "menu " << m << " type " << t;
+    for (int t = 0; t < kArchiveTypes; ++t) EXPECT_EQ(itemCount(t, m), expected[static_cast<std::size_t>(m)][static_cast<std::size_t>(t)]) << "menu " << m << " type " << t;
 }
 
 TEST_F(ArchiverTableTest, ItemsFillTheirSlotsFromTheFirst) {

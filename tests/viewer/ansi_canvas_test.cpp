@@ -325,14 +325,14 @@ class PictureSoup {
 
   std::string picture(std::size_t size) {
     palette_.clear();
-    const int colours = std::array{3, 30, 1500}[below(3)];
+    const int colours = pick(std::array{3, 30, 1500});
     for (int i = 0; i < colours; ++i) palette_.push_back(esc(graphicsParameters()) );
     std::string out;
     while (out.size() < size) out += piece();
     if (below(6) == 0) {
       out += '\x1a';
       if (below(2) == 0) out += "COMNT" + std::string(64, 'c');
-      out += sauceRecord("Soup", std::array{80, 40, 1, 0, 200}[below(5)], 1, 1, below(2));
+      out += sauceRecord("Soup", pick(std::array{80, 40, 1, 0, 200}), 1, 1, below(2));
     } else if (below(6) == 0) {
       out += sauceRecord("Plain", 0);
     }
@@ -341,13 +341,18 @@ class PictureSoup {
 
  private:
   int below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+  // An element of `choices`, drawn at random.
+  template <typename T, std::size_t N>
+  T pick(const std::array<T, N>& choices) {
+    return choices[random_() % N];
+  }
 
   std::string number() {
     switch (below(6)) {
       case 0: return std::to_string(below(10));
       case 1: return std::to_string(30 + below(8));
       case 2: return std::to_string(40 + below(8));
-      case 3: return std::array<const char*, 9>{"", "0", "1", "5", "7", "00", "039", "65535", "99999"}[below(9)];
+      case 3: return pick(std::array<const char*, 9>{"", "0", "1", "5", "7", "00", "039", "65535", "99999"});
       case 4: return std::to_string(below(300));
       default: return std::to_string(28 + below(22));
     }
@@ -373,7 +378,7 @@ class PictureSoup {
   std::string run() {
     const int length = below(4) == 0 ? below(200) : 1 + below(12);
     std::string r;
-    const char block = "\xdb\xb2\xb1\xb0 -="[below(7)];
+    const char block = "\xdb\xb2\xb1\xb0 -="[static_cast<std::size_t>(below(7))];
     for (int i = 0; i < length; ++i) r += below(3) == 0 ? static_cast<char>(0x20 + below(0xE0)) : block;
     return r;
   }
@@ -382,10 +387,10 @@ class PictureSoup {
     switch (below(20)) {
       case 0: case 1: case 2: case 3: case 4: case 5: return run();
       case 6: case 7: case 8: case 9: case 10:
-        return below(3) == 0 ? esc(graphicsParameters()) : palette_[static_cast<std::size_t>(below(static_cast<int>(palette_.size())))];
-      case 11: return std::array<const char*, 4>{"\r\n", "\r", "\n", "\r\n\r\n"}[below(4)];
+        return below(3) == 0 ? esc(graphicsParameters()) : palette_[random_() % palette_.size()];
+      case 11: return pick(std::array<const char*, 4>{"\r\n", "\r", "\n", "\r\n\r\n"});
       case 12: {
-        const std::string final(1, "HfABCDsuJK"[below(10)]);
+        const std::string final(1, "HfABCDsuJK"[static_cast<std::size_t>(below(10))]);
         switch (below(4)) {
           case 0: return esc(final);
           case 1: return esc(number() + final);
@@ -394,22 +399,22 @@ class PictureSoup {
         }
       }
       case 13:
-        return std::array<std::string, 8>{esc("?25h"), esc("1 q"), esc("2S"), esc("5@"), esc(""),
-                                          esc(std::string(40, '1')), esc(repeat("1;", 40) + "m"), esc("1;3")}[below(8)];
+        return pick(std::array<std::string, 8>{esc("?25h"), esc("1 q"), esc("2S"), esc("5@"), esc(""),
+                                          esc(std::string(40, '1')), esc(repeat("1;", 40) + "m"), esc("1;3")});
       case 14:
-        return std::array<std::string, 8>{"\x1b]0;title\a", "\x1b]2;t\x1b\\", "\x1b]unended", "\x1b(B", "\x1b" "c",
-                                          "\x1b\x1b[31m", "\x1bP1;2q\x1b\\", "\x1b"}[below(8)];
+        return pick(std::array<std::string, 8>{"\x1b]0;title\a", "\x1b]2;t\x1b\\", "\x1b]unended", "\x1b(B", "\x1b" "c",
+                                          "\x1b\x1b[31m", "\x1bP1;2q\x1b\\", "\x1b"});
       case 15: return std::string(1, "\t\b\a\x01\x03\x1f\x7f"[below(7)]);
       case 16: return esc(std::to_string(below(9))) + std::string(1, "\r\n\0\x1b\x1a"[below(5)]);
       case 17: {
         // A colour's bytes after another escape: a string, a character set.
-        const std::string& colour = palette_[static_cast<std::size_t>(below(static_cast<int>(palette_.size())))];
+        const std::string& colour = palette_[random_() % palette_.size()];
         return std::string("\x1b") + "](X"[below(3)] + colour.substr(2) + (below(2) == 0 ? "\a" : std::string(1, '\0'));
       }
       case 18: {
         // Parameters about as long as a remembered sequence, with another final byte.
-        const std::string parameters = std::array<const char*, 5>{"1;2;3;4;5;6;7", "1;2;3;4;5;6;78", "1;2;3;4;5;6;7;8",
-                                                                  "1;2;3;4;5;6;7;88", "1;2;3;4;5;6;7;888"}[below(5)];
+        const std::string parameters = pick(std::array<const char*, 5>{"1;2;3;4;5;6;7", "1;2;3;4;5;6;78", "1;2;3;4;5;6;7;8",
+                                                                  "1;2;3;4;5;6;7;88", "1;2;3;4;5;6;7;888"});
         return below(200) == 0 ? "\x1a" : esc(parameters + "mHC"[below(3)]);
       }
       default: return run() + esc(graphicsParameters()) + run();

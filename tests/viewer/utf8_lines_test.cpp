@@ -225,7 +225,7 @@ TEST(Utf8Lines, TheMeasureFollowsThePlainRules) {
   for (char32_t c = 0x380; c < 0x480; ++c)
     EXPECT_EQ(host::widthClass(c), host::WidthClass::kNarrow) << static_cast<int>(c);
   for (const auto& [first, last] : {std::pair{0x4000, 0x4DBF}, std::pair{0x4E00, 0x9FFF}, std::pair{0xAC00, 0xD77F}})
-    for (char32_t c = first; c <= static_cast<char32_t>(last); ++c)
+    for (auto c = static_cast<char32_t>(first); c <= static_cast<char32_t>(last); ++c)
       EXPECT_EQ(host::widthClass(c), host::WidthClass::kWide) << static_cast<int>(c);
 }
 

@@ -127,7 +127,7 @@ bool installSignalHandlers() noexcept {
   struct sigaction fatal {};
   sigemptyset(&fatal.sa_mask);
   fatal.sa_handler = onFatal;
-  fatal.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  fatal.sa_flags = static_cast<int>(SA_ONSTACK | SA_RESETHAND);
   for (int sig : kFatal) ::sigaction(sig, &fatal, nullptr);
   return true;
 }

@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
-jobs=$(nproc)
+# QUELBY_JOBS caps the parallel compile and test jobs (default: every core).
+jobs=${QUELBY_JOBS:-$(nproc)}
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQUELBY_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$jobs"
 # The bounded fuzzing runs first, so that ctest's summary closes the output.

@@ -9,7 +9,7 @@ build=build/fuzz
 seconds=${QUELBY_FUZZ_SECONDS:-20}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQUELBY_FUZZ=ON -DQUELBY_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_targets make_fuzz_seeds
+cmake --build "$build" -j"${QUELBY_JOBS:-$(nproc)}" --target fuzz_targets make_fuzz_seeds
 rm -rf "$build/seeds"
 "$build/make_fuzz_seeds" "$build/seeds"
 status=0

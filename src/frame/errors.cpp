@@ -14,6 +14,7 @@ namespace frame {
 namespace {
 
 constexpr std::string_view kReserved = "Reserved";
+constexpr std::string_view kErrorPrefix = "Error : ";
 // A FIFO, device or socket where a file was wanted.
 constexpr std::string_view kNotRegularFileText = "Not a regular file";
 
@@ -79,7 +80,7 @@ void showSystemError() { showSystemError(errno); }
 
 void showSystemError(int errorNumber, bool forDirectory) {
   const int code = extendedErrorCode(errorNumber, forDirectory);
-  std::string text = "Error : ";
+  std::string text(kErrorPrefix);
   if (errorNumber == host::kNotRegularFile)
     text += kNotRegularFileText;
   else if (code != 0 || errorNumber == 0)
@@ -88,6 +89,8 @@ void showSystemError(int errorNumber, bool forDirectory) {
     text += utf8ToCp437(std::strerror(errorNumber));
   showMessage(text);
 }
+
+void showErrorCode(int code) { showMessage(std::string(kErrorPrefix) + std::string(errorText(code))); }
 
 void fatalError(std::string_view text) {
   showMessage(text);

@@ -14,6 +14,12 @@ int extendedErrorCode(int errorNumber, bool forDirectory = false);
 // box; host::kNotRegularFile is "Not a regular file".
 void showSystemError();
 void showSystemError(int errorNumber, bool forDirectory = false);
+// "Error : " and the text of an extended error code, for a failure that no
+// errno names (a file that is there but damaged).
+void showErrorCode(int code);
+namespace error_code {
+constexpr int kInvalidFormat = 11;
+}  // namespace error_code
 // Shows `text`, waits for a key, then shuts down with status 1.
 [[noreturn]] void fatalError(std::string_view text);
 

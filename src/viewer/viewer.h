@@ -23,11 +23,11 @@ int viewFile(std::string_view title, const std::string& path, EditorHandOff edit
 // shown and drawn on again. Returns the result of viewFile, or 0.
 int viewDirectoryFile(const std::string& path);
 
-// Start-up: takes the viewer's colours and editor name from the values built
-// into the program file, then from the settings file
-// ($XDG_CONFIG_HOME/quelby/settings, else ~/.config/quelby/settings) when
-// one exists; one that is there but cannot be read is reported in the
-// message box. Call once before the first view.
+// Start-up: takes the viewer's built-in colours and editor name, then those
+// of the settings file ($XDG_CONFIG_HOME/quelby/settings, else
+// ~/.config/quelby/settings) when one exists; one that is there but cannot
+// be read (a FIFO, a directory) or is damaged is reported in the message
+// box and ignored. Call once before the first view.
 void loadSavedSettings();
 
 }  // namespace viewer

@@ -1,6 +1,7 @@
 #pragma once
-// The viewer's colours and editor name, and saving them into the program's
-// own file (or the settings file where that file cannot be replaced).
+// The viewer's colours and editor name, and saving them into the user's
+// settings file. The program's own file is never written: it is shared by
+// every user and owned by the package manager.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -29,9 +30,8 @@ extern std::array<char, kEditorNameBytes> editorName;
 // The built-in editor name: "edit" and four blanks.
 bool editorNameIsDefault();
 
-// The saved layout: a 16-byte marker, the editor name (8 bytes), the six
-// colours (int16, little-endian). The program file holds one such record as
-// the initial value of a variable; the settings file holds the same 36 bytes.
+// The settings file: a 16-byte marker, the editor name (8 bytes), the six
+// colours (int16, little-endian), 36 bytes in all.
 constexpr int kMarkerBytes = 16;
 constexpr int kRecordBytes = kMarkerBytes + kEditorNameBytes + 12;
 constexpr int kNameOffset = kMarkerBytes;
@@ -39,29 +39,30 @@ constexpr int kColourOffset = kMarkerBytes + kEditorNameBytes;
 
 // The record as bytes, from the values given.
 std::array<char, kRecordBytes> makeRecord(const std::array<char, kEditorNameBytes>& name, const ViewerColours& c);
-// Parses a record found at the start of `bytes`; nullopt when the marker is not there.
+// Parses a whole settings file; nullopt when it is not exactly one record
+// with the marker, a name without control bytes and every colour in its
+// range (a damaged file is never trusted in part).
 struct SavedValues {
   std::array<char, kEditorNameBytes> name;
   ViewerColours colours;
 };
 std::optional<SavedValues> parseRecord(std::string_view bytes);
-// Offset of the record within a program file's bytes; nullopt when absent.
-std::optional<std::size_t> findRecord(std::string_view fileBytes);
 
 // Path of the settings file, from XDG_CONFIG_HOME or HOME; empty when neither is set.
 std::string settingsFilePath();
 
 // Which part of the record a save writes.
 enum class SavedPart { EditorName, Colours };
-// Writes the current values of `part` into the program file by a safe
-// replace, else into the settings file; reports failures itself. 0 or -1.
+// Writes the current values of `part` into the settings file (the other
+// part as last saved) through a temporary file, fsync and a rename, so that
+// a crash leaves the old file or the new one; reports a failure itself.
+// 0 or -1.
 int saveSettings(SavedPart part);
 
-// Seams for the tests: the file that is the running program, and a failure
-// point consulted before each step of the replace ("write", "fsync",
-// "rename"); returning true makes that step fail with EIO.
+// A seam for the tests: a failure point consulted before each step of the
+// replace ("write", "fsync", "rename"); returning true makes that step fail
+// with EIO.
 struct SaveSeams {
-  std::string runningProgram = "/proc/self/exe";
   std::function<bool(std::string_view step)> failAt;
 };
 extern SaveSeams saveSeams;

@@ -3,8 +3,9 @@
 # to hex and back, search, go to a line, mark three lines and print them to
 # a stand-in lpr that keeps what it reads, then leave the viewer and quit.
 # Then, on a copy of the program: change a colour, save it (Alt C), name a
-# stand-in editor (Alt E), quit, start the copy again and find both saved:
-# the text area in the new colour, and E running the stand-in editor.
+# stand-in editor (Alt E), quit, start the copy again and find both saved in
+# the settings file, the copy unchanged: the text area in the new colour,
+# and E running the stand-in editor.
 # Usage: tests/e2e/viewer_journey.sh PATH/TO/quelby
 # Runs its own tmux server and removes everything it made; every wait is
 # bounded (journey_lib.sh). Exit status 0 when the journey passed.
@@ -112,18 +113,16 @@ first_cell() { tm capture-pane -p -e -t "$sess" | sed -n 2p | cut -c1-60; }
 start_copy saving
 first_cell | grep -F -q '48;2;0;0;170' || fail "the text area is not blue at first"
 keys F2 M-c
-# Keys typed while the program file is written are type-ahead, and dropped:
-# the next one waits for the patched copy to be in place.
-poll "Alt C did not save into the program file" sh -c '! cmp -s "$1" "$2"' sh "$bin" "$work/bin/copy"
+poll "Alt C did not write the settings file" test -s "$work/config/quelby/settings"
 keys M-e
 wait_line 23 "Enter name"
 keys s t a n d i n Enter
-# The name is saved into the program file too: done once a key is awaited.
+# The name is saved too: done once a key is awaited.
 settle
 screen | grep -F -q "Error" && fail "a save reported an error"
 quit_copy
-cmp -s "$bin" "$work/bin/copy" && fail "the saves left the program file as it was"
-[ -e "$work/config/quelby/settings" ] && fail "a save went to the settings file"
+cmp -s "$bin" "$work/bin/copy" || fail "a save changed the program file"
+[ "$(find "$work/config/quelby" -mindepth 1 | wc -l)" = 1 ] || fail "the save left more than the settings file"
 
 start_copy restarted
 first_cell | grep -F -q '48;2;0;170;0' || fail "the saved colour did not survive the restart"

@@ -1,6 +1,6 @@
-// Alt C and Alt E: the settings go into a copy of a real program file by a
-// safe replace, or into the settings file when that file may not be
-// replaced; a fresh start of that program file reads them back.
+// Alt C and Alt E: the settings go into the user's settings file by a safe
+// replace, never into the program's own file; a fresh start of the program
+// reads them back, and a settings file that cannot be trusted is ignored.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -15,9 +15,10 @@ namespace viewer_test {
 namespace {
 
 constexpr const char* kReportVariable = "QUELBY_VIEWER_SETTINGS_REPORT";
+constexpr const char* kBuiltIn = "edit    |1 7 3 0 7 1";
 
-// Run by the tests below as a fresh start of a program file: reports what
-// the viewer's start-up reads.
+// Run by the tests below as a fresh start of the program: reports what the
+// viewer's start-up reads.
 TEST(SettingsChild, ReportsLoadedSettings) {
   const char* report = std::getenv(kReportVariable);
   if (report == nullptr) GTEST_SKIP() << "runs as the restart of the settings tests";
@@ -31,16 +32,34 @@ TEST(SettingsChild, ReportsLoadedSettings) {
   ASSERT_EQ(readFile(report), out.str());
 }
 
+struct FileStamp {
+  off_t size = -1;
+  std::int64_t seconds = 0, nanoseconds = 0;
+  ino_t inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
+  return {st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ino};
+}
+
 class SettingsTest : public ViewerTest {
  protected:
   void SetUp() override {
     ViewerTest::SetUp();
-    program = dir / "prog";
+    // The program file as an installed one would be: the user's own and
+    // writable, so that nothing but the program's own rule keeps it intact.
+    program = dir / "quelby";
     fs::copy_file("/proc/self/exe", program);
-    chmod(program.c_str(), 0750);
+    chmod(program.c_str(), 0755);
     original = readFile(program);
+    programStamp = stampOf(program);
+    runningStamp = stampOf("/proc/self/exe");
     frame::state.programPath = program.string();
     config = dir / "config";
+    settings = config / "quelby" / "settings";
     if (const char* old = getenv("XDG_CONFIG_HOME")) savedConfig = old;
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   }
@@ -52,7 +71,7 @@ class SettingsTest : public ViewerTest {
     ViewerTest::TearDown();
   }
 
-  // Starts the program file afresh and returns what its start-up read.
+  // Starts the program afresh and returns what its start-up read.
   std::string restart() {
     const fs::path report = dir / "report";
     fs::remove(report);
@@ -63,151 +82,152 @@ class SettingsTest : public ViewerTest {
     return readFile(report);
   }
 
-  // F2 twice, F7 once, Alt C; then Alt E with the name typed.
-  void changeAndSave(const std::string& name, int errorBoxes, std::function<void()> atFirstBox = {}) {
+  // F2 twice, F7 once, Alt C; then Alt E with the name typed. The text of
+  // each message box shown is collected.
+  std::vector<std::string> changeAndSave(const std::string& name, int errorBoxes) {
+    std::vector<std::string> boxes;
+    auto acknowledge = [&] {
+      for (int i = 0; i < errorBoxes; ++i) {
+        check([&] { boxes.push_back(testing_support::dump(0)); });
+        key(host::Key::Enter);
+      }
+    };
     key(host::Key::F2);
     key(host::Key::F2);
     key(host::Key::F7);
     alt('c');
-    if (atFirstBox) check(atFirstBox);
-    for (int i = 0; i < errorBoxes; ++i) key(host::Key::Enter);
+    acknowledge();
     alt('e');
     typeLine(name);
-    for (int i = 0; i < errorBoxes; ++i) key(host::Key::Enter);
+    acknowledge();
     letter('x');
-    const fs::path p = file("v.txt", "text\n");
-    view(p);
+    view(file("v.txt", "text\n"));
     EXPECT_TRUE(term().scriptDone());
+    return boxes;
   }
 
-  // The copy stands for the running program: like /proc/self/exe, a second
-  // name of the file the process started from, which keeps naming that file
-  // after a save has replaced the program file.
-  void actAsRunning() {
-    const fs::path running = dir / "running";
-    fs::create_hard_link(program, running);
-    viewer::saveSeams.runningProgram = running.string();
+  void expectProgramUntouched() {
+    EXPECT_TRUE(readFile(program) == original) << "the program file changed";
+    EXPECT_EQ(stampOf(program), programStamp);
+    EXPECT_EQ(stampOf("/proc/self/exe"), runningStamp);
   }
 
   std::vector<fs::path> strayFiles() {
     std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().filename().string().rfind(".quelby-save-", 0) == 0) out.push_back(e.path());
+    if (!fs::exists(settings.parent_path())) return out;
+    for (const auto& e : fs::directory_iterator(settings.parent_path()))
+      if (e.path().filename() != "settings") out.push_back(e.path());
     return out;
   }
 
-  fs::path program, config;
+  fs::path program, config, settings;
   std::string original, savedConfig;
+  FileStamp programStamp, runningStamp;
 };
 
-TEST_F(SettingsTest, StartUpReadsTheBuiltInValues) { EXPECT_EQ(restart(), "edit    |1 7 3 0 7 1"); }
+TEST_F(SettingsTest, StartUpReadsTheBuiltInValues) { EXPECT_EQ(restart(), kBuiltIn); }
 
-TEST_F(SettingsTest, SavedIntoTheRunningProgramFileAndReadAtTheNextStart) {
-  actAsRunning();
+TEST_F(SettingsTest, SavedIntoTheSettingsFileAndReadAtTheNextStart) {
   changeAndSave("Vim", 0);
-  const std::string patched = readFile(program);
-  ASSERT_EQ(patched.size(), original.size());
-  // Only the 20 bytes of the two records differ.
-  int differing = 0;
-  for (std::size_t i = 0; i < patched.size(); ++i) differing += patched[i] != original[i];
-  EXPECT_GE(differing, 1);
-  EXPECT_LE(differing, 20);
+  expectProgramUntouched();
+  ASSERT_TRUE(fs::is_regular_file(settings));
+  EXPECT_EQ(fs::file_size(settings), static_cast<std::uintmax_t>(viewer::kRecordBytes));
   struct stat st {};
-  ASSERT_EQ(stat(program.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0750u);
+  ASSERT_EQ(stat(settings.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_TRUE(strayFiles().empty());
-  EXPECT_FALSE(fs::exists(config / "quelby" / "settings"));
   EXPECT_EQ(restart(), "Vim     |3 7 3 0 7 2");
 }
 
-TEST_F(SettingsTest, ALinkToTheProgramFileStaysALink) {
-  actAsRunning();
-  const fs::path link = dir / "link";
-  fs::create_symlink(program, link);
-  frame::state.programPath = link.string();
-  changeAndSave("ed", 0);
-  EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_NE(readFile(program), original);
-  EXPECT_EQ(restart(), "ed      |3 7 3 0 7 2");
-}
-
-TEST_F(SettingsTest, AProgramFileThatIsNotTheRunningOneIsLeftAloneForTheSettingsFile) {
-  std::string seen;
-  changeAndSave("nano", 1, [&] { seen = testing_support::dump(0); });
-  EXPECT_NE(seen.find("Error : Access denied"), std::string::npos) << seen;
-  EXPECT_EQ(readFile(program), original);
-  EXPECT_TRUE(fs::exists(config / "quelby" / "settings"));
-  EXPECT_EQ(restart(), "nano    |3 7 3 0 7 2");
-}
-
-TEST_F(SettingsTest, AProgramFileMarkedReadOnlyIsLeftByteForByte) {
-  actAsRunning();
-  chmod(program.c_str(), 0555);
-  std::string seen;
-  changeAndSave("mcedit", 1, [&] { seen = testing_support::dump(0); });
-  EXPECT_NE(seen.find("Error : Access denied"), std::string::npos) << seen;
-  EXPECT_EQ(readFile(program), original);
-  struct stat st {};
-  ASSERT_EQ(stat(program.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0555u);
-  EXPECT_TRUE(strayFiles().empty());
-  EXPECT_EQ(restart(), "mcedit  |3 7 3 0 7 2");
-}
-
-TEST_F(SettingsTest, AFailedReplaceNeverDamagesTheProgramFile) {
-  actAsRunning();
+TEST_F(SettingsTest, AFailedReplaceLeavesTheOldSettingsFileWhole) {
+  changeAndSave("vi", 0);
+  const std::string saved = readFile(settings);
   for (const char* step : {"write", "fsync", "rename"}) {
     SCOPED_TRACE(step);
-    fs::remove_all(config);
-    viewer::colours = viewer::ViewerColours{};
     viewer::saveSeams.failAt = [step](std::string_view s) { return s == step; };
-    // The replace fails, and so does the settings file's own replace:
-    // two messages for each save.
-    changeAndSave("joe", 2);
-    EXPECT_EQ(readFile(program), original);
+    // One message for each of the two saves; the old file stays as it was.
+    const std::vector<std::string> boxes = changeAndSave("joe", 1);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const std::string& box : boxes) EXPECT_NE(box.find("Error : General failure"), std::string::npos) << box;
+    EXPECT_EQ(readFile(settings), saved);
     EXPECT_TRUE(strayFiles().empty());
-    EXPECT_EQ(restart(), "edit    |1 7 3 0 7 1");
+    EXPECT_EQ(restart(), "vi      |3 7 3 0 7 2");
   }
-  // Failing only the program file's rename leaves the settings file to carry them.
+  expectProgramUntouched();
+}
+
+TEST_F(SettingsTest, ASettingsFolderThatCannotBeMadeIsReported) {
+  writeFile(config, "a file where the folder would be");
+  const std::vector<std::string> boxes = changeAndSave("nano", 1);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("Error : Not a directory"), std::string::npos) << boxes[0];
+  expectProgramUntouched();
+}
+
+TEST_F(SettingsTest, ASettingsFileThatCannotBeTrustedIsIgnoredWithAMessage) {
+  const auto good = viewer::makeRecord({'v', 'i', ' ', ' ', ' ', ' ', ' ', ' '}, viewer::ViewerColours{});
+  const std::string record(good.data(), good.size());
+  auto withByte = [&](std::size_t at, char value) {
+    std::string r = record;
+    r[at] = value;
+    return r;
+  };
+  enum class Kind { Bytes, Fifo, Folder };
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::string bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty", Kind::Bytes, "", "Error : Invalid format"},
+      {"too short", Kind::Bytes, record.substr(0, viewer::kRecordBytes - 1), "Error : Invalid format"},
+      {"too long", Kind::Bytes, record + "x", "Error : Invalid format"},
+      {"another marker", Kind::Bytes, withByte(1, 'X'), "Error : Invalid format"},
+      {"a control byte in the name", Kind::Bytes, withByte(viewer::kNameOffset + 2, '\n'), "Error : Invalid format"},
+      {"a background out of range", Kind::Bytes, withByte(viewer::kColourOffset, 8), "Error : Invalid format"},
+      {"a foreground out of range", Kind::Bytes, withByte(viewer::kColourOffset + 3, 1), "Error : Invalid format"},
+      {"a FIFO", Kind::Fifo, "", "Error : Not a regular file"},
+      {"a folder", Kind::Folder, "", "Error : Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(config);
+    fs::create_directories(settings.parent_path());
+    if (c.kind == Kind::Bytes) writeFile(settings, c.bytes);
+    if (c.kind == Kind::Fifo) {
+      ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+    }
+    if (c.kind == Kind::Folder) fs::create_directory(settings);
+    viewer::colours.textBackground = 5;
+    std::string seen;
+    check([&] { seen = testing_support::dump(0); });
+    key(host::Key::Enter);
+    const auto started = std::chrono::steady_clock::now();
+    viewer::loadSavedSettings();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_TRUE(term().scriptDone());
+    EXPECT_NE(seen.find(c.message), std::string::npos) << seen;
+    EXPECT_EQ(viewer::colours.textBackground, 1);
+    EXPECT_TRUE(viewer::editorNameIsDefault());
+  }
+  // The same record, whole, is read.
   fs::remove_all(config);
-  viewer::colours = viewer::ViewerColours{};
-  int renames = 0;
-  viewer::saveSeams.failAt = [&renames](std::string_view s) { return s == "rename" && renames++ % 2 == 0; };
-  changeAndSave("joe", 1);
-  EXPECT_EQ(readFile(program), original);
-  EXPECT_EQ(restart(), "joe     |3 7 3 0 7 2");
+  fs::create_directories(settings.parent_path());
+  writeFile(settings, record);
+  EXPECT_EQ(restart(), "vi      |1 7 3 0 7 1");
 }
 
-TEST_F(SettingsTest, ASettingsFileThatIsAFifoIsReportedAndTheBuiltInValuesStay) {
-  fs::create_directories(config / "quelby");
-  ASSERT_EQ(mkfifo((config / "quelby" / "settings").c_str(), 0600), 0);
-  viewer::colours.textBackground = 5;
-  std::string seen;
-  check([&] { seen = testing_support::dump(0); });
-  key(host::Key::Enter);
-  const auto started = std::chrono::steady_clock::now();
-  viewer::loadSavedSettings();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
-  EXPECT_TRUE(term().scriptDone());
-  EXPECT_NE(seen.find("Error : Not a regular file"), std::string::npos) << seen;
-  EXPECT_EQ(viewer::colours.textBackground, 1);
-  EXPECT_TRUE(viewer::editorNameIsDefault());
-}
-
-TEST(SettingsRecord, RoundTripsAndIsFoundInTheProgramFile) {
+TEST(SettingsRecord, RoundTrips) {
   viewer::ViewerColours c{7, 15, 0, 14, 3, 9};
   const std::array<char, 8> name = {'a', 'b', ' ', ' ', ' ', ' ', ' ', ' '};
   const auto record = viewer::makeRecord(name, c);
   const auto parsed = viewer::parseRecord(std::string_view(record.data(), record.size()));
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->name, name);
+  EXPECT_EQ(parsed->colours.textBackground, 7);
   EXPECT_EQ(parsed->colours.frameForeground, 14);
   EXPECT_EQ(parsed->colours.findForeground, 9);
-  EXPECT_FALSE(viewer::parseRecord("too short"));
-  const std::string self = readFile("/proc/self/exe");
-  const auto at = viewer::findRecord(self);
-  ASSERT_TRUE(at);
-  EXPECT_EQ(self.find(self.substr(*at, viewer::kMarkerBytes), *at + 1), std::string::npos) << "one record only";
 }
 
 }  // namespace

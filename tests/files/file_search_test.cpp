@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "files/directory_panel.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "lists/panel_line.h"
 #include "support/temp_folder.h"
 #include "support/screen_reader.h"
 
@@ -136,12 +138,49 @@ TEST_F(FileSearchTest, ALongPathShowsItsTailAndALongPatternIsCutInTheTitle) {
   run();
 }
 
+// Both ways out end the dialog at once: no walk starts (a file named "x" at
+// the top would be found at once), no box follows, the rows around the box
+// and the Directory panel (its files, its tag, currentDir) are as before;
+// the box stands until the caller draws the screen again.
 TEST_F(FileSearchTest, AnEmptyAnswerOrEscEndsTheDialog) {
+  folder.makeFile("x");
+  folder.makeFile("07/kept.txt");
+  folder.makeFile("07/tagged.txt");
+  frame::state.currentDir = folder.file("07");
+  files::loadDirectoryPanel(true);
+  for (lists::PanelEntry& e : lists::directoryList.entries) e.setTagged(e.name() == "tagged.txt");
+  lists::directoryList.recount();
+  for (int r = 0; r < 25; ++r) frame::putText(1, std::string(80, static_cast<char>('A' + r)), r, 0, 1, 7);
+  const std::vector<std::string> before = [] {
+    std::vector<std::string> rows;
+    for (int r = 0; r < 25; ++r) rows.push_back(testing_support::row(1, r));
+    return rows;
+  }();
+  // What the screen and the panel show once the dialog has ended.
+  auto expectNothingDone = [this, &before](const std::string& field) {
+    EXPECT_EQ(text(1, 6, 6, kAskLength), kAsk);
+    EXPECT_EQ(shown(term().lastPage, 8, 7, 66), field);
+    EXPECT_NE(text(1, 10, 33, 14), "Searching ... ");
+    // Row 0 holds the clock; rows 5 to 11 the box.
+    for (int r = 1; r < 25; ++r) {
+      if (r < 5 || r > 11) {
+        EXPECT_EQ(testing_support::row(1, r), before[static_cast<std::size_t>(r)]) << r;
+      }
+    }
+    EXPECT_EQ(frame::state.currentDir, folder.file("07"));
+    ASSERT_EQ(lists::directoryList.count(), 2);
+    EXPECT_EQ(lists::directoryList.tagCount, 1);
+    EXPECT_EQ(lists::directoryList.entries[1].name(), "tagged.txt");
+    EXPECT_TRUE(lists::directoryList.entries[1].tagged());
+  };
   term().key(Key::Enter);
   run();
+  expectNothingDone("");
   term().type(U"x");
   term().key(Key::Esc);
   run();
+  expectNothingDone("x");
+  lists::directoryList.clear(lists::kNoFilesText);
 }
 
 }  // namespace

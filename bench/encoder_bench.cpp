@@ -1,6 +1,6 @@
 // The terminal encoder: bytes and time for a full frame, a frame with one
 // changed row, and an unchanged frame (which must send nothing), in each
-// colour mode.
+// colour mode, on a page of 80 x 25 and one of 200 x 60.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,15 +15,18 @@ using host::ansi::ColourMode;
 using host::ansi::Encoder;
 
 // A busy page: the light-shade banner background with a box, and text in
-// changing colours on every row, as the panels draw it.
-host::Page busyPage() {
-  host::Page page;
-  for (int r = 0; r < host::kRows; ++r) {
-    for (int c = 0; c < host::kColumns; ++c) {
-      auto& cell = page[static_cast<std::size_t>(r * host::kColumns + c)];
-      if (r == 0 || r == 24) {
+// changing colours on every row, as the panels draw it. Argument 1 of a
+// benchmark: 0 for 80 x 25, 1 for 200 x 60.
+host::Page busyPage(int large) {
+  const host::Size size = large != 0 ? host::Size{60, 200} : host::Size{};
+  host::Page page(size);
+  const int half = size.columns / 2;
+  for (int r = 0; r < size.rows; ++r) {
+    for (int c = 0; c < size.columns; ++c) {
+      auto& cell = page.at(r, c);
+      if (r == 0 || r == size.rows - 1) {
         cell = {static_cast<std::uint8_t>("Extract Add Move Delete Remark List SFX Sort File "[c % 51]), 0x30};
-      } else if (c == 0 || c == 39 || c == 40 || c == 79) {
+      } else if (c == 0 || c == half - 1 || c == half || c == size.columns - 1) {
         cell = {0xB3, 0x70};
       } else if (r == 10) {
         cell = {static_cast<std::uint8_t>('a' + c % 26), 0x4F};
@@ -50,11 +53,11 @@ host::Frame frameOf(const host::Page& page) {
 
 void fullFrame(benchmark::State& state) {
   Encoder e(caps(static_cast<ColourMode>(state.range(0))));
-  const host::Page page = busyPage();
+  const host::Page page = busyPage(static_cast<int>(state.range(1)));
   std::size_t bytes = 0;
   for (auto _ : state) {
     e.invalidate();
-    const std::string out = e.encode(frameOf(page));
+    const std::string out = e.encode(frameOf(page), page.dimensions());
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -63,14 +66,15 @@ void fullFrame(benchmark::State& state) {
 
 void oneRowChanged(benchmark::State& state) {
   Encoder e(caps(static_cast<ColourMode>(state.range(0))));
-  host::Page a = busyPage(), b = busyPage();
-  for (int c = 1; c < 39; ++c) b[static_cast<std::size_t>(12 * host::kColumns + c)].attribute = 0x4F;
-  e.encode(frameOf(a));
+  const int large = static_cast<int>(state.range(1));
+  host::Page a = busyPage(large), b = busyPage(large);
+  for (int c = 1; c < a.columns() / 2 - 1; ++c) b.at(12, c).attribute = 0x4F;
+  e.encode(frameOf(a), a.dimensions());
   std::size_t bytes = 0;
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;
-    const std::string out = e.encode(frameOf(flip ? b : a));
+    const std::string out = e.encode(frameOf(flip ? b : a), a.dimensions());
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -79,11 +83,11 @@ void oneRowChanged(benchmark::State& state) {
 
 void unchangedFrame(benchmark::State& state) {
   Encoder e(caps(static_cast<ColourMode>(state.range(0))));
-  const host::Page page = busyPage();
-  e.encode(frameOf(page));
+  const host::Page page = busyPage(static_cast<int>(state.range(1)));
+  e.encode(frameOf(page), page.dimensions());
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string out = e.encode(frameOf(page));
+    const std::string out = e.encode(frameOf(page), page.dimensions());
     bytes += out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -91,10 +95,11 @@ void unchangedFrame(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-// Arguments: 0 sixteen colours, 1 the 256-colour cube, 2 24-bit colour.
-BENCHMARK(fullFrame)->DenseRange(0, 2);
-BENCHMARK(oneRowChanged)->DenseRange(0, 2);
-BENCHMARK(unchangedFrame)->DenseRange(0, 2);
+// Arguments: 0 sixteen colours, 1 the 256-colour cube, 2 24-bit colour;
+// then 0 for a page of 80 x 25, 1 for 200 x 60.
+BENCHMARK(fullFrame)->ArgsProduct({{0, 1, 2}, {0, 1}});
+BENCHMARK(oneRowChanged)->ArgsProduct({{0, 1, 2}, {0, 1}});
+BENCHMARK(unchangedFrame)->ArgsProduct({{0, 1, 2}, {0, 1}});
 
 }  // namespace
 

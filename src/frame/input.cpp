@@ -38,8 +38,8 @@ void track(const host::Event& e) {
     case host::EventType::MousePress:
     case host::EventType::MouseRelease:
     case host::EventType::MouseMove:
-      state.mouseRow = std::clamp(e.row, 0, host::kRows - 1);
-      state.mouseColumn = std::clamp(e.column, 0, host::kColumns - 1);
+      state.mouseRow = std::clamp(e.row, 0, screen.pages[screen.shownPage].rows() - 1);
+      state.mouseColumn = std::clamp(e.column, 0, screen.pages[screen.shownPage].columns() - 1);
       if (e.type == host::EventType::MousePress) {
         (e.button == 0 ? input.leftHeld : input.otherHeld) = true;
       } else if (e.type == host::EventType::MouseRelease) {

@@ -23,11 +23,7 @@ constexpr int kNotFound = 127;
 // "Press any key to continue" after a command.
 constexpr Colours kPauseColours{colour::kBlack, colour::kWhite};
 
-host::Page blankPage() {
-  host::Page page;
-  page.fill(host::Cell{' ', attr(role::kPlain)});
-  return page;
-}
+host::Page blankPage() { return host::Page(screen.pages[0].dimensions(), host::Cell{' ', attr(role::kPlain)}); }
 
 void leaveFullScreen(const host::Page& outside) {
   if (screen.outside) return;  // the previous child's output stays on the screen
@@ -64,19 +60,19 @@ int runCommand(const std::string& commandLine, const std::string& directory, int
 
 void pauseAfterCommand() {
   static constexpr std::string_view kPause = "Press any key to continue";
-  constexpr int kPauseRow = host::kRows - 1;
+  const host::Page& output = screen.pages[0];
+  const int pauseRow = output.rows() - 1, lastColumn = output.columns() - 1;
   const int shownRow = lastShownRow();
   if (!screen.outside) {
-    // Where row 24 does not show, the text takes row 23's place; output on
-    // row 23 first moves up a line, as on a terminal, so that none is hidden.
-    if (shownRow < kPauseRow) {
-      host::Cell cells[host::kColumns];
-      readCells(0, cells, shownRow, 0, host::kColumns);
+    // Where the last row does not show, the text takes the row before's
+    // place; output there first moves up a line, as on a terminal, so that
+    // none is hidden.
+    if (shownRow < pauseRow) {
       const auto holdsText = [](const host::Cell& c) { return c.character != ' ' && c.character != 0; };
-      if (std::any_of(std::begin(cells), std::end(cells), holdsText))
-        scrollWindowUp(0, 0, 0, kPauseRow, host::kColumns - 1, 1, attr(role::kPlain));
+      if (std::any_of(&output.at(shownRow, 0), &output.at(shownRow, 0) + output.columns(), holdsText))
+        scrollWindowUp(0, 0, 0, pauseRow, lastColumn, 1, attr(role::kPlain));
     }
-    putText(0, kPause, kPauseRow, 0, kPauseColours);
+    putText(0, kPause, pauseRow, 0, kPauseColours);
     const LastRowLifted lifted(0);
     waitAnyKeyOrClick();
     return;
@@ -104,16 +100,17 @@ void writeOutputLine(std::string_view cp437) {
     hostRef().terminal().writeOutsideLine(cp437, attr(role::kPlain));
     return;
   }
+  const int lastRow = screen.pages[0].rows() - 1, columns = screen.pages[0].columns();
   int row = screen.cursorRow, column = screen.cursorColumn;
-  const auto newLine = [&row, &column] {
+  const auto newLine = [&row, &column, lastRow, columns] {
     column = 0;
-    if (row < host::kRows - 1)
+    if (row < lastRow)
       ++row;
     else
-      scrollWindowUp(0, 0, 0, host::kRows - 1, host::kColumns - 1, 1, attr(role::kPlain));
+      scrollWindowUp(0, 0, 0, lastRow, columns - 1, 1, attr(role::kPlain));
   };
   for (std::size_t i = 0; i < cp437.size(); ++i) {
-    if (column == host::kColumns) newLine();
+    if (column == columns) newLine();
     putText(0, cp437.substr(i, 1), row, column, role::kPlain);
     ++column;
   }

@@ -18,52 +18,54 @@ const host::Palette kShellPalette = {{
 
 namespace {
 
-constexpr int kCells = host::kRows * host::kColumns;
+host::Page& pageOf(int page) { return screen.pages[page & 1]; }
 
-host::Cell* cellPtr(int page, int row, int column) {
-  return &screen.pages[page & 1][0] + (row * host::kColumns + column);
-}
+host::Cell* cellPtr(int page, int row, int column) { return &pageOf(page).at(row, column); }
 
-bool inPage(int offset) { return offset >= 0 && offset < kCells; }
+// The offset of (row, column) in a page: cells follow each other row after row.
+int offsetOf(int page, int row, int column) { return row * pageOf(page).columns() + column; }
+
+bool inPage(int page, int offset) { return offset >= 0 && static_cast<std::size_t>(offset) < pageOf(page).cellCount(); }
 
 template <typename F>
-void forArea(int top, int left, int bottom, int right, F f) {
-  for (int r = std::max(top, 0); r <= std::min(bottom, host::kRows - 1); ++r)
-    for (int c = std::max(left, 0); c <= std::min(right, host::kColumns - 1); ++c) f(r, c);
+void forArea(int page, int top, int left, int bottom, int right, F f) {
+  const host::Page& p = pageOf(page);
+  for (int r = std::max(top, 0); r <= std::min(bottom, p.rows() - 1); ++r)
+    for (int c = std::max(left, 0); c <= std::min(right, p.columns() - 1); ++c) f(r, c);
 }
 
 }  // namespace
 
 void putText(int page, std::string_view text, int row, int column, int count, int background, int foreground) {
   const std::uint8_t a = attr(background, foreground);
-  int offset = row * host::kColumns + column;
+  int offset = offsetOf(page, row, column);
   for (int i = 0; i < count; ++i, ++offset) {
-    if (!inPage(offset)) continue;
+    if (!inPage(page, offset)) continue;
     const std::uint8_t ch = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]) : 0;
-    screen.pages[page & 1][static_cast<std::size_t>(offset)] = host::Cell{ch, a};
+    pageOf(page)[static_cast<std::size_t>(offset)] = host::Cell{ch, a};
   }
 }
 
 void fillArea(int page, int top, int left, int bottom, int right, int background, int foreground) {
   const std::uint8_t a = attr(background, foreground);
-  forArea(top, left, bottom, right, [&](int r, int c) { *cellPtr(page, r, c) = host::Cell{' ', a}; });
+  forArea(page, top, left, bottom, right, [&](int r, int c) { *cellPtr(page, r, c) = host::Cell{' ', a}; });
 }
 
 void paintArea(int page, int top, int left, int bottom, int right, int background, int foreground) {
   const std::uint8_t a = attr(background, foreground);
-  forArea(top, left, bottom, right, [&](int r, int c) { cellPtr(page, r, c)->attribute = a; });
+  forArea(page, top, left, bottom, right, [&](int r, int c) { cellPtr(page, r, c)->attribute = a; });
 }
 
 void putCells(int page, const host::Cell* cells, int row, int column, int count) {
-  int offset = row * host::kColumns + column;
+  int offset = offsetOf(page, row, column);
   for (int i = 0; i < count; ++i, ++offset)
-    if (inPage(offset)) screen.pages[page & 1][static_cast<std::size_t>(offset)] = cells[i];
+    if (inPage(page, offset)) pageOf(page)[static_cast<std::size_t>(offset)] = cells[i];
 }
 
 void readCells(int page, host::Cell* destination, int row, int column, int count) {
-  int offset = row * host::kColumns + column;
+  int offset = offsetOf(page, row, column);
   for (int i = 0; i < count; ++i, ++offset)
-    destination[i] = inPage(offset) ? screen.pages[page & 1][static_cast<std::size_t>(offset)] : host::Cell{};
+    destination[i] = inPage(page, offset) ? pageOf(page)[static_cast<std::size_t>(offset)] : host::Cell{};
 }
 
 void saveBoxArea(host::Cell* buffer, const Rect& box) {
@@ -76,9 +78,9 @@ void saveBoxArea(host::Cell* buffer, const Rect& box) {
 void restoreBoxArea(const host::Cell* buffer, const Rect& box) {
   for (int r = box.top; r <= box.bottom + 1; ++r) {
     for (int c = box.left; c <= box.left + box.width; ++c, ++buffer) {
-      const int offset = r * host::kColumns + c;
-      if (!inPage(offset)) continue;
-      screen.pages[state.drawPage & 1][static_cast<std::size_t>(offset)] =
+      const int offset = offsetOf(state.drawPage, r, c);
+      if (!inPage(state.drawPage, offset)) continue;
+      pageOf(state.drawPage)[static_cast<std::size_t>(offset)] =
           host::Cell{buffer->character, static_cast<std::uint8_t>(buffer->attribute & ~host::kBlinkBit)};
     }
   }
@@ -88,9 +90,9 @@ namespace {
 void scrollRows(int page, int top, int left, int bottom, int right, int lines, std::uint8_t blank, bool up) {
   showPage(page);
   top = std::max(top, 0);
-  bottom = std::min(bottom, host::kRows - 1);
+  bottom = std::min(bottom, pageOf(page).rows() - 1);
   left = std::max(left, 0);
-  right = std::min(right, host::kColumns - 1);
+  right = std::min(right, pageOf(page).columns() - 1);
   const int height = bottom - top + 1;
   if (height <= 0 || left > right) return;
   if (lines <= 0 || lines >= height) lines = height;  // the BIOS clears the window for 0
@@ -149,6 +151,8 @@ void present() {
   hostRef().terminal().present(f);
 }
 
-int lastShownRow() { return hostRef().terminal().shownRows() - 1; }
+int lastShownRow() {
+  return host::shownRowsOf(hostRef().terminal().size().rows, pageOf(screen.shownPage).rows()) - 1;
+}
 
 }  // namespace frame

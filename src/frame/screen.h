@@ -1,8 +1,9 @@
 #pragma once
-// The text screen: two pages of 80 x 25 cells in memory, the palette and the
-// cursor. All drawing goes into the pages; `present` shows the displayed page
-// on the terminal (called when the program waits for input or hands the
-// terminal to a child, so that every wait shows what was drawn).
+// The text screen: two pages of cells in memory (80 x 25 at least), the
+// palette and the cursor. All drawing goes into the pages; `present` shows
+// the displayed page on the terminal (called when the program waits for
+// input or hands the terminal to a child, so that every wait shows what was
+// drawn).
 #include <cstdint>
 #include <string_view>
 
@@ -34,7 +35,7 @@ extern Screen screen;
 extern const host::Palette kShellPalette;
 
 // Writes exactly `count` characters of `text` (code page 437) from (row, column),
-// wrapping past column 79 to the next row. Cells past row 24 are not written.
+// wrapping past the last column to the next row. Cells past the last row are not written.
 void putText(int page, std::string_view text, int row, int column, int count, int background, int foreground);
 // putText with the text's own length.
 inline void putText(int page, std::string_view text, int row, int column, int background, int foreground) {
@@ -56,7 +57,7 @@ inline void paintArea(int page, int top, int left, int bottom, int right, Colour
 }
 // Writes `count` cells from (row, column) as they are: characters, glyphs
 // and attributes (text beyond code page 437, see host/api/glyphs.h),
-// wrapping like putText; cells past row 24 are not written.
+// wrapping like putText; cells past the last row are not written.
 void putCells(int page, const host::Cell* cells, int row, int column, int count);
 void readCells(int page, host::Cell* destination, int row, int column, int count);
 // (height + 1) * (width + 1) cells of drawPage: a box and its shadow.
@@ -78,7 +79,8 @@ void setBrightBackgrounds(bool on);
 // full-screen mode back first when a child program left the terminal outside it.
 void present();
 
-// The last screen row the terminal shows: 24, or 23 on a terminal of 24 rows.
+// The last page row the terminal shows: the page's last, or the one before
+// it on a terminal of 24 rows.
 int lastShownRow();
 
 // Row 24 of `page` holds the only text of what is going on (a menu item's
@@ -99,8 +101,6 @@ class LastRowLifted {
 };
 
 // The cell at (row, column) of a page, for readers such as tests.
-inline const host::Cell& cellAt(int page, int row, int column) {
-  return screen.pages[page][static_cast<std::size_t>(row * host::kColumns + column)];
-}
+inline const host::Cell& cellAt(int page, int row, int column) { return screen.pages[page & 1].at(row, column); }
 
 }  // namespace frame

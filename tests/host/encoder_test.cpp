@@ -374,19 +374,19 @@ TEST(Encoder, ATerminalOfTwentyFourRows) {
   Encoder e(caps(ColourMode::TrueColour));
   host_test::VtScreen vt(24, 80);
   host::Frame f = s.frame();
-  vt.feed(e.encode(f, host::kShortRows));
+  vt.feed(e.encode(f, {host::kShortRows, host::kColumns}));
   EXPECT_EQ(vt.row(0), "menu bar");
   EXPECT_EQ(vt.row(23), "path line");
   EXPECT_EQ(vt.highestRowAddressed(), 23);
 
   f.lastRowLifted = true;
-  vt.feed(e.encode(f, host::kShortRows));
+  vt.feed(e.encode(f, {host::kShortRows, host::kColumns}));
   EXPECT_EQ(vt.row(23), "help line");
   EXPECT_EQ(vt.highestRowAddressed(), 23);
-  EXPECT_EQ(e.encode(f, host::kShortRows), "");  // nothing changed
+  EXPECT_EQ(e.encode(f, {host::kShortRows, host::kColumns}), "");  // nothing changed
 
   f.lastRowLifted = false;  // the state ends: row 23 shows again
-  vt.feed(e.encode(f, host::kShortRows));
+  vt.feed(e.encode(f, {host::kShortRows, host::kColumns}));
   EXPECT_EQ(vt.row(23), "path line");
 
   // At 25 rows the lift changes nothing.
@@ -409,11 +409,11 @@ TEST(Encoder, ATerminalOfTwentyFourRows) {
     Encoder fresh(caps(ColourMode::TrueColour));
     host::Frame g = s.frame();
     g.lastRowLifted = c.lifted;
-    fresh.encode(g, host::kShortRows);
+    fresh.encode(g, {host::kShortRows, host::kColumns});
     g.cursor = CursorShape::Underline;
     g.cursorRow = c.row;
     g.cursorColumn = 2;
-    const std::string out = fresh.encode(g, host::kShortRows);
+    const std::string out = fresh.encode(g, {host::kShortRows, host::kColumns});
     if (*c.shown) {
       EXPECT_TRUE(contains(out, c.shown)) << c.row << " " << c.lifted;
       EXPECT_TRUE(contains(out, "\x1b[?25h")) << c.row << " " << c.lifted;
@@ -421,6 +421,39 @@ TEST(Encoder, ATerminalOfTwentyFourRows) {
       EXPECT_FALSE(contains(out, "\x1b[?25h")) << c.row << " " << c.lifted;
     }
   }
+}
+
+// Pages take the terminal's size. A terminal smaller than the page (resized
+// before the program drew again) is sent the part that fits and nothing
+// beyond; a change of the size shown sends every cell again.
+TEST(Encoder, PagesOfTheTerminalsSize) {
+  Page page({60, 200});
+  const auto write = [&page](int row, int column, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      page.at(row, column + static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(text[i]), 0x17};
+  };
+  write(0, 0, "top left");
+  write(59, 191, "far end");
+  write(30, 75, "middle");
+  Frame f;
+  f.page = &page;
+  f.palette = programPalette();
+  Encoder e(caps(ColourMode::TrueColour));
+  host_test::VtScreen whole(60, 200);
+  whole.feed(e.encode(f, {60, 200}));
+  EXPECT_EQ(whole.row(0), "top left");
+  EXPECT_EQ(whole.row(59), std::string(191, ' ') + "far end");
+  EXPECT_EQ(whole.row(30), std::string(75, ' ') + "middle");
+  EXPECT_EQ(e.encode(f, {60, 200}), "");
+
+  host_test::VtScreen small(25, 80);
+  const std::string clipped = e.encode(f, {25, 80});
+  EXPECT_TRUE(contains(clipped, "\x1b[2J"));  // another size: everything again
+  small.feed(clipped);
+  EXPECT_EQ(small.row(0), "top left");
+  EXPECT_LE(small.highestRowAddressed(), 24);
+  EXPECT_FALSE(contains(clipped, "far end"));
+  EXPECT_EQ(small.row(24), "");
 }
 
 TEST(Encoder, TooSmallNoticeFitsTheTerminal) {

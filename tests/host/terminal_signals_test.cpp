@@ -40,7 +40,6 @@ class SignalledTerminal : public host_test::ChildOnPty {
       if (!tty.adopt(::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC))) ::_exit(90);
       if (!host::posix::installSignalHandlers()) ::_exit(91);
       host::ansi::Capabilities caps;
-      caps.canResize = false;
       host::posix::PosixClock clock;
       host::posix::PosixTerminal terminal(tty, caps, clock);
       if (!terminal.start()) ::_exit(92);
@@ -98,6 +97,56 @@ TEST_F(SignalledTerminal, ResizeRepaintsAndSigtermTerminates) {
   EXPECT_EQ(at25.row(24), "help line");
   host_test::VtScreen again = resizedTo(24);
   EXPECT_EQ(again.row(23), "help line");
+  ::kill(child, SIGTERM);
+  const int status = waitStatus();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The terminal's size is its user's: it is never asked for another. A
+// resize reaches the program as one Resize event of the size the terminal
+// has now, however many signals came before the program looked.
+TEST_F(SignalledTerminal, ResizesAreEventsOfTheNewSize) {
+  setPtySize(master, 30, 100);
+  runChild([](host::posix::PosixTerminal& terminal) {
+    host::Page page({30, 100});
+    host::Frame frame;
+    frame.page = &page;
+    terminal.present(frame);
+    int resizes = 0;
+    for (;;) {
+      const auto e = terminal.waitEvent(-1);
+      if (!e) continue;
+      if (e->type == host::EventType::Terminate) return 0;
+      if (e->type != host::EventType::Resize) continue;
+      ++resizes;
+      // Each event is answered with a frame naming it.
+      page = host::Page({e->row, e->column});
+      const std::string text = "resize " + std::to_string(resizes) + ": " + std::to_string(e->column) + " x " +
+                               std::to_string(e->row) + " " + std::to_string(terminal.size().columns) + ".";
+      for (std::size_t i = 0; i < text.size(); ++i) page[i] = {static_cast<std::uint8_t>(text[i]), 0x07};
+      terminal.present(frame);
+    }
+  });
+  ASSERT_TRUE(readUntil("\x1b[?2026l"));
+  EXPECT_EQ(output.find("\x1b[8;"), std::string::npos);  // no XTWINOPS resize asked
+  output.clear();
+  setPtySize(master, 35, 110);
+  setPtySize(master, 40, 120);
+  ::kill(child, SIGWINCH);
+  ::kill(child, SIGWINCH);
+  ASSERT_TRUE(readUntil("resize 1: 120 x 40 120."));
+  // A later resize is an event of its own.
+  output.clear();
+  setPtySize(master, 24, 80);
+  ::kill(child, SIGWINCH);
+  host_test::VtScreen vt(24, 80);
+  for (int i = 0; i < 50 && vt.row(0) != "resize 2: 80 x 24 80."; ++i) {
+    readUntil("\x1b[?2026l");
+    vt.feed(output);
+    output.clear();
+  }
+  EXPECT_EQ(vt.row(0), "resize 2: 80 x 24 80.");
   ::kill(child, SIGTERM);
   const int status = waitStatus();
   ASSERT_TRUE(WIFEXITED(status));

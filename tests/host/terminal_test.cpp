@@ -40,7 +40,6 @@ class PtyTerminal : public ::testing::Test {
     resize(25, 80);
     ASSERT_TRUE(tty.adopt(slave));
     caps.colours = host::ansi::ColourMode::TrueColour;
-    caps.canResize = false;
   }
   void TearDown() override {
     terminal.reset();
@@ -244,7 +243,7 @@ TEST_F(PtyTerminal, TwentyFourRowsShowAndClickThePagesRows) {
   start();
   host_test::VtScreen vt(24, 80);
   vt.feed(output());
-  EXPECT_EQ(terminal->shownRows(), host::kShortRows);
+  EXPECT_EQ(terminal->size().rows, host::kShortRows);
   for (int i = 0; i < 4; ++i) {
     page[static_cast<std::size_t>(23 * 80 + i)] = {static_cast<std::uint8_t>("path"[i]), 0x17};
     page[static_cast<std::size_t>(24 * 80 + i)] = {static_cast<std::uint8_t>("help"[i]), 0x30};

@@ -53,17 +53,14 @@ Capabilities detectCapabilities(const EnvironmentLookup& getVariable) {
     case TerminalKind::LinuxConsole:
       caps.colours = ColourMode::Ansi16;
       caps.kittyKeyboard = false;
-      caps.canResize = false;
       break;
     case TerminalKind::GnuScreen:
       // screen 4 drops or mangles 24-bit colour whatever COLORTERM says.
       caps.colours = endsWith(term, "256color") ? ColourMode::Cube256 : ColourMode::Ansi16;
       caps.kittyKeyboard = false;
-      caps.canResize = false;
       break;
     case TerminalKind::Tmux:
       caps.colours = ColourMode::TrueColour;
-      caps.canResize = false;  // a pane's size belongs to tmux
       break;
     default:
       if (colorterm == "truecolor" || colorterm == "24bit" || knownTrueColour) {

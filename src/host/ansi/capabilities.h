@@ -26,8 +26,6 @@ struct Capabilities {
   // Push kitty keyboard protocol flags (terminals that do not know the
   // request ignore it; the console and screen 4 are not sent it at all).
   bool kittyKeyboard = true;
-  // The window may be asked for 80 x 25 with XTWINOPS (CSI 8 ; rows ; cols t).
-  bool canResize = true;
 };
 
 // Returns the value of an environment variable, or null when unset.

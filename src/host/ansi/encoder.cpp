@@ -1,5 +1,6 @@
 #include "host/ansi/encoder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "host/api/glyphs.h"
@@ -89,23 +90,24 @@ void Encoder::appendCell(std::string& out, const Cell& c) {
   appendCellText(out, c);
 }
 
-void Encoder::appendCursor(std::string& out, const Frame& frame, int rows) {
+void Encoder::appendCursor(std::string& out, const Frame& frame, Size shown) {
   const bool console = caps_.kind == TerminalKind::LinuxConsole;
+  const int pageRows = frame.page->rows(), pageColumns = frame.page->columns();
   // The cursor goes where its cell shows; a cell that does not show hides it.
-  int row = frame.cursorRow < 0 ? 0 : frame.cursorRow >= kRows ? kRows - 1 : frame.cursorRow;
-  if (frame.lastRowLifted && rows < kRows) {
-    if (row == kRows - 1) {
-      row = rows - 1;  // the lifted row
-    } else if (row == rows - 1) {
-      row = kRows;  // the row it covers
+  int row = std::clamp(frame.cursorRow, 0, pageRows - 1);
+  if (frame.lastRowLifted && shown.rows < pageRows) {
+    if (row == pageRows - 1) {
+      row = shown.rows - 1;  // the lifted row
+    } else if (row == shown.rows - 1) {
+      row = pageRows;  // the row it covers
     }
   }
-  if (frame.cursor == CursorShape::Hidden || row >= rows) {
+  const int column = std::clamp(frame.cursorColumn, 0, pageColumns - 1);
+  if (frame.cursor == CursorShape::Hidden || row >= shown.rows || column >= shown.columns) {
     if (cursorShape_ != CursorShape::Hidden) out += "\x1b[?25l";
     cursorShape_ = CursorShape::Hidden;
     return;
   }
-  const int column = frame.cursorColumn < 0 ? 0 : frame.cursorColumn >= kColumns ? kColumns - 1 : frame.cursorColumn;
   moveTo(out, row, column);
   if (cursorShape_ != frame.cursor) {
     // DECSCUSR 4 steady underline, 2 steady block; console_codes(4) ESC [ ? n c
@@ -120,9 +122,15 @@ void Encoder::appendCursor(std::string& out, const Frame& frame, int rows) {
   }
 }
 
-std::string Encoder::encode(const Frame& frame, int rows) {
+std::string Encoder::encode(const Frame& frame, Size terminal) {
   if (frame.page == nullptr) return {};
-  rows = rows < 1 ? 1 : rows > kRows ? kRows : rows;
+  const Page& page = *frame.page;
+  // The part of the page the terminal shows.
+  const Size shown{shownRowsOf(terminal.rows, page.rows()), std::clamp(terminal.columns, 1, page.columns())};
+  if (shown_.dimensions() != shown) {
+    shown_ = Page(shown);
+    valid_ = false;
+  }
   std::string body;
   const bool loaded = paletteLoaded(caps_);
   if (!valid_ || frame.palette != palette_) {
@@ -150,59 +158,64 @@ std::string Encoder::encode(const Frame& frame, int rows) {
   }
 
   // The terminal's picture: the rows it shows, row 24 in the last one's place when lifted.
-  const Page& page = *frame.page;
+  const int rows = shown.rows, columns = shown.columns;
+  const auto width = static_cast<std::size_t>(columns);
   programBlinkCells_ = false;
-  std::vector<bool> changed(page.size());
-  Page next = shown_;
+  if (next_.dimensions() != shown) next_ = Page(shown);  // every cell of it is written below
+  const bool blinkByProgram = caps_.blinkByProgram && !brightBackgrounds_;
+  changed_.resize(width);
   for (int r = 0; r < rows; ++r) {
-    const int from = pageRowShownAt(r, rows, frame.lastRowLifted);
-    for (int c = 0; c < kColumns; ++c) {
-      const Cell& cell = page[static_cast<std::size_t>(from * kColumns + c)];
-      next[static_cast<std::size_t>(r * kColumns + c)] = displayed(cell);
-      if (programBlinks(cell.attribute)) programBlinkCells_ = true;
+    const int from = pageRowShownAt(r, rows, page.rows(), frame.lastRowLifted);
+    const Cell* source = &page.at(from, 0);
+    Cell* target = &next_.at(r, 0);
+    Cell* was = &shown_.at(r, 0);
+    std::copy_n(source, columns, target);
+    if (blinkByProgram) {
+      for (int c = 0; c < columns; ++c) {
+        if (!blinks(source[c].attribute)) continue;
+        programBlinkCells_ = true;
+        target[c] = displayed(source[c]);
+      }
     }
-    mendWideGlyphs(next.data() + r * kColumns, kColumns);
-  }
-  const std::size_t shownCells = static_cast<std::size_t>(rows * kColumns);
-  for (std::size_t i = 0; i < shownCells; ++i) changed[i] = full || next[i] != shown_[i];
-  // The two cells of a wide glyph are sent together: the terminal draws both
-  // from the first, and a run must never end or start between them.
-  for (std::size_t i = 1; i < shownCells; ++i) {
-    if (i % kColumns == 0) continue;
-    if (next[i].glyph == kWideTail || shown_[i].glyph == kWideTail) {
-      const bool either = changed[i] || changed[i - 1];
-      changed[i] = changed[i - 1] = either;
-    }
-  }
+    mendWideGlyphs(target, columns);
+    // Most rows of most frames are as the terminal shows them already.
+    if (!full && std::equal(target, target + columns, was)) continue;
 
-  for (int r = 0; r < rows; ++r) {
-    const std::size_t base = static_cast<std::size_t>(r * kColumns);
+    unsigned char* changed = changed_.data();
+    for (int c = 0; c < columns; ++c) changed[c] = full || target[c] != was[c];
+    // The two cells of a wide glyph are sent together: the terminal draws both
+    // from the first, and a run must never end or start between them.
+    for (int c = 1; c < columns; ++c) {
+      if (target[c].glyph == kWideTail || was[c].glyph == kWideTail) {
+        const unsigned char either = changed[c] | changed[c - 1];
+        changed[c] = changed[c - 1] = either;
+      }
+    }
     int c = 0;
-    while (c < kColumns) {
-      if (!changed[base + static_cast<std::size_t>(c)]) {
+    while (c < columns) {
+      if (!changed[c]) {
         ++c;
         continue;
       }
-      int end = c;  // last changed cell of this run
-      for (int k = c + 1; k < kColumns && k - end <= kMaxGap + 1; ++k) {
-        if (changed[base + static_cast<std::size_t>(k)]) end = k;
+      int last = c;  // last changed cell of this run
+      for (int k = c + 1; k < columns && k - last <= kMaxGap + 1; ++k) {
+        if (changed[k]) last = k;
       }
       moveTo(body, r, c);
-      for (int k = c; k <= end; ++k) {
-        const Cell& cell = next[base + static_cast<std::size_t>(k)];
-        appendCell(body, cell);
-        shown_[base + static_cast<std::size_t>(k)] = cell;
+      for (int k = c; k <= last; ++k) {
+        appendCell(body, target[k]);
+        was[k] = target[k];
       }
-      column_ = end + 1;
+      column_ = last + 1;
       // After the last column the cursor's place depends on the terminal's
       // wrap handling: let the next move be absolute.
-      if (column_ >= kColumns) row_ = column_ = -1;
-      c = end + 1;
+      if (column_ >= columns) row_ = column_ = -1;
+      c = last + 1;
     }
   }
   valid_ = true;
 
-  appendCursor(body, frame, rows);
+  appendCursor(body, frame, shown);
   if (body.empty()) return body;
   return kSyncBegin + body + kSyncEnd;
 }

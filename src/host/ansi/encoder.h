@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/ansi/capabilities.h"
 #include "host/ansi/colours.h"
@@ -17,10 +18,12 @@ class Encoder {
  public:
   explicit Encoder(const Capabilities& caps) : caps_(caps) {}
 
-  // The bytes that make a terminal of `rows` rows (kRows, or kShortRows
-  // one row short) show `frame`. Invariant: `shown_` is what the terminal
-  // displays after these bytes; an unchanged frame gives an empty string.
-  std::string encode(const Frame& frame, int rows = kRows);
+  // The bytes that make a terminal of `terminal` size show `frame`: the
+  // page's rows and columns that fit it (a terminal one row short of the
+  // page shows row 24 in row 23's place while it is lifted). Invariant:
+  // `shown_` is what the terminal displays after these bytes; an unchanged
+  // frame gives an empty string.
+  std::string encode(const Frame& frame, Size terminal = {});
 
   // Forgets what the terminal shows: the next encode clears the screen and
   // sends every cell (after a resize or on entering full-screen mode).
@@ -58,11 +61,13 @@ class Encoder {
   bool programBlinks(std::uint8_t attribute) const {
     return caps_.blinkByProgram && !brightBackgrounds_ && blinks(attribute);
   }
-  void appendCursor(std::string& out, const Frame& frame, int rows);
+  void appendCursor(std::string& out, const Frame& frame, Size shown);
 
   Capabilities caps_;
   bool valid_ = false;
-  Page shown_{};
+  Page shown_{};  // the cells the terminal shows: its rows and columns that the page covers
+  Page next_{};   // the picture being encoded (kept to spare an allocation a frame)
+  std::vector<unsigned char> changed_;  // per column of the row being encoded: the cell is sent
   Palette palette_{};
   std::optional<Style> style_;  // the terminal's current SGR state; unknown when empty
   int row_ = -1, column_ = -1;  // the terminal's cursor; -1 when unknown

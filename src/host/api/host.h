@@ -28,9 +28,11 @@ class Terminal {
   // Drops every pending input event (type-ahead), whole events only.
   virtual void flushInput() noexcept = 0;
 
-  // Rows of the page the terminal shows: kRows, or kShortRows on a terminal
-  // of 24 rows (see Frame::lastRowLifted). Mouse events come in page rows.
-  virtual int shownRows() const noexcept = 0;
+  // The terminal's size now, in cells. The program's pages follow it
+  // (pageSizeFor); an EventType::Resize event says it changed. A terminal
+  // of 24 rows shows 24 of its page's 25 (see Frame::lastRowLifted). Mouse
+  // events come in page rows.
+  virtual Size size() const noexcept = 0;
 
   // True where the terminal reports mouse presses.
   virtual bool mouseAvailable() const noexcept = 0;

@@ -54,6 +54,14 @@ void FakeTerminal::wheel(Key direction, int row, int column, std::uint8_t modifi
   push(std::move(e));
 }
 
+void FakeTerminal::resize(int newRows, int newColumns) {
+  Event e;
+  e.type = EventType::Resize;
+  e.row = newRows;
+  e.column = newColumns;
+  push(std::move(e));
+}
+
 void FakeTerminal::then(std::function<void()> check) { script_.push_back({cursor_, std::nullopt, std::move(check)}); }
 
 void FakeTerminal::present(const Frame& frame) noexcept {
@@ -64,8 +72,8 @@ void FakeTerminal::present(const Frame& frame) noexcept {
 }
 
 const Cell& FakeTerminal::shownCell(int row, int column) const {
-  const int from = pageRowShownAt(row, shownRows(), last.lastRowLifted);
-  return lastPage[static_cast<std::size_t>(from * kColumns + column)];
+  const int from = pageRowShownAt(row, shownRows(), lastPage.rows(), last.lastRowLifted);
+  return lastPage.at(from, column);
 }
 
 void FakeTerminal::runDueChecks() {
@@ -95,8 +103,9 @@ std::optional<Event> FakeTerminal::waitEvent(int timeoutMs) {
   Event e = std::move(*front.event);
   script_.pop_front();
   if (e.type == EventType::FocusOut) altDown = false;
+  if (e.type == EventType::Resize) rows = e.row, columns = e.column;
   // Scripted mouse events are at terminal rows, as a real terminal reports them.
-  if (isMouseEvent(e.type)) e.row = pageRowShownAt(e.row, shownRows(), last.lastRowLifted);
+  if (isMouseEvent(e.type)) e.row = pageRowShownAt(e.row, shownRows(), lastPage.rows(), last.lastRowLifted);
   return e;
 }
 
@@ -123,8 +132,8 @@ void FakeTerminal::leaveFullScreen(const Page& outside) noexcept {
 
 void FakeTerminal::writeOutside(int row, int column, std::string_view cp437, std::uint8_t attribute) noexcept {
   for (std::size_t i = 0; i < cp437.size(); ++i) {
-    const std::size_t at = static_cast<std::size_t>(row * kColumns + column) + i;
-    if (at >= outsidePage.size()) break;
+    const std::size_t at = static_cast<std::size_t>(row * outsidePage.columns() + column) + i;
+    if (at >= outsidePage.cellCount()) break;
     outsidePage[at] = Cell{static_cast<std::uint8_t>(cp437[i]), attribute};
   }
 }

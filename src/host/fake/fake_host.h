@@ -50,6 +50,9 @@ class FakeTerminal final : public Terminal {
   }
   // One notch of the mouse wheel at a cell: Key::Up or Key::Down.
   void wheel(Key direction, int row = 12, int column = 40, std::uint8_t modifiers = 0);
+  // The terminal takes a new size when the program reads this point of the
+  // script, and a Resize event says so, as a window resized by its user.
+  void resize(int newRows, int newColumns);
   void pause(std::int64_t ms) { cursor_ += ms; }
   // Runs `check` when the program next waits for input at or after this point.
   void then(std::function<void()> check);
@@ -58,7 +61,7 @@ class FakeTerminal final : public Terminal {
   void present(const Frame& frame) noexcept override;
   std::optional<Event> waitEvent(int timeoutMs) override;
   void flushInput() noexcept override;
-  int shownRows() const noexcept override { return rows >= kRows ? kRows : kShortRows; }
+  Size size() const noexcept override { return {rows, columns}; }
   bool mouseAvailable() const noexcept override { return mouse; }
   bool altHeld() noexcept override { return altDown; }
   bool altPollable() const noexcept override { return altPolling; }
@@ -69,6 +72,7 @@ class FakeTerminal final : public Terminal {
 
   // Settings a test may change.
   int rows = kRows;  // the terminal's height: kShortRows shows rows 0..23 only
+  int columns = kColumns;
   bool mouse = true;
   bool altDown = false;
   bool altPolling = true;  // as on the Linux console
@@ -86,6 +90,8 @@ class FakeTerminal final : public Terminal {
   // The cell the terminal shows at (row, column) of its rows: the last
   // presented frame as a terminal of `rows` rows displays it.
   const Cell& shownCell(int row, int column) const;
+  // Rows of the last presented page the terminal shows.
+  int shownRows() const noexcept { return shownRowsOf(rows, lastPage.rows()); }
   int leaves = 0;
 
  private:

@@ -66,31 +66,34 @@ std::string PosixTerminal::leaveSequence() const {
   return s;
 }
 
-std::string PosixTerminal::oldSizeSequence() const {
-  if (!oldSize_) return {};
-  return "\x1b[8;" + std::to_string(oldSize_->rows) + ";" + std::to_string(oldSize_->columns) + "t";
-}
-
 void PosixTerminal::armFatalRestore() noexcept {
   // A crash may come in the middle of a frame: its synchronised update is
   // ended first, or the terminal would hold the screen until its own timeout.
-  std::string restore = fullScreen_ ? "\x1b[?2026l" + leaveSequence() : std::string();
-  restore += oldSizeSequence();
+  const std::string restore = fullScreen_ ? "\x1b[?2026l" + leaveSequence() : std::string();
   setFatalRestore(tty_.fd(), restore, &tty_.savedMode());
 }
 
-void PosixTerminal::askForScreenSize() noexcept {
-  if (auto s = tty_.size()) size_ = *s;
-  const TerminalSize wanted{kRows, kColumns};
-  if (caps_.canResize && size_ != wanted) {
-    if (!oldSize_) oldSize_ = size_;
-    tty_.writeAll("\x1b[8;25;80t");  // XTWINOPS: resize the text area; the answer comes as SIGWINCH
+void PosixTerminal::readSize() noexcept {
+  const auto s = tty_.size();
+  if (!s || *s == size_) return;
+  size_ = *s;
+  for (Event& e : queued_) {
+    if (e.type == EventType::Resize) {
+      e.row = size_.rows, e.column = size_.columns;
+      return;
+    }
   }
+  Event e = signalled(EventType::Resize);
+  e.row = size_.rows;
+  e.column = size_.columns;
+  queued_.push_back(std::move(e));
 }
+
+Size PosixTerminal::shownSize() const noexcept { return {size_.rows, size_.columns}; }
 
 bool PosixTerminal::start() noexcept {
   if (!tty_.setRaw()) return false;
-  askForScreenSize();
+  if (auto s = tty_.size()) size_ = *s;
   enterFullScreen();
   started_ = true;
   return true;
@@ -102,7 +105,6 @@ void PosixTerminal::finish() noexcept {
   if (!gone_) {
     std::string out;
     if (fullScreen_) out += leaveSequence();
-    out += oldSizeSequence();
     fullScreen_ = false;
     if (!tty_.writeAll(out)) gone_ = true;
     if (!gone_) drainReplies();
@@ -153,7 +155,7 @@ void PosixTerminal::redraw() noexcept {
     encoder_.invalidate();
   }
   if (!haveFrame_) return;
-  const std::string bytes = encoder_.encode(lastFrame_, shownRows());
+  const std::string bytes = encoder_.encode(lastFrame_, shownSize());
   if (!bytes.empty() && !tty_.writeAll(bytes)) gone_ = true;
   if (encoder_.hasProgramBlink()) {
     if (nextBlinkMs_ < 0) nextBlinkMs_ = clock_.nowMs() + kBlinkMs;
@@ -175,7 +177,7 @@ void PosixTerminal::present(const Frame& frame) noexcept {
 }
 
 void PosixTerminal::onResize() noexcept {
-  if (auto s = tty_.size()) size_ = *s;
+  readSize();
   encoder_.invalidate();
   noticeShown_ = false;
   redraw();
@@ -199,7 +201,7 @@ void PosixTerminal::suspend() noexcept {
   if (gone_ || !started_ || finished_) return;
   const bool full = fullScreen_, raw = tty_.isRaw();
   if (full) {
-    if (!tty_.writeAll(leaveSequence() + oldSizeSequence())) gone_ = true;
+    if (!tty_.writeAll(leaveSequence())) gone_ = true;
     fullScreen_ = false;
     if (!gone_) drainReplies();  // reports on their way must not reach the shell
   }
@@ -210,7 +212,7 @@ void PosixTerminal::suspend() noexcept {
   if (gone_) return;
   if (raw) tty_.setRaw();
   if (full) {
-    askForScreenSize();
+    readSize();  // the terminal may have been resized while the job was stopped
     enterFullScreen();
     redraw();
   }
@@ -224,7 +226,7 @@ void PosixTerminal::onContinued() noexcept {
   }
   tty_.setRaw();
   if (!tty_.writeAll(enterSequence())) gone_ = true;
-  if (auto s = tty_.size()) size_ = *s;
+  readSize();
   encoder_.invalidate();
   noticeShown_ = false;
   redraw();
@@ -252,7 +254,8 @@ bool actsOnScreen(EventType t) {
 // A click on the last shown row of a terminal one row short reaches the
 // page's row 24 while that row is lifted there.
 Event PosixTerminal::inPageRows(Event e) const noexcept {
-  if (isMouseEvent(e.type) && haveFrame_) e.row = pageRowShownAt(e.row, shownRows(), lastFrame_.lastRowLifted);
+  if (isMouseEvent(e.type) && haveFrame_)
+    e.row = pageRowShownAt(e.row, shownRowsOf(size_.rows, lastPage_.rows()), lastPage_.rows(), lastFrame_.lastRowLifted);
   return e;
 }
 
@@ -351,19 +354,21 @@ void PosixTerminal::leaveFullScreen(const Page& outside) noexcept {
   fullScreen_ = false;
   // The page's picture on the terminal's own screen; the child's output follows it.
   out += "\x1b[0m\x1b[H\x1b[2J";
-  // Rows the terminal cannot show are left out: drawn, they would land on its last row.
-  const int rows = shownRows();
+  // Rows and columns the terminal cannot show are left out: drawn, they
+  // would land on its last row or column.
+  const int rows = shownRowsOf(size_.rows, outside.rows());
+  const int columns = std::clamp(size_.columns, 1, outside.columns());
   int lastRow = -1;
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < kColumns; ++c) {
-      const Cell& cell = outside[static_cast<std::size_t>(r * kColumns + c)];
+    for (int c = 0; c < columns; ++c) {
+      const Cell& cell = outside.at(r, c);
       if (cell.character != ' ' && cell.character != 0) lastRow = r;
     }
   }
   for (int r = 0; r <= lastRow; ++r) {
-    int end = kColumns;
+    int end = columns;
     while (end > 0) {
-      const Cell& cell = outside[static_cast<std::size_t>(r * kColumns + end - 1)];
+      const Cell& cell = outside.at(r, end - 1);
       if (cell.character != ' ' && cell.character != 0) break;
       --end;
     }
@@ -371,7 +376,7 @@ void PosixTerminal::leaveFullScreen(const Page& outside) noexcept {
     out += cup(r, 0);
     int attribute = -1;
     for (int c = 0; c < end; ++c) {
-      const Cell& cell = outside[static_cast<std::size_t>(r * kColumns + c)];
+      const Cell& cell = outside.at(r, c);
       if (cell.attribute != attribute) {
         attribute = cell.attribute;
         out += outsideSgr(cell.attribute);
@@ -417,7 +422,7 @@ void PosixTerminal::enterFullScreen() noexcept {
   mouse_ = true;
   encoder_.invalidate();
   noticeShown_ = false;
-  if (auto s = tty_.size()) size_ = *s;
+  readSize();
   armFatalRestore();
   if (tooSmall()) redraw();
 }

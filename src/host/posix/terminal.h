@@ -19,17 +19,17 @@ class PosixTerminal final : public Terminal {
  public:
   PosixTerminal(Tty& tty, const ansi::Capabilities& caps, Clock& clock);
 
-  // Asks for 80 x 25 where the terminal can be asked and enters the
-  // full-screen mode. False when the terminal cannot be put in raw mode.
+  // Enters the full-screen mode at the terminal's own size (which is never
+  // changed). False when the terminal cannot be put in raw mode.
   bool start() noexcept;
-  // Leaves the full-screen mode, gives the old size back, drains late
-  // reports and restores the mode found at start. Idempotent.
+  // Leaves the full-screen mode, drains late reports and restores the mode
+  // found at start. Idempotent.
   void finish() noexcept;
 
   void present(const Frame& frame) noexcept override;
   std::optional<Event> waitEvent(int timeoutMs) override;
   void flushInput() noexcept override;
-  int shownRows() const noexcept override { return size_.rows >= kRows ? kRows : kShortRows; }
+  Size size() const noexcept override { return {size_.rows, size_.columns}; }
   bool mouseAvailable() const noexcept override { return mouse_; }
   bool altHeld() noexcept override;
   bool altPollable() const noexcept override { return caps_.kind == ansi::TerminalKind::LinuxConsole; }
@@ -51,10 +51,12 @@ class PosixTerminal final : public Terminal {
   // Continued after a stop this program did not make (SIGSTOP): the
   // terminal's modes are whatever the shell left, so they are set again.
   void onContinued() noexcept;
-  // The size found at start-up asked for again, or 80 x 25 asked for.
-  std::string oldSizeSequence() const;
-  void askForScreenSize() noexcept;
+  // The terminal's size read again; a change is queued as one Resize
+  // event (several resizes before the program looks coalesce into one).
+  void readSize() noexcept;
   void onResize() noexcept;
+  // The terminal's view of the last frame: its rows and columns.
+  Size shownSize() const noexcept;
   bool tooSmall() const noexcept;
   void redraw() noexcept;
   void readInput() noexcept;
@@ -75,7 +77,6 @@ class PosixTerminal final : public Terminal {
   bool mouse_ = false;
   bool gone_ = false;  // the terminal hung up
   TerminalSize size_{kRows, kColumns};
-  std::optional<TerminalSize> oldSize_;  // given back at the end when a resize was asked
   bool noticeShown_ = false;
   Page lastPage_{};
   Frame lastFrame_{};

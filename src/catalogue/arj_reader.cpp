@@ -1,5 +1,6 @@
 #include "catalogue/arj_reader.h"
 
+#include <optional>
 #include <string>
 
 #include "catalogue/name_text.h"
@@ -44,6 +45,37 @@ std::optional<std::uint64_t> afterHeader(ByteSource& source, std::uint64_t p, st
     q += 2;
     if (e == 0) return q;
     q += e + 4;
+  }
+  return std::nullopt;
+}
+
+// A UNIX special file (arj -a1): a FIFO, a device or a link. Its 'U'
+// extended header holds the kind in the top three bits of its third byte
+// (0 FIFO, 1 hard link, 2 symbolic link, 3 block and 4 character device),
+// then the link's target.
+constexpr std::uint8_t kUnixSpecialType = 6;
+constexpr std::uint8_t kUnixSpecialId = 'U';
+constexpr int kSymbolicLinkKind = 2;
+
+// The kind of the special file whose extended headers start at `q`;
+// nullopt when none of them says.
+std::optional<int> specialKind(ByteSource& source, std::uint64_t q, bool& ioFailed) {
+  for (int guard = 0; guard < 256; ++guard) {
+    auto v = source.view(q, 2);
+    if (!v) {
+      ioFailed = true;
+      return std::nullopt;
+    }
+    if (v->size() < 2) return std::nullopt;
+    const std::uint16_t e = le16(*v, 0);
+    if (e == 0) return std::nullopt;
+    auto data = source.view(q + 2, 3);
+    if (!data) {
+      ioFailed = true;
+      return std::nullopt;
+    }
+    if (e >= 3 && data->size() == 3 && (*data)[0] == kUnixSpecialId) return (*data)[2] >> 5;
+    q += 2 + e + 4;
   }
   return std::nullopt;
 }
@@ -109,7 +141,8 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     const std::uint8_t host = h[7];
     const std::uint8_t flags = h[8];
     mem.method = methodName(h[9]);
-    mem.isDirectory = h[10] == kDirectoryType;
+    const std::uint8_t fileType = h[10];
+    mem.isDirectory = fileType == kDirectoryType;
     mem.encrypted = (flags & 0x01) != 0;
     mem.dosTime = le16(h, 12);
     mem.dosDate = le16(h, 14);
@@ -122,6 +155,12 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     if (nameAt < h.size()) mem.storedName.assign(zeroTerminated(h.subspan(nameAt)));
     const bool dos = dosLikeHost(host);
     setShownNames(mem, dos ? NameCharset::kCp437 : NameCharset::kUnixOrigin, dos);
+    if (fileType == kUnixSpecialType) {
+      const std::optional<int> kind = specialKind(source, p + 4 + b + 4, ioFailed);
+      if (ioFailed) return readFailure(source);
+      mem.isSymlink = kind == kSymbolicLinkKind;
+      mem.isSpecial = !mem.isSymlink;
+    }
     const std::uint64_t packed = mem.packedSize;
     putMember(result, sink, mem);
 

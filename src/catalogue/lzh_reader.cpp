@@ -1,6 +1,7 @@
 #include "catalogue/lzh_reader.h"
 
 #include <string>
+#include <string_view>
 
 #include "catalogue/name_text.h"
 #include "catalogue/sfx_scan.h"
@@ -32,6 +33,10 @@ struct Extended {
   std::string name;       // 0x01
   std::string directory;  // 0x02, 0xFF between the levels
   bool hasName = false;
+  bool hasDirectory = false;
+  // A second name or directory record that differs from the first: 7zz
+  // takes the first, jlha, lhasa and this reader the last.
+  bool disputed = false;
   std::optional<std::int64_t> unixTime;  // 0x54
   std::uint64_t total = 0;               // bytes of all extended headers
   bool ok = true;                        // the chain ended where it had to
@@ -63,11 +68,15 @@ Extended readExtended(ByteSource& source, std::uint64_t at, std::uint32_t firstS
     Bytes b = *v;
     const std::uint8_t type = b[0];
     Bytes data = b.subspan(1, s - 1 - sizeWidth);
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
     if (type == 0x01) {
-      ext.name.assign(reinterpret_cast<const char*>(data.data()), data.size());
+      ext.disputed = ext.disputed || (ext.hasName && text != ext.name);
+      ext.name.assign(text);
       ext.hasName = true;
     } else if (type == 0x02) {
-      ext.directory.assign(reinterpret_cast<const char*>(data.data()), data.size());
+      ext.disputed = ext.disputed || (ext.hasDirectory && text != ext.directory);
+      ext.directory.assign(text);
+      ext.hasDirectory = true;
     } else if (type == 0x54 && data.size() >= 4) {
       ext.unixTime = static_cast<std::int64_t>(le32(data, 0));  // unsigned, as in level 2
     }
@@ -162,6 +171,7 @@ bool readHeader(ByteSource& source, std::uint64_t p, Member& mem, std::uint64_t&
 
   mem.size = original;
   mem.isDirectory = mem.method == "-lhd-";
+  mem.nameDisputed = ext.disputed;
   std::string dir = ext.directory;
   for (char& c : dir)
     if (static_cast<unsigned char>(c) == 0xFF) c = '/';

@@ -21,7 +21,16 @@ struct Member {
   std::optional<std::int64_t> unixTime;  // set where the archive holds a Unix time; it wins over the DOS words
   std::string method;                    // the format's own method name ("deflate", "-lh5-", "crushed", ...)
   bool isDirectory = false;
-  bool isSymlink = false;  // a symbolic link stored as a member (ZIP from a Unix host)
+  // A symbolic link as the type's extracting tools would make it: a ZIP
+  // member that unzip or 7zz writes as a link, an ARJ link of arj's.
+  bool isSymlink = false;
+  // Another kind of file than a regular one, a directory or a symbolic link
+  // that the extracting tool would make (ARJ's FIFOs, devices, hard links).
+  bool isSpecial = false;
+  // The archive gives the member more than one name and the tools take
+  // different ones (two ZIP Unicode path fields, one that is not UTF-8;
+  // two LZH name or directory records): none writes it under the name shown.
+  bool nameDisputed = false;
   bool encrypted = false;
   // ZIP: the host system of the central header (0 FAT, 3 Unix, 6 HPFS,
   // 11 NTFS, 14 VFAT), which tells how tools treat the name; -1 elsewhere.

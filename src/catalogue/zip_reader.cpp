@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "catalogue/name_text.h"
@@ -139,39 +140,106 @@ Found directoryStart(ByteSource& source, const Directory& dir, std::uint64_t& st
   return Found::kYes;
 }
 
+// What the extra fields of a central header say beyond sizes and times.
+// One record serves every header: its text keeps its room.
+struct ExtraFacts {
+  std::string unicodePath;               // the last valid Unicode path field's text
+  int unicodeFields = 0;                 // valid Unicode path fields
+  bool unicodeDisagree = false;          // two of them differ, or one is not UTF-8
+  std::optional<std::uint16_t> asiMode;  // the mode of an ASi Unix field, as unzip finds it
+  void clear() {
+    unicodePath.clear();
+    unicodeFields = 0;
+    unicodeDisagree = false;
+    asiMode.reset();
+  }
+};
+
+constexpr std::uint16_t kZip64Field = 0x0001, kPkVmsField = 0x000c, kUnixTimeField = 0x5455, kUnicodePathField = 0x7075,
+                        kAsiUnixField = 0x756e;
+constexpr std::size_t kAsiModeAt = 4;  // after the field's CRC-32
+
 // The extra fields of a central header `b` (name length n, extra length m):
-// ZIP64 sizes (0x0001), the Unix modification time (0x5455) and Info-ZIP's
-// UTF-8 path (0x7075, valid while its CRC-32 matches the stored name), which
-// goes to `unicodePath`.
-void readExtraFields(Bytes b, std::size_t n, std::size_t m, Member& mem, std::string& unicodePath) {
+// ZIP64 sizes, the Unix modification time, Info-ZIP's UTF-8 path (valid
+// while its CRC-32 matches the stored name) and the mode of an ASi Unix
+// field, which unzip reads as the first such field and only while no VMS
+// field comes before it.
+void readExtraFields(Bytes b, std::size_t n, std::size_t m, Member& mem, ExtraFacts& facts) {
   std::size_t x = kCentralHeaderSize + n;
   const std::size_t xEnd = x + m;
+  bool asiDone = false;
   while (x + 4 <= xEnd) {
     const std::uint16_t id = le16(b, x), len = le16(b, x + 2);
     const std::size_t data = x + 4;
     if (data + len > xEnd) break;
-    if (id == 0x0001) {
+    if (id == kZip64Field) {
       std::size_t q = data;
       if (le32(b, 24) == 0xFFFFFFFFu && q + 8 <= data + len) {
         mem.size = le64(b, q);
         q += 8;
       }
       if (le32(b, 20) == 0xFFFFFFFFu && q + 8 <= data + len) mem.packedSize = le64(b, q);
-    } else if (id == 0x5455 && len >= 5 && (b[data] & 1) != 0) {
+    } else if (id == kUnixTimeField && len >= 5 && (b[data] & 1) != 0) {
       mem.unixTime = extendedTime(le32(b, data + 1), mem.dosDate);
-    } else if (id == 0x7075 && len >= 5 && b[data] == 1 &&
+    } else if (id == kUnicodePathField && len >= 5 && b[data] == 1 &&
                le32(b, data + 1) == crc32(b.subspan(kCentralHeaderSize, n))) {
-      unicodePath.assign(reinterpret_cast<const char*>(b.data() + data + 5), len - 5);
+      const std::string_view text(reinterpret_cast<const char*>(b.data() + data + 5), len - 5);
+      facts.unicodeDisagree =
+          facts.unicodeDisagree || (facts.unicodeFields > 0 && text != facts.unicodePath) || !host::isValidUtf8(text);
+      facts.unicodePath.assign(text);
+      ++facts.unicodeFields;
+    } else if ((id == kAsiUnixField || id == kPkVmsField) && !asiDone) {
+      asiDone = true;
+      if (id == kAsiUnixField && len >= kAsiModeAt + 2) facts.asiMode = le16(b, data + kAsiModeAt);
     }
     x = data + len;
   }
 }
 
+// Host systems of the "version made by" field (ZIP application note 4.4.2).
+namespace zip_host {
+constexpr std::uint8_t kFat = 0, kVms = 2, kUnix = 3, kAtariSt = 5, kHpfs = 6, kNtfs = 11, kVfat = 14, kBeos = 16,
+                       kAtheos = 30;
+}
+
+constexpr std::uint32_t kFileTypeMask = 0170000, kSymlinkType = 0120000;
+constexpr std::uint32_t kDosReadOnly = 0x01, kDosDirectory = 0x10;
+bool linkMode(std::uint32_t mode) { return (mode & kFileTypeMask) == kSymlinkType; }
+
+// Whether unzip or 7zz (as Debian ships them) writes the member as a
+// symbolic link. Neither does for a name ending in '/', a directory.
+//  unzip: hosts 2 (VMS), 3 (Unix), 5 (Atari ST), 16 (BeOS) and 30 (AtheOS)
+//    by the mode in the upper half of the external attributes, or when that
+//    is 0 by the mode of an ASi Unix field; host 0 (FAT) by the upper half
+//    while its owner bits agree with the DOS attributes (read and write
+//    unless read-only, execute for a directory).
+//  7zz: hosts 0 (FAT), 3 (Unix) and 11 (NTFS) by the upper half; on FAT and
+//    NTFS not with the DOS directory attribute.
+bool toolsMakeLink(std::uint8_t host, std::uint32_t external, const std::string& storedName, const ExtraFacts& facts) {
+  if (!storedName.empty() && storedName.back() == '/') return false;
+  const std::uint32_t upper = external >> 16;
+  switch (host) {
+    case zip_host::kVms:
+    case zip_host::kUnix:
+    case zip_host::kAtariSt:
+    case zip_host::kBeos:
+    case zip_host::kAtheos: return linkMode(upper != 0 ? upper : facts.asiMode.value_or(0));
+    case zip_host::kFat: {
+      const std::uint32_t agreed =
+          0400u | ((external & kDosReadOnly) == 0 ? 0200u : 0u) | ((external & kDosDirectory) != 0 ? 0100u : 0u);
+      return linkMode(upper) && ((upper & 0700u) == agreed || (external & kDosDirectory) == 0);
+    }
+    case zip_host::kNtfs: return linkMode(upper) && (external & kDosDirectory) == 0;
+    default: return false;
+  }
+}
+
 // Fills `mem` (every field) from central header `b`, which holds its name
-// and extra fields (lengths n and m) whole. `unicodePath` is scratch space.
-void readMember(Bytes b, std::size_t n, std::size_t m, Member& mem, std::string& unicodePath) {
+// and extra fields (lengths n and m) whole. `facts` is scratch space.
+void readMember(Bytes b, std::size_t n, std::size_t m, Member& mem, ExtraFacts& facts) {
   const std::uint8_t host = b[5];
   const std::uint16_t flags = le16(b, 8);
+  const std::uint32_t external = le32(b, 38);
   mem.method = methodName(le16(b, 10));
   mem.dosTime = le16(b, 12);
   mem.dosDate = le16(b, 14);
@@ -181,20 +249,24 @@ void readMember(Bytes b, std::size_t n, std::size_t m, Member& mem, std::string&
   mem.encrypted = (flags & 1) != 0;
   mem.zipHost = host;
   mem.storedName.assign(reinterpret_cast<const char*>(b.data() + kCentralHeaderSize), n);
-  unicodePath.clear();
-  readExtraFields(b, n, m, mem, unicodePath);
+  facts.clear();
+  readExtraFields(b, n, m, mem, facts);
 
-  const bool dosHost = host == 0 || host == 6 || host == 11 || host == 14;
-  constexpr std::uint32_t kFileTypeMask = 0170000, kSymlinkType = 0120000;
-  mem.isSymlink = host == 3 && ((le32(b, 38) >> 16) & kFileTypeMask) == kSymlinkType;
+  const bool dosHost =
+      host == zip_host::kFat || host == zip_host::kHpfs || host == zip_host::kNtfs || host == zip_host::kVfat;
+  mem.isSymlink = toolsMakeLink(host, external, mem.storedName, facts);
+  mem.isSpecial = false;
+  // unzip writes the last valid Unicode path field, 7zz the first and only
+  // one that is UTF-8.
+  mem.nameDisputed = facts.unicodeDisagree;
   const NameCharset charset = (flags & 0x0800) != 0 ? NameCharset::kUtf8
                               : dosHost             ? NameCharset::kCp437
                                                     : NameCharset::kUnixOrigin;
   mem.isDirectory = (n > 0 && (mem.storedName.back() == '/' || (dosHost && mem.storedName.back() == '\\'))) ||
-                    (dosHost && (b[38] & 0x10) != 0);
-  mem.unicodePath = !unicodePath.empty() && host::isValidUtf8(unicodePath);
+                    (dosHost && (b[38] & kDosDirectory) != 0);
+  mem.unicodePath = !facts.unicodePath.empty() && host::isValidUtf8(facts.unicodePath);
   if (mem.unicodePath)
-    setDisplayPath(mem, unicodePath);
+    setDisplayPath(mem, facts.unicodePath);
   else
     setShownNames(mem, charset, dosHost);
 }
@@ -228,7 +300,7 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
   const std::uint64_t end = std::max(dir.end, start);
   // One member record serves every header: its texts keep their room.
   Member mem;
-  std::string unicodePath;
+  ExtraFacts facts;
   while (p + kCentralHeaderSize <= end) {
     auto fixed = source.view(p, kCentralHeaderSize);
     if (!fixed) return readFailure(source);
@@ -237,7 +309,7 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
     auto h = source.view(p, kCentralHeaderSize + n + m);
     if (!h) return readFailure(source);
     if (h->size() < kCentralHeaderSize + n + m) break;  // the file ends inside the header
-    readMember(*h, n, m, mem, unicodePath);
+    readMember(*h, n, m, mem, facts);
     putMember(result, sink, mem);
     p += kCentralHeaderSize + n + m + k;
   }

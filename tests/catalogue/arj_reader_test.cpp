@@ -83,4 +83,33 @@ TEST_F(ArjReader, EdgeCases) {
   }
 }
 
+// arj -a1 stores links, FIFOs and devices as UNIX special files and makes
+// them again on extraction: a symbolic link is marked as one, the others
+// as special files; neither is a plain member.
+TEST_F(ArjReader, UnixSpecialFilesAsArjMakesThem) {
+  writeFile(dir.file("plain.txt"), "plain\n");
+  ASSERT_EQ(runIn(dir.path(),
+                  "ln -s plain.txt link && ln plain.txt hard && mkfifo fifo && "
+                  "arj a -a1 a.arj plain.txt link hard fifo >/dev/null"),
+            0);
+  std::filesystem::create_directories(dir.file("x"));
+  runIn(dir.file("x"), "arj x -y ../a.arj >/dev/null");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("x/link")));
+  EXPECT_EQ(std::filesystem::hard_link_count(dir.file("x/hard")), 2u);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.file("x/fifo")));
+  auto c = readPath(dir.file("a.arj"), catalogue::archive_type::kArj, false);
+  ASSERT_EQ(c.catalogue.members.size(), 4u);
+  struct Expected {
+    const char* name;
+    bool symlink, special;
+  };
+  const Expected expected[] = {
+      {"plain.txt", false, false}, {"link", true, false}, {"hard", false, true}, {"fifo", false, true}};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(c.catalogue.members[i].storedName, expected[i].name);
+    EXPECT_EQ(c.catalogue.members[i].isSymlink, expected[i].symlink) << expected[i].name;
+    EXPECT_EQ(c.catalogue.members[i].isSpecial, expected[i].special) << expected[i].name;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "catalogue_test_util.h"
@@ -109,6 +110,51 @@ TEST(LzhReader, WrittenLevelsTwoAndThree) {
     EXPECT_EQ(c.catalogue.members[0].name, "main.txt") << level;
     EXPECT_EQ(c.catalogue.members[1].packedSize, 3u) << level;
     EXPECT_EQ(stamp(c.catalogue.members[1]), "19991231.235958") << level;
+  }
+}
+
+// A second name or directory record that differs from the first: 7zz
+// writes the member under the first, lhasa (and jlha) under the last, and
+// the reader marks its name disputed.
+TEST(LzhReader, NamesThatTwoRecordsDisputeAreMarked) {
+  TempFolder dir;
+  struct Case {
+    FixtureEntry entry;
+    const char* record;  // type and text of the second record
+    bool disputed;
+  };
+  const Case cases[] = {
+      {{"plain.txt", "", "plain"}, "", false},
+      {{"first.txt", "", "two names"}, "\x01second.txt", true},
+      {{"same.txt", "", "one name twice"}, "\x01same.txt", false},
+      {{"f.txt", "one", "two directories"}, "\x02two", true},
+  };
+  std::vector<FixtureEntry> entries;
+  for (const Case& k : cases) {
+    entries.push_back(k.entry);
+    if (*k.record != '\0') entries.back().lzhRecords.push_back(k.record);
+  }
+  writeFile(dir.file("names.lzh"), makeLzh(entries, 2));
+  std::filesystem::create_directories(dir.file("s"));
+  std::filesystem::create_directories(dir.file("l"));
+  runIn(dir.file("s"), "7zz x -y ../names.lzh >/dev/null");
+  runIn(dir.file("l"), "lhasa x ../names.lzh >/dev/null");
+  // Where each tool wrote each member's data.
+  auto written = [&](const std::string& folder) {
+    std::map<std::string, std::string> at;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+      if (e.is_regular_file()) at[readFile(e.path().string())] = std::filesystem::relative(e.path(), folder).string();
+    return at;
+  };
+  const auto sevenZip = written(dir.file("s")), lhasa = written(dir.file("l"));
+  const auto c = readBytes(readFile(dir.file("names.lzh")));
+  ASSERT_EQ(c.members.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string& data = cases[i].entry.data;
+    ASSERT_TRUE(sevenZip.count(data) && lhasa.count(data)) << data;
+    EXPECT_EQ(sevenZip.at(data) != lhasa.at(data), cases[i].disputed) << data;
+    EXPECT_EQ(c.members[i].path, lhasa.at(data)) << data;
+    EXPECT_EQ(c.members[i].nameDisputed, cases[i].disputed) << data;
   }
 }
 

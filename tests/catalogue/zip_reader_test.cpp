@@ -173,6 +173,116 @@ TEST_F(ZipReader, MatchesZipinfoNamesSizesAndDates) {
   }
 }
 
+// The names of the files a tool extracted into `folder`, by their data
+// (each member's data differs), and which of them it made symbolic links.
+struct Extracted {
+  std::map<std::string, std::string> nameOfData;
+  std::map<std::string, bool> isLink;  // by name
+};
+Extracted extractedBy(const std::string& folder) {
+  Extracted out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = std::filesystem::relative(e.path(), folder).string();
+    out.isLink[name] = e.is_symlink();
+    if (e.is_regular_file() && !e.is_symlink()) out.nameOfData[readFile(e.path().string())] = name;
+  }
+  return out;
+}
+
+// Every row's member goes into one archive, which the real unzip and 7zz
+// extract: the reader marks as a link exactly what either writes as one.
+TEST_F(ZipReader, LinksAsUnzipAnd7zzMakeThem) {
+  constexpr std::uint32_t kLink = 0120777u << 16, kOwnerReadWriteLink = 0120644u << 16, kFile = 0100644u << 16;
+  constexpr std::uint32_t kDosArchive = 0x20, kDosDirectory = 0x10;
+  struct Case {
+    const char* name;
+    int host;
+    std::uint32_t attributes;
+    bool asi;  // the mode in an ASi Unix field instead
+    bool unzipLink, sevenZipLink;
+  };
+  const Case cases[] = {
+      {"unix", 3, kLink, false, true, true},
+      {"vms", 2, kLink, false, true, false},
+      {"atari", 5, kLink, false, true, false},
+      {"beos", 16, kLink, false, true, false},
+      {"atheos", 30, kLink, false, true, false},
+      {"fat", 0, kOwnerReadWriteLink | kDosArchive, false, true, true},  // rw- agrees with a writable file
+      {"fat-disagreeing", 0, kLink | kDosArchive, false, false, true},
+      {"fat-directory", 0, kLink | kDosDirectory, false, true, false},  // rwx agrees with a directory
+      {"ntfs", 11, kLink | kDosArchive, false, false, true},
+      {"hpfs", 6, kLink, false, false, false},
+      {"vfat", 14, kLink, false, false, false},
+      {"osx", 19, kLink, false, false, false},
+      {"asi-unix", 3, 0, true, true, false},
+      {"asi-atari", 5, 0, true, true, false},
+      {"asi-fat", 0, 0, true, false, false},
+      {"file", 3, kFile, false, false, false},
+      {"dir/", 3, kLink, false, false, false},  // a name ending in '/' is a directory
+  };
+  std::vector<FixtureEntry> entries;
+  for (const Case& k : cases) {
+    entries.emplace_back(k.name, "", std::string("target-") + k.name);
+    entries.back().zipHost = k.host;
+    entries.back().zipAttributes = k.attributes;
+    if (k.asi) entries.back().zipExtra = zipAsiField(0120777);
+  }
+  writeFile(dir.file("links.zip"), makeZip(entries, 3));
+  std::filesystem::create_directories(dir.file("u"));
+  std::filesystem::create_directories(dir.file("s"));
+  runIn(dir.file("u"), "unzip -q ../links.zip");
+  runIn(dir.file("s"), "7zz x -y ../links.zip >/dev/null");
+  const Extracted unzip = extractedBy(dir.file("u")), sevenZip = extractedBy(dir.file("s"));
+  const auto c = readBytes(readFile(dir.file("links.zip")));
+  ASSERT_EQ(c.members.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    const std::string name = std::string(k.name).substr(0, std::string_view(k.name).find('/'));
+    EXPECT_EQ(unzip.isLink.at(name), k.unzipLink) << k.name;
+    EXPECT_EQ(sevenZip.isLink.at(name), k.sevenZipLink) << k.name;
+    EXPECT_EQ(c.members[i].isSymlink, k.unzipLink || k.sevenZipLink) << k.name;
+    EXPECT_FALSE(c.members[i].isSpecial) << k.name;
+  }
+}
+
+// A member with two Unicode path fields that differ, or one that is not
+// UTF-8: unzip and 7zz write it under different names, and the reader
+// marks its name disputed. The fields are in the central header, where
+// both tools read them.
+TEST_F(ZipReader, NamesUnzipAnd7zzDisputeAreMarked) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> unicodePaths;
+    bool disputed;
+  };
+  const Case cases[] = {
+      {"plain.txt", {}, false},
+      {"one.txt", {"uno.txt"}, false},
+      {"same.txt", {"misma.txt", "misma.txt"}, false},
+      {"two.txt", {"first.txt", "second.txt"}, true},
+      {"bad.txt", {"bad\xfe.txt"}, true},
+  };
+  std::vector<FixtureEntry> entries;
+  for (const Case& k : cases) {
+    entries.emplace_back(k.name, "", std::string("data of ") + k.name);
+    for (const std::string& path : k.unicodePaths) entries.back().zipExtra += zipUnicodePathField(k.name, path);
+  }
+  writeFile(dir.file("names.zip"), makeZip(entries, 3));
+  std::filesystem::create_directories(dir.file("u"));
+  std::filesystem::create_directories(dir.file("s"));
+  runIn(dir.file("u"), "LC_ALL=C.UTF-8 unzip -q ../names.zip");
+  runIn(dir.file("s"), "7zz x -y ../names.zip >/dev/null");
+  const Extracted unzip = extractedBy(dir.file("u")), sevenZip = extractedBy(dir.file("s"));
+  const auto c = readBytes(readFile(dir.file("names.zip")));
+  ASSERT_EQ(c.members.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string data = std::string("data of ") + cases[i].name;
+    ASSERT_TRUE(unzip.nameOfData.count(data) && sevenZip.nameOfData.count(data)) << cases[i].name;
+    EXPECT_EQ(unzip.nameOfData.at(data) != sevenZip.nameOfData.at(data), cases[i].disputed) << cases[i].name;
+    EXPECT_EQ(c.members[i].nameDisputed, cases[i].disputed) << cases[i].name;
+  }
+}
+
 TEST_F(ZipReader, EndRecordBehindTheLargestComment) {
   writeFile(dir.file("x.txt"), "x");
   ASSERT_EQ(runIn(dir.path(), "zip -q -X a.zip x.txt"), 0);

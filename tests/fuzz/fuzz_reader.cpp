@@ -55,7 +55,8 @@ class InputFile {
   int fd_;
 };
 
-// Runs `read` on the input in memory and as a file: both must list the same members.
+// Runs `read` on the input in memory and as a file: both must list the same members,
+// judged alike.
 template <typename Read>
 void readBoth(const std::uint8_t* data, std::size_t size, Read read) {
   catalogue::ByteSource memory(std::span<const std::uint8_t>(data, size));
@@ -68,7 +69,8 @@ void readBoth(const std::uint8_t* data, std::size_t size, Read read) {
   if (a.status != b.status || a.members.size() != b.members.size()) std::abort();
   for (std::size_t i = 0; i < a.members.size(); ++i)
     if (a.members[i].storedName != b.members[i].storedName || a.members[i].method != b.members[i].method ||
-        a.members[i].packedSize != b.members[i].packedSize)
+        a.members[i].packedSize != b.members[i].packedSize || a.members[i].isSymlink != b.members[i].isSymlink ||
+        a.members[i].isSpecial != b.members[i].isSpecial || a.members[i].nameDisputed != b.members[i].nameDisputed)
       std::abort();
 }
 

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   writeFile(work.file("sub/b.txt"), std::string(300, 'b'));
   const std::string tools =
       "zip -q a.zip a.txt sub/b.txt; zip -q -z c.zip a.txt <<< 'comment' ; "
-      "arj a a.arj a.txt sub/b.txt; arj a -je s.exe a.txt; "
+      "arj a a.arj a.txt sub/b.txt; arj a -je s.exe a.txt; ln -s a.txt link; mkfifo fifo; "
+      "arj a -a1 u.arj a.txt link fifo; "
       "jlha a l2.lzh a.txt sub; jlha a1 l1.lzh a.txt sub; jlha a0 l0.lzh a.txt; "
       "arc a x.arc a.txt";
   runIn(work.path(), "bash -c " + std::string("\"") + tools + "\" >/dev/null 2>&1");
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   copy("a.zip", "zip/a.zip");
   copy("c.zip", "zip/c.zip");
   copy("a.arj", "arj/a.arj");
+  copy("u.arj", "arj/u.arj");
   copy("s.exe", "sfx/arj.exe");
   copy("l0.lzh", "lzh/l0.lzh");
   copy("l1.lzh", "lzh/l1.lzh");
@@ -46,6 +48,13 @@ int main(int argc, char** argv) {
             makeZoo({{"a.txt", "/usr/src", "data", d, t, 0}, deleted, {"c.txt", "", "c", d, t, 0}}));
   writeFile(out + "/arc/p.pak",
             makeArc({{"ONE.TXT", "", "1111", d, t, 2}, {"TWO.DOC", "TOOLS\\", "22", d, t, 10}}, "remark"));
+  FixtureEntry link("link", "", "a.txt", d, t), named("two.txt", "", "2", d, t);
+  link.zipAttributes = 0120777u << 16;
+  named.zipExtra = zipUnicodePathField("two.txt", "one") + zipUnicodePathField("two.txt", "two") + zipAsiField(0100644);
+  writeFile(out + "/zip/links.zip", makeZip({link, named}, 5));
+  FixtureEntry twice("a.txt", "x", "xyz", d, t);
+  twice.lzhRecords = {"\x01b.txt", "\x02y"};
+  writeFile(out + "/lzh/twice.lzh", makeLzh({twice}, 2));
   writeFile(out + "/arj/empty.arj", makeEmptyArj());
   writeFile(out + "/lzh/lz5.lzh", makeLzh({{"old.doc", "src/x", "xyz", d, t, 0, "-lz5-"}}, 1));
   writeFile(out + "/lzh/level2.lzh",

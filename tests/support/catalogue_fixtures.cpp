@@ -217,6 +217,7 @@ std::string lzhExtendedLevel(const FixtureEntry& e, int level) {
       if (c == '/') c = static_cast<char>(0xFF);
     records.push_back(std::string(1, '\x02') + dir);
   }
+  records.insert(records.end(), e.lzhRecords.begin(), e.lzhRecords.end());
   std::string ext;
   for (std::size_t i = 0; i < records.size(); ++i) {
     ext += records[i];
@@ -242,7 +243,7 @@ std::string lzhExtendedLevel(const FixtureEntry& e, int level) {
   putLe32(h, static_cast<std::uint32_t>(std::mktime(&tm)));
   h.push_back(0x20);
   h.push_back(static_cast<char>(level));
-  putLe16(h, 0);  // CRC-16 of the data, not checked here
+  putLe16(h, crc16Of(e.data));
   h.push_back('U');
   if (wide) putLe32(h, static_cast<std::uint32_t>(fixed + ext.size()));
   putSize(h, static_cast<std::uint32_t>(records[0].size() + sizeWidth));
@@ -277,7 +278,7 @@ std::string makeLzh(const std::vector<FixtureEntry>& entries, int level) {
     h.push_back(static_cast<char>(level));
     h.push_back(static_cast<char>(e.name.size()));
     h += e.name;
-    putLe16(h, 0);  // CRC-16 of the data, not checked here
+    putLe16(h, crc16Of(e.data));
     if (level == 1) {
       h.push_back('M');
       putLe16(h, static_cast<std::uint16_t>(ext.empty() ? 0 : ext.size() + 2));
@@ -342,21 +343,37 @@ std::string makeEmptyArj() {
   return out;
 }
 
+std::string zipUnicodePathField(std::string_view storedName, std::string_view path) {
+  std::string field;  // version 1, the CRC-32 of the stored name, the path
+  putLe16(field, 0x7075);
+  putLe16(field, static_cast<std::uint16_t>(5 + path.size()));
+  field.push_back(1);
+  putLe32(field, crc32Of(storedName));
+  field += path;
+  return field;
+}
+
+std::string zipAsiField(std::uint16_t mode) {
+  std::string body;  // the mode, the link's length (0), the owner and group
+  putLe16(body, mode);
+  putLe32(body, 0);
+  putLe16(body, 0);
+  putLe16(body, 0);
+  std::string field;
+  putLe16(field, 0x756e);
+  putLe16(field, static_cast<std::uint16_t>(4 + body.size()));
+  putLe32(field, crc32Of(body));
+  return field + body;
+}
+
 std::string makeZip(const std::vector<FixtureEntry>& entries, std::uint8_t host, std::uint16_t flags) {
   std::string out, central;
   for (const FixtureEntry& e : entries) {
     const auto offset = static_cast<std::uint32_t>(out.size());
     const auto size = static_cast<std::uint32_t>(e.data.size());
     const auto nameLength = static_cast<std::uint16_t>(e.name.size());
-    std::string extra;  // version 1, the CRC-32 of the stored name, the path
-    if (!e.unicodePath.empty()) {
-      putLe16(extra, 0x7075);
-      putLe16(extra, static_cast<std::uint16_t>(5 + e.unicodePath.size()));
-      extra.push_back(1);
-      putLe32(extra, crc32Of(e.name));
-      extra += e.unicodePath;
-    }
-    std::string common;  // version needed to extract .. extra field length
+    const std::string extra = e.unicodePath.empty() ? std::string() : zipUnicodePathField(e.name, e.unicodePath);
+    std::string common;  // version needed to extract .. the name's length
     putLe16(common, 10);
     putLe16(common, flags);
     putLe16(common, 0);  // stored
@@ -366,18 +383,22 @@ std::string makeZip(const std::vector<FixtureEntry>& entries, std::uint8_t host,
     putLe32(common, size);
     putLe32(common, size);
     putLe16(common, nameLength);
-    putLe16(common, static_cast<std::uint16_t>(extra.size()));
-    out += std::string("PK\x03\x04", 4) + common + e.name + extra + e.data;
+    out += std::string("PK\x03\x04", 4) + common;
+    putLe16(out, static_cast<std::uint16_t>(extra.size()));
+    out += e.name + extra + e.data;
     central += std::string("PK\x01\x02", 4);
     central.push_back(20);  // made by version 2.0
-    central.push_back(static_cast<char>(host));
+    central.push_back(static_cast<char>(e.zipHost >= 0 ? e.zipHost : host));
     central += common;
-    putLe16(central, 0);                                    // comment length
-    putLe16(central, 0);                                    // disk
-    putLe16(central, 0);                                    // internal attributes
-    putLe32(central, e.name.ends_with('/') ? 0x10 : 0x20);  // DOS attributes: directory or archive
+    putLe16(central, static_cast<std::uint16_t>(extra.size() + e.zipExtra.size()));
+    putLe16(central, 0);  // comment length
+    putLe16(central, 0);  // disk
+    putLe16(central, 0);  // internal attributes
+    // DOS attributes: directory or archive
+    putLe32(central, e.zipAttributes >= 0 ? static_cast<std::uint32_t>(e.zipAttributes)
+                                          : (e.name.ends_with('/') ? 0x10u : 0x20u));
     putLe32(central, offset);
-    central += e.name + extra;
+    central += e.name + extra + e.zipExtra;
   }
   const auto count = static_cast<std::uint16_t>(entries.size());
   const auto start = static_cast<std::uint32_t>(out.size());

@@ -48,6 +48,11 @@ struct FixtureEntry {
   bool deleted = false;     // ZOO
   std::string longName;     // ZOO long name
   std::string unicodePath;  // ZIP: the text of a Unicode path field (0x7075) for `name`, in both headers
+  int zipHost = -1;         // ZIP: the host system of this entry (-1: makeZip's)
+  // ZIP: the external attributes (-1: the DOS directory or archive attribute).
+  std::int64_t zipAttributes = -1;
+  std::string zipExtra;                 // ZIP: more extra fields, in the central header only
+  std::vector<std::string> lzhRecords;  // LZH levels 2, 3: more extended records (type, data) after the name
 };
 
 // An ARC/PAK/SDN archive: headers of 29 bytes, the data, the end header, then
@@ -59,15 +64,20 @@ std::string makeArc(const std::vector<FixtureEntry>& entries, std::string_view r
 std::string makeZoo(const std::vector<FixtureEntry>& entries);
 // An LZH archive of level-0, 1, 2 or 3 headers (directory records in levels
 // 1 to 3; levels 2 and 3 keep the name in a record too, and a Unix time),
-// closed by a zero byte.
+// each with the CRC-16 of its data, closed by a zero byte.
 std::string makeLzh(const std::vector<FixtureEntry>& entries, int level);
 // A ZIP archive of stored members, each with its whole path as `name` and
 // its data, made on `host` (0 FAT, 3 Unix, 6 HPFS, 11 NTFS) with the
 // general-purpose `flags` (bit 11: UTF-8 names): what DOS archivers wrote
 // (zip here writes Unix-host members only, and no Unicode path field), an
-// entry's `unicodePath` in an Info-ZIP Unicode path field. `directory` is
-// not used.
+// entry's `unicodePath` in an Info-ZIP Unicode path field; an entry's own
+// host, attributes and extra fields where it has them. `directory` is not
+// used.
 std::string makeZip(const std::vector<FixtureEntry>& entries, std::uint8_t host, std::uint16_t flags = 0);
+// ZIP extra fields: a Unicode path field (0x7075) giving `path` for the
+// stored name `storedName`; an ASi Unix field (0x756e) with the file `mode`.
+std::string zipUnicodePathField(std::string_view storedName, std::string_view path);
+std::string zipAsiField(std::uint16_t mode);
 // An ARJ archive with a main header and no members.
 std::string makeEmptyArj();
 // A DOS-style program stub of `size` bytes ("MZ" and filler).

@@ -189,6 +189,17 @@ Extracted extractedBy(const std::string& folder) {
   return out;
 }
 
+// The archive `zip` extracted by unzip (in a UTF-8 locale) and by 7zz, each
+// into a folder of its own in `dir`.
+std::pair<Extracted, Extracted> extractedByBoth(const TempFolder& dir, const std::string& zip) {
+  writeFile(dir.file("a.zip"), zip);
+  std::filesystem::create_directories(dir.file("u"));
+  std::filesystem::create_directories(dir.file("s"));
+  runIn(dir.file("u"), "LC_ALL=C.UTF-8 unzip -q ../a.zip");
+  runIn(dir.file("s"), "7zz x -y ../a.zip >/dev/null");
+  return {extractedBy(dir.file("u")), extractedBy(dir.file("s"))};
+}
+
 // Every row's member goes into one archive, which the real unzip and 7zz
 // extract: the reader marks as a link exactly what either writes as one.
 TEST_F(ZipReader, LinksAsUnzipAnd7zzMakeThem) {
@@ -227,13 +238,9 @@ TEST_F(ZipReader, LinksAsUnzipAnd7zzMakeThem) {
     entries.back().zipAttributes = k.attributes;
     if (k.asi) entries.back().zipExtra = zipAsiField(0120777);
   }
-  writeFile(dir.file("links.zip"), makeZip(entries, 3));
-  std::filesystem::create_directories(dir.file("u"));
-  std::filesystem::create_directories(dir.file("s"));
-  runIn(dir.file("u"), "unzip -q ../links.zip");
-  runIn(dir.file("s"), "7zz x -y ../links.zip >/dev/null");
-  const Extracted unzip = extractedBy(dir.file("u")), sevenZip = extractedBy(dir.file("s"));
-  const auto c = readBytes(readFile(dir.file("links.zip")));
+  const std::string zip = makeZip(entries, 3);
+  const auto [unzip, sevenZip] = extractedByBoth(dir, zip);
+  const auto c = readBytes(zip);
   ASSERT_EQ(c.members.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& k = cases[i];
@@ -267,13 +274,9 @@ TEST_F(ZipReader, NamesUnzipAnd7zzDisputeAreMarked) {
     entries.emplace_back(k.name, "", std::string("data of ") + k.name);
     for (const std::string& path : k.unicodePaths) entries.back().zipExtra += zipUnicodePathField(k.name, path);
   }
-  writeFile(dir.file("names.zip"), makeZip(entries, 3));
-  std::filesystem::create_directories(dir.file("u"));
-  std::filesystem::create_directories(dir.file("s"));
-  runIn(dir.file("u"), "LC_ALL=C.UTF-8 unzip -q ../names.zip");
-  runIn(dir.file("s"), "7zz x -y ../names.zip >/dev/null");
-  const Extracted unzip = extractedBy(dir.file("u")), sevenZip = extractedBy(dir.file("s"));
-  const auto c = readBytes(readFile(dir.file("names.zip")));
+  const std::string zip = makeZip(entries, 3);
+  const auto [unzip, sevenZip] = extractedByBoth(dir, zip);
+  const auto c = readBytes(zip);
   ASSERT_EQ(c.members.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const std::string data = std::string("data of ") + cases[i].name;

@@ -28,13 +28,9 @@ int checkArchiveName(const std::string& path, bool acceptProgram) {
     return -1;
   }
   const std::string_view extension = name.substr(dot);  // with its "."
-  const int lastType = acceptProgram ? lists::kExeType : lists::kArchiveTypes - 1;
-  for (int type = 0; type <= lastType; ++type) {
-    const std::string_view known = lists::extension(type);  // empty for a disabled type
-    if (!known.empty() && sameIgnoringCase(known, extension)) return type;
-  }
-  frame::showMessage(kInvalidExtension);
-  return -1;
+  const int type = lists::typeOfExtension(extension, acceptProgram);
+  if (type < 0) frame::showMessage(kInvalidExtension);
+  return type;
 }
 
 void drawOptionLine() {

@@ -1,6 +1,7 @@
 #include "lists/archiver_table.h"
 
 #include "frame/programs.h"
+#include "frame/text.h"
 
 namespace lists {
 
@@ -154,6 +155,15 @@ std::string_view extension(int type) {
 }
 
 bool typeEnabled(int type) { return !extension(type).empty(); }
+
+int typeOfExtension(std::string_view dotted, bool acceptProgram) {
+  const int lastType = acceptProgram ? kExeType : kArchiveTypes - 1;
+  for (int type = 0; type <= lastType; ++type) {
+    const std::string_view known = extension(type);  // empty for a disabled type
+    if (!known.empty() && frame::sameIgnoringCase(known, dotted)) return type;
+  }
+  return -1;
+}
 
 int itemCount(int type, int menu) {
   if (!validType(type) || menu < 0 || menu >= kMenus) return 0;

@@ -52,6 +52,9 @@ std::string_view optionSlot(int type, int slot);
 std::string_view programName(int type);
 std::string_view extension(int type);  // empty for a disabled type
 bool typeEnabled(int type);
+// The enabled type whose extension is `dotted` (".zip", ignoring case); 7
+// for ".exe" only with `acceptProgram`; -1 when none is.
+int typeOfExtension(std::string_view dotted, bool acceptProgram);
 // Non-empty slots 4m .. 4m+3 of the type.
 int itemCount(int type, int menu);
 std::string_view menuTitle(int menu);

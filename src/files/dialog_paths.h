@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "frame/text.h"
-
 namespace files {
 
 // The path the user typed, made absolute: a leading "~" or "~/" expands to
@@ -29,7 +27,8 @@ std::string joinPath(std::string_view directory, std::string_view name);
 // True when `inner` is `outer` or lies below it.
 bool pathContains(std::string_view outer, std::string_view inner);
 
-using frame::sameIgnoringCase;
+// Equal when ASCII letters are folded to one case (extensions: "A.ZIP" is a ZIP archive).
+bool sameIgnoringCase(std::string_view a, std::string_view b);
 
 // The user's home directory ($HOME), empty when unknown.
 std::string homeDirectory();

@@ -18,11 +18,11 @@ namespace {
 
 std::string dataDir;
 
-frame::ArchiveType typeOf(const std::string& path) {
+int typeOf(const std::string& path) {
   const std::string ext = std::filesystem::path(path).extension().string();
-  if (ext == ".lzh") return frame::ArchiveType::kLzh;
-  if (ext == ".arj") return frame::ArchiveType::kArj;
-  return frame::ArchiveType::kZip;
+  if (ext == ".lzh") return catalogue::archive_type::kLzh;
+  if (ext == ".arj") return catalogue::archive_type::kArj;
+  return catalogue::archive_type::kZip;
 }
 
 int loadOnce(const std::string& path) {

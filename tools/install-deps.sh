@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages QUELBY needs to build, test and run, when they are missing.
-# Usage: tools/install-deps.sh [run|test]   (test adds the test and benchmark tools)
+# Installs the Debian packages QUELBY needs, when they are missing.
+# Usage: tools/install-deps.sh [run|test]
+#   run:  what building and running the program needs: the compiler and
+#         cmake, and the archivers it runs
+#   test: that and the test and benchmark tools (GoogleTest, Google
+#         Benchmark, clang for the fuzzers, tmux for the journeys, the peer
+#         listers, the packaging and manual page tools)
 set -euo pipefail
 mode=${1:-test}
-pkgs=(g++ cmake make zip unzip arj arc nomarch lhasa jlha-utils unar 7zip libarchive-tools)
+pkgs=(g++ cmake make zip unzip arj arc lhasa jlha-utils unar 7zip)
 if [ "$mode" = test ]; then
-  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux hyperfine)
+  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux hyperfine
+    libarchive-tools nomarch dpkg-dev groff-base man-db)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

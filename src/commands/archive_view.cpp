@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "catalogue/catalogue_reader.h"
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
 #include "commands/archive_commands.h"
@@ -26,6 +27,8 @@
 namespace commands {
 
 namespace {
+
+namespace at = catalogue::archive_type;
 
 std::string_view fileName(std::string_view path) { return lastComponent(path, false); }
 
@@ -51,10 +54,12 @@ bool archiveReadable(const std::string& archive) {
   return false;
 }
 
-// Where the tool put the member extracted with its path into `folder`: the
-// tools of the ARC family write a member without its directories.
-std::string extractedCopy(const std::string& folder, const std::string& storedName, ArchiveType type) {
-  if (frame::isArcFamily(type)) return files::joinPath(folder, lastComponent(storedName, true));
+// Types whose tools write a member without its directories.
+bool extractedFlat(int type) { return type == at::kArc || type == at::kSdn || type == at::kPak; }
+
+// Where the tool put the member extracted with its path into `folder`.
+std::string extractedCopy(const std::string& folder, const std::string& storedName, int type) {
+  if (extractedFlat(type)) return files::joinPath(folder, lastComponent(storedName, true));
   const std::string slashedPath = files::joinPath(folder, slashed(storedName));
   if (regularFileStat(slashedPath)) return slashedPath;
   const std::string asStored = files::joinPath(folder, storedName);
@@ -86,7 +91,7 @@ void removeFolder(const std::string& folder) {
 
 }  // namespace
 
-void listArchive(Item item) {
+void listArchive(int item) {
   const frame::ShellState& st = frame::state;
   if (!archiveReadable(st.archiveName)) return;
   const std::string workFile = frame::workFilePath();
@@ -117,9 +122,9 @@ int viewArchivedFile() {
   }
 
   // The member alone, with its path: the fresh folder holds nothing to overwrite.
-  CommandRequest extract = baseRequest(Item::kExtractOverwrite);
+  CommandRequest extract = baseRequest(0, 1);
   extract.withPaths = true;
-  extract.selectionMode = SelectionMode::kHighlighted;
+  extract.selectionMode = selection::kHighlighted;
   extract.members = {member};
   extract.directory = folder;
   std::string shown = lists::shownName(member), written = member;
@@ -143,7 +148,7 @@ int viewArchivedFile() {
   }
 
   // No tool here writes PAK or ZOO: an edit could not be put back.
-  const bool writable = st.archiveType != ArchiveType::kPak && st.archiveType != ArchiveType::kZoo;
+  const bool writable = st.archiveType != at::kPak && st.archiveType != at::kZoo;
   st.drawPage = 0;
   const int result = viewer::viewFile(shown + " from " + std::string(fileName(st.archiveName)), copy,
                                       writable ? viewer::EditorHandOff::Allowed : viewer::EditorHandOff::NoWayBack);
@@ -154,9 +159,9 @@ int viewArchivedFile() {
                 after->st_size != before->st_size || after->st_ino != before->st_ino);
   const std::string back = changed && writable && written != member ? movedToStoredName(folder, copy, member) : copy;
   if (changed && writable && !back.empty()) {
-    CommandRequest add = baseRequest(Item::kAddOverwrite);
+    CommandRequest add = baseRequest(1, 0);
     add.withPaths = true;
-    add.selectionMode = SelectionMode::kHighlighted;
+    add.selectionMode = selection::kHighlighted;
     add.directory = folder;
     add.files = {{back.substr(files::joinPath(folder, "").size()), back, static_cast<std::uint64_t>(after->st_size),
                   static_cast<std::int64_t>(after->st_mtime)}};

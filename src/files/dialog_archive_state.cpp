@@ -15,7 +15,7 @@ namespace files {
 
 std::string archiveDir;
 
-std::optional<frame::ArchiveType> checkArchiveName(const std::string& path, bool acceptProgram) {
+int checkArchiveName(const std::string& path, bool acceptProgram) {
   const std::size_t slash = path.find_last_of('/');
   const std::string_view name =
       slash == std::string::npos ? std::string_view() : std::string_view(path).substr(slash + 1);
@@ -25,18 +25,12 @@ std::optional<frame::ArchiveType> checkArchiveName(const std::string& path, bool
   const std::size_t dot = name.rfind('.');
   if (name.empty() || isDirectory || dot == std::string_view::npos || dot == 0) {
     frame::showMessage(kInvalidEntry);
-    return std::nullopt;
+    return -1;
   }
   const std::string_view extension = name.substr(dot);  // with its "."
-  auto known = [extension](frame::ArchiveType type) {
-    const std::string_view ending = lists::extension(type);  // empty for a disabled type
-    return !ending.empty() && sameIgnoringCase(ending, extension);
-  };
-  for (const frame::ArchiveType type : frame::kArchiveTypes)
-    if (known(type)) return type;
-  if (acceptProgram && known(frame::ArchiveType::kExe)) return frame::ArchiveType::kExe;
-  frame::showMessage(kInvalidExtension);
-  return std::nullopt;
+  const int type = lists::typeOfExtension(extension, acceptProgram);
+  if (type < 0) frame::showMessage(kInvalidExtension);
+  return type;
 }
 
 void drawOptionLine() {

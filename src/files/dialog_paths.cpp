@@ -55,14 +55,6 @@ bool pathContains(std::string_view outer, std::string_view inner) {
   return inner.size() == outer.size() || inner[outer.size()] == '/';
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 std::string homeDirectory() {
   const char* home = std::getenv("HOME");
   return home != nullptr ? std::string(home) : std::string();

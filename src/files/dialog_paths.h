@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "frame/text.h"
+
 namespace files {
 
 // The path the user typed, made absolute: a leading "~" or "~/" expands to
@@ -27,8 +29,7 @@ std::string joinPath(std::string_view directory, std::string_view name);
 // True when `inner` is `outer` or lies below it.
 bool pathContains(std::string_view outer, std::string_view inner);
 
-// Equal when ASCII letters are folded to one case (extensions: "A.ZIP" is a ZIP archive).
-bool sameIgnoringCase(std::string_view a, std::string_view b);
+using frame::sameIgnoringCase;
 
 // The user's home directory ($HOME), empty when unknown.
 std::string homeDirectory();

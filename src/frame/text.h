@@ -16,5 +16,7 @@ std::string cp437ToUtf8(std::string_view cp437);
 std::u32string utf8ToUnicode(std::string_view utf8);  // invalid bytes become U+FFFD
 std::string unicodeToUtf8(std::u32string_view text);
 bool isValidUtf8(std::string_view s);
+// Equal when ASCII letters are folded to one case (extensions: "A.ZIP" is a ZIP archive).
+bool sameIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace frame

@@ -260,8 +260,7 @@ bool act(BrowseState& s, int key) {
     case scan::kLeft:
     case scan::kRight:
       if (s.isMenu()) {
-        const int menus = static_cast<int>(frame::kMenus.size());
-        st.currentWindow = key == scan::kLeft ? (w + menus - 1) % menus : (w + 1) % menus;
+        st.currentWindow = key == scan::kLeft ? (w + kMenus - 1) % kMenus : (w + 1) % kMenus;
       } else if (s.isPanel()) {
         writeBack(s);
         const int other = w == kDirectoryPanel ? kArchivePanel : kDirectoryPanel;
@@ -319,7 +318,7 @@ void browse(BrowseState& s) {
     if (s.isPanel()) drawPathLine(w);
     if (s.isMenu() && s.bar - 1 != shownItem) {
       shownItem = s.bar - 1;
-      drawMenuDescription(frame::itemAt(frame::window::menuIn(w), shownItem));
+      drawMenuDescription(w, shownItem);
     }
     s.drawThumb();
     frame::showMouse();
@@ -333,14 +332,14 @@ void browse(BrowseState& s) {
       if (st.lastKey == host::kAltEvent || s.requestedField != kNoField) return;
       wait.heldClick = st.lastKey;  // a held button repeats the key it stands for
     } else if (st.lastKey == host::kAltEvent) {
-      st.currentWindow = s.isMenu() ? st.focusedPanel : frame::window::ofMenu(frame::Menu::kExtract);
+      st.currentWindow = s.isMenu() ? st.focusedPanel : frame::window::kExtractMenu;
       return;
     } else {
       st.lastKey /= 256;
       // Esc alone in a panel stands for the Alt key, which many terminals do not report.
       if (s.isPanel() && st.lastKey == scan::kEsc) {
         st.lastKey = host::kAltEvent;
-        st.currentWindow = frame::window::ofMenu(frame::Menu::kExtract);
+        st.currentWindow = frame::window::kExtractMenu;
         return;
       }
     }

@@ -1,14 +1,13 @@
 #pragma once
-// The menu bar's pull-down menus.
-#include "frame/menu_items.h"
+// The menu bar's pull-down menus 0..8.
 
 namespace shell {
 
-// Runs menu `menu`: title highlighted, the items of the current archive
-// type in a shadowed box, descriptions on row 24. The item chosen with Enter
-// runs (commands::runMenuCommand) while the menu still shows; on return the
-// area under the menu, the title and the key-help line are as before, and
-// currentWindow says where to go next (another menu or a panel).
-void runMenuBar(frame::Menu menu);
+// Runs menu `menu` (0..8): title highlighted, the items of the current
+// archive type in a shadowed box, descriptions on row 24. Enter hands
+// (menu, item) to commands::runMenuCommand; on return the area under the
+// menu, the title and the key-help line are as before, and currentWindow
+// says where to go next (another menu or a panel).
+void runMenuBar(int menu);
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +10,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/archive_panel.h"
+#include "catalogue/catalogue_listing.h"
+#include "files/archive_dialog.h"
 #include "frame/dialogs.h"
 #include "frame/errors.h"
 #include "frame/input.h"
@@ -22,22 +26,35 @@
 #include "lists/archiver_table.h"
 #include "files/directory_panel.h"
 #include "shell/main_loop.h"
+#include "shell/main_screen.h"
+#include "shell/start_arguments.h"
 #include "viewer/viewer.h"
 
 namespace shell {
 
 namespace {
 
-constexpr std::string_view kHelp =
-    "Usage: quelby\n"
-    "A full-screen archive shell for the terminal: the files of the current\n"
-    "directory and the members of an archive side by side, with menus that\n"
-    "extract, add, move, delete and list through the installed archivers,\n"
-    "file commands, a file search, a shell key (F9) and a file viewer.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
 constexpr std::string_view kVersion = "quelby 2.9\n";
+// Exit statuses of the command line: a refused start, a wrong argument.
+constexpr int kFailure = 1, kUsageError = 2;
+
+void writeOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// --list: the listing on standard output, or one line on standard error.
+int listArchive(const Arguments& args) {
+  const catalogue::Listing listing = catalogue::listArchive(
+      args.operand, args.json ? catalogue::ListingFormat::kJson : catalogue::ListingFormat::kLines);
+  if (!listing.ok) {
+    std::fprintf(stderr, "quelby: %s\n", listing.error.c_str());
+    return kFailure;
+  }
+  writeOut(listing.text);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "quelby: standard output: %s\n", std::strerror(errno));
+    return kFailure;
+  }
+  return 0;
+}
 
 // The host the program runs on, alive until the process ends.
 std::unique_ptr<host::Host> runningHost;
@@ -91,6 +108,16 @@ std::string workFileName(const std::string& folder) {
   return "@" + folder + "/" + digits;
 }
 
+// An archive named on the command line, tried as the archive dialog tries
+// a name: its messages over the main screen; the panel shows it when it
+// is taken.
+void selectStartArchive(const StartPlace& place) {
+  drawMainScreen();
+  files::archiveDir = place.directory;
+  const int type = files::checkArchiveName(place.archive, true);
+  if (type >= 0 && catalogue::loadArchivePanel(place.archive, type, true) == 0) frame::state.archiveName = place.archive;
+}
+
 }  // namespace
 
 void drawBanner() {
@@ -112,30 +139,41 @@ void drawBanner() {
 }
 
 int runProgram(int argc, char** argv, host::HostFactory makeHost) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
-      return 0;
-    }
+  const Arguments args = parseArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  switch (args.request) {
+    case Request::kHelp: writeOut(kHelpText); return 0;
+    case Request::kVersion: writeOut(kVersion); return 0;
+    case Request::kUsageError:
+      std::fprintf(stderr, "quelby: %s\n%s", args.usageProblem.c_str(), kUsageText);
+      return kUsageError;
+    case Request::kList: return listArchive(args);
+    case Request::kRun: break;
   }
 
-  // Refused starts change nothing: they are found before the terminal is taken.
-  const std::optional<std::string> cwd = currentDirectory();
+  // Refused starts leave the screen as it was: they are found before the
+  // terminal is taken.
+  std::optional<std::string> cwd = currentDirectory();
+  StartPlace place;
+  if (cwd && !args.operand.empty()) {
+    std::string problem;
+    const std::optional<StartPlace> entered = enterStartPlace(args.operand, *cwd, problem);
+    if (!entered) {
+      std::fprintf(stderr, "quelby: %s\n", problem.c_str());
+      return kFailure;
+    }
+    place = *entered;
+    cwd = currentDirectory();
+  }
   if (!cwd) {
     std::fprintf(stderr, "quelby: cannot read the current directory: %s\n", std::strerror(errno));
-    return 1;
+    return kFailure;
   }
   std::string error;
   std::unique_ptr<host::Host> made = makeHost ? makeHost(error) : nullptr;
   if (!made) {
     if (error.empty()) error = "quelby: a full-screen terminal is needed";
     std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
+    return kFailure;
   }
   runningHost = std::move(made);
   frame::attachHost(*runningHost);
@@ -172,6 +210,7 @@ int runProgram(int argc, char** argv, host::HostFactory makeHost) {
   frame::waitAnyKeyOrClick();
   frame::state.drawPage = 1;
   frame::showPage(1);
+  if (!place.archive.empty()) selectStartArchive(place);
   runMainLoop();
 }
 

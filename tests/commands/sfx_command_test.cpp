@@ -22,8 +22,7 @@ using testing_support::readFile;
 using testing_support::runIn;
 using testing_support::writeFile;
 
-using frame::ArchiveType;
-constexpr ArchiveType kZip = ArchiveType::kZip, kArj = ArchiveType::kArj, kExe = ArchiveType::kExe;
+constexpr int kZip = 0, kArj = 6, kExe = 7;
 constexpr const char* kArchiveTitle = " Enter archive to Convert : ";
 constexpr const char* kDirectoryTitle = " Enter directory to put SFX file : ";
 
@@ -46,7 +45,7 @@ class SfxTest : public commands_test::CommandSession {
     folder.makeFolder("run");
   }
   // An archive of the two files made by the real tool, selected.
-  std::string makeArchive(ArchiveType type) {
+  std::string makeArchive(int type) {
     const std::string archive = folder.file(type == kZip ? "pack.zip" : "pack.arj");
     const std::string command = type == kZip ? "zip -q -r '" + archive + "' readme.txt 'sub dir'"
                                              : "arj a -r -y '" + archive + "' readme.txt 'sub dir/*' >/dev/null";

@@ -72,7 +72,9 @@ wait_for "$work/one/two/$needle"
 # On with the walk over the rest of the file system, and Esc while it runs
 # (a small file system may already be through it: then Esc at " Not found ").
 keys Enter
-wait_for "Searching ..."
+# The walk may end between two looks at the screen: either text shows it went on.
+search_went_on() { shows "Searching ..." || shows "Not found : Enter=Again  Esc=Cancel"; }
+poll "the search did not go on after Enter" search_went_on
 keys Escape
 wait_gone "Found : Enter=Next"
 if shows "Not found : Enter=Again  Esc=Cancel"; then keys Escape; fi

@@ -65,6 +65,15 @@ wait_for() {
 # The read calls the program has made so far (empty where /proc does not say).
 reads_made() { sed -n 's/^syscr: //p' "/proc/$(cat "$J/pid" 2>/dev/null)/io" 2>/dev/null; }
 
+# Holds while the program is blocked in poll, waiting for input (always
+# where /proc does not say).
+waits_for_input() {
+  local call
+  read -r call _ 2>/dev/null <"/proc/$(cat "$J/pid" 2>/dev/null)/syscall" || return 0
+  case $call in 7 | 271) return 0 ;; esac
+  return 1
+}
+
 wait_exit() {
   local i
   for ((i = 0; i < 100; i++)); do
@@ -201,8 +210,8 @@ journey_small_terminal() {
   wait_for "80 x 24" || { fail "no size notice at 80 x 23"; return; }
   screen | grep -qF "QUELBY 2.9" && { fail "the screen was drawn over the notice"; return; }
   # A key typed at the notice acts on nothing: the banner still waits afterwards.
-  # The resize comes once the program has read the key (on a loaded machine
-  # both could otherwise wait unread together).
+  # The resize comes once the program has read the key and waits again (on
+  # a loaded machine both could otherwise wait unread together).
   local before i
   before=$(reads_made)
   tmx send-keys x
@@ -210,7 +219,11 @@ journey_small_terminal() {
     [ -z "$before" ] || [ "$(reads_made)" != "$before" ] && break
     sleep 0.1
   done
-  sleep 0.3
+  # Done with the key once it waits again.
+  for ((i = 0; i < 100; i++)); do
+    waits_for_input && break
+    sleep 0.1
+  done
   tmx resize-window -x 80 -y 24
   wait_for "Compression - Decompression Shell" || { fail "no banner after resizing to 80 x 24 (a key at the notice acted)"; return; }
   screen | grep -qF "80 x 24" && { fail "the notice stayed"; return; }

@@ -64,7 +64,7 @@ wait_line() { poll "line $1 never showed: $2" line_shows "$1" "$2"; }
 # read that one. The program's state comes from /proc: blocked in poll with
 # no read since the sample before is waiting for a key; blocked in wait4 or
 # stopped, a child or the shell has the terminal and the key is theirs.
-# Where /proc tells nothing, keys go as before, a quarter second apart.
+# Where /proc tells nothing, keys go a quarter second apart.
 
 # Sets $jl_pid to the process running ${program:-$bin} among the pane's
 # processes (empty when there is none), keeping it for the next call.
@@ -145,27 +145,37 @@ send_key() {
   jl_before=$jl_reads
   jl_waited=$jl_call
   tm send-keys -t "${sess:-journey}" "$1"
-  if [ "$jl_waited" = poll ]; then poll "the program did not read the key $1" program_took; fi
-  sleep 0.25
+  case $jl_waited in
+    poll) poll "the program did not read the key $1" program_took ;;
+    unknown) sleep 0.25 ;;
+  esac
+  # A lone Esc is told from the start of a key's sequence only by the quiet
+  # after it (50 ms in the decoder): the next key waits until that has passed.
+  if [ "$1" = Escape ]; then sleep 0.1; fi
 }
 
 keys() {
   for k in "$@"; do send_key "$k"; done
 }
 
-# Text typed into a line editor, one character at a time: the first once
-# the editor waits (a key typed before it opened is dropped), the rest
-# kept by the editor as they come.
+# Text typed into a line editor, one character at a time, each once the
+# editor waits and read before the next goes (a key typed before the editor
+# opened would be dropped); done once the editor waits again.
 type_text() {
   text=$1
-  settle
   while [ -n "$text" ]; do
     rest=${text#?}
+    settle
+    jl_before=$jl_reads
+    jl_waited=$jl_call
     tm send-keys -t "${sess:-journey}" -l -- "${text%"$rest"}"
+    case $jl_waited in
+      poll) poll "the program did not read the text $1" program_took ;;
+      unknown) sleep 0.05 ;;
+    esac
     text=$rest
-    sleep 0.05
   done
-  sleep 0.2
+  settle
 }
 
 # $1 in single quotes for the pane's shell.

@@ -92,6 +92,17 @@ class ShutDownSignals : public host_test::ChildOnPty {
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
   }
 
+  // The process waits in the open of a FIFO for a writer: the kernel's
+  // wait for the other end, or (where wchan is hidden) blocked in openat.
+  static bool blockedInFifoOpen(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::string wchan, call;
+    std::ifstream(proc + "/wchan") >> wchan;
+    std::ifstream(proc + "/syscall") >> call;
+    constexpr const char* kOpenAt = "257";  // x86_64
+    return wchan == "wait_for_partner" || ((wchan.empty() || wchan == "0") && call == kOpenAt);
+  }
+
   static pid_t readPid(const std::string& path) {
     pid_t pid = 0;
     std::ifstream(path) >> pid;
@@ -122,7 +133,7 @@ TEST_F(ShutDownSignals, EndTheProgramWhileACallBlocks) {
     termios before{};
     ASSERT_EQ(::tcgetattr(observer, &before), 0);
     startProgram([&fifo] { [[maybe_unused]] const int fd = ::open(fifo.c_str(), O_RDONLY); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // well inside the open by now
+    ASSERT_TRUE(eventually([this] { return blockedInFifoOpen(child); })) << "the open never blocked";
     const int status = signalAndWait(sig);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "host/ansi/capabilities.h"
@@ -65,6 +68,17 @@ class PtyTerminal : public ::testing::Test {
   }
   void type(const std::string& bytes) {
     ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Types `bytes` and waits (at most two seconds) until all of them wait
+  // unread on the program's side.
+  void typeAndWait(const std::string& bytes) {
+    type(bytes);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int queued = 0;
+    while (::ioctl(tty.fd(), FIONREAD, &queued) == 0 && queued < static_cast<int>(bytes.size()) &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(queued, static_cast<int>(bytes.size())) << "the typed bytes never arrived";
   }
   bool slaveIsCanonical() {
     termios t{};
@@ -144,23 +158,23 @@ TEST_F(PtyTerminal, LoneEscapeAfterTheWait) {
 TEST_F(PtyTerminal, AZeroWaitReadsWhatTheTerminalSent) {
   start();
   output();
-  type("x");
-  ::usleep(20000);
+  typeAndWait("x");
   EXPECT_EQ(terminal->waitEvent(0), host::charEvent('x'));
   EXPECT_FALSE(terminal->waitEvent(0));
   // A lone Esc is told from the start of a sequence by the quiet after it,
-  // also by polls that never wait.
-  type("\x1b");
-  ::usleep(20000);
+  // also by polls that never wait: not at once, but once the quiet has lasted.
+  typeAndWait("\x1b");
   EXPECT_FALSE(terminal->waitEvent(0));
-  ::usleep(100000);
-  EXPECT_EQ(terminal->waitEvent(0), host::keyEvent(Key::Esc));
+  std::optional<Event> later;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!(later = terminal->waitEvent(0)) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(later, host::keyEvent(Key::Esc));
 }
 
 TEST_F(PtyTerminal, FlushDropsTypeAheadButNotReleasesOrInterrupts) {
   start();
-  type("abc\x1b[A\x1b[<0;1;1m\x03z");
-  ::usleep(20000);
+  typeAndWait("abc\x1b[A\x1b[<0;1;1m\x03z");
   terminal->flushInput();
   const auto release = terminal->waitEvent(0);
   ASSERT_TRUE(release);
@@ -175,8 +189,7 @@ TEST_F(PtyTerminal, FlushKeepsKeysThatCameWithTheDeliveredOne) {
   start();
   type("\x1b[B\x1b[B\x1b[B");  // one burst, as a fast typist or a slow link sends it
   EXPECT_EQ(terminal->waitEvent(1000), host::keyEvent(Key::Down));
-  type("x");  // typed while the program was busy
-  ::usleep(20000);
+  typeAndWait("x");  // typed while the program was busy
   terminal->flushInput();
   EXPECT_EQ(terminal->waitEvent(0), host::keyEvent(Key::Down));
   EXPECT_EQ(terminal->waitEvent(0), host::keyEvent(Key::Down));

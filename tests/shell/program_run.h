@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "frame/shell_state.h"
 #include "host/fake/fake_host.h"
@@ -16,25 +19,32 @@ inline std::unique_ptr<host::fake::FakeHost> nextHost;
 inline std::unique_ptr<host::Host> fakeFactory(std::string&) { return std::move(nextHost); }
 
 // Runs the program on a fresh fake host scripted by `script`; the status it
-// ended with, or -1 when it was still waiting when the script ran out.
+// ended or returned with, or -1 when it was still waiting when the script
+// ran out.
 struct ProgramRun {
   testing_support::FakeSession session;  // resets the frame's records
   host::fake::FakeHost* host = nullptr;
   int status = -2;
+  std::string errors;  // what the run wrote on standard error
+  // `args` follow the program's name.
   template <typename Script>
-  explicit ProgramRun(Script script) {
+  explicit ProgramRun(Script script, std::vector<std::string> args = {}) {
     nextHost = std::make_unique<host::fake::FakeHost>();
     host = nextHost.get();
     script(host->term());
-    char name[] = "quelby";
-    char* argv[] = {name, nullptr};
+    args.insert(args.begin(), "quelby");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStderr();
     try {
-      shell::runProgram(1, argv, fakeFactory);
+      status = shell::runProgram(static_cast<int>(args.size()), argv.data(), fakeFactory);
     } catch (const host::fake::Exited& e) {
       status = e.status;
     } catch (const host::fake::ScriptEnded&) {
       status = -1;
     }
+    errors = testing::internal::GetCapturedStderr();
     if (!frame::state.privateDir.empty()) std::filesystem::remove_all(frame::state.privateDir);
   }
 };

@@ -185,7 +185,7 @@ TEST(StartUp, HelpVersionAndRefusedStarts) {
     const char* output;
   };
   const Case cases[] = {
-      {"--help", nullptr, 0, "Usage: quelby\n"},
+      {"--help", nullptr, 0, "Usage: quelby [DIRECTORY | ARCHIVE]\n"},
       {"--version", nullptr, 0, "quelby 2.9\n"},
       {nullptr, refusingFactory, 1, ""},
       {nullptr, nullptr, 1, ""},

@@ -18,11 +18,11 @@ namespace {
 
 std::string dataDir;
 
-int typeOf(const std::string& path) {
+frame::ArchiveType typeOf(const std::string& path) {
   const std::string ext = std::filesystem::path(path).extension().string();
-  if (ext == ".lzh") return catalogue::archive_type::kLzh;
-  if (ext == ".arj") return catalogue::archive_type::kArj;
-  return catalogue::archive_type::kZip;
+  if (ext == ".lzh") return frame::ArchiveType::kLzh;
+  if (ext == ".arj") return frame::ArchiveType::kArj;
+  return frame::ArchiveType::kZip;
 }
 
 int loadOnce(const std::string& path) {

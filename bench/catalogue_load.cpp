@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[argc - 1];
   const std::string_view ext = std::string_view(path).substr(path.size() >= 4 ? path.size() - 4 : 0);
-  int type = catalogue::archive_type::kZip;
-  if (ext == ".lzh") type = catalogue::archive_type::kLzh;
-  if (ext == ".arj") type = catalogue::archive_type::kArj;
+  frame::ArchiveType type = frame::ArchiveType::kZip;
+  if (ext == ".lzh") type = frame::ArchiveType::kLzh;
+  if (ext == ".arj") type = frame::ArchiveType::kArj;
   frame::state.archiveName = path;
   if (catalogue::loadArchivePanel(path, type, false) != 0) return 1;
   if (peak)

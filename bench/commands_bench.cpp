@@ -161,14 +161,14 @@ int main(int argc, char** argv) {
     frame::state.currentDir = src;
     files::loadDirectoryPanel(true);
     frame::state.archiveName = own;
-    catalogue::loadArchivePanel(own, catalogue::archive_type::kZip, false);
+    catalogue::loadArchivePanel(own, frame::ArchiveType::kZip, false);
     tagAll(lists::directoryList, false);
-    commands::selectionMode = commands::selection::kTagged;
+    commands::preselect(commands::SelectionMode::kTagged);
     frame::state.focusedPanel = frame::window::kDirectoryPanel;
     benchHost.term().key(host::Key::Enter);  // the selection dialog
     benchHost.term().key(host::Key::Enter);  // the pause after the run
     start = std::chrono::steady_clock::now();
-    commands::runArchiveCommand(lists::menu::kAdd, 0);
+    commands::runArchiveCommand(frame::Item::kAddOverwrite);
     ownAdd.push_back(seconds(start));
     if (lists::archiveList.count() != kFiles) {
       std::fprintf(stderr, "the program's Add stored %d members\n", lists::archiveList.count());
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     bareExtract.push_back(seconds(start));
 
     frame::state.archiveName = full;
-    catalogue::loadArchivePanel(full, catalogue::archive_type::kZip, false);
+    catalogue::loadArchivePanel(full, frame::ArchiveType::kZip, false);
     tagAll(lists::archiveList, true);
     frame::state.focusedPanel = frame::window::kArchivePanel;
     frame::state.drawPage = 1;
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     benchHost.term().key(host::Key::Enter);
     benchHost.term().key(host::Key::Enter);  // the pause
     start = std::chrono::steady_clock::now();
-    commands::runArchiveCommand(lists::menu::kExtract, 1);
+    commands::runArchiveCommand(frame::Item::kExtractOverwrite);
     ownExtract.push_back(seconds(start));
     std::size_t extracted = 0;
     for (const auto& e : fs::directory_iterator(ownOut)) extracted += e.is_regular_file() ? 1 : 0;

@@ -26,19 +26,15 @@ namespace {
 constexpr int kPanel = frame::window::kArchivePanel;
 constexpr std::size_t kCapacityStep = 409;  // the original allocation step; growth doubles past it
 
-bool isArcFamily(int type) {
-  return type == archive_type::kArc || type == archive_type::kPak || type == archive_type::kSdn;
-}
-
 // Which option switches the archive selection dialog offers for a type:
 // -1 hides a switch; a hidden switch shown again starts off.
-void setSwitchAvailability(int type) {
+void setSwitchAvailability(ArchiveType type) {
   frame::ShellState& s = frame::state;
   // No Linux archiver has an authenticity stamp.
   s.optAuthenticity = -1;
   // LZH and ZOO have no passwords; the ARC family's tool takes one only on
   // its command line, where any local user could read it.
-  if (type == archive_type::kLzh || type == archive_type::kZoo || isArcFamily(type)) {
+  if (type == ArchiveType::kLzh || type == ArchiveType::kZoo || frame::isArcFamily(type)) {
     s.optPassword = -1;
   } else if (s.optPassword == -1) {
     s.optPassword = 0;
@@ -115,18 +111,18 @@ class EntrySink : public MemberSink {
 
 }  // namespace
 
-int readCatalogue(ByteSource& source, int type, bool selfExtracting, lists::FileList& list) {
+int readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lists::FileList& list) {
   list.entries.clear();
   list.texts.clear();
   list.lengthTotal = 0;
   EntrySink sink(list);
   TypedCatalogue read = readCatalogueFrom(
       source, type, selfExtracting, [](int errorNumber) { frame::showSystemError(errorNumber); }, &sink);
-  if (read.type < 0) {
+  if (!read.type) {
     sink.drop();
     return -1;
   }
-  frame::state.archiveType = read.type;
+  frame::state.archiveType = *read.type;
   return list.count();
 }
 
@@ -144,7 +140,7 @@ struct Found {
 // archive (or, for a self-extracting program, a message), a directory is
 // unrecognised. Nullopt when the user has been told of a failure that
 // refuses the name.
-std::optional<Found> findMembers(const std::string& name, int type, bool selfExtracting, bool interactive) {
+std::optional<Found> findMembers(const std::string& name, ArchiveType type, bool selfExtracting, bool interactive) {
   Found found;
   if (name.empty()) return found;
   struct stat st {};
@@ -193,7 +189,7 @@ void showFound(lists::FileList& list, Found&& found) {
 
 }  // namespace
 
-int loadArchivePanel(const std::string& name, int type, bool interactive) {
+int loadArchivePanel(const std::string& name, ArchiveType type, bool interactive) {
   lists::FileList& list = lists::archiveList;
   const bool selfExtracting = isSelfExtractingName(name);
   lists::PanelReload reload(kPanel, !interactive);
@@ -212,7 +208,7 @@ int loadArchivePanel(const std::string& name, int type, bool interactive) {
   showFound(list, std::move(*found));
 
   // A self-extracting program takes the type its catalogue was read as.
-  const int effectiveType = type == archive_type::kExe ? frame::state.archiveType : type;
+  const ArchiveType effectiveType = type == ArchiveType::kExe ? frame::state.archiveType : type;
   setSwitchAvailability(effectiveType);
   lists::setListTexts(effectiveType);
   reload.settle();

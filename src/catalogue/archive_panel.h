@@ -9,20 +9,23 @@
 
 #include "catalogue/byte_source.h"
 #include "catalogue/member.h"
+#include "frame/archive_type.h"
 #include "host/api/date_time.h"
 #include "lists/panel_line.h"
 
 namespace catalogue {
 
+using frame::ArchiveType;
+
 // (Re)loads the Archive panel from `name` read as archive type `type`
-// (0..6, or 7 for a self-extracting program: every reader is tried).
+// (kExe for a self-extracting program: every reader is tried).
 // `interactive` is true when the archive selection dialog tries a candidate:
 // then an unreadable or unrecognised file is refused (-1, after telling the
 // user) and the panel is left as it was; the caller copies the name into
 // archiveName on 0. A reload (false) keeps the tags of unchanged members and
 // the scroll position, clamped, and drops the selection of a file no reader
 // recognises. Returns 0 when the panel shows the candidate or a status text.
-int loadArchivePanel(const std::string& name, int type, bool interactive);
+int loadArchivePanel(const std::string& name, ArchiveType type, bool interactive);
 
 // Reads the catalogue of the open archive into `list` (replacing what it
 // held): the reader of `type` and, for a self-extracting program, every
@@ -30,7 +33,7 @@ int loadArchivePanel(const std::string& name, int type, bool interactive);
 // The list's lengthTotal is the sum of the members' packed sizes; none is
 // tagged. Returns the member count, or -1 (and an empty list) when no reader
 // recognised the file; each failed read is reported with showSystemError.
-int readCatalogue(ByteSource& source, int type, bool selfExtracting, lists::FileList& list);
+int readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lists::FileList& list);
 
 // Adds the Archive panel's entry of `member` to `list`: the member's own
 // bytes as its names where they are code page 437, so that the panel shows,

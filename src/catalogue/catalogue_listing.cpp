@@ -21,13 +21,12 @@ namespace {
 constexpr std::string_view kNoFlags = "-";
 
 // The type to read `path` as: its extension's, else every reader in turn.
-int typeOfPath(const std::string& path) {
+ArchiveType typeOfPath(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return archive_type::kExe;
-  const int type = lists::typeOfExtension(name.substr(dot), true);
-  return type < 0 ? archive_type::kExe : type;
+  if (dot == std::string_view::npos || dot == 0) return ArchiveType::kExe;
+  return lists::typeOfExtension(name.substr(dot), true).value_or(ArchiveType::kExe);
 }
 
 std::string dateTimeText(const Member& m, host::LocalClock& clock) {
@@ -154,16 +153,16 @@ Listing listArchive(const std::string& path, ListingFormat format) {
   TypedCatalogue read;
   {
     ByteSource source(fd);
-    const int type = typeOfPath(path);
+    const ArchiveType type = typeOfPath(path);
     read = readCatalogueFrom(
-        source, type, type == archive_type::kExe,
+        source, type, type == ArchiveType::kExe,
         [&](int errorNumber) {
           if (ioError == 0) ioError = errorNumber;
         },
         &sink);
   }
   ::close(fd);
-  if (read.type < 0) {
+  if (!read.type) {
     listing.error = ioError != 0 ? errorLine(path, ioError) : errorLine(path, kUnrecognizedText);
     return listing;
   }

@@ -8,26 +8,30 @@
 
 namespace catalogue {
 
-Catalogue readByType(ByteSource& source, int type, bool selfExtracting, MemberSink* sink) {
+Catalogue readByType(ByteSource& source, ArchiveType type, bool selfExtracting, MemberSink* sink) {
   switch (type) {
-    case archive_type::kZip: return readZip(source, sink);
-    case archive_type::kLzh: return readLzh(source, selfExtracting, sink);
-    case archive_type::kArc:
-    case archive_type::kPak:
-    case archive_type::kSdn: return readArc(source, selfExtracting, sink);
-    case archive_type::kZoo: return readZoo(source, selfExtracting, sink);
-    case archive_type::kArj: return readArj(source, selfExtracting, sink);
-    default: return Catalogue{};
+    case ArchiveType::kZip: return readZip(source, sink);
+    case ArchiveType::kLzh: return readLzh(source, selfExtracting, sink);
+    case ArchiveType::kArc:
+    case ArchiveType::kPak:
+    case ArchiveType::kSdn: return readArc(source, selfExtracting, sink);
+    case ArchiveType::kZoo: return readZoo(source, selfExtracting, sink);
+    case ArchiveType::kArj: return readArj(source, selfExtracting, sink);
+    case ArchiveType::kExe: break;
   }
+  return Catalogue{};
 }
 
-TypedCatalogue readCatalogueFrom(ByteSource& source, int type, bool selfExtracting,
+TypedCatalogue readCatalogueFrom(ByteSource& source, ArchiveType type, bool selfExtracting,
                                  const std::function<void(int)>& onIoError, MemberSink* sink) {
   TypedCatalogue result;
-  int t = type == archive_type::kExe ? archive_type::kArj : type;
+  // The types below the one asked for (ARJ for kExe), as a self-extracting
+  // program tries them: each one before it in the archiver table, in turn.
+  const ArchiveType first = type == ArchiveType::kExe ? ArchiveType::kArj : type;
   bool arcFamilyTried = false;
-  for (;;) {
-    const bool arcFamily = t == archive_type::kArc || t == archive_type::kPak || t == archive_type::kSdn;
+  for (std::size_t row = frame::rowOf(first) + 1; row-- > 0;) {
+    const ArchiveType t = frame::kArchiveTypes[row];
+    const bool arcFamily = frame::isArcFamily(t);
     // The three ARC-family types share one reader: a second try would read
     // the same bytes the same way.
     if (!(arcFamily && arcFamilyTried)) {
@@ -41,9 +45,9 @@ TypedCatalogue readCatalogueFrom(ByteSource& source, int type, bool selfExtracti
       if (c.status == ReadStatus::kIoError && onIoError) onIoError(c.errorNumber);
       arcFamilyTried = arcFamilyTried || arcFamily;
     }
-    if (!selfExtracting || t <= 0) return result;
-    --t;
+    if (!selfExtracting) break;
   }
+  return result;
 }
 
 }  // namespace catalogue

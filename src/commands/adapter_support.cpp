@@ -5,7 +5,6 @@
 
 #include <unordered_map>
 
-#include "commands/adapters.h"
 #include "commands/shell_words.h"
 #include "frame/programs.h"
 #include "frame/text.h"
@@ -32,15 +31,23 @@ std::string slashed(std::string_view name) {
 
 CommandPlan planWith(const CommandRequest& r, const AdapterSteps& steps) {
   CommandPlan (*step)(const CommandRequest&) = nullptr;
-  switch (r.menu) {
-    case 0: step = steps.extract; break;
-    case 1:
-    case 2: step = steps.addOrMove; break;
-    case 3: step = steps.remove; break;
-    case 4: step = steps.remark; break;
+  switch (frame::menuOf(r.item)) {
+    case Menu::kExtract: step = steps.extract; break;
+    case Menu::kAdd:
+    case Menu::kMove: step = steps.addOrMove; break;
+    case Menu::kDelete: step = steps.remove; break;
+    case Menu::kRemark: step = steps.remark; break;
     default: break;
   }
   return step ? step(r) : refused(std::string(kOptionUnavailable));
+}
+
+std::string addVerb(Mode mode) {
+  switch (mode) {
+    case Mode::kUpdate: return "u";
+    case Mode::kFreshen: return "f";
+    default: return "a";
+  }
 }
 
 ToolRun toolRun(const CommandRequest& r, std::vector<std::string> argv, bool typed) {
@@ -255,7 +262,7 @@ std::string unsafeMemberRefusal(const CommandRequest& r, const NamedMembers& nam
 }
 
 std::vector<std::string> membersToRefresh(const CommandRequest& r, const std::vector<const StoredMember*>& members,
-                                          bool freshen, bool backslash) {
+                                          bool backslash) {
   std::vector<std::string> out;
   for (const StoredMember* m : members) {
     if (m->isDirectory) continue;
@@ -263,33 +270,35 @@ std::vector<std::string> membersToRefresh(const CommandRequest& r, const std::ve
     const std::string target =
         r.directory + "/" +
         (r.withPaths ? (backslash ? slashed(name) : name) : std::string(lastComponent(name, backslash)));
-    const auto onDisk = r.fileTime(target);
-    if (onDisk ? moreRecent(m->mtime, *onDisk) : !freshen) out.push_back(name);
+    if (refreshes(modeOf(r), m->mtime, r.fileTime(target))) out.push_back(name);
   }
   return out;
 }
 
-std::vector<std::string> extractionNames(const CommandRequest& where, const NamedMembers& named, std::string& refusal) {
-  const bool chosen = where.item == item::kExtractUpdate || where.item == item::kExtractFreshen;
+std::vector<std::string> extractionNames(const CommandRequest& r, const NamedMembers& named, std::string& refusal) {
   if (!named.certain) {
     refusal = "Invalid entry";
     return {};
   }
-  if (!chosen) return where.members;
-  auto names = membersToRefresh(where, named.members, where.item == item::kExtractFreshen, true);
+  if (!comparesTimes(modeOf(r))) return r.members;
+  auto names = membersToRefresh(r, named.members, true);
   if (names.empty()) refusal = "Nothing to do";
   return names;
 }
 
-std::vector<SourceFile> filesToRefresh(const CommandRequest& r, bool freshen,
-                                       std::string (*storedAs)(const SourceFile&)) {
+std::vector<SourceFile> filesToRefresh(const CommandRequest& r, std::string (*storedAs)(const SourceFile&)) {
   const auto map = byName(r.catalogue);
   std::vector<SourceFile> out;
   for (const SourceFile& f : r.files) {
     const auto it = map.find(storedAs(f));
-    if (it == map.end() ? !freshen : moreRecent(f.mtime, it->second->mtime)) out.push_back(f);
+    const auto stored = it == map.end() ? std::nullopt : std::optional(it->second->mtime);
+    if (refreshes(modeOf(r), f.mtime, stored)) out.push_back(f);
   }
   return out;
+}
+
+std::string arjArchiveArgument(const std::string& archive) {
+  return lastComponent(archive, false).find('.') == std::string_view::npos ? archive + "." : archive;
 }
 
 void planMoveRemoval(CommandPlan& plan, const std::vector<SourceFile>& files,

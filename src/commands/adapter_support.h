@@ -19,24 +19,23 @@ inline constexpr std::size_t kMaxCommandLine = 100 * 1024;
 // arguments and environment (xargs takes less where the system allows less).
 inline constexpr std::size_t kMaxArgumentBytes = 1024 * 1024;
 
-// Item numbers of the Extract and Add/Move menus.
-namespace item {
-constexpr int kCheckOverwrite = 0, kOverwrite = 1, kExtractUpdate = 2, kExtractFreshen = 3;
-constexpr int kAddOverwrite = 0, kAddUpdate = 1, kAddFreshen = 2;
-}  // namespace item
+inline Mode modeOf(const CommandRequest& r) { return modeOf(r.item); }
+inline bool isMove(const CommandRequest& r) { return frame::menuOf(r.item) == Menu::kMove; }
+inline bool isInput(const CommandRequest& r) { return r.selectionMode == SelectionMode::kInput; }
 
-inline bool isExtract(const CommandRequest& r) { return r.menu == 0; }
-inline bool isAddOrMove(const CommandRequest& r) { return r.menu == 1 || r.menu == 2; }
-inline bool isMove(const CommandRequest& r) { return r.menu == 2; }
-inline bool isInput(const CommandRequest& r) { return r.selectionMode == selection::kInput; }
+// The letter arc and arj add with: a, u (Update) or f (Freshen).
+std::string addVerb(Mode mode);
 
 // The text after the last '/' (and, with `backslash`, '\') of a stored name.
 std::string_view lastComponent(std::string_view name, bool backslash);
 // A stored name with every '\' turned into '/'.
 std::string slashed(std::string_view name);
 
+// The refusal of an item no tool here can do for the archive's type.
+inline constexpr std::string_view kOptionUnavailable = "Option unavailable";
+
 // What an adapter does for each archive menu; a step it lacks is refused
-// with "Option unavailable".
+// with kOptionUnavailable.
 struct AdapterSteps {
   CommandPlan (*extract)(const CommandRequest&) = nullptr;
   CommandPlan (*addOrMove)(const CommandRequest&) = nullptr;
@@ -100,25 +99,36 @@ NamedMembers namedMembers(const CommandRequest& r);
 // the archive is checked.
 std::string unsafeMemberRefusal(const CommandRequest& r, const NamedMembers& named);
 
-// Extract Update (new or more recent) and Freshen (more recent), chosen by
-// the program for tools without such a mode: the names of `members`
-// (extractedName) whose copy in the destination (its path, or only its last
-// component without paths) is missing (Update only) or older. `backslash`
-// says that '\' separates directories in the stored names.
+// A DOS time is off by up to a second (tools round odd seconds up or down):
+// times this close are the same time, and only a later one is more recent.
+inline constexpr std::int64_t kTimeSlack = 1;
+inline bool sameTime(std::int64_t a, std::int64_t b) { return a - b <= kTimeSlack && b - a <= kTimeSlack; }
+inline bool moreRecent(std::int64_t a, std::int64_t b) { return a - b > kTimeSlack; }
+
+// Update and Freshen: whether what has time `candidate` replaces its
+// counterpart of time `counterpart`, or stands in for it when there is none
+// (Update only).
+inline bool refreshes(Mode mode, std::int64_t candidate, std::optional<std::int64_t> counterpart) {
+  return counterpart ? moreRecent(candidate, *counterpart) : mode == Mode::kUpdate;
+}
+
+// Extract Update and Freshen, chosen by the program for tools without such
+// a mode: the names of `members` (extractedName) that refresh their copy in
+// the destination (its path, or only its last component without paths).
+// `backslash` says that '\' separates directories in the stored names.
 std::vector<std::string> membersToRefresh(const CommandRequest& r, const std::vector<const StoredMember*>& members,
-                                          bool freshen, bool backslash);
+                                          bool backslash);
 
 // The stored names an extraction passes for a tool without Update and
-// Freshen: the chosen members, or for those items the ones membersToRefresh
-// picks (`where` says where each lands). Empty with `refusal` set when none
-// qualifies ("Nothing to do") or the typed words cannot be read.
-std::vector<std::string> extractionNames(const CommandRequest& where, const NamedMembers& named, std::string& refusal);
+// Freshen: the chosen members, or for those modes the ones membersToRefresh
+// picks (the request's directory and switch say where each lands). Empty
+// with `refusal` set when none qualifies ("Nothing to do") or the typed
+// words cannot be read.
+std::vector<std::string> extractionNames(const CommandRequest& r, const NamedMembers& named, std::string& refusal);
 
-// Add Update and Freshen chosen by the program: the files that are new to the
-// archive (Update only) or more recent than their member. `storedAs` gives
-// the member name a file becomes.
-std::vector<SourceFile> filesToRefresh(const CommandRequest& r, bool freshen,
-                                       std::string (*storedAs)(const SourceFile&));
+// Add Update and Freshen chosen by the program: the files that refresh
+// their member. `storedAs` gives the member name a file becomes.
+std::vector<SourceFile> filesToRefresh(const CommandRequest& r, std::string (*storedAs)(const SourceFile&));
 
 // Move: every file handed to the tool, to be removed once stored.
 void planMoveRemoval(CommandPlan& plan, const std::vector<SourceFile>& files,
@@ -126,11 +136,5 @@ void planMoveRemoval(CommandPlan& plan, const std::vector<SourceFile>& files,
 
 // The archive as arj is given it: a name without a dot would get ".arj" added.
 std::string arjArchiveArgument(const std::string& archive);
-
-// A DOS time is off by up to a second (tools round odd seconds up or down):
-// times this close are the same time, and only a later one is more recent.
-inline constexpr std::int64_t kTimeSlack = 1;
-inline bool sameTime(std::int64_t a, std::int64_t b) { return a - b <= kTimeSlack && b - a <= kTimeSlack; }
-inline bool moreRecent(std::int64_t a, std::int64_t b) { return a - b > kTimeSlack; }
 
 }  // namespace commands

@@ -18,13 +18,11 @@
 
 namespace commands {
 
-inline constexpr std::string_view kOptionUnavailable = "Option unavailable";
-
-// Extract, Add, Move, Delete and Remark (menus 0..4).
+// An item of Extract, Add, Move, Delete or Remark.
 CommandPlan planCommand(const CommandRequest& request);
 
 // The List menu's item `item` for `archive` of `type`, into `output`.
-CommandPlan planListing(int type, int item, const std::string& archive, const std::string& output,
+CommandPlan planListing(ArchiveType type, Item item, const std::string& archive, const std::string& output,
                         const std::string& directory);
 
 // Per type; planCommand chooses among them.

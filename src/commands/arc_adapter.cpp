@@ -44,9 +44,8 @@ CommandPlan extract(const CommandRequest& r) {
   const NamedMembers named = namedMembers(r);
   std::string refusal = unsafeMemberRefusal(r, named);
   if (!refusal.empty()) return refused(refusal);
-  std::vector<std::string> argv = {"arc", r.item == item::kCheckOverwrite ? "x" : "xo", r.archive};
-  const bool chosen = r.item == item::kExtractUpdate || r.item == item::kExtractFreshen;
-  if (isInput(r) && !chosen) return typedArcPlan(r, std::move(argv));
+  std::vector<std::string> argv = {"arc", modeOf(r) == Mode::kCheckOverwrite ? "x" : "xo", r.archive};
+  if (isInput(r) && !comparesTimes(modeOf(r))) return typedArcPlan(r, std::move(argv));
   CommandRequest flat = r;
   flat.withPaths = false;  // arc writes no directories
   const std::vector<std::string> stored = extractionNames(flat, named, refusal);
@@ -55,8 +54,7 @@ CommandPlan extract(const CommandRequest& r) {
 }
 
 CommandPlan addOrMove(const CommandRequest& r) {
-  static constexpr const char* kVerbs[] = {"a", "u", "f"};
-  std::vector<std::string> argv = {"arc", kVerbs[r.item >= 0 && r.item <= 2 ? r.item : 0], r.archive};
+  std::vector<std::string> argv = {"arc", addVerb(modeOf(r)), r.archive};
   CommandPlan plan;
   if (isInput(r)) {
     plan = typedArcPlan(r, std::move(argv));

@@ -3,7 +3,6 @@
 #include <glob.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "commands/adapters.h"
@@ -18,13 +17,10 @@
 #include "frame/shell_state.h"
 #include "lists/archiver_table.h"
 #include "lists/panel_line.h"
-#include "lists/window_positions.h"
 
 namespace commands {
 
 namespace {
-
-namespace menu = lists::menu;
 
 std::string globEscaped(std::string_view text) {
   std::string out;
@@ -35,9 +31,11 @@ std::string globEscaped(std::string_view text) {
   return out;
 }
 
-// The Directory panel's chosen files, named relative to `runDirectory`, which
-// must hold currentDir (with paths) or be it. False after a message.
-bool directoryFiles(CommandRequest& r, const std::string& runDirectory) {
+// The chosen entries of the Directory panel as files named relative to
+// `runDirectory`, which must hold currentDir (with paths) or be it. False
+// after a message.
+bool directoryFiles(CommandRequest& r, const std::vector<const lists::PanelEntry*>& entries,
+                    const std::string& runDirectory) {
   const std::string& current = frame::state.currentDir;
   if (!files::pathContains(runDirectory, current)) {
     frame::showMessage("Base directory must contain " + lists::shownName(current));
@@ -46,7 +44,7 @@ bool directoryFiles(CommandRequest& r, const std::string& runDirectory) {
   const std::string prefix = current.size() == runDirectory.size() ? std::string()
                              : runDirectory == "/"                 ? current.substr(1) + "/"
                                                                    : current.substr(runDirectory.size() + 1) + "/";
-  for (const lists::PanelEntry* e : chosenEntries(frame::window::kDirectoryPanel, r.selectionMode))
+  for (const lists::PanelEntry* e : entries)
     r.files.push_back({prefix + std::string(e->name()), files::joinPath(current, e->name()), e->length, e->mtime});
   return true;
 }
@@ -64,21 +62,6 @@ bool usableDirectory(const std::string& path) {
     return false;
   }
   return true;
-}
-
-std::vector<const lists::PanelEntry*> chosenEntries(int panel, int mode) {
-  const lists::FileList& list = lists::panelList(panel);
-  std::vector<const lists::PanelEntry*> out;
-  if (list.entries.empty()) return out;
-  if (mode == selection::kHighlighted) {
-    const int index = std::clamp(lists::highlightedIndex(panel), 0, list.count() - 1);
-    out.push_back(&list.entries[static_cast<std::size_t>(index)]);
-    return out;
-  }
-  out.reserve(static_cast<std::size_t>(list.tagCount));
-  for (const lists::PanelEntry& e : list.entries)
-    if (e.tagged()) out.push_back(&e);
-  return out;
 }
 
 std::vector<SourceFile> typedFiles(const std::string& typed, const std::string& directory) {
@@ -105,12 +88,11 @@ std::vector<SourceFile> typedFiles(const std::string& typed, const std::string& 
   return out;
 }
 
-CommandRequest baseRequest(int m, int i) {
+CommandRequest baseRequest(Item item) {
   const frame::ShellState& st = frame::state;
   CommandRequest r;
   r.type = st.archiveType;
-  r.menu = m;
-  r.item = i;
+  r.item = item;
   r.withPaths = st.optDirectory != 0;
   r.password = st.optPassword == 1;
   r.archive = st.archiveName;
@@ -121,36 +103,34 @@ CommandRequest baseRequest(int m, int i) {
   return r;
 }
 
-void runArchiveCommand(int m, int i) {
-  frame::ShellState& st = frame::state;
-  const bool archiveRemark = m == menu::kRemark && i == 0;
-  int mode = selection::kInput;
-  if (!archiveRemark) {
-    if (chooseSelection(m, i) != 0) return;
-    mode = selectionMode;
-    const bool fromDirectory = m == menu::kAdd || m == menu::kMove;
-    if ((fromDirectory ? checkDirectorySelection() : checkArchiveSelection()) != 0) return;
+void runArchiveCommand(Item item) {
+  const frame::ShellState& st = frame::state;
+  const Menu m = frame::menuOf(item);
+  const bool fromDirectory = m == Menu::kAdd || m == Menu::kMove;
+  // Remark to the archive itself works on no file: it asks nothing.
+  Selection chosen{SelectionMode::kInput};
+  if (item != Item::kRemarkArchive) {
+    std::optional<Selection> asked = chooseSelection(item);
+    if (!asked) return;
+    chosen = std::move(*asked);
   }
-  std::string typed;
-  if (mode == selection::kInput && !archiveRemark && askFileSpecs(m, i, typed) != 0) return;
   std::string directory = st.currentDir;
-  if ((m == menu::kExtract || ((m == menu::kAdd || m == menu::kMove) && st.optDirectory != 0)) &&
-      askDestination(m, i, directory) != 0)
+  if ((m == Menu::kExtract || (fromDirectory && st.optDirectory != 0)) &&
+      askDestination(item, chosen.mode, directory) != 0)
     return;
   if (!usableDirectory(directory)) return;
 
-  CommandRequest r = baseRequest(m, i);
-  r.selectionMode = mode;
-  r.typedSpec = typed;
+  CommandRequest r = baseRequest(item);
+  r.selectionMode = chosen.mode;
+  r.typedSpec = chosen.typed;
   r.directory = directory;
-  if (m == menu::kAdd || m == menu::kMove) {
-    if (mode == selection::kInput)
-      r.files = typedFiles(typed, directory);
-    else if (!directoryFiles(r, directory))
+  if (fromDirectory) {
+    if (chosen.mode == SelectionMode::kInput)
+      r.files = typedFiles(chosen.typed, directory);
+    else if (!directoryFiles(r, chosen.entries, directory))
       return;
-  } else if (mode != selection::kInput) {
-    for (const lists::PanelEntry* e : chosenEntries(frame::window::kArchivePanel, mode))
-      r.members.emplace_back(e->memberPath());
+  } else {
+    for (const lists::PanelEntry* e : chosen.entries) r.members.emplace_back(e->memberPath());
   }
   // Refused or run, the panels show what is there now (an archive deleted
   // since it was read is gone from the Archive panel).

@@ -7,19 +7,14 @@
 #include <vector>
 
 #include "commands/command_plan.h"
-#include "lists/panel_line.h"
 
 namespace commands {
 
-// Menus 0..4 (lists::menu::kExtract .. kRemark), item `item`.
-void runArchiveCommand(int menu, int item);
+// An item of Extract, Add, Move, Delete or Remark.
+void runArchiveCommand(Item item);
 
 // A directory a tool must run in: true, or false after showing why it is none.
 bool usableDirectory(const std::string& path);
-
-// The entries a Highlighted or Tagged selection takes from panel window
-// `panel`, in order (the highlighted one alone, or every tagged one).
-std::vector<const lists::PanelEntry*> chosenEntries(int panel, int mode);
 
 // The files the typed words name in `directory` (glob(3), regular files
 // only), each named for the tool as the word gave it.
@@ -27,6 +22,6 @@ std::vector<SourceFile> typedFiles(const std::string& typed, const std::string& 
 
 // The request's fixed parts for the selected archive: type, archive, work
 // file, scratch folder, switches, and its catalogue read now.
-CommandRequest baseRequest(int menu, int item);
+CommandRequest baseRequest(Item item);
 
 }  // namespace commands

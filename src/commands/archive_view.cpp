@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "catalogue/catalogue_reader.h"
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
 #include "commands/archive_commands.h"
@@ -27,8 +26,6 @@
 namespace commands {
 
 namespace {
-
-namespace at = catalogue::archive_type;
 
 std::string_view fileName(std::string_view path) { return lastComponent(path, false); }
 
@@ -54,12 +51,10 @@ bool archiveReadable(const std::string& archive) {
   return false;
 }
 
-// Types whose tools write a member without its directories.
-bool extractedFlat(int type) { return type == at::kArc || type == at::kSdn || type == at::kPak; }
-
-// Where the tool put the member extracted with its path into `folder`.
-std::string extractedCopy(const std::string& folder, const std::string& storedName, int type) {
-  if (extractedFlat(type)) return files::joinPath(folder, lastComponent(storedName, true));
+// Where the tool put the member extracted with its path into `folder`: the
+// tools of the ARC family write a member without its directories.
+std::string extractedCopy(const std::string& folder, const std::string& storedName, ArchiveType type) {
+  if (frame::isArcFamily(type)) return files::joinPath(folder, lastComponent(storedName, true));
   const std::string slashedPath = files::joinPath(folder, slashed(storedName));
   if (regularFileStat(slashedPath)) return slashedPath;
   const std::string asStored = files::joinPath(folder, storedName);
@@ -91,7 +86,7 @@ void removeFolder(const std::string& folder) {
 
 }  // namespace
 
-void listArchive(int item) {
+void listArchive(Item item) {
   const frame::ShellState& st = frame::state;
   if (!archiveReadable(st.archiveName)) return;
   const std::string workFile = frame::workFilePath();
@@ -122,9 +117,9 @@ int viewArchivedFile() {
   }
 
   // The member alone, with its path: the fresh folder holds nothing to overwrite.
-  CommandRequest extract = baseRequest(0, 1);
+  CommandRequest extract = baseRequest(Item::kExtractOverwrite);
   extract.withPaths = true;
-  extract.selectionMode = selection::kHighlighted;
+  extract.selectionMode = SelectionMode::kHighlighted;
   extract.members = {member};
   extract.directory = folder;
   std::string shown = lists::shownName(member), written = member;
@@ -148,7 +143,7 @@ int viewArchivedFile() {
   }
 
   // No tool here writes PAK or ZOO: an edit could not be put back.
-  const bool writable = st.archiveType != at::kPak && st.archiveType != at::kZoo;
+  const bool writable = st.archiveType != ArchiveType::kPak && st.archiveType != ArchiveType::kZoo;
   st.drawPage = 0;
   const int result = viewer::viewFile(shown + " from " + std::string(fileName(st.archiveName)), copy,
                                       writable ? viewer::EditorHandOff::Allowed : viewer::EditorHandOff::NoWayBack);
@@ -159,9 +154,9 @@ int viewArchivedFile() {
                 after->st_size != before->st_size || after->st_ino != before->st_ino);
   const std::string back = changed && writable && written != member ? movedToStoredName(folder, copy, member) : copy;
   if (changed && writable && !back.empty()) {
-    CommandRequest add = baseRequest(1, 0);
+    CommandRequest add = baseRequest(Item::kAddOverwrite);
     add.withPaths = true;
-    add.selectionMode = selection::kHighlighted;
+    add.selectionMode = SelectionMode::kHighlighted;
     add.directory = folder;
     add.files = {{back.substr(files::joinPath(folder, "").size()), back, static_cast<std::uint64_t>(after->st_size),
                   static_cast<std::int64_t>(after->st_mtime)}};

@@ -2,12 +2,14 @@
 // Looking at archives through the viewer: the List menu's listings, and V
 // on an archived file.
 
+#include "frame/menu_items.h"
+
 namespace commands {
 
 // The List menu's item `item` for the selected archive: its tool lists it
 // into the work file, shown in the viewer as "Contents of NAME" (the editor
 // refused), then the work file is deleted.
-void listArchive(int item);
+void listArchive(frame::Item item);
 
 // V on the Archive panel: the highlighted member extracted alone, with its
 // path, into a fresh "$e" folder inside the private folder; viewed as

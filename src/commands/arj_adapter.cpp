@@ -36,10 +36,11 @@ CommandPlan extract(const CommandRequest& r) {
   const std::string refusal = unsafeMemberRefusal(r, namedMembers(r));
   if (!refusal.empty()) return refused(refusal);
   std::vector<std::string> argv = {"arj", r.withPaths ? "x" : "e"};
-  if (r.item == item::kCheckOverwrite) argv.push_back("-jyc");
-  if (r.item == item::kExtractUpdate) argv.push_back("-u");
-  if (r.item == item::kExtractFreshen) argv.push_back("-f");
-  if (r.item != item::kCheckOverwrite) argv.push_back("-y");
+  const Mode mode = modeOf(r);
+  if (mode == Mode::kCheckOverwrite) argv.push_back("-jyc");
+  if (mode == Mode::kUpdate) argv.push_back("-u");
+  if (mode == Mode::kFreshen) argv.push_back("-f");
+  if (mode != Mode::kCheckOverwrite) argv.push_back("-y");
   argv.push_back("-p");
   if (r.password) argv.push_back("-g?");
   argv.push_back(arjArchiveArgument(r.archive));
@@ -47,8 +48,7 @@ CommandPlan extract(const CommandRequest& r) {
 }
 
 CommandPlan addOrMove(const CommandRequest& r) {
-  static constexpr const char* kVerbs[] = {"a", "u", "f"};
-  std::vector<std::string> argv = {"arj", kVerbs[r.item >= 0 && r.item <= 2 ? r.item : 0]};
+  std::vector<std::string> argv = {"arj", addVerb(modeOf(r))};
   if (r.password) argv.push_back("-g?");
   if (isInput(r) && !r.withPaths) argv.push_back("-e");
   argv.push_back(arjArchiveArgument(r.archive));
@@ -65,7 +65,7 @@ CommandPlan remove(const CommandRequest& r) {
 }
 
 CommandPlan remark(const CommandRequest& r) {
-  if (r.item == 0) {
+  if (r.item == Item::kRemarkArchive) {
     CommandPlan plan;
     plan.runs.push_back(toolRun(r, {"arj", "c", arjArchiveArgument(r.archive), "-z"}));
     return plan;
@@ -74,10 +74,6 @@ CommandPlan remark(const CommandRequest& r) {
 }
 
 }  // namespace
-
-std::string arjArchiveArgument(const std::string& archive) {
-  return lastComponent(archive, false).find('.') == std::string_view::npos ? archive + "." : archive;
-}
 
 CommandPlan planArj(const CommandRequest& r) { return planWith(r, {extract, addOrMove, remove, remark}); }
 

@@ -10,12 +10,41 @@
 #include <string>
 #include <vector>
 
+#include "frame/archive_type.h"
+#include "frame/menu_items.h"
+
 namespace commands {
 
-// selectionMode: what the command works on.
-namespace selection {
-constexpr int kHighlighted = 0, kTagged = 1, kInput = 2;
+using frame::ArchiveType;
+using frame::Item;
+using frame::Menu;
+
+// What a command works on: the highlighted entry, the tagged ones, or what
+// the user's typed words name.
+enum class SelectionMode { kHighlighted, kTagged, kInput };
+
+// What an Extract, Add or Move does with a file or member already there.
+enum class Mode {
+  kCheckOverwrite,  // asks (Extract only)
+  kOverwrite,
+  kUpdate,   // takes what is new or more recent
+  kFreshen,  // takes only what is more recent
+};
+// The mode of an Extract, Add or Move item; kOverwrite for any other.
+constexpr Mode modeOf(Item item) {
+  switch (item) {
+    case Item::kExtractCheckOverwrite: return Mode::kCheckOverwrite;
+    case Item::kExtractUpdate:
+    case Item::kAddUpdate:
+    case Item::kMoveUpdate: return Mode::kUpdate;
+    case Item::kExtractFreshen:
+    case Item::kAddFreshen:
+    case Item::kMoveFreshen: return Mode::kFreshen;
+    default: return Mode::kOverwrite;
+  }
 }
+// Update and Freshen: the modes that compare times.
+constexpr bool comparesTimes(Mode mode) { return mode == Mode::kUpdate || mode == Mode::kFreshen; }
 
 // A file of the Directory panel offered to Add or Move.
 struct SourceFile {
@@ -47,12 +76,11 @@ using FileTimeLookup = std::function<std::optional<std::int64_t>(const std::stri
 std::optional<std::int64_t> diskFileTime(const std::string& path);
 
 struct CommandRequest {
-  int type = 0;  // archive type 0..6
-  int menu = 0;  // 0 Extract, 1 Add, 2 Move, 3 Delete, 4 Remark
-  int item = 0;
-  bool withPaths = false;  // the Directory switch
-  bool password = false;   // the Password switch: the tool asks on the terminal
-  int selectionMode = selection::kHighlighted;
+  ArchiveType type = ArchiveType::kZip;
+  Item item = Item::kExtractCheckOverwrite;  // an item of Extract, Add, Move, Delete or Remark
+  bool withPaths = false;                    // the Directory switch
+  bool password = false;                     // the Password switch: the tool asks on the terminal
+  SelectionMode selectionMode = SelectionMode::kHighlighted;
   std::vector<SourceFile> files;        // Add, Move: the chosen files
   std::vector<std::string> members;     // Extract, Delete, Remark: chosen stored names
   std::string typedSpec;                // Input mode: the user's own words for the tool

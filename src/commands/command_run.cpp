@@ -120,7 +120,7 @@ int removeStoredSources(const std::vector<MovedSource>& moved, const std::vector
   return removed;
 }
 
-int runPlan(const CommandPlan& plan, const std::string& archive, int type, const RunOptions& options) {
+int runPlan(const CommandPlan& plan, const std::string& archive, ArchiveType type, const RunOptions& options) {
   if (!plan.refusal.empty()) {
     frame::showMessage(plan.refusal);
     return -1;

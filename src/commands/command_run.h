@@ -27,7 +27,7 @@ void clearOutputPage(bool working);
 // removed, and so are the tool's backup, the scratch and temporary folders
 // and the work file; when a run failed, the backup is put back instead and
 // no source is removed. 0 when the runs were made, -1 when nothing ran.
-int runPlan(const CommandPlan& plan, const std::string& archive, int type, const RunOptions& options);
+int runPlan(const CommandPlan& plan, const std::string& archive, ArchiveType type, const RunOptions& options);
 
 // The Move's removals alone: each source whose file is unchanged since it
 // was chosen and whose member `members` hold with the same size and time.

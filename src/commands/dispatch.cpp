@@ -14,38 +14,50 @@ namespace commands {
 
 namespace {
 
-namespace menu = lists::menu;
+using frame::Item, frame::Menu;
 
-void sortCommand(int item) {
-  if (item < 0 || item > 3) return;
-  lists::setSortMark(item);
-  lists::sortOrder = item;
+lists::SortOrder sortOrderOf(Item item) {
+  switch (item) {
+    case Item::kSortByExtension: return lists::kByExtension;
+    case Item::kSortByLength: return lists::kByLength;
+    case Item::kSortByDate: return lists::kByDate;
+    default: return lists::kByName;
+  }
+}
+
+void sortCommand(Item item) {
+  const lists::SortOrder order = sortOrderOf(item);
+  lists::setSortMark(order);
+  lists::sortOrder = order;
   lists::sortPanel(frame::state.focusedPanel);
 }
 
+// The menus that work on the selected archive: all but SFX, Sort and File.
+bool needsArchive(Menu m) { return m != Menu::kSfx && m != Menu::kSort && m != Menu::kFile; }
+
 }  // namespace
 
-void runMenuCommand(int menu, int item) {
-  if (menu >= menu::kExtract && menu <= menu::kList && frame::state.archiveName.empty()) {
+void runMenuCommand(Item item) {
+  const Menu m = frame::menuOf(item);
+  if (needsArchive(m) && frame::state.archiveName.empty()) {
     frame::showMessage("No archive selected");
     return;
   }
-  switch (menu) {
-    case menu::kAdd:
-    case menu::kMove:
+  switch (m) {
+    case Menu::kAdd:
+    case Menu::kMove:
       if (frame::state.optRecursion != 0)
-        addRecursively(menu, item);
+        addRecursively(item);
       else
-        runArchiveCommand(menu, item);
+        runArchiveCommand(item);
       break;
-    case menu::kExtract:
-    case menu::kDelete:
-    case menu::kRemark: runArchiveCommand(menu, item); break;
-    case menu::kList: listArchive(item); break;
-    case menu::kSfx: makeSelfExtracting(); break;
-    case menu::kSort: sortCommand(item); break;
-    case menu::kFile: runFileMenu(item); break;
-    default: break;
+    case Menu::kExtract:
+    case Menu::kDelete:
+    case Menu::kRemark: runArchiveCommand(item); break;
+    case Menu::kList: listArchive(item); break;
+    case Menu::kSfx: makeSelfExtracting(); break;
+    case Menu::kSort: sortCommand(item); break;
+    case Menu::kFile: runFileMenu(item); break;
   }
 }
 

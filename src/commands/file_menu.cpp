@@ -16,13 +16,11 @@
 #include "frame/programs.h"
 #include "frame/shell_state.h"
 #include "frame/text.h"
-#include "lists/archiver_table.h"
 
 namespace commands {
 
 namespace {
 
-constexpr int kCopy = 0, kMove = 1, kDelete = 2, kSearch = 3;
 constexpr const char* kInvalidEntry = "Invalid entry";
 
 bool isDirectory(const std::string& path) {
@@ -57,19 +55,19 @@ std::string removeLine(const std::string& rm, std::string_view names) {
 
 // The files a File command works on: the panel's highlighted or tagged ones,
 // or what the typed words name in currentDir.
-FileCommand chosenCommand(int item, int mode, const std::string& typed, const std::string& destination) {
+FileCommand chosenCommand(Item item, const Selection& chosen, const std::string& destination) {
   FileCommand c;
   c.item = item;
   c.directory = frame::state.currentDir;
   c.destination = destination;
-  if (mode == selection::kInput) {
+  if (chosen.mode == SelectionMode::kInput) {
     c.typedInput = true;
-    c.typed = typed;
-    c.typedKnown = shellWords(typed).has_value();
-    c.files = typedFiles(typed, c.directory);
+    c.typed = chosen.typed;
+    c.typedKnown = shellWords(chosen.typed).has_value();
+    c.files = typedFiles(chosen.typed, c.directory);
     return c;
   }
-  for (const lists::PanelEntry* e : chosenEntries(frame::window::kDirectoryPanel, mode))
+  for (const lists::PanelEntry* e : chosen.entries)
     c.files.push_back({std::string(e->name()), files::joinPath(c.directory, e->name()), e->length, e->mtime});
   return c;
 }
@@ -109,8 +107,8 @@ std::string copyTarget(const std::string& destination, const std::string& name) 
 }
 
 std::string refusalOf(const FileCommand& c) {
-  if (c.item == kDelete) return {};
-  if (c.item == kMove && c.typedInput && !c.typedKnown) return kInvalidEntry;
+  if (c.item == Item::kFileDelete) return {};
+  if (c.item == Item::kFileMove && c.typedInput && !c.typedKnown) return kInvalidEntry;
   const bool several = c.files.size() > 1 || (c.typedInput && !c.typedKnown);
   if (several && !isDirectory(c.destination)) return kInvalidEntry;
   for (const SourceFile& f : c.files)
@@ -123,17 +121,17 @@ std::vector<FileRun> fileRuns(const FileCommand& c, const std::string& cp, const
   // Copy and Delete pass typed words as typed; a Move names each file it
   // will remove, so that only the copies seen to succeed lose their source.
   // Typed words that name no file go to cp as typed, for its own message.
-  if (c.typedInput && (c.item != kMove || c.files.empty())) {
-    runs.push_back({c.item == kDelete ? removeLine(rm, c.typed) : copyLine(cp, c.typed, c.destination)});
+  if (c.typedInput && (c.item != Item::kFileMove || c.files.empty())) {
+    runs.push_back({c.item == Item::kFileDelete ? removeLine(rm, c.typed) : copyLine(cp, c.typed, c.destination)});
     return runs;
   }
   for (const SourceFile& f : c.files) {
     const std::string name = frame::shellQuote(f.name);
-    if (c.item == kDelete) {
+    if (c.item == Item::kFileDelete) {
       runs.push_back({removeLine(rm, name)});
     } else {
       FileRun run{copyLine(cp, name, c.destination)};
-      if (c.item == kMove) {
+      if (c.item == Item::kFileMove) {
         run.moves = &f;
         run.target = copyTarget(c.destination, f.name);
       }
@@ -155,20 +153,18 @@ std::string removalLine(const SourceFile& source, const std::string& target, int
   return removeLine(rm, frame::shellQuote(source.name));
 }
 
-void runFileMenu(int item) {
-  if (item == kSearch) {
+void runFileMenu(Item item) {
+  if (item == Item::kFileSearch) {
     files::searchFiles(files::mountPointOf(frame::state.currentDir));
     return;
   }
-  if (item < kCopy || item > kDelete) return;
-  if (chooseSelection(lists::menu::kFile, item) != 0) return;
-  if (checkDirectorySelection() != 0) return;
-  const int mode = selectionMode;
-  std::string typed, destination;
-  if (mode == selection::kInput && askFileSpecs(lists::menu::kFile, item, typed) != 0) return;
-  if (item != kDelete && askDestination(lists::menu::kFile, item, destination) != 0) return;
+  if (frame::menuOf(item) != Menu::kFile) return;
+  const std::optional<Selection> chosen = chooseSelection(item);
+  if (!chosen) return;
+  std::string destination;
+  if (item != Item::kFileDelete && askDestination(item, chosen->mode, destination) != 0) return;
 
-  const FileCommand command = chosenCommand(item, mode, typed, destination);
+  const FileCommand command = chosenCommand(item, *chosen, destination);
   if (const std::string refusal = refusalOf(command); !refusal.empty()) {
     frame::showMessage(refusal);
     return;

@@ -9,12 +9,12 @@
 
 namespace commands {
 
-// Item `item` of the File menu: 0 Copy, 1 Move, 2 Delete, 3 Search.
-void runFileMenu(int item);
+// An item of the File menu: Copy, Move, Delete or Search.
+void runFileMenu(Item item);
 
 // A Copy, Move or Delete as chosen.
 struct FileCommand {
-  int item = 0;                   // 0 Copy, 1 Move, 2 Delete
+  Item item = Item::kFileCopy;    // Copy, Move or Delete
   std::vector<SourceFile> files;  // the files named (names relative to `directory`)
   // Input mode: the user's own words, which Copy and Delete pass as typed;
   // `files` then holds what they name as far as the program can tell.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -14,14 +15,14 @@
 #include "host/api/bios_keys.h"
 #include "lists/archiver_table.h"
 #include "lists/panel_line.h"
+#include "lists/window_positions.h"
 
 namespace commands {
 
-int selectionMode = selection::kHighlighted;
-
 namespace {
 
-namespace menu = lists::menu;
+// The choice the dialog opens on: the one last made in it.
+SelectionMode preselected = SelectionMode::kHighlighted;
 
 // The dialog's box and rows.
 constexpr int kBoxTop = 5, kBoxBottom = 9, kBoxLeft = 22, kBoxWidth = 34;
@@ -32,22 +33,24 @@ constexpr std::array<int, 3> kChoiceColumns = {23, 36, 44};
 constexpr int kSpecTop = 9, kDestinationTop = 9, kDestinationAfterSpecTop = 13;
 
 // A further prompt follows the dialog.
-bool promptFollows(int m, int i) {
-  return m == menu::kExtract || (m == menu::kFile && (i == 0 || i == 1)) ||
-         ((m == menu::kAdd || m == menu::kMove) && frame::state.optDirectory != 0);
+bool promptFollows(Item item) {
+  const Menu m = frame::menuOf(item);
+  return m == Menu::kExtract || item == Item::kFileCopy || item == Item::kFileMove ||
+         ((m == Menu::kAdd || m == Menu::kMove) && frame::state.optDirectory != 0);
 }
 
-std::string dialogTitle(int m, int i) {
+std::string dialogTitle(Item item) {
+  const Menu m = frame::menuOf(item);
   std::string title = " Select files to";
-  if (m == menu::kFile) {
-    const std::string_view label = lists::itemLabel(m, i);
+  if (m == Menu::kFile) {
+    const std::string_view label = lists::itemLabel(item);
     const std::size_t blank = label.find(' ', 1);
     title += label.substr(0, blank == std::string_view::npos ? label.size() : blank + 1);
   } else {
     title += lists::menuTitle(m);
   }
   title += ": ";
-  if (promptFollows(m, i)) title += "... ";
+  if (promptFollows(item)) title += "... ";
   return title;
 }
 
@@ -56,13 +59,13 @@ void drawChoice(std::string_view text, int index, bool current) {
                  current ? frame::role::kMenuHighlight : frame::role::kDialog);
 }
 
-int checkSelection(int panel, std::string_view noneHighlighted, std::string_view noneTagged) {
+int checkSelection(int panel, SelectionMode mode, std::string_view noneHighlighted, std::string_view noneTagged) {
   const lists::FileList& list = lists::panelList(panel);
-  if (selectionMode == selection::kHighlighted && (list.count() == 0 || frame::state.focusedPanel != panel)) {
+  if (mode == SelectionMode::kHighlighted && (list.count() == 0 || frame::state.focusedPanel != panel)) {
     frame::showMessage(noneHighlighted);
     return -1;
   }
-  if (selectionMode == selection::kTagged && list.tagCount == 0) {
+  if (mode == SelectionMode::kTagged && list.tagCount == 0) {
     frame::showMessage(noneTagged);
     return -1;
   }
@@ -71,57 +74,100 @@ int checkSelection(int panel, std::string_view noneHighlighted, std::string_view
 
 }  // namespace
 
-int chooseSelection(int m, int i) {
-  frame::ShellState& st = frame::state;
+int panelOf(Item item) {
+  const Menu m = frame::menuOf(item);
+  return m == Menu::kAdd || m == Menu::kMove || m == Menu::kFile ? frame::window::kDirectoryPanel
+                                                                 : frame::window::kArchivePanel;
+}
+
+std::optional<Selection> chooseSelection(Item item) {
+  const std::optional<SelectionMode> mode = askSelectionMode(item);
+  if (!mode) return std::nullopt;
+  const int panel = panelOf(item);
+  const bool served = panel == frame::window::kDirectoryPanel ? checkDirectorySelection(*mode) == 0
+                                                              : checkArchiveSelection(*mode) == 0;
+  if (!served) return std::nullopt;
+  Selection chosen{*mode};
+  if (*mode != SelectionMode::kInput)
+    chosen.entries = chosenEntries(panel, *mode);
+  else if (askFileSpecs(item, chosen.typed) != 0)
+    return std::nullopt;
+  return chosen;
+}
+
+std::optional<SelectionMode> askSelectionMode(Item item) {
+  const frame::ShellState& st = frame::state;
   const std::array<std::string_view, 3> choices = {" Highlighted ", " Tagged ",
-                                                   promptFollows(m, i) ? " Input " : " Input ... "};
+                                                   promptFollows(item) ? " Input " : " Input ... "};
+  constexpr std::array<SelectionMode, 3> kModes = {SelectionMode::kHighlighted, SelectionMode::kTagged,
+                                                   SelectionMode::kInput};
   frame::drawBox({kBoxTop, kBoxBottom, kBoxLeft, kBoxWidth}, frame::role::kDialog, frame::kTitledBox);
-  frame::putText(st.drawPage, dialogTitle(m, i), kTitleRow, kTitleColumn, frame::role::kPromptTitle);
+  frame::putText(st.drawPage, dialogTitle(item), kTitleRow, kTitleColumn, frame::role::kPromptTitle);
   for (int k = 0; k < 3; ++k) drawChoice(choices[static_cast<std::size_t>(k)], k, false);
-  if (selectionMode < 0 || selectionMode > 2) selectionMode = selection::kHighlighted;
   const int lastColumn = kChoiceColumns[2] + static_cast<int>(choices[2].size()) - 1;
+  int current = static_cast<int>(std::find(kModes.begin(), kModes.end(), preselected) - kModes.begin());
   for (;;) {
-    drawChoice(choices[static_cast<std::size_t>(selectionMode)], selectionMode, true);
+    preselected = kModes[static_cast<std::size_t>(current)];
+    drawChoice(choices[static_cast<std::size_t>(current)], current, true);
     frame::getEvent({.place = frame::Place::Panels});
-    const int previous = selectionMode;
+    const int previous = current;
     if (st.lastKey == 0 && st.mouseButtons != 0) {
-      if (st.mouseRow != kChoiceRow || st.mouseColumn < kChoiceColumns[0] || st.mouseColumn > lastColumn) return -1;
+      if (st.mouseRow != kChoiceRow || st.mouseColumn < kChoiceColumns[0] || st.mouseColumn > lastColumn)
+        return std::nullopt;
       int under = 0;
       for (int k = 0; k < 3; ++k)
         if (st.mouseColumn >= kChoiceColumns[static_cast<std::size_t>(k)]) under = k;
-      if (under == selectionMode) return 0;
-      selectionMode = under;
+      if (under == current) return preselected;
+      current = under;
     } else {
       switch (host::scanOf(static_cast<std::uint16_t>(st.lastKey))) {
-        case host::scan::kLeft: selectionMode = (selectionMode + 2) % 3; break;
-        case host::scan::kRight: selectionMode = (selectionMode + 1) % 3; break;
-        case host::scan::kEnter: return 0;
-        case host::scan::kEsc: return -1;
+        case host::scan::kLeft: current = (current + 2) % 3; break;
+        case host::scan::kRight: current = (current + 1) % 3; break;
+        case host::scan::kEnter: return preselected;
+        case host::scan::kEsc: return std::nullopt;
         default: break;
       }
     }
-    if (previous != selectionMode) drawChoice(choices[static_cast<std::size_t>(previous)], previous, false);
+    if (previous != current) drawChoice(choices[static_cast<std::size_t>(previous)], previous, false);
   }
 }
 
-int checkDirectorySelection() {
-  return checkSelection(frame::window::kDirectoryPanel, "No directory file highlighted", "No directory files tagged");
+void preselect(SelectionMode mode) { preselected = mode; }
+
+std::vector<const lists::PanelEntry*> chosenEntries(int panel, SelectionMode mode) {
+  const lists::FileList& list = lists::panelList(panel);
+  std::vector<const lists::PanelEntry*> out;
+  if (list.entries.empty()) return out;
+  if (mode == SelectionMode::kHighlighted) {
+    const int index = std::clamp(lists::highlightedIndex(panel), 0, list.count() - 1);
+    out.push_back(&list.entries[static_cast<std::size_t>(index)]);
+    return out;
+  }
+  out.reserve(static_cast<std::size_t>(list.tagCount));
+  for (const lists::PanelEntry& e : list.entries)
+    if (e.tagged()) out.push_back(&e);
+  return out;
 }
 
-int checkArchiveSelection() {
-  return checkSelection(frame::window::kArchivePanel, "No archived file highlighted", "No archived files tagged");
+int checkDirectorySelection(SelectionMode mode) {
+  return checkSelection(frame::window::kDirectoryPanel, mode, "No directory file highlighted",
+                        "No directory files tagged");
 }
 
-int askFileSpecs(int m, int i, std::string& result) {
+int checkArchiveSelection(SelectionMode mode) {
+  return checkSelection(frame::window::kArchivePanel, mode, "No archived file highlighted", "No archived files tagged");
+}
+
+int askFileSpecs(Item item, std::string& result) {
   const frame::ShellState& st = frame::state;
   const bool paths = st.optDirectory != 0;
   std::string_view title;
   std::string initial;
-  if (m == menu::kFile) {
+  if (frame::menuOf(item) == Menu::kFile) {
     initial = files::joinPath(st.currentDir, "");
-    if (i == 0) title = " Enter files to Copy : ... ";
-    if (i == 1) title = " Enter files to Move : ... ";
-    if (i == 2) title = " Enter files to Delete : ";
+    if (item == Item::kFileCopy) title = " Enter files to Copy : ... ";
+    if (item == Item::kFileMove) title = " Enter files to Move : ... ";
+    if (item == Item::kFileDelete) title = " Enter files to Delete : ";
     if (title.empty()) {
       result = initial;
       return checkFileSpec(result);
@@ -132,11 +178,11 @@ int askFileSpecs(int m, int i, std::string& result) {
       const std::size_t cut = first.find_last_of("/\\");
       if (cut != std::string::npos) initial = first.substr(0, cut + 1);
     }
-    switch (m) {
-      case menu::kExtract: title = " Enter files to Extract : ... "; break;
-      case menu::kAdd: title = paths ? " Enter files to Add : ... " : " Enter files to Add : "; break;
-      case menu::kMove: title = paths ? " Enter files to Move : ... " : " Enter files to Move : "; break;
-      case menu::kDelete: title = " Enter files to Delete : "; break;
+    switch (frame::menuOf(item)) {
+      case Menu::kExtract: title = " Enter files to Extract : ... "; break;
+      case Menu::kAdd: title = paths ? " Enter files to Add : ... " : " Enter files to Add : "; break;
+      case Menu::kMove: title = paths ? " Enter files to Move : ... " : " Enter files to Move : "; break;
+      case Menu::kDelete: title = " Enter files to Delete : "; break;
       default: title = " Enter files to Remark : ... "; break;
     }
   }
@@ -146,14 +192,15 @@ int askFileSpecs(int m, int i, std::string& result) {
   return checkFileSpec(result);
 }
 
-int askDestination(int m, int i, std::string& result) {
+int askDestination(Item item, SelectionMode mode, std::string& result) {
   const frame::ShellState& st = frame::state;
-  const int top = selectionMode == selection::kInput ? kDestinationAfterSpecTop : kDestinationTop;
+  const int top = mode == SelectionMode::kInput ? kDestinationAfterSpecTop : kDestinationTop;
   std::string_view title;
-  if (m == menu::kExtract) {
+  if (frame::menuOf(item) == Menu::kExtract) {
     title = " Enter destination directory : ";
-  } else if (m == menu::kFile) {
-    title = i == 1 ? " Enter destination directory : " : " Enter destination directory (new filenames - optional) : ";
+  } else if (frame::menuOf(item) == Menu::kFile) {
+    title = item == Item::kFileMove ? " Enter destination directory : "
+                                    : " Enter destination directory (new filenames - optional) : ";
   } else {
     title = " Enter base directory : ";
   }

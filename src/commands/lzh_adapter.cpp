@@ -37,9 +37,8 @@ CommandPlan extract(const CommandRequest& r) {
   std::string refusal = unsafeMemberRefusal(r, named);
   if (!refusal.empty()) return refused(refusal);
   std::vector<std::string> argv = {"7zz", r.withPaths ? "x" : "e"};
-  if (r.item != item::kCheckOverwrite) argv.push_back("-aoa");
-  const bool chosen = r.item == item::kExtractUpdate || r.item == item::kExtractFreshen;
-  if (isInput(r) && !chosen) {
+  if (modeOf(r) != Mode::kCheckOverwrite) argv.push_back("-aoa");
+  if (isInput(r) && !comparesTimes(modeOf(r))) {
     argv.push_back(r.archive);
     return typedPlan(r, std::move(argv));
   }
@@ -63,12 +62,12 @@ CommandPlan addOrMove(const CommandRequest& request) {
   std::erase_if(r.files, [&r](const SourceFile& f) { return f.path == r.archive; });
   if (r.files.empty() && !request.files.empty()) return refused("Nothing to do");
   std::vector<SourceFile> files = r.files;
-  if (r.item != item::kAddOverwrite) {
-    files = filesToRefresh(r, r.item == item::kAddFreshen, storedAsGiven);
+  if (comparesTimes(modeOf(r))) {
+    files = filesToRefresh(r, storedAsGiven);
     if (files.empty()) return refused("Nothing to do");
   }
   CommandPlan plan;
-  if (isInput(r) && r.item == item::kAddOverwrite) {
+  if (isInput(r) && !comparesTimes(modeOf(r))) {
     plan = typedPlan(r, {"jlha", "a", r.archive});
   } else {
     std::vector<std::string> given;

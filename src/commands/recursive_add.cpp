@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 
-#include "catalogue/catalogue_reader.h"
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
 #include "commands/archive_commands.h"
@@ -24,10 +23,11 @@ namespace commands {
 
 namespace {
 
-using catalogue::archive_type::kZip, catalogue::archive_type::kLzh, catalogue::archive_type::kArj;
 constexpr int kSpecTop = 5, kBaseTop = 9;
 
-bool recurses(int type) { return type == kZip || type == kLzh || type == kArj; }
+bool recurses(ArchiveType type) {
+  return type == ArchiveType::kZip || type == ArchiveType::kLzh || type == ArchiveType::kArj;
+}
 
 std::string storedAsGiven(const SourceFile& f) { return f.name; }
 
@@ -60,9 +60,8 @@ std::optional<std::vector<SourceFile>> matchingFiles(const std::string& base, co
 // arj -r with one pattern, "./REL/PATTERN": arj takes its directory
 // part as it stands and matches the pattern in every directory below it.
 CommandPlan arjRecursion(const CommandRequest& r, const std::string& rel, const std::string& pattern) {
-  static constexpr const char* kVerbs[] = {"a", "u", "f"};
   if (rel.find('\\') != std::string::npos) return refused(refusalText("arj cannot take \\ in a name", rel));
-  std::vector<std::string> argv = {"arj", kVerbs[r.item >= 0 && r.item <= 2 ? r.item : 0], "-r"};
+  std::vector<std::string> argv = {"arj", addVerb(modeOf(r)), "-r"};
   if (r.password) argv.push_back("-g?");
   argv.insert(argv.end(), {arjArchiveArgument(r.archive), "--", "./" + (rel == "." ? "" : rel + "/") + pattern});
   CommandPlan plan;
@@ -80,27 +79,27 @@ std::optional<CommandPlan> planRecursion(const CommandRequest& r, const std::str
   const std::string rel = relativeTo(r.directory, start);
   // The files a Move may remove, and those zip and jlha are given: found by
   // the program's own walk.
-  const bool walk = r.menu == 2 || r.type != kArj;
+  const bool walk = isMove(r) || r.type != ArchiveType::kArj;
   std::vector<SourceFile> found;
   if (walk) {
     std::optional<std::vector<SourceFile>> files = matchingFiles(r.directory, start, pattern, cancel);
     if (!files) return std::nullopt;
     found = std::move(*files);
   }
-  if (r.type != kArj) {
+  if (r.type != ArchiveType::kArj) {
     CommandRequest named = r;
-    named.selectionMode = selection::kTagged;
+    named.selectionMode = SelectionMode::kTagged;
     named.withPaths = true;
     named.files = found;
     if (named.files.empty()) return refused("Nothing to do");
     return planCommand(named);
   }
   CommandPlan plan = arjRecursion(r, rel, pattern);
-  if (plan.refusal.empty() && r.menu == 2) planMoveRemoval(plan, found, storedAsGiven);
+  if (plan.refusal.empty() && isMove(r)) planMoveRemoval(plan, found, storedAsGiven);
   return plan;
 }
 
-void addRecursively(int m, int i) {
+void addRecursively(Item item) {
   const frame::ShellState& st = frame::state;
   if (!recurses(st.archiveType)) {
     frame::showMessage(kNoRecursion);
@@ -126,7 +125,7 @@ void addRecursively(int m, int i) {
   const std::string base = files::resolveTypedPath(typedBase, st.currentDir, home);
   if (!usableDirectory(base)) return;
 
-  CommandRequest r = baseRequest(m, i);
+  CommandRequest r = baseRequest(item);
   r.directory = base;
   // Esc ends the walk of a large tree, and with it the command. Refused, run
   // or given up, the panels show what is there now (an archive deleted since

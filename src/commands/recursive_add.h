@@ -10,12 +10,12 @@
 
 namespace commands {
 
-// Menus 1 (Add) and 2 (Move), item `item`, in place of the usual flow:
+// An item of Add or Move, in place of the usual flow:
 // types with no way to recurse show "Recursion program not found" before
 // any prompt; then the typed path (a directory and a pattern after its
 // last "/") and the base directory are asked, the runs made and both
 // panels read again.
-void addRecursively(int menu, int item);
+void addRecursively(Item item);
 
 // The runs for `r` (its directory the base directory) of the files below
 // `start` whose names match `pattern` (the tools' own wildcards: * ? [..],

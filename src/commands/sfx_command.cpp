@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include "catalogue/catalogue_reader.h"
 #include "commands/archive_commands.h"
 #include "commands/command_run.h"
 #include "commands/file_selection.h"
@@ -28,7 +27,7 @@ namespace commands {
 
 namespace {
 
-using catalogue::archive_type::kZip, catalogue::archive_type::kArj;
+using frame::ArchiveType;
 constexpr int kArchiveTop = 5, kDirectoryTop = 9;
 constexpr const char* kNoMaker = "SFX program not found";
 
@@ -115,19 +114,20 @@ void makeSelfExtracting() {
   std::string typed = st.archiveName.empty() ? files::joinPath(st.currentDir, "") : st.archiveName;
   if (frame::prompt(" Enter archive to Convert : ", typed, kNoLimit, kArchiveTop, false, false) != 0) return;
   const std::string archive = files::resolveTypedPath(typed, st.currentDir, home);
-  const int type = files::checkArchiveName(archive, false);
-  if (type < 0) return;
+  const std::optional<ArchiveType> checked = files::checkArchiveName(archive, false);
+  if (!checked) return;
+  const ArchiveType type = *checked;
 
   // The makers: for ZIP the unzipsfx program goes in front and zip -A sets
   // the offsets; for ARJ, arj turns a copy into a program.
   std::optional<std::string> extractor, tool;
-  if (type == kZip) {
+  if (type == ArchiveType::kZip) {
     extractor = frame::findProgram("unzipsfx");
     tool = frame::findProgram("zip");
-  } else if (type == kArj) {
+  } else if (type == ArchiveType::kArj) {
     tool = frame::findProgram("arj");
   }
-  if (!tool || (type == kZip && !extractor)) {
+  if (!tool || (type == ArchiveType::kZip && !extractor)) {
     frame::showMessage(kNoMaker);
     return;
   }
@@ -151,7 +151,7 @@ void makeSelfExtracting() {
   }
 
   // Built beside its final name, so that the rename stays on one file system.
-  std::string temp = files::joinPath(directory, type == kZip ? ".quelby-sfx-XXXXXX.exe" : ".quelby-sfx-XXXXXX.arj");
+  std::string temp = files::joinPath(directory, type == ArchiveType::kZip ? ".quelby-sfx-XXXXXX.exe" : ".quelby-sfx-XXXXXX.arj");
   const int fd = ::mkstemps(temp.data(), 4);
   if (fd < 0) {
     frame::showSystemError(errno);
@@ -165,7 +165,7 @@ void makeSelfExtracting() {
     return;
   }
 
-  const std::vector<std::string> argv = type == kZip ? std::vector<std::string>{*tool, "-A", temp}
+  const std::vector<std::string> argv = type == ArchiveType::kZip ? std::vector<std::string>{*tool, "-A", temp}
                                                      : std::vector<std::string>{*tool, "y", "-je", "-y", temp};
   clearOutputPage(false);
   int status = 0;

@@ -30,7 +30,7 @@ class StoredSink : public catalogue::MemberSink {
 
 }  // namespace
 
-std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, int type) {
+std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, ArchiveType type) {
   std::vector<StoredMember> members;
   const int fd = host::openForReading(archive);
   if (fd < 0) {
@@ -39,11 +39,11 @@ std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& ar
   }
   catalogue::ByteSource source(fd);
   StoredSink sink(members);
-  const bool selfExtracting = type == catalogue::archive_type::kExe || catalogue::isSelfExtractingName(archive);
+  const bool selfExtracting = type == ArchiveType::kExe || catalogue::isSelfExtractingName(archive);
   const catalogue::TypedCatalogue read = catalogue::readCatalogueFrom(
       source, type, selfExtracting, [](int) {}, &sink);
   ::close(fd);
-  if (read.type < 0 || read.catalogue.status != catalogue::ReadStatus::kOk) return std::nullopt;
+  if (!read.type || read.catalogue.status != catalogue::ReadStatus::kOk) return std::nullopt;
   return members;
 }
 

@@ -10,9 +10,9 @@
 
 namespace commands {
 
-// The catalogue of `archive` read as archive type `type` (7: every reader of
-// a self-extracting program). An archive that does not exist yet has no
+// The catalogue of `archive` read as archive type `type` (kExe: every reader
+// of a self-extracting program). An archive that does not exist yet has no
 // members; nullopt when the file cannot be read or no reader knows it.
-std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, int type);
+std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, ArchiveType type);
 
 }  // namespace commands

@@ -5,7 +5,6 @@
 // picks the members) and no way to leave the directories out: without paths
 // it extracts into an empty folder, and the files are moved from there into
 // the destination, mv asking before it overwrites where the user wanted that.
-#include "catalogue/catalogue_reader.h"
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
 
@@ -15,15 +14,15 @@ namespace {
 
 // The member as unar knows it.
 std::string unarName(const CommandRequest& r, const std::string& stored) {
-  return r.type == catalogue::archive_type::kPak ? std::string(lastComponent(stored, true)) : slashed(stored);
+  return r.type == ArchiveType::kPak ? std::string(lastComponent(stored, true)) : slashed(stored);
 }
 
 CommandPlan extract(const CommandRequest& r) {
   const NamedMembers named = namedMembers(r);
   std::string refusal = unsafeMemberRefusal(r, named);
   if (!refusal.empty()) return refused(refusal);
-  const bool chosen = r.item == item::kExtractUpdate || r.item == item::kExtractFreshen;
-  const bool ask = r.item == item::kCheckOverwrite;
+  const bool chosen = comparesTimes(modeOf(r));
+  const bool ask = modeOf(r) == Mode::kCheckOverwrite;
 
   std::vector<std::string> argv = {"unar", "-D"};
   if (!ask || !r.withPaths) argv.push_back("-f");
@@ -36,9 +35,10 @@ CommandPlan extract(const CommandRequest& r) {
   if (isInput(r) && !chosen) {
     plan = typedPlan(r, std::move(argv));
   } else {
-    CommandRequest where = r;
-    where.withPaths = r.withPaths && r.type != catalogue::archive_type::kPak;
-    std::vector<std::string> stored = extractionNames(where, named, refusal);
+    // A PAK member lands without its directories.
+    CommandRequest landing = r;
+    landing.withPaths = r.withPaths && r.type != ArchiveType::kPak;
+    std::vector<std::string> stored = extractionNames(landing, named, refusal);
     if (!refusal.empty()) return refused(refusal);
     for (std::string& n : stored) n = unarName(r, n);
     argv.push_back("--");

@@ -42,9 +42,10 @@ bool unzipRenames(const StoredMember& m) {
 CommandPlan unzipExtract(const CommandRequest& r, const std::vector<std::string>& names) {
   std::vector<std::string> argv = {"unzip"};
   if (!r.withPaths) argv.push_back("-j");
-  if (r.item == item::kOverwrite) argv.push_back("-o");
-  if (r.item == item::kExtractUpdate) argv.push_back("-uo");
-  if (r.item == item::kExtractFreshen) argv.push_back("-fo");
+  const Mode mode = modeOf(r);
+  if (mode == Mode::kOverwrite) argv.push_back("-o");
+  if (mode == Mode::kUpdate) argv.push_back("-uo");
+  if (mode == Mode::kFreshen) argv.push_back("-fo");
   argv.push_back(r.archive);
   if (isInput(r) && names.empty()) return typedPlan(r, std::move(argv));
   return namesPlan(r, std::move(argv), NameTool::kUnzip, names);
@@ -55,11 +56,11 @@ CommandPlan unzipExtract(const CommandRequest& r, const std::vector<std::string>
 // and the program sets the times.
 ToolRun sevenZipExtract(const CommandRequest& r, const std::vector<const StoredMember*>& members, CommandPlan& plan) {
   std::vector<std::string> argv = {"7zz", r.withPaths ? "x" : "e"};
-  if (r.item != item::kCheckOverwrite) argv.push_back("-aoa");
+  if (modeOf(r) != Mode::kCheckOverwrite) argv.push_back("-aoa");
   argv.insert(argv.end(), {"-spd", r.archive, "--"});
   std::vector<std::string> names;
-  if (r.item == item::kExtractUpdate || r.item == item::kExtractFreshen)
-    names = membersToRefresh(r, members, r.item == item::kExtractFreshen, false);
+  if (comparesTimes(modeOf(r)))
+    names = membersToRefresh(r, members, false);
   else
     for (const StoredMember* m : members) names.push_back(extractedName(*m));
   if (names.empty()) return {};
@@ -130,8 +131,8 @@ CommandPlan addOrMove(const CommandRequest& r) {
   CommandPlan plan;
   std::vector<std::string> argv = {"zip"};
   if (r.password) argv.push_back("-e");
-  if (r.item == item::kAddUpdate) argv.push_back("-u");
-  if (r.item == item::kAddFreshen) argv.push_back("-f");
+  if (modeOf(r) == Mode::kUpdate) argv.push_back("-u");
+  if (modeOf(r) == Mode::kFreshen) argv.push_back("-f");
   if (isInput(r)) {
     if (!r.withPaths) argv.push_back("-j");
     argv.push_back(r.archive);
@@ -193,8 +194,9 @@ CommandPlan remark(const CommandRequest& r) {
   CommandRequest inScratch = r;
   inScratch.directory = r.scratchDir;
   CommandPlan plan;
-  const std::vector<std::string> names = isInput(r) && r.item != 0 ? storedNamesOfShownWords(r) : r.members;
-  if (r.item == 0)
+  const bool archiveRemark = r.item == Item::kRemarkArchive;
+  const std::vector<std::string> names = isInput(r) && !archiveRemark ? storedNamesOfShownWords(r) : r.members;
+  if (archiveRemark)
     plan = typedPlan(inScratch, {"zip", "-z", r.archive});
   else if (isInput(r) && names.empty())
     plan = typedPlan(inScratch, {"zip", "-c", r.archive});

@@ -124,11 +124,11 @@ class ArchiveDialog {
   // the loader refuses it the archive that was current is loaded again.
   Outcome tryArchive(const std::string& path, const std::string& directory) {
     frame::ShellState& st = frame::state;
-    const int type = checkArchiveName(path, true);
-    if (type < 0) return Outcome::Close;
+    const std::optional<frame::ArchiveType> type = checkArchiveName(path, true);
+    if (!type) return Outcome::Close;
     const std::string previousName = st.archiveName;
-    const int previousType = st.archiveType;
-    if (catalogue::loadArchivePanel(path, type, true) == 0) {
+    const frame::ArchiveType previousType = st.archiveType;
+    if (catalogue::loadArchivePanel(path, *type, true) == 0) {
       st.archiveName = path;
       archiveDir = directory;
     } else {

@@ -4,8 +4,11 @@
 // Input button for a new archive or a self-extracting file. Also the check
 // of archive names (used by the SFX command as well) and the option line on
 // row 1 of the main screen.
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "frame/archive_type.h"
 
 namespace files {
 
@@ -20,13 +23,13 @@ extern std::string archiveDir;
 // field leaves everything as it was.
 void archiveDialog();
 
-// The archive type of `path` (0..6, or 7 for ".exe"), or -1 after showing
+// The archive type of `path` (kExe for ".exe"), or none after showing
 // why the name is refused: "Invalid entry" for a path without a file name,
 // a name without an extension or a directory; "Invalid extension" when the
 // extension (after the last ".", ignoring case) is no enabled type's.
-// ".exe" (type 7) is taken only with `acceptProgram`: the command that
-// makes a self-extracting program refuses one as its archive.
-int checkArchiveName(const std::string& path, bool acceptProgram);
+// ".exe" is taken only with `acceptProgram`: the command that makes a
+// self-extracting program refuses one as its archive.
+std::optional<frame::ArchiveType> checkArchiveName(const std::string& path, bool acceptProgram);
 
 // Row 1 of page 1: the four option switches (Password and Authenticity only
 // when they are available for the archive type, i.e. not -1).

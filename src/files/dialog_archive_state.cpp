@@ -15,7 +15,7 @@ namespace files {
 
 std::string archiveDir;
 
-int checkArchiveName(const std::string& path, bool acceptProgram) {
+std::optional<frame::ArchiveType> checkArchiveName(const std::string& path, bool acceptProgram) {
   const std::size_t slash = path.find_last_of('/');
   const std::string_view name =
       slash == std::string::npos ? std::string_view() : std::string_view(path).substr(slash + 1);
@@ -25,11 +25,11 @@ int checkArchiveName(const std::string& path, bool acceptProgram) {
   const std::size_t dot = name.rfind('.');
   if (name.empty() || isDirectory || dot == std::string_view::npos || dot == 0) {
     frame::showMessage(kInvalidEntry);
-    return -1;
+    return std::nullopt;
   }
   const std::string_view extension = name.substr(dot);  // with its "."
-  const int type = lists::typeOfExtension(extension, acceptProgram);
-  if (type < 0) frame::showMessage(kInvalidExtension);
+  const std::optional<frame::ArchiveType> type = lists::typeOfExtension(extension, acceptProgram);
+  if (!type) frame::showMessage(kInvalidExtension);
   return type;
 }
 

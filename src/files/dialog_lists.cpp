@@ -59,7 +59,7 @@ void sortByName(std::vector<std::string>& names) {
 bool hasArchiveExtension(std::string_view name) {
   const std::string_view ext = lists::extensionOf(name);
   if (ext.empty()) return false;
-  for (int type = 0; type < lists::kArchiveTypes; ++type) {
+  for (const frame::ArchiveType type : frame::kArchiveTypes) {
     const std::string_view known = lists::extension(type);  // ".zip"; empty when disabled
     if (!known.empty() && sameIgnoringCase(known.substr(1), ext)) return true;
   }
@@ -163,7 +163,7 @@ void drawSelectionFrame(SelectionDialog dialog) {
   frame::putText(kPage, "File List :", 8, 26, kDialog);
   frame::putText(kPage, "Archive types in file list :", 13, 44, kDialog);
   std::string types;
-  for (int type = 0; type < lists::kArchiveTypes; ++type) {
+  for (const frame::ArchiveType type : frame::kArchiveTypes) {
     const std::string_view ext = lists::extension(type);
     if (ext.empty()) continue;
     types.append(ext.substr(1));

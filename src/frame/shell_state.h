@@ -4,14 +4,19 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/archive_type.h"
+#include "frame/menu_items.h"
 #include "host/api/host.h"
 
 namespace frame {
 
 // Window numbers: values of ShellState::currentWindow.
 namespace window {
-constexpr int kExtractMenu = 0, kAddMenu = 1, kMoveMenu = 2, kDeleteMenu = 3, kRemarkMenu = 4, kListMenu = 5,
-              kSfxMenu = 6, kSortMenu = 7, kFileMenu = 8;
+// An open menu's window is the menu's number.
+constexpr int ofMenu(Menu menu) { return numberOf(menu); }
+constexpr bool isMenu(int w) { return w >= ofMenu(kMenus.front()) && w <= ofMenu(kMenus.back()); }
+// The menu open in window `w`, which isMenu.
+constexpr Menu menuIn(int w) { return kMenus[static_cast<std::size_t>(w)]; }
 constexpr int kArchiveList = 9, kDirectoryList = 10, kInputButton = 11;
 constexpr int kChangeButton = 12, kInputDirButton = 13, kMkdirButton = 14, kRmdirButton = 15;
 constexpr int kDirectoryPanel = 16, kArchivePanel = 17;
@@ -28,7 +33,7 @@ struct ShellState {
   int clickRepeatStarted = 0;
   int mouseRow = 0;
   int mouseColumn = 0;
-  int archiveType = 0;
+  ArchiveType archiveType = ArchiveType::kZip;
   int dialogField = 0;
   int deviceError = 0;  // the printer failed; cleared by the next print
   int optDirectory = 0;

@@ -69,7 +69,7 @@ constexpr Options kArjOptions = {
     " ", " /r", " /g", ""};
 // clang-format on
 
-constexpr std::array<int, kMenus> kTitleColumns = {1, 10, 15, 21, 29, 37, 43, 48, 54};
+constexpr std::array<int, frame::kMenus.size()> kTitleColumns = {1, 10, 15, 21, 29, 37, 43, 48, 54};
 
 constexpr std::string_view kListDetailsLabel = " Archive w/details   ";
 constexpr std::string_view kListPathsLabel = " Archive w/paths     ";
@@ -82,20 +82,32 @@ std::string sortLabel(std::string_view word) {
   return label;
 }
 
-bool validType(int type) { return type >= 0 && type < kArchiveTypes; }
-bool validItem(int menu, int item) { return menu >= 0 && menu < kMenus && item >= 0 && item < kMenuItems; }
+// The table's row of a type; nullptr for kExe.
+const ArchiverRow* tableRow(frame::ArchiveType type) {
+  const std::size_t row = frame::rowOf(type);
+  return row < archiverTable.rows.size() ? &archiverTable.rows[row] : nullptr;
+}
+
+std::size_t menuIndex(frame::Menu menu) { return static_cast<std::size_t>(frame::numberOf(menu)); }
+
+// An item's entry in one of the tables of menu texts.
+template <typename Texts>
+auto& itemEntry(Texts& texts, frame::Item item) {
+  return texts[menuIndex(frame::menuOf(item))][static_cast<std::size_t>(frame::placeOf(item))];
+}
 
 }  // namespace
 
 void resetArchiverTable() {
   ArchiverTable& t = archiverTable;
-  t.rows[0] = {".zip", "pkzip", "unzip", kZipOptions};
-  t.rows[1] = {".lzh", "lha", "7zz", kLzhOptions};
-  t.rows[2] = {".arc", "pak", "arc", kArcOptions};
-  t.rows[3] = {".pak", "pak", "unar", kArcOptions};
-  t.rows[4] = {".sdn", "pak", "arc", kArcOptions};
-  t.rows[5] = {".zoo", "zoo", "unar", kZooOptions};
-  t.rows[6] = {".arj", "arj", "arj", kArjOptions};
+  using frame::ArchiveType, frame::rowOf;
+  t.rows[rowOf(ArchiveType::kZip)] = {".zip", "pkzip", "unzip", kZipOptions};
+  t.rows[rowOf(ArchiveType::kLzh)] = {".lzh", "lha", "7zz", kLzhOptions};
+  t.rows[rowOf(ArchiveType::kArc)] = {".arc", "pak", "arc", kArcOptions};
+  t.rows[rowOf(ArchiveType::kPak)] = {".pak", "pak", "unar", kArcOptions};
+  t.rows[rowOf(ArchiveType::kSdn)] = {".sdn", "pak", "arc", kArcOptions};
+  t.rows[rowOf(ArchiveType::kZoo)] = {".zoo", "zoo", "unar", kZooOptions};
+  t.rows[rowOf(ArchiveType::kArj)] = {".arj", "arj", "arj", kArjOptions};
   t.exeExtension = ".exe";
   t.titles = {" Extract ", " Add ", " Move ", " Delete ", " Remark ", " List ", " SFX ", " Sort ", " File "};
   t.labels = {{
@@ -139,70 +151,68 @@ void detectArchivers() {
   }
 }
 
-std::string_view optionSlot(int type, int slot) {
-  if (!validType(type) || slot < 0 || slot >= kSlots) return {};
-  return archiverTable.rows[static_cast<std::size_t>(type)].options[static_cast<std::size_t>(slot)];
+std::string_view optionSlot(frame::ArchiveType type, std::size_t slot) {
+  const ArchiverRow* row = tableRow(type);
+  return row != nullptr && slot < kSlots ? row->options[slot] : std::string_view();
 }
 
-std::string_view programName(int type) {
-  return validType(type) ? archiverTable.rows[static_cast<std::size_t>(type)].program : std::string_view();
+std::string_view optionSlot(frame::ArchiveType type, frame::Item item) {
+  return optionSlot(type, static_cast<std::size_t>(frame::slotOf(item)));
 }
 
-std::string_view extension(int type) {
-  if (type == kExeType) return archiverTable.exeExtension;
-  return validType(type) ? std::string_view(archiverTable.rows[static_cast<std::size_t>(type)].extension)
-                         : std::string_view();
+std::string_view programName(frame::ArchiveType type) {
+  const ArchiverRow* row = tableRow(type);
+  return row != nullptr ? row->program : std::string_view();
 }
 
-bool typeEnabled(int type) { return !extension(type).empty(); }
-
-int typeOfExtension(std::string_view dotted, bool acceptProgram) {
-  const int lastType = acceptProgram ? kExeType : kArchiveTypes - 1;
-  for (int type = 0; type <= lastType; ++type) {
-    const std::string_view known = extension(type);  // empty for a disabled type
-    if (!known.empty() && frame::sameIgnoringCase(known, dotted)) return type;
-  }
-  return -1;
+std::string_view extension(frame::ArchiveType type) {
+  if (type == frame::ArchiveType::kExe) return archiverTable.exeExtension;
+  const ArchiverRow* row = tableRow(type);
+  return row != nullptr ? std::string_view(row->extension) : std::string_view();
 }
 
-int itemCount(int type, int menu) {
-  if (!validType(type) || menu < 0 || menu >= kMenus) return 0;
+std::optional<frame::ArchiveType> typeOfExtension(std::string_view dotted, bool acceptProgram) {
+  auto known = [dotted](frame::ArchiveType type) {
+    const std::string_view ending = extension(type);  // empty for a disabled type
+    return !ending.empty() && frame::sameIgnoringCase(ending, dotted);
+  };
+  for (const frame::ArchiveType type : frame::kArchiveTypes)
+    if (known(type)) return type;
+  if (acceptProgram && known(frame::ArchiveType::kExe)) return frame::ArchiveType::kExe;
+  return std::nullopt;
+}
+
+bool typeEnabled(frame::ArchiveType type) { return !extension(type).empty(); }
+
+int itemCount(frame::ArchiveType type, frame::Menu menu) {
   int count = 0;
-  for (int i = 0; i < kMenuItems; ++i) count += optionSlot(type, 4 * menu + i).empty() ? 0 : 1;
+  for (int place = 0; place < frame::kMenuItems; ++place)
+    count += optionSlot(type, frame::itemAt(menu, place)).empty() ? 0 : 1;
   return count;
 }
 
-std::string_view menuTitle(int menu) {
-  return menu >= 0 && menu < kMenus ? std::string_view(archiverTable.titles[static_cast<std::size_t>(menu)])
-                                    : std::string_view();
-}
+std::string_view menuTitle(frame::Menu menu) { return archiverTable.titles[menuIndex(menu)]; }
 
-int titleColumn(int menu) { return menu >= 0 && menu < kMenus ? kTitleColumns[static_cast<std::size_t>(menu)] : 0; }
+int titleColumn(frame::Menu menu) { return kTitleColumns[menuIndex(menu)]; }
 
-std::string_view itemLabel(int menu, int item) {
-  if (!validItem(menu, item)) return {};
-  return archiverTable.labels[static_cast<std::size_t>(menu)][static_cast<std::size_t>(item)];
-}
+std::string_view itemLabel(frame::Item item) { return itemEntry(archiverTable.labels, item); }
 
-std::string_view itemDescription(int menu, int item) {
-  if (!validItem(menu, item)) return {};
-  return archiverTable.descriptions[static_cast<std::size_t>(menu)][static_cast<std::size_t>(item)];
-}
+std::string_view itemDescription(frame::Item item) { return itemEntry(archiverTable.descriptions, item); }
 
 void setSortMark(int order) {
-  auto& sortLabels = archiverTable.labels[menu::kSort];
+  auto& sortLabels = archiverTable.labels[menuIndex(frame::Menu::kSort)];
   for (std::size_t i = 0; i < sortLabels.size(); ++i) {
     sortLabels[i][kSortMarkColumn] = static_cast<int>(i) == order ? static_cast<char>(0xFB) : ' ';
   }
 }
 
-void setListTexts(int type) {
-  auto& label = archiverTable.labels[menu::kList][2];
-  auto& text = archiverTable.descriptions[menu::kList][2];
-  if (type >= 2 && type <= 4) {
+void setListTexts(frame::ArchiveType type) {
+  auto& label = itemEntry(archiverTable.labels, frame::Item::kListDetails);
+  auto& text = itemEntry(archiverTable.descriptions, frame::Item::kListDetails);
+  if (frame::isArcFamily(type)) {
     label = kListPathsLabel;
     text = kListPathsText;
-  } else if (type == 0) {
+  } else if (type == frame::ArchiveType::kZip) {
     label = kListDetailsLabel;
     text = kListDetailsText;
   }

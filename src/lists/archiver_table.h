@@ -1,26 +1,23 @@
 #pragma once
 // The archiver table: per archive type its extension, program name and 40
-// option slots, and the menu texts. Slot 4m + i serves item i of menu m.
+// option slots, and the menu texts. Slot 4m + i serves item i of menu m
+// (frame::slotOf).
 // The slots decide which menu items exist for each type; their strings are
 // the original option words and are never run (the command adapters turn a
 // chosen item into the Linux tools' own command lines).
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "frame/archive_type.h"
+#include "frame/menu_items.h"
+
 namespace lists {
 
-constexpr int kArchiveTypes = 7;  // 0 zip .. 6 arj; 7 (".exe") has no row
-constexpr int kExeType = 7;
-constexpr int kSlots = 40;
-constexpr int kMenus = 9;
-constexpr int kMenuItems = 4;
+constexpr std::size_t kSlots = 40;  // the items' slots, then 4 for the switches' options
 constexpr int kLabelWidth = 21;
 constexpr int kSortMarkColumn = 19;  // position of the check mark in a Sort label
-
-namespace menu {
-constexpr int kExtract = 0, kAdd = 1, kMove = 2, kDelete = 3, kRemark = 4, kList = 5, kSfx = 6, kSort = 7, kFile = 8;
-}
 
 struct ArchiverRow {
   std::string extension;  // ".zip" ...; empty when the type is disabled
@@ -30,13 +27,13 @@ struct ArchiverRow {
 };
 
 struct ArchiverTable {
-  std::array<ArchiverRow, kArchiveTypes> rows;
+  std::array<ArchiverRow, frame::kArchiveTypes.size()> rows;
   std::string exeExtension = ".exe";
   // Menu texts. Labels are 21 characters (code page 437): the Sort labels
   // carry the check mark, the third List item is rewritten per type.
-  std::array<std::string, kMenus> titles;
-  std::array<std::array<std::string, kMenuItems>, kMenus> labels;
-  std::array<std::array<std::string, kMenuItems>, kMenus> descriptions;
+  std::array<std::string, frame::kMenus.size()> titles;
+  std::array<std::array<std::string, frame::kMenuItems>, frame::kMenus.size()> labels;
+  std::array<std::array<std::string, frame::kMenuItems>, frame::kMenus.size()> descriptions;
 };
 
 // The table, constant but for detection, the Sort mark and the List texts.
@@ -47,26 +44,27 @@ void resetArchiverTable();
 // Disables every type whose extractor is not found along PATH.
 void detectArchivers();
 
-// Lookups. `type` 0..6 (0..7 for extension); `menu` 0..8; `item` 0..3.
-std::string_view optionSlot(int type, int slot);
-std::string_view programName(int type);
-std::string_view extension(int type);  // empty for a disabled type
-bool typeEnabled(int type);
-// The enabled type whose extension is `dotted` (".zip", ignoring case); 7
-// for ".exe" only with `acceptProgram`; -1 when none is.
-int typeOfExtension(std::string_view dotted, bool acceptProgram);
-// Non-empty slots 4m .. 4m+3 of the type.
-int itemCount(int type, int menu);
-std::string_view menuTitle(int menu);
+// Lookups; kExe has a row only for its extension. `slot` 0 .. kSlots - 1.
+std::string_view optionSlot(frame::ArchiveType type, std::size_t slot);
+std::string_view optionSlot(frame::ArchiveType type, frame::Item item);
+std::string_view programName(frame::ArchiveType type);
+std::string_view extension(frame::ArchiveType type);  // empty for a disabled type
+bool typeEnabled(frame::ArchiveType type);
+// The enabled type whose extension is `dotted` (".zip", ignoring case); kExe
+// for ".exe" only with `acceptProgram`; none when no type has it.
+std::optional<frame::ArchiveType> typeOfExtension(std::string_view dotted, bool acceptProgram);
+// Non-empty slots of the menu's items for the type.
+int itemCount(frame::ArchiveType type, frame::Menu menu);
+std::string_view menuTitle(frame::Menu menu);
 // Column of the title's leading blank on the menu bar: 1, 10, 15, 21, 29, 37, 43, 48, 54.
-int titleColumn(int menu);
-std::string_view itemLabel(int menu, int item);
-std::string_view itemDescription(int menu, int item);
+int titleColumn(frame::Menu menu);
+std::string_view itemLabel(frame::Item item);
+std::string_view itemDescription(frame::Item item);
 
 // Moves the Sort check mark to `order` (0..3).
 void setSortMark(int order);
 // The third List item's texts for an archive type: "w/paths" for the ARC
-// family (2..4), "w/details" for ZIP (0); other types leave them.
-void setListTexts(int type);
+// family, "w/details" for ZIP; other types leave them.
+void setListTexts(frame::ArchiveType type);
 
 }  // namespace lists

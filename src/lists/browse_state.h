@@ -22,7 +22,7 @@ struct BrowseState {
   int requestedField = kNoField;  // the dialog field a click chose
 
   bool isPanel() const { return window == frame::window::kDirectoryPanel || window == frame::window::kArchivePanel; }
-  bool isMenu() const { return window >= frame::window::kExtractMenu && window <= frame::window::kFileMenu; }
+  bool isMenu() const { return frame::window::isMenu(window); }
   bool isDialogList() const { return window == frame::window::kArchiveList || window == frame::window::kDirectoryList; }
   // The directory dialog's four buttons, which Up and Down leave.
   bool isDirectoryButton() const {

@@ -260,7 +260,8 @@ bool act(BrowseState& s, int key) {
     case scan::kLeft:
     case scan::kRight:
       if (s.isMenu()) {
-        st.currentWindow = key == scan::kLeft ? (w + kMenus - 1) % kMenus : (w + 1) % kMenus;
+        const int menus = static_cast<int>(frame::kMenus.size());
+        st.currentWindow = key == scan::kLeft ? (w + menus - 1) % menus : (w + 1) % menus;
       } else if (s.isPanel()) {
         writeBack(s);
         const int other = w == kDirectoryPanel ? kArchivePanel : kDirectoryPanel;
@@ -318,7 +319,7 @@ void browse(BrowseState& s) {
     if (s.isPanel()) drawPathLine(w);
     if (s.isMenu() && s.bar - 1 != shownItem) {
       shownItem = s.bar - 1;
-      drawMenuDescription(w, shownItem);
+      drawMenuDescription(frame::itemAt(frame::window::menuIn(w), shownItem));
     }
     s.drawThumb();
     frame::showMouse();
@@ -332,14 +333,14 @@ void browse(BrowseState& s) {
       if (st.lastKey == host::kAltEvent || s.requestedField != kNoField) return;
       wait.heldClick = st.lastKey;  // a held button repeats the key it stands for
     } else if (st.lastKey == host::kAltEvent) {
-      st.currentWindow = s.isMenu() ? st.focusedPanel : frame::window::kExtractMenu;
+      st.currentWindow = s.isMenu() ? st.focusedPanel : frame::window::ofMenu(frame::Menu::kExtract);
       return;
     } else {
       st.lastKey /= 256;
       // Esc alone in a panel stands for the Alt key, which many terminals do not report.
       if (s.isPanel() && st.lastKey == scan::kEsc) {
         st.lastKey = host::kAltEvent;
-        st.currentWindow = frame::window::kExtractMenu;
+        st.currentWindow = frame::window::ofMenu(frame::Menu::kExtract);
         return;
       }
     }

@@ -2,9 +2,11 @@
 // Texts of the menu bar row and the description row shared by the browser
 // and the menu bar.
 
+#include "frame/menu_items.h"
+
 namespace lists {
 
-// Row 24 cleared to 3/0 with the description of `item` of `menu` centred.
-void drawMenuDescription(int menu, int item);
+// Row 24 cleared to 3/0 with the description of `item` centred.
+void drawMenuDescription(frame::Item item);
 
 }  // namespace lists

@@ -22,8 +22,8 @@ bool inside(int v, int low, int high) { return v >= low && v <= high; }
 // The menu whose title is under `column` of row 0 (1..59).
 int menuAtColumn(int column) {
   int m = 0;
-  for (int i = 0; i < kMenus; ++i)
-    if (titleColumn(i) <= column) m = i;
+  for (const frame::Menu menu : frame::kMenus)
+    if (titleColumn(menu) <= column) m = win::ofMenu(menu);
   return m;
 }
 
@@ -53,7 +53,7 @@ void menuClick(BrowseState& s, int row, int column) {
       key(scan::kEnter);
     } else {
       s.selectRow(row - 1);
-      drawMenuDescription(s.window, s.bar - 1);
+      drawMenuDescription(frame::itemAt(win::menuIn(s.window), s.bar - 1));
     }
     return;
   }

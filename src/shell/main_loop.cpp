@@ -33,8 +33,8 @@ void browsePanel(int panel, bool focused) {
 
 bool runMainLoopPass() {
   frame::ShellState& st = frame::state;
-  if (st.currentWindow != kDirectory && st.currentWindow != kArchive) {
-    runMenuBar(st.currentWindow);
+  if (frame::window::isMenu(st.currentWindow)) {
+    runMenuBar(frame::window::menuIn(st.currentWindow));
     return st.lastKey != host::scan::kF10;
   }
   st.drawPage = 1;

@@ -1,5 +1,6 @@
 #include "shell/menu_bar.h"
 
+#include <optional>
 #include <vector>
 
 #include "commands/dispatch.h"
@@ -16,9 +17,26 @@
 
 namespace shell {
 
-void runMenuBar(int m) {
+namespace {
+
+// Browses the items of the open menu `m`, `count` of them under its title
+// at `titleColumn`: the item chosen with Enter, none when the menu closed
+// otherwise (lastKey says how).
+std::optional<frame::Item> chooseItem(frame::Menu m, int count, int titleColumn) {
+  const int w = frame::window::ofMenu(m);
+  const lists::RecordSource labels = [m](int place) { return lists::itemLabel(frame::itemAt(m, place)); };
+  const frame::LastRowLifted description(1);  // the highlighted item's description
+  lists::browseList(w, labels, {2, count + 1, titleColumn, lists::kLabelWidth}, frame::role::kMenuItems,
+                    frame::role::kMenuHighlight);
+  if (frame::state.lastKey != host::scan::kEnter) return std::nullopt;
+  return frame::itemAt(m, lists::windowCursor[static_cast<std::size_t>(w)] - 1);
+}
+
+}  // namespace
+
+void runMenuBar(frame::Menu m) {
   frame::ShellState& st = frame::state;
-  const auto w = static_cast<std::size_t>(m);
+  const auto w = static_cast<std::size_t>(frame::window::ofMenu(m));
   const int titleColumn = lists::titleColumn(m);
   const std::string_view title = lists::menuTitle(m);
   frame::putText(1, title, 0, titleColumn, frame::role::kMenuBar);
@@ -31,7 +49,7 @@ void runMenuBar(int m) {
     return;
   }
   frame::putText(1, title, 0, titleColumn, frame::role::kOpenMenuTitle);
-  lists::drawMenuDescription(m, 0);
+  lists::drawMenuDescription(frame::itemAt(m, 0));
 
   const frame::Rect box{1, count + 2, titleColumn - 1, 23};
   std::vector<host::Cell> saved(static_cast<std::size_t>((box.height() + 1) * (box.width + 1)));
@@ -39,23 +57,14 @@ void runMenuBar(int m) {
   frame::saveBoxArea(saved.data(), box);
   frame::drawBox(box, frame::role::kMenuItems, frame::kPlainBox);
 
-  const lists::RecordSource labels = [m](int i) { return lists::itemLabel(m, i); };
-  {
-    const frame::LastRowLifted description(1);  // the highlighted item's description
-    lists::browseList(m, labels, {2, count + 1, titleColumn, lists::kLabelWidth}, frame::role::kMenuItems,
-                      frame::role::kMenuHighlight);
-  }
-
-  switch (st.lastKey) {
-    case host::scan::kEnter:
-      commands::runMenuCommand(m, lists::windowCursor[w] - 1);
-      st.currentWindow = st.focusedPanel;
-      st.drawPage = 1;
-      frame::showPage(1);
-      break;
-    case host::scan::kEsc: st.currentWindow = st.focusedPanel; break;
-    default: break;  // Left, Right, Alt and clicks set currentWindow; F10 ends the main loop
-  }
+  if (const std::optional<frame::Item> chosen = chooseItem(m, count, titleColumn)) {
+    commands::runMenuCommand(*chosen);
+    st.currentWindow = st.focusedPanel;
+    st.drawPage = 1;
+    frame::showPage(1);
+  } else if (st.lastKey == host::scan::kEsc) {
+    st.currentWindow = st.focusedPanel;
+  }  // Left, Right, Alt and clicks set currentWindow; F10 ends the main loop
   st.drawPage = 1;
   frame::restoreBoxArea(saved.data(), box);
   frame::putText(1, title, 0, titleColumn, frame::role::kMenuBar);

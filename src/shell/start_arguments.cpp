@@ -108,7 +108,7 @@ bool enterDirectory(const std::string& path, std::string& error) {
 bool hasArchiveExtension(const std::string& path) {
   const std::string name = path.substr(path.find_last_of('/') + 1);
   const std::size_t dot = name.rfind('.');
-  return dot != std::string::npos && dot != 0 && lists::typeOfExtension(name.substr(dot), true) >= 0;
+  return dot != std::string::npos && dot != 0 && lists::typeOfExtension(name.substr(dot), true).has_value();
 }
 
 }  // namespace

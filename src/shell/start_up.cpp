@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,8 +115,8 @@ std::string workFileName(const std::string& folder) {
 void selectStartArchive(const StartPlace& place) {
   drawMainScreen();
   files::archiveDir = place.directory;
-  const int type = files::checkArchiveName(place.archive, true);
-  if (type >= 0 && catalogue::loadArchivePanel(place.archive, type, true) == 0) frame::state.archiveName = place.archive;
+  const std::optional<frame::ArchiveType> type = files::checkArchiveName(place.archive, true);
+  if (type && catalogue::loadArchivePanel(place.archive, *type, true) == 0) frame::state.archiveName = place.archive;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(ArcReader, ArcArchivesMatchLsar) {
   setLocalTime(dir.file("a.txt"), 1999, 12, 31, 23, 59, 59);
   setLocalTime(dir.file("b.txt"), 2000, 1, 1, 0, 0, 0);
   ASSERT_EQ(runIn(dir.path(), "arc a x.arc b.txt a.txt >/dev/null"), 0);
-  for (int type : {catalogue::archive_type::kArc, catalogue::archive_type::kSdn}) {
+  for (const frame::ArchiveType type : {frame::ArchiveType::kArc, frame::ArchiveType::kSdn}) {
     auto c = readPath(dir.file("x.arc"), type, false);
     ASSERT_EQ(c.catalogue.status, ReadStatus::kOk);
     ASSERT_EQ(c.catalogue.members.size(), 2u);

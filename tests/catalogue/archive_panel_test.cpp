@@ -25,6 +25,7 @@
 namespace {
 
 using namespace testing_support;
+using frame::ArchiveType;
 using catalogue::loadArchivePanel;
 using lists::archiveList;
 constexpr int kArc = frame::window::kArchivePanel;
@@ -62,7 +63,7 @@ class ArchivePanel : public ::testing::Test {
   std::string panelRow(int r) { return text(1, 5 + r, 41, 38); }
 
   // Loads `name` as a reload would and answers any message box with Enter.
-  int load(const std::string& name, int type, bool interactive) {
+  int load(const std::string& name, ArchiveType type, bool interactive) {
     session.term().key(host::Key::Enter);
     return loadArchivePanel(name, type, interactive);
   }
@@ -85,7 +86,7 @@ class ArchivePanel : public ::testing::Test {
     for (int i = 0; i < 30; ++i) files.push_back({"m" + std::to_string(100 + i) + ".txt", "data"});
     const std::string zip = zipOf(files);
     frame::state.archiveName = zip;
-    EXPECT_EQ(load(zip, 0, true), 0);
+    EXPECT_EQ(load(zip, ArchiveType::kZip, true), 0);
     return zip;
   }
 
@@ -102,20 +103,20 @@ TEST_F(ArchivePanel, StatusTexts) {
   writeFile(dir.file("text.zip"), "not an archive at all");
   struct Case {
     std::string name;
-    int type;
+    ArchiveType type;
     std::string_view shown;
     bool keepsName;
   };
   const Case cases[] = {
-      {"", 0, lists::kNoArchiveText, false},
-      {dir.file("new.zip"), 0, lists::kArchiveNewText, true},
-      {dir.file("new.arj"), 6, lists::kArchiveNewText, true},
-      {dir.file("empty.zip"), 0, lists::kArchiveEmptyText, true},
-      {dir.file("empty.arj"), 6, lists::kArchiveEmptyText, true},
-      {dir.file("empty.lzh"), 1, lists::kNoArchiveText, false},  // an LZH file without members is not LZH
-      {dir.file("text.zip"), 0, lists::kNoArchiveText, false},
-      {dir.file("gone.exe"), 7, lists::kNoArchiveText, false},  // after "SFX file does not exist"
-      {dir.path(), 0, lists::kNoArchiveText, false},            // a directory is no archive
+      {"", ArchiveType::kZip, lists::kNoArchiveText, false},
+      {dir.file("new.zip"), ArchiveType::kZip, lists::kArchiveNewText, true},
+      {dir.file("new.arj"), ArchiveType::kArj, lists::kArchiveNewText, true},
+      {dir.file("empty.zip"), ArchiveType::kZip, lists::kArchiveEmptyText, true},
+      {dir.file("empty.arj"), ArchiveType::kArj, lists::kArchiveEmptyText, true},
+      {dir.file("empty.lzh"), ArchiveType::kLzh, lists::kNoArchiveText, false},  // an LZH file without members is not LZH
+      {dir.file("text.zip"), ArchiveType::kZip, lists::kNoArchiveText, false},
+      {dir.file("gone.exe"), ArchiveType::kExe, lists::kNoArchiveText, false},  // after "SFX file does not exist"
+      {dir.path(), ArchiveType::kZip, lists::kNoArchiveText, false},            // a directory is no archive
   };
   for (const Case& k : cases) {
     frame::state.archiveName = k.name;
@@ -126,19 +127,19 @@ TEST_F(ArchivePanel, StatusTexts) {
     EXPECT_EQ(panelRow(0), k.shown.substr(0, 38)) << k.name;
     EXPECT_EQ(panelRow(1), std::string(38, ' ')) << k.name;
   }
-  frame::state.archiveType = 3;
-  ASSERT_EQ(load(dir.file("new.arj"), 6, false), 0);
-  EXPECT_EQ(frame::state.archiveType, 6);  // a new archive takes the type given
+  frame::state.archiveType = ArchiveType::kPak;
+  ASSERT_EQ(load(dir.file("new.arj"), ArchiveType::kArj, false), 0);
+  EXPECT_EQ(frame::state.archiveType, ArchiveType::kArj);  // a new archive takes the type given
 }
 
 TEST_F(ArchivePanel, InteractiveRefusalsLeaveThePanel) {
   const std::string zip = zipOf({{"keep.txt", "1"}});
-  ASSERT_EQ(load(zip, 0, true), 0);
+  ASSERT_EQ(load(zip, ArchiveType::kZip, true), 0);
   writeFile(dir.file("text.zip"), "not an archive");
   std::string seen;
   for (const std::string& name : {dir.file("text.zip"), dir.file("gone.exe"), std::string()}) {
     session.term().then([&] { seen += dump(1); });
-    EXPECT_EQ(load(name, name.empty() ? 0 : 7, true), -1) << name;
+    EXPECT_EQ(load(name, name.empty() ? ArchiveType::kZip : ArchiveType::kExe, true), -1) << name;
     ASSERT_EQ(archiveList.count(), 1) << name;
     EXPECT_EQ(archiveList.entries[0].name(), "keep.txt");
   }
@@ -150,7 +151,7 @@ TEST_F(ArchivePanel, MemberLinesCountsAndSwitches) {
   const std::string zip = zipOf({{"src/util/Main.Txt", "12345"}, {"averyverylongname.text", "1"}, {"b.c", "123"}});
   frame::state.optPassword = -1;
   frame::state.optAuthenticity = 0;
-  ASSERT_EQ(load(zip, 0, true), 0);
+  ASSERT_EQ(load(zip, ArchiveType::kZip, true), 0);
   EXPECT_EQ(lists::windowCount[kArc], 3);
   EXPECT_EQ(archiveList.lengthTotal, 9u);  // packed sizes
   EXPECT_EQ(frame::state.optPassword, 0);
@@ -167,7 +168,7 @@ TEST_F(ArchivePanel, MemberLinesCountsAndSwitches) {
   EXPECT_EQ(main->memberPath(), "src/util/Main.Txt");
 
   struct Switches {
-    int type;
+    ArchiveType type;
     int password;
     std::string_view listLabel;
     std::string_view listText;
@@ -180,18 +181,18 @@ TEST_F(ArchivePanel, MemberLinesCountsAndSwitches) {
   // ARC rewrites the List item, ZIP restores it, the others leave it as it is.
   constexpr std::string_view kPaths = "List contents of archive with paths";
   constexpr std::string_view kDetails = "List contents of archive with technical details";
-  const Switches cases[] = {{2, -1, " Archive w/paths     ", kPaths},
-                            {1, -1, " Archive w/paths     ", kPaths},
-                            {0, 0, " Archive w/details   ", kDetails},
-                            {6, 0, " Archive w/details   ", kDetails}};
+  const Switches cases[] = {{ArchiveType::kArc, -1, " Archive w/paths     ", kPaths},
+                            {ArchiveType::kLzh, -1, " Archive w/paths     ", kPaths},
+                            {ArchiveType::kZip, 0, " Archive w/details   ", kDetails},
+                            {ArchiveType::kArj, 0, " Archive w/details   ", kDetails}};
   const std::string files[] = {dir.file("a.arc"), dir.file("a.lzh"), zip, dir.file("a.arj")};
   for (std::size_t i = 0; i < 4; ++i) {
     ASSERT_EQ(load(files[i], cases[i].type, true), 0) << files[i];
     EXPECT_EQ(frame::state.archiveType, cases[i].type);
     EXPECT_EQ(frame::state.optPassword, cases[i].password) << files[i];
     EXPECT_EQ(frame::state.optAuthenticity, -1);
-    EXPECT_EQ(lists::itemLabel(lists::menu::kList, 2), cases[i].listLabel) << files[i];
-    EXPECT_EQ(lists::itemDescription(lists::menu::kList, 2), cases[i].listText) << files[i];
+    EXPECT_EQ(lists::itemLabel(frame::Item::kListDetails), cases[i].listLabel) << files[i];
+    EXPECT_EQ(lists::itemDescription(frame::Item::kListDetails), cases[i].listText) << files[i];
   }
 }
 
@@ -200,15 +201,15 @@ TEST_F(ArchivePanel, SelfExtractorTakesTheTypeOfItsCatalogue) {
   ASSERT_EQ(runIn(dir.path(), "arc a a.arc one.txt >/dev/null"), 0);
   writeFile(dir.file("s.EXE"), makeStub(6867) + readFile(dir.file("a.arc")));
   frame::state.optPassword = 0;
-  ASSERT_EQ(load(dir.file("s.EXE"), 7, true), 0);
-  EXPECT_EQ(frame::state.archiveType, 4);
+  ASSERT_EQ(load(dir.file("s.EXE"), ArchiveType::kExe, true), 0);
+  EXPECT_EQ(frame::state.archiveType, ArchiveType::kSdn);
   EXPECT_EQ(frame::state.optPassword, -1);
-  EXPECT_EQ(lists::itemLabel(lists::menu::kList, 2), " Archive w/paths     ");
+  EXPECT_EQ(lists::itemLabel(frame::Item::kListDetails), " Archive w/paths     ");
   ASSERT_EQ(archiveList.count(), 1);
   // ".exe" only as the extension: an archive in a folder named like a program is read as itself.
   std::filesystem::create_directories(dir.file("tools.exe"));
   writeFile(dir.file("tools.exe/a.zoo"), makeZoo({{"a.txt", "", "x", 0, 0, 0}}));
-  ASSERT_EQ(load(dir.file("tools.exe/a.zoo"), 5, true), 0);
+  ASSERT_EQ(load(dir.file("tools.exe/a.zoo"), ArchiveType::kZoo, true), 0);
   EXPECT_EQ(archiveList.count(), 1);
 }
 
@@ -222,7 +223,7 @@ TEST_F(ArchivePanel, ReloadKeepsTagsOfUnchangedMembersAndClampsThePosition) {
   // m102 changes, m120..m129 go away: tags stay on m101 only.
   writeFile(dir.file("m102.txt"), "changed data");
   ASSERT_EQ(runIn(dir.path(), "zip -q -X -0 a.zip m102.txt && zip -q -d a.zip 'm12*'"), 0);
-  ASSERT_EQ(load(zip, 0, false), 0);
+  ASSERT_EQ(load(zip, ArchiveType::kZip, false), 0);
   EXPECT_EQ(archiveList.count(), 20);
   EXPECT_EQ(archiveList.tagCount, 1);
   EXPECT_TRUE(archiveList.entries[1].tagged());
@@ -245,7 +246,7 @@ TEST_F(ArchivePanel, ReloadOfAShorterArchivePullsTheBarIn) {
   lists::windowTop[kArc] = 13;
   lists::windowCursor[kArc] = 17;
   ASSERT_EQ(runIn(dir.path(), "zip -q -d a.zip 'm1[1-2]*' 'm10[5-9]*'"), 0);
-  ASSERT_EQ(load(zip, 0, false), 0);
+  ASSERT_EQ(load(zip, ArchiveType::kZip, false), 0);
   ASSERT_EQ(archiveList.count(), 5);
   EXPECT_EQ(lists::windowTop[kArc], 0);
   EXPECT_EQ(lists::windowCursor[kArc], 5);
@@ -262,7 +263,7 @@ TEST_F(ArchivePanel, StoredBytesDecideOrderAndLookOfNames) {
                                           {"\x80" "AF\x90.TXT", "", "22"},
                                           {"BAD\x1b.TXT", "", "333"}}));
   // clang-format on
-  ASSERT_EQ(load(dir.file("dos.arc"), 2, true), 0);
+  ASSERT_EQ(load(dir.file("dos.arc"), ArchiveType::kArc, true), 0);
   ASSERT_EQ(archiveList.count(), 3);
   struct Row {
     std::string line, path;
@@ -292,7 +293,7 @@ TEST_F(ArchivePanel, StoredBytesDecideOrderAndLookOfNames) {
   writeFile(dir.file(odd), "1");
   writeFile(dir.file(utf8), "22");
   ASSERT_EQ(runIn(dir.path(), "zip -q -X -0 u.zip '" + odd + "' '" + utf8 + "'"), 0);
-  ASSERT_EQ(load(dir.file("u.zip"), 0, true), 0);
+  ASSERT_EQ(load(dir.file("u.zip"), ArchiveType::kZip, true), 0);
   ASSERT_EQ(archiveList.count(), 2);
   const Row unix[] = {{fields("x\xe9?", "txt", '1'), "x\xe9?.txt"}, {fields("\x80?a", "txt", '2'), "\x80?a.txt"}};
   for (int i = 0; i < 2; ++i) {
@@ -345,7 +346,7 @@ TEST_F(ArchivePanel, DamagedCountCannotReserveAHugeList) {
   lists::FileList list;
   {
     catalogue::ByteSource source(fd);
-    EXPECT_EQ(catalogue::readCatalogue(source, 0, false, list), -1);
+    EXPECT_EQ(catalogue::readCatalogue(source, ArchiveType::kZip, false, list), -1);
   }
   close(fd);
   EXPECT_TRUE(list.entries.empty());

@@ -39,7 +39,7 @@ TEST_F(ArjReader, UnixAndDosHostArchives) {
   for (Case k : {Case{"", "19991231.235959"}, Case{"-2d", "19991231.235958"}}) {
     std::filesystem::remove(dir.file("a.arj"));
     ASSERT_EQ(runIn(dir.path(), std::string("arj a ") + k.switches + " a.arj DOC/README.TXT top.txt >/dev/null"), 0);
-    auto c = readPath(dir.file("a.arj"), catalogue::archive_type::kArj, false);
+    auto c = readPath(dir.file("a.arj"), frame::ArchiveType::kArj, false);
     ASSERT_EQ(c.catalogue.status, ReadStatus::kOk) << k.switches;
     ASSERT_EQ(c.catalogue.members.size(), 2u);
     const auto& doc = c.catalogue.members[0];
@@ -97,7 +97,7 @@ TEST_F(ArjReader, UnixSpecialFilesAsArjMakesThem) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file("x/link")));
   EXPECT_EQ(std::filesystem::hard_link_count(dir.file("x/hard")), 2u);
   EXPECT_TRUE(std::filesystem::is_fifo(dir.file("x/fifo")));
-  auto c = readPath(dir.file("a.arj"), catalogue::archive_type::kArj, false);
+  auto c = readPath(dir.file("a.arj"), frame::ArchiveType::kArj, false);
   ASSERT_EQ(c.catalogue.members.size(), 4u);
   struct Expected {
     const char* name;

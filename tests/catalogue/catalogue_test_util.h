@@ -18,7 +18,7 @@
 namespace catalogue_test {
 
 // Reads `path` with the reader of `type` (or the self-extractor chain).
-inline catalogue::TypedCatalogue readPath(const std::string& path, int type, bool selfExtracting) {
+inline catalogue::TypedCatalogue readPath(const std::string& path, frame::ArchiveType type, bool selfExtracting) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   catalogue::ByteSource source(fd);

@@ -41,7 +41,7 @@ TEST(LzhReader, JlhaLevelsZeroOneAndTwo) {
   for (const char* command : {"a0", "a1", "a"}) {
     const std::string archive = std::string("l") + command + ".lzh";
     ASSERT_EQ(runIn(dir.path(), std::string("jlha ") + command + " " + archive + " src top.txt"), 0);
-    auto c = readPath(dir.file(archive), catalogue::archive_type::kLzh, false);
+    auto c = readPath(dir.file(archive), frame::ArchiveType::kLzh, false);
     ASSERT_EQ(c.catalogue.status, ReadStatus::kOk) << command;
     const auto& m = c.catalogue.members;
     ASSERT_EQ(m.size(), 4u) << command;
@@ -102,7 +102,7 @@ TEST(LzhReader, WrittenLevelsTwoAndThree) {
   for (int level : {2, 3}) {
     const std::string name = "w" + std::to_string(level) + ".lzh";
     writeFile(dir.file(name), makeLzh(entries, level));
-    auto c = readPath(dir.file(name), catalogue::archive_type::kLzh, false);
+    auto c = readPath(dir.file(name), frame::ArchiveType::kLzh, false);
     ASSERT_EQ(c.catalogue.status, ReadStatus::kOk) << level;
     EXPECT_EQ(catalogue_test::paths(c.catalogue), lhasaNames(dir.path(), name)) << level;
     ASSERT_EQ(c.catalogue.members.size(), 2u) << level;
@@ -165,7 +165,7 @@ TEST(LzhReader, NameRecordLargerThanTheReadBuffer) {
   TempFolder dir;
   const std::string longName(5000, 'n');
   writeFile(dir.file("long.lzh"), makeLzh({{longName, "", "data"}, {"b.txt", "", "xy"}}, 2));
-  auto c = readPath(dir.file("long.lzh"), catalogue::archive_type::kLzh, false);
+  auto c = readPath(dir.file("long.lzh"), frame::ArchiveType::kLzh, false);
   ASSERT_EQ(c.catalogue.members.size(), 2u);
   EXPECT_EQ(c.catalogue.members[0].name, longName);
   EXPECT_EQ(c.catalogue.members[0].method, "-lh0-");

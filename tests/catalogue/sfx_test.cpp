@@ -10,7 +10,7 @@ namespace {
 using catalogue::ReadStatus;
 using namespace testing_support;
 using catalogue_test::readPath;
-namespace type = catalogue::archive_type;
+using type = frame::ArchiveType;
 
 class SelfExtractor : public ::testing::Test {
  protected:
@@ -45,7 +45,7 @@ TEST_F(SelfExtractor, EveryKindIsFound) {
   struct Case {
     const char* what;
     std::string path;
-    int type;
+    type expected;
   };
   const Case cases[] = {
       {"ARJ at the stub's offset", put("arj.exe", arjStub + arj), type::kArj},
@@ -59,7 +59,7 @@ TEST_F(SelfExtractor, EveryKindIsFound) {
   };
   for (const Case& k : cases) {
     auto c = readPath(k.path, type::kExe, true);
-    EXPECT_EQ(c.type, k.type) << k.what;
+    EXPECT_EQ(c.type, k.expected) << k.what;
     ASSERT_EQ(c.catalogue.members.size(), 2u) << k.what;
     std::string names = c.catalogue.members[0].path + "," + c.catalogue.members[1].path;
     for (char& ch : names) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -74,9 +74,9 @@ TEST_F(SelfExtractor, FakeSignaturesEndTheScan) {
   fake.resize(52, 'x');
   std::string bytes;
   while (bytes.size() < (5u << 20)) bytes += fake;
-  for (int type : {type::kArj, type::kExe}) {
-    auto c = readPath(put("fake.exe", bytes), type, true);
-    EXPECT_EQ(c.type, -1);
+  for (const type asked : {type::kArj, type::kExe}) {
+    auto c = readPath(put("fake.exe", bytes), asked, true);
+    EXPECT_FALSE(c.type);
     EXPECT_EQ(c.catalogue.status, ReadStatus::kNotFormat);
   }
   // A long chain of ARC headers that breaks just before the end: each of its
@@ -85,14 +85,14 @@ TEST_F(SelfExtractor, FakeSignaturesEndTheScan) {
   while (chain.size() < (4u << 20) - 64) chain += makeArc({{"A.TXT", "", "", 0, 0, 2}}).substr(0, 29);
   chain += "broken";
   auto c = readPath(put("chain.exe", makeStub(100) + chain), type::kSdn, true);
-  EXPECT_EQ(c.type, -1);
+  EXPECT_FALSE(c.type);
 }
 
 TEST_F(SelfExtractor, NotFound) {
   for (const std::string& path :
        {put("zoo.exe", makeStub(6000) + zoo), put("plain.exe", readFile("/bin/true")), put("empty.exe", "")}) {
     auto c = readPath(path, type::kExe, true);
-    EXPECT_EQ(c.type, -1) << path;
+    EXPECT_FALSE(c.type) << path;
     EXPECT_EQ(c.catalogue.status, ReadStatus::kNotFormat) << path;
   }
 }

@@ -147,7 +147,7 @@ TEST_F(ZipReader, MatchesZipinfoNamesSizesAndDates) {
     ASSERT_EQ(runIn(dir.path(),
                     std::string("zip -q -r ") + switches + " a.zip src old.txt new.txt late.txt 'jos\xc3\xa9.txt'"),
               0);
-    auto c = readPath(dir.file("a.zip"), catalogue::archive_type::kZip, false);
+    auto c = readPath(dir.file("a.zip"), frame::ArchiveType::kZip, false);
     ASSERT_EQ(c.catalogue.status, ReadStatus::kOk);
     const auto expected = zipinfo(dir.path(), "a.zip");
     ASSERT_EQ(c.catalogue.members.size(), expected.size());
@@ -379,7 +379,7 @@ TEST_F(ZipReader, OtherWritersMarkUtf8Names) {
   ASSERT_EQ(runIn(dir.path(), "7zz a -bd -bso0 7z.zip 'caf\xc3\xa9.txt' && bsdtar -a -cf bsd.zip 'caf\xc3\xa9.txt'"),
             0);
   for (const char* name : {"7z.zip", "bsd.zip"}) {
-    auto c = readPath(dir.file(name), catalogue::archive_type::kZip, false);
+    auto c = readPath(dir.file(name), frame::ArchiveType::kZip, false);
     ASSERT_EQ(c.catalogue.members.size(), 1u) << name;
     EXPECT_EQ(c.catalogue.members[0].name, "caf\xc3\xa9.txt") << name;
     EXPECT_EQ(c.catalogue.members[0].size, 1u) << name;
@@ -396,7 +396,7 @@ TEST_F(ZipReader, SeventyThousandMembersWithZip64EndRecords) {
   }
   list.close();
   ASSERT_EQ(runIn(dir.path(), "zip -q -0 -X big.zip -@ < names"), 0);
-  auto c = readPath(dir.file("big.zip"), catalogue::archive_type::kZip, false);
+  auto c = readPath(dir.file("big.zip"), frame::ArchiveType::kZip, false);
   ASSERT_EQ(c.catalogue.status, ReadStatus::kOk);
   EXPECT_EQ(c.catalogue.members.size(), 70000u);
   EXPECT_EQ(c.catalogue.members[69999].path, "m/f69999");
@@ -414,8 +414,8 @@ TEST_F(ZipReader, SelfExtractorsOfEveryKind) {
   ASSERT_EQ(runIn(dir.path(), "cat \"$(command -v unzipsfx)\" a.zip > raw.exe"), 0);
   writeFile(dir.file("dos.exe"), makeStub(12000) + zip);
   for (const char* name : {"fixed.exe", "raw.exe", "dos.exe"}) {
-    auto c = readPath(dir.file(name), catalogue::archive_type::kExe, true);
-    EXPECT_EQ(c.type, catalogue::archive_type::kZip) << name;
+    auto c = readPath(dir.file(name), frame::ArchiveType::kExe, true);
+    EXPECT_EQ(c.type, frame::ArchiveType::kZip) << name;
     ASSERT_EQ(c.catalogue.members.size(), 1u) << name;
     EXPECT_EQ(c.catalogue.members[0].path, "x.txt");
     EXPECT_EQ(c.catalogue.members[0].size, 6u);

@@ -5,24 +5,24 @@ namespace commands_test {
 using commands::CommandPlan;
 using commands::CommandRequest;
 
-CommandRequest request(int type, int menu, int item, int mode, bool withPaths) {
+CommandRequest request(frame::ArchiveType type, int menu, int place, commands::SelectionMode mode,
+                       bool withPaths) {
   static const char* const kExtensions[] = {"zip", "lzh", "arc", "pak", "sdn", "zoo", "arj"};
   CommandRequest r;
   r.type = type;
-  r.menu = menu;
-  r.item = item;
+  r.item = frame::itemAt(frame::kMenus[static_cast<std::size_t>(menu)], place);
   r.selectionMode = mode;
   r.withPaths = withPaths;
-  r.archive = std::string("/a/t.") + kExtensions[type];
+  r.archive = std::string("/a/t.") + kExtensions[frame::rowOf(type)];
   r.directory = "/d";
   r.workFile = "/p/00001";
   r.scratchDir = "/p/s";
   r.catalogue = {{"x.txt", 10, 1000}, {"sub/y.txt", 20, 1000}};
   const std::string under = withPaths ? "cur/" : "";
-  if (mode == commands::selection::kHighlighted) {
+  if (mode == commands::SelectionMode::kHighlighted) {
     r.members = {"sub/y.txt"};
     r.files = {{under + "f1.txt", "/c/cur/f1.txt", 5, 3000}};
-  } else if (mode == commands::selection::kTagged) {
+  } else if (mode == commands::SelectionMode::kTagged) {
     r.members = {"x.txt", "sub/y.txt"};
     r.files = {{under + "f1.txt", "/c/cur/f1.txt", 5, 3000}, {under + "-f 2.txt", "/c/cur/-f 2.txt", 6, 3000}};
   } else {
@@ -36,6 +36,13 @@ CommandRequest request(int type, int menu, int item, int mode, bool withPaths) {
     return std::nullopt;
   };
   return r;
+}
+
+std::string describe(frame::ArchiveType type, int menu, int place, commands::SelectionMode mode, bool withPaths) {
+  const char* const modes[] = {"Highlighted", "Tagged", "Input"};
+  const std::size_t m = mode == commands::SelectionMode::kHighlighted ? 0 : mode == commands::SelectionMode::kTagged ? 1 : 2;
+  return "type " + std::to_string(frame::rowOf(type)) + " menu " + std::to_string(menu) + " item " +
+         std::to_string(place) + " mode " + modes[m] + (withPaths ? " D on" : " D off");
 }
 
 std::string render(const CommandPlan& plan) {

@@ -15,8 +15,13 @@ namespace commands_test {
 // "cur/"); typed "*.txt", which names f1.txt on disk; destination or base /d; work file /p/00001;
 // scratch folder /p/s. On disk only /d/x.txt (time 500) and /d/sub/y.txt
 // (time 2000) exist.
-commands::CommandRequest request(int type, int menu, int item, int mode, bool withPaths);
+// `menu` and `place` number the item as the menu bar shows it (frame::itemAt).
+commands::CommandRequest request(frame::ArchiveType type, int menu, int place, commands::SelectionMode mode,
+                                 bool withPaths);
 
 std::string render(const commands::CommandPlan& plan);
+
+// The case as a trace: "type 0 menu 1 item 2 mode Tagged D on".
+std::string describe(frame::ArchiveType type, int menu, int place, commands::SelectionMode mode, bool withPaths);
 
 }  // namespace commands_test

@@ -18,8 +18,8 @@ namespace {
 
 using commands_test::render;
 using commands_test::request;
-namespace at = catalogue::archive_type;
-constexpr int kH = selection::kHighlighted, kT = selection::kTagged, kI = selection::kInput;
+using at = frame::ArchiveType;
+constexpr SelectionMode kH = SelectionMode::kHighlighted, kT = SelectionMode::kTagged, kI = SelectionMode::kInput;
 
 TEST(LiteralNames, EachToolsForm) {
   struct Case {
@@ -60,7 +60,8 @@ TEST(LiteralNames, EachToolsForm) {
 // A name a tool cannot take is refused with the name, and nothing runs.
 TEST(AdapterRules, NamesAToolCannotTakeAreRefused) {
   struct Case {
-    int type, menu;
+    ArchiveType type;
+    int menu;
     const char* name;
     const char* refusal;
   } const cases[] = {
@@ -89,7 +90,8 @@ TEST(AdapterRules, NamesAToolCannotTakeAreRefused) {
 // blanks at either end of a line: such names follow "--".
 TEST(AdapterRules, NamesAListCannotHoldGoOnTheCommandLine) {
   struct Case {
-    int type, menu;
+    ArchiveType type;
+    int menu;
     const char* expected;  // NAME stands for the name as rendered
   } const cases[] = {
       {at::kZip, 1, "zip -nw /a/t.zip -@ -- NAME </p/00001 {a.txt}"},
@@ -125,7 +127,8 @@ TEST(AdapterRules, NamesAListCannotHoldGoOnTheCommandLine) {
 TEST(AdapterRules, NamesThatAreNotUtf8StayOutOf7zzsList) {
   const std::string dos = "\x82t\x82.txt";
   struct Case {
-    int type, menu;
+    ArchiveType type;
+    int menu;
     std::string expected;
   } const cases[] = {
       {at::kLzh, 0, "7zz e -spd /a/t.lzh @/p/00001 -- " + dos + " {a.txt}"},
@@ -172,7 +175,8 @@ TEST(AdapterRules, MembersUnzipWouldRenameGoTo7zz) {
                                                {"-" + ff, 1, 1000, false, false, "", 0},
                                                {"sub/", 0, 1000, true, false, "", 0}};
   struct ModeCase {
-    int item, mode;
+    int item;
+    SelectionMode mode;
     bool withPaths;
     std::string typed, expected;
   } const modes[] = {
@@ -238,7 +242,8 @@ TEST(AdapterRules, UnicodePathsAreWhat7zzIsGiven) {
                                                {"D\x82/in.txt", 1, 1300, false, false, "D\xc3\xa9/in.txt", 0, true},
                                                {"D\x82/", 0, 1300, true, false, "D\xc3\xa9/", 0, true}};
   struct Case {
-    int menu, item, mode;
+    int menu, item;
+    SelectionMode mode;
     bool withPaths;
     std::string typed, expected;
   } const cases[] = {
@@ -281,14 +286,14 @@ TEST(AdapterRules, UnicodePathsAreWhat7zzIsGiven) {
 TEST(AdapterRules, LongSelectionsReachTheToolInOneRun) {
   // A DOS archive's names (code page 437, not UTF-8) go to 7zz on its command line.
   struct Kind {
-    int type;
+    ArchiveType type;
     bool dos;
   } const kinds[] = {{at::kZip, false}, {at::kLzh, false}, {at::kArc, false}, {at::kPak, false},
                      {at::kArj, false}, {at::kZip, true},  {at::kLzh, true}};
   for (const Kind& kind : kinds) {
-    const int type = kind.type;
+    const ArchiveType type = kind.type;
     for (const int count : {12000, 100}) {
-      SCOPED_TRACE(std::to_string(type) + " " + std::to_string(count) + (kind.dos ? " dos" : ""));
+      SCOPED_TRACE(std::to_string(frame::rowOf(type)) + " " + std::to_string(count) + (kind.dos ? " dos" : ""));
       CommandRequest r = request(type, 0, 1, kT, true);
       r.members.clear();
       r.catalogue.clear();
@@ -308,8 +313,8 @@ TEST(AdapterRules, LongSelectionsReachTheToolInOneRun) {
         if (a.front() == 'f') passed.push_back(a);
       for (const char separator : {'\n', '\0'}) {
         const std::string& list = separator == '\n' ? run.listText : run.argumentList;
-        for (std::size_t at = 0, end; (end = list.find(separator, at)) != std::string::npos; at = end + 1)
-          passed.push_back(list.substr(at, end - at));
+        for (std::size_t pos = 0, end; (end = list.find(separator, pos)) != std::string::npos; pos = end + 1)
+          passed.push_back(list.substr(pos, end - pos));
       }
       EXPECT_EQ(passed, r.members);
       // Tools without a list of their own need xargs only past the limit.
@@ -338,7 +343,7 @@ TEST(AdapterRules, MembersOutsideTheDestinationAreRefused) {
       {"link", 1, 1000, false, true},
   };
   struct Case {
-    int mode;
+    SelectionMode mode;
     std::vector<std::string> members;
     const char* typed;
     const char* refusal;  // "" : allowed
@@ -355,9 +360,9 @@ TEST(AdapterRules, MembersOutsideTheDestinationAreRefused) {
       {kI, {}, "*.txt", "Refused, outside the destination : ../evil.txt"},
       {kI, {}, "$(ls)", "Refused, outside the destination : ../evil.txt"},
   };
-  for (const int type : {at::kZip, at::kLzh, at::kArc, at::kPak, at::kZoo, at::kArj}) {
+  for (const ArchiveType type : {at::kZip, at::kLzh, at::kArc, at::kPak, at::kZoo, at::kArj}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::to_string(type) + " " + c.typed);
+      SCOPED_TRACE(std::to_string(frame::rowOf(type)) + " " + c.typed);
       CommandRequest r = request(type, 0, 1, c.mode, true);
       r.catalogue = catalogue;
       r.members = c.members;
@@ -383,7 +388,7 @@ TEST(AdapterRules, JlhaIsNotGivenTheArchiveItself) {
 
 // An archive deleted since it was read: arc d would make an empty one there.
 TEST(AdapterRules, ArcDeletesNothingFromAnArchiveThatIsGone) {
-  for (const int type : {at::kArc, at::kSdn}) {
+  for (const ArchiveType type : {at::kArc, at::kSdn}) {
     CommandRequest r = request(type, 3, 0, kT, false);
     r.fileTime = [](const std::string&) -> std::optional<std::int64_t> { return std::nullopt; };
     EXPECT_EQ(render(planCommand(r)), "refused: Error : File invalid or not found");
@@ -413,7 +418,7 @@ TEST(AdapterRules, UpdateAndFreshenChosenByTheProgram) {
   r.type = at::kLzh;
   r.archive = "/a/t.lzh";
   EXPECT_EQ(render(planCommand(r)), "7zz x -aoa -spd /a/t.lzh @/p/00001 {x.txt,z.txt}");
-  r.item = 3;
+  r.item = Item::kExtractFreshen;
   EXPECT_EQ(render(planCommand(r)), "7zz x -aoa -spd /a/t.lzh @/p/00001 {x.txt}");
   // Add: the file is new (Update) or newer than its member (both).
   CommandRequest add = request(at::kLzh, 1, 1, kT, false);
@@ -421,7 +426,7 @@ TEST(AdapterRules, UpdateAndFreshenChosenByTheProgram) {
   add.files = {
       {"old.txt", "/c/old.txt", 1, 3000}, {"same.txt", "/c/same.txt", 1, 3000}, {"new.txt", "/c/new.txt", 1, 3000}};
   EXPECT_EQ(render(planCommand(add)), "jlha a /a/t.lzh old.txt new.txt\nbackup /a/t.bak");
-  add.item = 2;
+  add.item = Item::kAddFreshen;
   EXPECT_EQ(render(planCommand(add)), "jlha a /a/t.lzh old.txt\nbackup /a/t.bak");
   add.files.pop_back();
   add.files.pop_back();
@@ -432,7 +437,8 @@ TEST(AdapterRules, UpdateAndFreshenChosenByTheProgram) {
 // The tools ask for the password on the terminal: none is ever on a command line.
 TEST(AdapterRules, PasswordsAreAskedByTheTools) {
   struct Case {
-    int type, menu;
+    ArchiveType type;
+    int menu;
     const char* expected;
   } const cases[] = {
       {at::kZip, 1, "zip -e -nw /a/t.zip -@ </p/00001 {f1.txt}"},
@@ -455,19 +461,20 @@ TEST(AdapterRules, ArjArchiveWithoutADotGetsOne) {
 
 TEST(AdapterRules, Listings) {
   struct Case {
-    int type, item;
+    ArchiveType type;
+    Item item;
     const char* expected;
   } const cases[] = {
-      {at::kZip, 0, "unzip -Z /a/t </dev/null >/p/w"},
-      {at::kZip, 1, "unzip -l /a/t </dev/null >/p/w"},
-      {at::kZip, 2, "unzip -v /a/t </dev/null >/p/w"},
-      {at::kLzh, 0, "lhasa l /a/t </dev/null >/p/w"},
-      {at::kArc, 0, "arc l /a/t >/p/w"},
-      {at::kSdn, 2, "arc v /a/t >/p/w"},
-      {at::kPak, 2, "lsar -l -- /a/t </dev/null >/p/w"},
-      {at::kZoo, 1, "lsar -L -- /a/t </dev/null >/p/w"},
-      {at::kArj, 0, "arj l /a/t. </dev/null >/p/w"},
-      {at::kArj, 1, "arj v /a/t. </dev/null >/p/w"},
+      {at::kZip, Item::kListArchive, "unzip -Z /a/t </dev/null >/p/w"},
+      {at::kZip, Item::kListRemarks, "unzip -l /a/t </dev/null >/p/w"},
+      {at::kZip, Item::kListDetails, "unzip -v /a/t </dev/null >/p/w"},
+      {at::kLzh, Item::kListArchive, "lhasa l /a/t </dev/null >/p/w"},
+      {at::kArc, Item::kListArchive, "arc l /a/t >/p/w"},
+      {at::kSdn, Item::kListDetails, "arc v /a/t >/p/w"},
+      {at::kPak, Item::kListDetails, "lsar -l -- /a/t </dev/null >/p/w"},
+      {at::kZoo, Item::kListRemarks, "lsar -L -- /a/t </dev/null >/p/w"},
+      {at::kArj, Item::kListArchive, "arj l /a/t. </dev/null >/p/w"},
+      {at::kArj, Item::kListRemarks, "arj v /a/t. </dev/null >/p/w"},
   };
   for (const Case& c : cases) EXPECT_EQ(render(planListing(c.type, c.item, "/a/t", "/p/w", "/d")), c.expected);
 }

@@ -19,20 +19,21 @@ namespace {
 
 using commands_test::render;
 using commands_test::request;
-namespace at = catalogue::archive_type;
-constexpr int kH = selection::kHighlighted, kT = selection::kTagged, kI = selection::kInput;
+using at = frame::ArchiveType;
+using commands_test::describe;
+constexpr SelectionMode kH = SelectionMode::kHighlighted, kT = SelectionMode::kTagged, kI = SelectionMode::kInput;
 
 struct Row {
-  int menu, item, mode;
+  int menu, item;
+  SelectionMode mode;
   bool withPaths;
   const char* expected;
 };
 
-void checkRows(int type, const Row* rows, std::size_t count) {
+void checkRows(ArchiveType type, const Row* rows, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) {
     const Row& row = rows[k];
-    SCOPED_TRACE("type " + std::to_string(type) + " menu " + std::to_string(row.menu) + " item " +
-                 std::to_string(row.item) + " mode " + std::to_string(row.mode) + (row.withPaths ? " D on" : " D off"));
+    SCOPED_TRACE(describe(type, row.menu, row.item, row.mode, row.withPaths));
     EXPECT_EQ(render(planCommand(request(type, row.menu, row.item, row.mode, row.withPaths))), row.expected);
   }
 }
@@ -179,8 +180,8 @@ TEST(AdapterTables, ArcAndSdn) {
   // SDN is written and read by arc as ARC is.
   for (const Row& row : kArcRows) {
     std::string expected = row.expected;
-    for (std::size_t at = expected.find("t.arc"); at != std::string::npos; at = expected.find("t.arc"))
-      expected.replace(at, 5, "t.sdn");
+    for (std::size_t pos = expected.find("t.arc"); pos != std::string::npos; pos = expected.find("t.arc"))
+      expected.replace(pos, 5, "t.sdn");
     EXPECT_EQ(render(planCommand(request(at::kSdn, row.menu, row.item, row.mode, row.withPaths))), expected);
   }
 }
@@ -198,15 +199,16 @@ TEST(AdapterTables, EveryItemModeAndSwitchReachesItsTool) {
       {"unzip", "zip", "zip", "zip"}, {"7zz", "jlha", "jlha", ""}, {"arc", "arc", "arc", ""},    {"unar", "", "", ""},
       {"arc", "arc", "arc", ""},      {"unar", "", "", ""},        {"arj", "arj", "arj", "arj"},
   };
-  for (int type = 0; type < 7; ++type) {
+  for (std::size_t type = 0; type < frame::kArchiveTypes.size(); ++type) {
+    const ArchiveType archiveType = frame::kArchiveTypes[type];
     for (int menu = 0; menu <= 4; ++menu) {
       for (int item = 0; item < 4; ++item) {
-        if (lists::optionSlot(type, 4 * menu + item).empty()) continue;
-        for (const int mode : {kH, kT, kI}) {
+        if (lists::optionSlot(archiveType, frame::itemAt(frame::kMenus[static_cast<std::size_t>(menu)], item)).empty())
+          continue;
+        for (const SelectionMode mode : {kH, kT, kI}) {
           for (const bool paths : {false, true}) {
-            SCOPED_TRACE("type " + std::to_string(type) + " menu " + std::to_string(menu) + " item " +
-                         std::to_string(item) + " mode " + std::to_string(mode) + (paths ? " D on" : " D off"));
-            const CommandRequest r = request(type, menu, item, mode, paths);
+            SCOPED_TRACE(describe(archiveType, menu, item, mode, paths));
+            const CommandRequest r = request(archiveType, menu, item, mode, paths);
             const CommandPlan plan = planCommand(r);
             const std::string tool = tools[type][menu == 0 ? 0 : menu <= 2 ? 1 : menu - 1];
             if (tool.empty()) {

@@ -34,9 +34,9 @@ using testing_support::FixtureEntry;
 using testing_support::readFile;
 using testing_support::runIn;
 using testing_support::writeFile;
-namespace at = catalogue::archive_type;
+using at = frame::ArchiveType;
 namespace fs = std::filesystem;
-constexpr int kH = selection::kHighlighted, kT = selection::kTagged, kI = selection::kInput;
+constexpr SelectionMode kH = SelectionMode::kHighlighted, kT = SelectionMode::kTagged, kI = SelectionMode::kInput;
 
 class ArchiveTools : public CommandFixture {
  protected:
@@ -65,15 +65,15 @@ std::vector<FixtureEntry> readOnlyEntries() {
 }
 
 TEST_F(ArchiveTools, PakAndZooAreExtractedWithAndWithoutPaths) {
-  for (const int t : {at::kPak, at::kZoo}) {
-    SCOPED_TRACE(t);
+  for (const ArchiveType t : {at::kPak, at::kZoo}) {
+    SCOPED_TRACE(frame::rowOf(t));
     auto entries = readOnlyEntries();
     if (t == at::kZoo)
       for (FixtureEntry& e : entries) e.method = 0;  // stored
     useArchive(t == at::kPak ? "t.pak" : "t.zoo", t);
     writeFile(archive, t == at::kPak ? testing_support::makeArc(entries) : testing_support::makeZoo(entries));
     loadPanels();
-    const std::string paths = work.file("paths" + std::to_string(t)), flat = work.file("flat" + std::to_string(t));
+    const std::string paths = work.file("paths" + std::to_string(frame::rowOf(t))), flat = work.file("flat" + std::to_string(frame::rowOf(t)));
     fs::create_directory(paths);
     fs::create_directory(flat);
     const std::string nested = t == at::kPak ? "docs\\a[1].txt" : "docs/a[1].txt";
@@ -216,7 +216,7 @@ TEST_F(ArchiveTools, AListingIsViewedUnderItsTitleAndGoesAfterwards) {
   });
   letter('x');
   frame::state.drawPage = 1;
-  listArchive(0);
+  listArchive(frame::Item::kListArchive);
   EXPECT_NE(title.find("Contents of t.arj"), std::string::npos) << title;
   EXPECT_NE(page.find("q'x.txt"), std::string::npos) << page;
   EXPECT_NE(page.find("a[1].txt"), std::string::npos) << page;
@@ -504,14 +504,14 @@ TEST_F(DosZip, ManyNamesReach7zzWhole) {
     entries.emplace_back(name, "", content(name), testing_support::dosDate(2020, 9, 13),
                          testing_support::dosTime(12, 26, 40));
   }
-  for (const int t : {at::kZip, at::kLzh}) {
-    SCOPED_TRACE(t);
+  for (const ArchiveType t : {at::kZip, at::kLzh}) {
+    SCOPED_TRACE(frame::rowOf(t));
     useArchive(t == at::kZip ? "many.zip" : "many.lzh", t);
     writeFile(archive, t == at::kZip ? testing_support::makeZip(entries, 0) : testing_support::makeLzh(entries, 1));
     loadPanels();
     ASSERT_EQ(stored().size(), many.size());
     tagMembers(many);
-    const std::string to = work.file("to" + std::to_string(t));
+    const std::string to = work.file("to" + std::to_string(frame::rowOf(t)));
     fs::create_directory(to);
     const std::size_t before = runs();
     EXPECT_EQ(command(0, 1, kT, "", to), "");

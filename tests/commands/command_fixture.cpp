@@ -55,16 +55,16 @@ CommandFixture::CommandFixture() {
   frame::state.drawPage = 1;
   frame::state.optPassword = -1;
   frame::state.optAuthenticity = -1;
-  commands::selectionMode = commands::selection::kHighlighted;
+  commands::preselect(commands::SelectionMode::kHighlighted);
 }
 
 CommandFixture::~CommandFixture() {
   lists::directoryList.clear(lists::kNoFilesText);
   lists::archiveList.clear(lists::kNoArchiveText);
-  commands::selectionMode = commands::selection::kHighlighted;
+  commands::preselect(commands::SelectionMode::kHighlighted);
 }
 
-void CommandFixture::useArchive(const std::string& name, int archiveType) {
+void CommandFixture::useArchive(const std::string& name, frame::ArchiveType archiveType) {
   archive = work.file(name);
   type = archiveType;
 }
@@ -111,19 +111,22 @@ void CommandFixture::highlight(int panel, const std::string& name) {
   frame::state.focusedPanel = panel;
 }
 
-std::string CommandFixture::command(int m, int i, int mode, const std::string& typed, const std::string& destination) {
+std::string CommandFixture::command(int m, int i, commands::SelectionMode mode, const std::string& typed,
+                                    const std::string& destination) {
   auto& term = session.host.term();
   frame::state.drawPage = 1;  // as the menu bar leaves it
-  const bool archiveRemark = m == lists::menu::kRemark && i == 0;
-  commands::selectionMode = mode;
+  const frame::Menu menu = frame::kMenus[static_cast<std::size_t>(m)];
+  const frame::Item item = frame::itemAt(menu, i);
+  const bool archiveRemark = item == frame::Item::kRemarkArchive;
+  commands::preselect(mode);
   if (!archiveRemark) term.key(Key::Enter);
-  if (mode == commands::selection::kInput && !archiveRemark) {
+  if (mode == commands::SelectionMode::kInput && !archiveRemark) {
     for (int k = 0; k < 100; ++k) term.key(Key::Backspace);
     term.typeUtf8(typed);
     term.key(Key::Enter);
   }
-  if (m == lists::menu::kExtract ||
-      ((m == lists::menu::kAdd || m == lists::menu::kMove) && frame::state.optDirectory != 0)) {
+  if (menu == frame::Menu::kExtract ||
+      ((menu == frame::Menu::kAdd || menu == frame::Menu::kMove) && frame::state.optDirectory != 0)) {
     for (std::size_t k = 0; k < frame::state.currentDir.size(); ++k) term.key(Key::Backspace);
     term.typeUtf8(destination);
     term.key(Key::Enter);
@@ -135,7 +138,7 @@ std::string CommandFixture::command(int m, int i, int mode, const std::string& t
     message = frame::screen.outside ? std::string() : testing_support::messageText(frame::state.drawPage);
   });
   term.key(Key::Enter);
-  commands::runArchiveCommand(m, i);
+  commands::runArchiveCommand(item);
   EXPECT_TRUE(term.scriptDone());
   EXPECT_FALSE(session.host.procs().timedOut);
   EXPECT_FALSE(exists(work.file("t.bak")));  // jlha's copy of the old archive is not left behind
@@ -167,7 +170,7 @@ void CommandFixture::addAll(const std::vector<std::string>& list) {
   makeSources(list);
   loadPanels();
   tagFiles(list);
-  EXPECT_EQ(command(lists::menu::kAdd, 0, commands::selection::kTagged), "");
+  EXPECT_EQ(command(frame::numberOf(frame::Menu::kAdd), 0, commands::SelectionMode::kTagged), "");
   loadPanels();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_plan.h"
 #include "support/temp_folder.h"
 #include "tool_session.h"
 
@@ -27,7 +28,7 @@ class CommandFixture : public ::testing::Test {
   ~CommandFixture() override;
 
   // The archive the commands work on: work/NAME of `type`.
-  void useArchive(const std::string& name, int type);
+  void useArchive(const std::string& name, frame::ArchiveType type);
   // Files in src/ holding content(name), modified at `mtime`.
   void makeSources(const std::vector<std::string>& list, std::int64_t mtime = kOld) const;
   // Both panels read: src/ and the archive.
@@ -36,10 +37,12 @@ class CommandFixture : public ::testing::Test {
   static void tagMembers(const std::vector<std::string>& storedNames);
   // The bar on the entry `name` (file name or stored name) of `panel`, which gets the focus.
   static void highlight(int panel, const std::string& name);
-  // Menu m, item i through the dialog (selectionMode `mode`), the typed
-  // pattern and the destination; returns the message shown instead
-  // of the runs, "" when they ran. No planted P, Q or R file may appear.
-  std::string command(int m, int i, int mode, const std::string& typed = "", const std::string& destination = "");
+  // Menu m, item i (their places on the menu bar) through the dialog
+  // (choosing `mode`), the typed pattern and the destination; returns the
+  // message shown instead of the runs, "" when they ran. No planted P, Q or
+  // R file may appear.
+  std::string command(int m, int i, commands::SelectionMode mode, const std::string& typed = "",
+                      const std::string& destination = "");
   // The stored names the archive holds now, sorted.
   std::vector<std::string> stored() const;
   // Each of `list` in `folder` holds content(name) and has `mtime`.
@@ -53,7 +56,7 @@ class CommandFixture : public ::testing::Test {
   testing_support::TempFolder work;
   std::string src, out;
   std::string archive;
-  int type = 0;
+  frame::ArchiveType type = frame::ArchiveType::kZip;
 };
 
 }  // namespace commands_test

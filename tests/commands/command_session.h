@@ -28,21 +28,21 @@ class CommandSession : public ::testing::Test {
     st.drawPage = 1;
     st.currentDir = folder.path();
     st.focusedPanel = frame::window::kDirectoryPanel;
-    commands::selectionMode = commands::selection::kHighlighted;
+    commands::preselect(commands::SelectionMode::kHighlighted);
   }
   ~CommandSession() override {
     EXPECT_FALSE(session.host.procs().timedOut);  // no run waited for input until its time ran out
     lists::directoryList.clear(lists::kNoFilesText);
     lists::archiveList.clear(lists::kNoArchiveText);
-    commands::selectionMode = commands::selection::kHighlighted;
+    commands::preselect(commands::SelectionMode::kHighlighted);
   }
 
   host::fake::FakeTerminal& term() { return session.host.term(); }
   // The command lines run so far.
   std::vector<std::string>& commandLines() { return session.host.procs().commands; }
   // Accepts `mode` in the selection dialog.
-  void choose(int mode) {
-    commands::selectionMode = mode;
+  void choose(commands::SelectionMode mode) {
+    commands::preselect(mode);
     term().key(host::Key::Enter);
   }
   // Replaces a prompt's initial text `initial` with `text` and accepts it.

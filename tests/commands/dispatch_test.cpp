@@ -21,7 +21,7 @@ namespace commands {
 namespace {
 
 using host::Key;
-namespace menu = lists::menu;
+using frame::Item, frame::Menu;
 constexpr int kDir = frame::window::kDirectoryPanel;
 
 class DispatchTest : public ::testing::Test {
@@ -52,15 +52,15 @@ class DispatchTest : public ::testing::Test {
 };
 
 TEST_F(DispatchTest, OnlyTheArchiveMenusNeedASelectedArchive) {
-  for (int m = menu::kExtract; m <= menu::kFile; ++m) {
-    if (m == menu::kSort) continue;
-    SCOPED_TRACE(m);
-    const bool needsArchive = m <= menu::kList;
+  for (const Menu m : frame::kMenus) {
+    if (m == Menu::kSort) continue;
+    SCOPED_TRACE(frame::numberOf(m));
+    const bool needsArchive = frame::numberOf(m) <= frame::numberOf(Menu::kList);
     frame::fillArea(1, 0, 0, 24, 79, 0, 7);  // no message of the command before
     bool shown = false;
     session.term().then([&shown] { shown = testing_support::messageText(1) == "No archive selected"; });
     session.term().key(Key::Esc);
-    runMenuCommand(m, 0);
+    runMenuCommand(frame::itemAt(m, 0));
     EXPECT_EQ(shown, needsArchive);
     // The message took the key, or the command's own first box did.
     EXPECT_TRUE(session.term().scriptDone());
@@ -73,23 +73,22 @@ TEST_F(DispatchTest, SortItemsSetTheOrderTheMarkAndSortTheFocusedPanel) {
   folder.makeFile("c.a", 300);
   files::loadDirectoryPanel(true);
   struct Row {
-    int item;
+    Item item;
     int order;
     std::vector<std::string> names;
   };
   const Row rows[] = {
-      {1, lists::kByExtension, {"c.a", "b.c", "a.z"}},
-      {2, lists::kByLength, {"a.z", "b.c", "c.a"}},
-      {0, lists::kByName, {"a.z", "b.c", "c.a"}},
-      {4, lists::kByName, {"a.z", "b.c", "c.a"}},  // no such item: nothing changes
+      {Item::kSortByExtension, lists::kByExtension, {"c.a", "b.c", "a.z"}},
+      {Item::kSortByLength, lists::kByLength, {"a.z", "b.c", "c.a"}},
+      {Item::kSortByName, lists::kByName, {"a.z", "b.c", "c.a"}},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.item);
-    runMenuCommand(menu::kSort, r.item);
+    SCOPED_TRACE(r.order);
+    runMenuCommand(r.item);
     EXPECT_EQ(lists::sortOrder, r.order);
     EXPECT_EQ(names(), r.names);
     for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(lists::itemLabel(menu::kSort, i)[lists::kSortMarkColumn] == '\xFB', i == r.order);
+      EXPECT_EQ(lists::itemLabel(frame::itemAt(Menu::kSort, i))[lists::kSortMarkColumn] == '\xFB', i == r.order);
   }
 }
 

@@ -22,7 +22,7 @@ namespace commands {
 namespace {
 
 using host::Key;
-constexpr int kCopy = 0, kMove = 1, kDelete = 2;
+constexpr frame::Item kCopy = frame::Item::kFileCopy, kMove = frame::Item::kFileMove, kDelete = frame::Item::kFileDelete;
 
 // Names that mean something to a shell or to a tool's pattern matching.
 const std::vector<std::string> kHostile = {
@@ -65,7 +65,7 @@ class FileMenuTest : public commands_test::CommandSession {
   }
   void destination(const std::string& text) { answer(frame::state.currentDir, text); }
   void typed(const std::string& text) { answer(frame::state.currentDir + "/", text); }
-  void run(int item) {
+  void run(frame::Item item) {
     EXPECT_NO_THROW(runFileMenu(item));
     EXPECT_TRUE(term().scriptDone());
   }
@@ -81,7 +81,7 @@ TEST_F(FileMenuTest, CopyOfTaggedHostileNamesCopiesEachAsItselfWithOneEchoedLine
   std::ofstream(here("starX.txt")) << "starX.txt";
   files::loadDirectoryPanel(true);
   tag(kHostile);
-  choose(selection::kTagged);
+  choose(SelectionMode::kTagged);
   destination(folder.file("there"));
   term().key(Key::Enter);  // the pause
   run(kCopy);
@@ -111,7 +111,7 @@ TEST_F(FileMenuTest, MoveOfTaggedHostileNamesCopiesAllThenRemovesAll) {
   std::ofstream(here("a.txt")) << "a.txt";
   files::loadDirectoryPanel(true);
   tag(kHostile);
-  choose(selection::kTagged);
+  choose(SelectionMode::kTagged);
   destination(folder.file("there"));
   term().key(Key::Enter);
   run(kMove);
@@ -133,7 +133,7 @@ TEST_F(FileMenuTest, DeleteOfTaggedHostileNamesRemovesOnlyThem) {
   for (const std::string& n : kDecoys) std::ofstream(here(n)) << n;
   files::loadDirectoryPanel(true);
   tag(kHostile);
-  choose(selection::kTagged);
+  choose(SelectionMode::kTagged);
   term().key(Key::Enter);
   run(kDelete);
 
@@ -145,7 +145,7 @@ TEST_F(FileMenuTest, DeleteOfTaggedHostileNamesRemovesOnlyThem) {
 TEST_F(FileMenuTest, HighlightedDeleteRunsOneLineAndTheFileLeavesThePanel) {
   make({"keep.txt", "x.doc"});
   highlight("x.doc");
-  choose(selection::kHighlighted);
+  choose(SelectionMode::kHighlighted);
   term().key(Key::Enter);
   run(kDelete);
   ASSERT_EQ(lines().size(), 1u);
@@ -158,7 +158,7 @@ TEST_F(FileMenuTest, HighlightedDeleteRunsOneLineAndTheFileLeavesThePanel) {
 TEST_F(FileMenuTest, TypedWordsReachCpAndRmAsTyped) {
   make({"one.dat", "two.dat", "with blank.txt", "old.bak", "keep.txt"});
   // Copy: one line, the words as typed.
-  choose(selection::kInput);
+  choose(SelectionMode::kInput);
   typed("*.dat 'with blank.txt'");
   destination(folder.file("there"));
   term().key(Key::Enter);
@@ -170,7 +170,7 @@ TEST_F(FileMenuTest, TypedWordsReachCpAndRmAsTyped) {
 
   // Delete: one line, as typed.
   commandLines().clear();
-  choose(selection::kInput);
+  choose(SelectionMode::kInput);
   typed("*.bak 'with blank.txt'");
   term().key(Key::Enter);
   run(kDelete);
@@ -182,7 +182,7 @@ TEST_F(FileMenuTest, TypedWordsReachCpAndRmAsTyped) {
 
   // Move: each file the words name is copied, then removed by its own name.
   commandLines().clear();
-  choose(selection::kInput);
+  choose(SelectionMode::kInput);
   typed("*.dat");
   destination(folder.file("there/moved"));
   folder.makeFolder("there/moved");
@@ -208,7 +208,7 @@ TEST_F(FileMenuTest, CtrlCInACopyEndsThePass) {
   ::setenv("PATH", (folder.file("bin") + ":" + path).c_str(), 1);
   make({"a.txt", "b.txt", "c.txt"});
   tag({"a.txt", "b.txt", "c.txt"});
-  choose(selection::kTagged);
+  choose(SelectionMode::kTagged);
   destination(folder.file("there"));
   term().key(Key::Enter);
   run(kMove);
@@ -226,22 +226,23 @@ TEST_F(FileMenuTest, SeveralFilesNeedAnExistingDirectory) {
   make({"a.txt", "b.txt"});
   std::ofstream(folder.file("plain")) << "plain";
   struct Row {
-    int item, mode;
+    frame::Item item;
+    SelectionMode mode;
     const char* typedWords;  // Input mode
     std::string to;
   } const rows[] = {
-      {kCopy, selection::kTagged, "", folder.file("new name")},
-      {kMove, selection::kTagged, "", folder.file("plain")},
-      {kMove, selection::kTagged, "", folder.file("plain/under")},
-      {kCopy, selection::kInput, "*.txt", folder.file("new name")},
-      {kCopy, selection::kInput, "a.txt;date", folder.file("there/x")},  // cannot tell what it names
-      {kMove, selection::kInput, "a.txt $(date)", folder.file("there")},
+      {kCopy, SelectionMode::kTagged, "", folder.file("new name")},
+      {kMove, SelectionMode::kTagged, "", folder.file("plain")},
+      {kMove, SelectionMode::kTagged, "", folder.file("plain/under")},
+      {kCopy, SelectionMode::kInput, "*.txt", folder.file("new name")},
+      {kCopy, SelectionMode::kInput, "a.txt;date", folder.file("there/x")},  // cannot tell what it names
+      {kMove, SelectionMode::kInput, "a.txt $(date)", folder.file("there")},
   };
   tag({"a.txt", "b.txt"});
   for (const Row& r : rows) {
     SCOPED_TRACE(r.to);
     choose(r.mode);
-    if (r.mode == selection::kInput) typed(r.typedWords);
+    if (r.mode == SelectionMode::kInput) typed(r.typedWords);
     destination(r.to);
     expectMessage("Invalid entry");
     run(r.item);
@@ -255,11 +256,11 @@ TEST_F(FileMenuTest, SeveralFilesNeedAnExistingDirectory) {
 TEST_F(FileMenuTest, CopyOntoTheFileItselfIsRefusedAndTruncatesNothing) {
   make({"self.txt"});
   for (const std::string& to : {frame::state.currentDir, here("self.txt"), folder.file("here/../here")}) {
-    choose(selection::kHighlighted);
+    choose(SelectionMode::kHighlighted);
     destination(to);
     expectMessage("Invalid entry");
     run(kCopy);
-    choose(selection::kHighlighted);
+    choose(SelectionMode::kHighlighted);
     destination(to);
     expectMessage("Invalid entry");
     run(kMove);
@@ -275,7 +276,7 @@ TEST_F(FileMenuTest, AMoveWhoseCopyFailsKeepsItsSource) {
 
   // A destination under a regular file: the copy fails, nothing is removed.
   highlight("a.txt");
-  choose(selection::kHighlighted);
+  choose(SelectionMode::kHighlighted);
   destination(folder.file("plain/a.txt"));
   term().key(Key::Enter);
   run(kMove);
@@ -285,7 +286,7 @@ TEST_F(FileMenuTest, AMoveWhoseCopyFailsKeepsItsSource) {
   // A full device: the copy's writes fail.
   if (exists("/dev/full")) {
     commandLines().clear();
-    choose(selection::kHighlighted);
+    choose(SelectionMode::kHighlighted);
     destination("/dev/full");
     term().key(Key::Enter);
     run(kMove);
@@ -296,7 +297,7 @@ TEST_F(FileMenuTest, AMoveWhoseCopyFailsKeepsItsSource) {
   // Three tagged, one of which fails: only the two copied are removed.
   commandLines().clear();
   tag({"a.txt", "b.txt", "c.txt"});
-  choose(selection::kTagged);
+  choose(SelectionMode::kTagged);
   destination(folder.file("there"));
   term().key(Key::Enter);
   run(kMove);
@@ -311,7 +312,7 @@ TEST_F(FileMenuTest, AMoveWhoseCopyFailsKeepsItsSource) {
 
 TEST_F(FileMenuTest, ACopyOfOneFileMayNameTheNewFile) {
   make({"report.txt"});
-  choose(selection::kHighlighted);
+  choose(SelectionMode::kHighlighted);
   destination(folder.file("there/renamed.txt"));
   term().key(Key::Enter);
   run(kCopy);

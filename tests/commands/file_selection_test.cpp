@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/command_plan.h"
 #include "frame/shell_state.h"
@@ -21,7 +23,8 @@ using host::Key;
 using testing_support::attrAt;
 using testing_support::messageText;
 using testing_support::text;
-namespace menu = lists::menu;
+using frame::Item;
+constexpr SelectionMode kH = SelectionMode::kHighlighted, kT = SelectionMode::kTagged, kI = SelectionMode::kInput;
 constexpr int kDir = frame::window::kDirectoryPanel, kArc = frame::window::kArchivePanel;
 
 class SelectionTest : public ::testing::Test {
@@ -32,14 +35,14 @@ class SelectionTest : public ::testing::Test {
     frame::state.drawPage = 1;
     frame::state.currentDir = folder.path();
     frame::state.focusedPanel = kDir;
-    selectionMode = selection::kHighlighted;
+    preselect(kH);
     lists::directoryList.clear(lists::kNoFilesText);
     lists::archiveList.clear(lists::kNoArchiveText);
   }
   ~SelectionTest() override {
     lists::directoryList.clear(lists::kNoFilesText);
     lists::archiveList.clear(lists::kNoArchiveText);
-    selectionMode = selection::kHighlighted;
+    preselect(kH);
   }
   static void addEntry(lists::FileList& list, const std::string& name, const std::string& memberPath, bool tagged) {
     lists::PanelEntry& e =
@@ -55,24 +58,25 @@ class SelectionTest : public ::testing::Test {
 
 TEST_F(SelectionTest, TitleAndChoicesFollowTheCommand) {
   struct Row {
-    int menu, item, directory;
+    Item item;
+    int directory;
     const char* title;
     const char* third;
   } const rows[] = {
-      {menu::kExtract, 0, 0, " Select files to Extract : ... ", " Input "},
-      {menu::kAdd, 1, 0, " Select files to Add : ", " Input ... "},
-      {menu::kAdd, 1, 1, " Select files to Add : ... ", " Input "},
-      {menu::kMove, 0, 1, " Select files to Move : ... ", " Input "},
-      {menu::kDelete, 0, 1, " Select files to Delete : ", " Input ... "},
-      {menu::kRemark, 1, 0, " Select files to Remark : ", " Input ... "},
-      {menu::kFile, 0, 0, " Select files to Copy : ... ", " Input "},
-      {menu::kFile, 1, 0, " Select files to Move : ... ", " Input "},
-      {menu::kFile, 2, 1, " Select files to Delete : ", " Input ... "},
+      {Item::kExtractCheckOverwrite, 0, " Select files to Extract : ... ", " Input "},
+      {Item::kAddUpdate, 0, " Select files to Add : ", " Input ... "},
+      {Item::kAddUpdate, 1, " Select files to Add : ... ", " Input "},
+      {Item::kMoveOverwrite, 1, " Select files to Move : ... ", " Input "},
+      {Item::kDelete, 1, " Select files to Delete : ", " Input ... "},
+      {Item::kRemarkFiles, 0, " Select files to Remark : ", " Input ... "},
+      {Item::kFileCopy, 0, " Select files to Copy : ... ", " Input "},
+      {Item::kFileMove, 0, " Select files to Move : ... ", " Input "},
+      {Item::kFileDelete, 1, " Select files to Delete : ", " Input ... "},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.title);
     frame::state.optDirectory = r.directory;
-    selectionMode = selection::kTagged;
+    preselect(kT);
     term().then([&r] {
       const std::string title = r.title;
       EXPECT_EQ(text(1, 6, 23, static_cast<int>(title.size())), title);
@@ -88,8 +92,7 @@ TEST_F(SelectionTest, TitleAndChoicesFollowTheCommand) {
       EXPECT_EQ(text(1, 7, 22, 1), "\xC3");  // its title separator
     });
     term().key(Key::Enter);
-    EXPECT_EQ(chooseSelection(r.menu, r.item), 0);
-    EXPECT_EQ(selectionMode, selection::kTagged);
+    EXPECT_EQ(askSelectionMode(r.item), kT);
   }
 }
 
@@ -100,45 +103,44 @@ TEST_F(SelectionTest, KeysMoveTheChoiceAndAMoveOutlivesACancel) {
   term().key(Key::Right);
   term().key(Key::Char);  // any other key changes nothing
   term().key(Key::Esc);
-  EXPECT_EQ(chooseSelection(menu::kDelete, 0), -1);
-  EXPECT_EQ(selectionMode, selection::kTagged);
+  EXPECT_EQ(askSelectionMode(Item::kDelete), std::nullopt);
   // Preselected the next time, also for the File menu.
   term().then([] { EXPECT_EQ(attrAt(1, 8, 36), 0x07); });
   term().key(Key::Enter);
-  EXPECT_EQ(chooseSelection(menu::kFile, 2), 0);
-  EXPECT_EQ(selectionMode, selection::kTagged);
+  EXPECT_EQ(askSelectionMode(Item::kFileDelete), kT);
 }
 
 TEST_F(SelectionTest, ClicksChooseAcceptAndCancel) {
   term().click(8, 40);  // Tagged: chosen
   term().click(8, 40);  // again: accepted
-  EXPECT_EQ(chooseSelection(menu::kDelete, 0), 0);
-  EXPECT_EQ(selectionMode, selection::kTagged);
+  EXPECT_EQ(askSelectionMode(Item::kDelete), kT);
   term().click(8, 54);  // the last column of " Input ... "
   term().click(8, 54);
-  EXPECT_EQ(chooseSelection(menu::kDelete, 0), 0);
-  EXPECT_EQ(selectionMode, selection::kInput);
+  EXPECT_EQ(askSelectionMode(Item::kDelete), kI);
   term().click(8, 54);  // past " Input " (a prompt follows Extract): outside
-  EXPECT_EQ(chooseSelection(menu::kExtract, 0), -1);
+  EXPECT_EQ(askSelectionMode(Item::kExtractCheckOverwrite), std::nullopt);
   term().click(7, 30);
-  EXPECT_EQ(chooseSelection(menu::kDelete, 0), -1);
-  EXPECT_EQ(selectionMode, selection::kInput);
+  EXPECT_EQ(askSelectionMode(Item::kDelete), std::nullopt);
+  // Still the last choice made.
+  term().key(Key::Enter);
+  EXPECT_EQ(askSelectionMode(Item::kDelete), kI);
 }
 
 TEST_F(SelectionTest, ChecksNeedAHighlightedEntryOfTheFocusedPanelOrTags) {
   struct Row {
-    int mode, focused;
+    SelectionMode mode;
+    int focused;
     bool directoryFiles, archiveFiles, tagged;
     const char* directoryMessage;  // "" : served
     const char* archiveMessage;
   } const rows[] = {
-      {selection::kHighlighted, kDir, true, true, false, "", "No archived file highlighted"},
-      {selection::kHighlighted, kArc, true, true, false, "No directory file highlighted", ""},
-      {selection::kHighlighted, kDir, false, false, false, "No directory file highlighted",
+      {kH, kDir, true, true, false, "", "No archived file highlighted"},
+      {kH, kArc, true, true, false, "No directory file highlighted", ""},
+      {kH, kDir, false, false, false, "No directory file highlighted",
        "No archived file highlighted"},
-      {selection::kTagged, kDir, true, true, false, "No directory files tagged", "No archived files tagged"},
-      {selection::kTagged, kArc, true, true, true, "", ""},
-      {selection::kInput, kArc, false, false, false, "", ""},
+      {kT, kDir, true, true, false, "No directory files tagged", "No archived files tagged"},
+      {kT, kArc, true, true, true, "", ""},
+      {kI, kArc, false, false, false, "", ""},
   };
   for (const Row& r : rows) {
     lists::directoryList.clear(lists::kNoFilesText);
@@ -146,7 +148,6 @@ TEST_F(SelectionTest, ChecksNeedAHighlightedEntryOfTheFocusedPanelOrTags) {
     if (r.directoryFiles) addEntry(lists::directoryList, "a.txt", "", r.tagged);
     if (r.archiveFiles) addEntry(lists::archiveList, "m.txt", "d/m.txt", r.tagged);
     frame::state.focusedPanel = r.focused;
-    selectionMode = r.mode;
     for (const bool directory : {true, false}) {
       const std::string expected = directory ? r.directoryMessage : r.archiveMessage;
       std::string shown;
@@ -154,39 +155,89 @@ TEST_F(SelectionTest, ChecksNeedAHighlightedEntryOfTheFocusedPanelOrTags) {
         term().then([&shown] { shown = messageText(1); });
         term().key(Key::Enter);
       }
-      EXPECT_EQ(directory ? checkDirectorySelection() : checkArchiveSelection(), expected.empty() ? 0 : -1);
+      EXPECT_EQ(directory ? checkDirectorySelection(r.mode) : checkArchiveSelection(r.mode), expected.empty() ? 0 : -1);
       EXPECT_EQ(shown, expected);
       EXPECT_TRUE(term().scriptDone());
     }
   }
 }
 
+// The dialog, the check and the typed words together: what the command
+// works on, taken from the panel the command's files come from.
+TEST_F(SelectionTest, ChooseSelectionGivesWhatTheCommandWorksOn) {
+  frame::state.optDirectory = 0;
+  addEntry(lists::directoryList, "a.txt", "", true);
+  addEntry(lists::directoryList, "b.txt", "", false);
+  addEntry(lists::directoryList, "c.txt", "", true);
+  addEntry(lists::archiveList, "m.txt", "d/m.txt", false);
+  auto names = [](const Selection& chosen) {  // file names, or stored names of members
+    std::vector<std::string> out;
+    for (const lists::PanelEntry* e : chosen.entries) out.emplace_back(e->memberPath().empty() ? e->name() : e->memberPath());
+    return out;
+  };
+  preselect(kT);
+  term().key(Key::Enter);
+  std::optional<Selection> chosen = chooseSelection(Item::kAddOverwrite);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->mode, kT);
+  EXPECT_EQ(names(*chosen), (std::vector<std::string>{"a.txt", "c.txt"}));
+
+  frame::state.focusedPanel = kArc;
+  preselect(kH);
+  term().key(Key::Enter);
+  chosen = chooseSelection(Item::kDelete);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(names(*chosen), std::vector<std::string>{"d/m.txt"});
+
+  preselect(kI);
+  term().key(Key::Enter);
+  term().typeUtf8("x 'y z'");
+  term().key(Key::Enter);
+  chosen = chooseSelection(Item::kDelete);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->mode, kI);
+  EXPECT_EQ(chosen->typed, "x 'y z'");
+  EXPECT_TRUE(chosen->entries.empty());
+
+  // Refused by the check (no member tagged), cancelled in the prompt.
+  preselect(kT);
+  term().key(Key::Enter);
+  term().key(Key::Enter);  // the message
+  EXPECT_FALSE(chooseSelection(Item::kDelete));
+  preselect(kI);
+  term().key(Key::Enter);
+  term().key(Key::Esc);
+  EXPECT_FALSE(chooseSelection(Item::kDelete));
+  EXPECT_TRUE(term().scriptDone());
+}
+
 TEST_F(SelectionTest, FileSpecificationPrompts) {
   addEntry(lists::archiveList, "m.txt", "docs/sub/m.txt", false);
   folder.makeFolder("work");
   struct Row {
-    int menu, item, directory;
+    Item item;
+    int directory;
     const char* title;
     const char* initial;
     const char* typed;
     int result;
   } const rows[] = {
-      {menu::kExtract, 0, 1, " Enter files to Extract : ... ", "docs/sub/", "*.txt", 0},
-      {menu::kExtract, 0, 0, " Enter files to Extract : ... ", "", "a b.txt 'c d'", 0},
-      {menu::kAdd, 0, 0, " Enter files to Add : ", "", "Work", 0},
-      {menu::kAdd, 0, 1, " Enter files to Add : ... ", "docs/sub/", "", -1},
-      {menu::kMove, 2, 0, " Enter files to Move : ", "", "work", -1},  // a directory
-      {menu::kMove, 2, 1, " Enter files to Move : ... ", "docs/sub/", "work/*.txt", 0},
-      {menu::kDelete, 0, 1, " Enter files to Delete : ", "docs/sub/", "gone/", -1},
-      {menu::kRemark, 1, 0, " Enter files to Remark : ... ", "", "x", 0},
-      {menu::kFile, 0, 0, " Enter files to Copy : ... ", "", "", -1},
-      {menu::kFile, 2, 0, " Enter files to Delete : ", "", "", -1},
+      {Item::kExtractCheckOverwrite, 1, " Enter files to Extract : ... ", "docs/sub/", "*.txt", 0},
+      {Item::kExtractCheckOverwrite, 0, " Enter files to Extract : ... ", "", "a b.txt 'c d'", 0},
+      {Item::kAddOverwrite, 0, " Enter files to Add : ", "", "Work", 0},
+      {Item::kAddOverwrite, 1, " Enter files to Add : ... ", "docs/sub/", "", -1},
+      {Item::kMoveFreshen, 0, " Enter files to Move : ", "", "work", -1},  // a directory
+      {Item::kMoveFreshen, 1, " Enter files to Move : ... ", "docs/sub/", "work/*.txt", 0},
+      {Item::kDelete, 1, " Enter files to Delete : ", "docs/sub/", "gone/", -1},
+      {Item::kRemarkFiles, 0, " Enter files to Remark : ... ", "", "x", 0},
+      {Item::kFileCopy, 0, " Enter files to Copy : ... ", "", "", -1},
+      {Item::kFileDelete, 0, " Enter files to Delete : ", "", "", -1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.title);
     frame::state.optDirectory = r.directory;
     std::string initial = r.initial;
-    if (r.menu == menu::kFile) initial = folder.path() + "/";
+    if (frame::menuOf(r.item) == frame::Menu::kFile) initial = folder.path() + "/";
     std::string title, shownInitial;
     term().then([&] {
       title = text(1, 10, 6, static_cast<int>(std::string(r.title).size()));
@@ -202,7 +253,7 @@ TEST_F(SelectionTest, FileSpecificationPrompts) {
       if (r.result != 0) term().key(Key::Enter);  // the message
     }
     std::string answer;
-    EXPECT_EQ(askFileSpecs(r.menu, r.item, answer), r.result);
+    EXPECT_EQ(askFileSpecs(r.item, answer), r.result);
     EXPECT_EQ(title, r.title);
     EXPECT_EQ(shownInitial, initial);
     if (r.result == 0) {
@@ -214,19 +265,20 @@ TEST_F(SelectionTest, FileSpecificationPrompts) {
 TEST_F(SelectionTest, DestinationPrompts) {
   folder.makeFolder("out");
   struct Row {
-    int menu, item, mode, top;
+    Item item;
+    SelectionMode mode;
+    int top;
     const char* title;
   } const rows[] = {
-      {menu::kExtract, 0, selection::kTagged, 9, " Enter destination directory : "},
-      {menu::kExtract, 3, selection::kInput, 13, " Enter destination directory : "},
-      {menu::kAdd, 0, selection::kTagged, 9, " Enter base directory : "},
-      {menu::kMove, 1, selection::kInput, 13, " Enter base directory : "},
-      {menu::kFile, 1, selection::kTagged, 9, " Enter destination directory : "},
-      {menu::kFile, 0, selection::kTagged, 9, " Enter destination directory (new filenames - optional) : "},
+      {Item::kExtractCheckOverwrite, kT, 9, " Enter destination directory : "},
+      {Item::kExtractFreshen, kI, 13, " Enter destination directory : "},
+      {Item::kAddOverwrite, kT, 9, " Enter base directory : "},
+      {Item::kMoveUpdate, kI, 13, " Enter base directory : "},
+      {Item::kFileMove, kT, 9, " Enter destination directory : "},
+      {Item::kFileCopy, kT, 9, " Enter destination directory (new filenames - optional) : "},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.title);
-    selectionMode = r.mode;
     frame::state.optDirectory = 1;
     term().then([&] {
       EXPECT_EQ(text(1, r.top + 1, 6, static_cast<int>(std::string(r.title).size())), r.title);
@@ -235,12 +287,12 @@ TEST_F(SelectionTest, DestinationPrompts) {
     term().typeUtf8("/out/../out");
     term().key(Key::Enter);
     std::string answer;
-    EXPECT_EQ(askDestination(r.menu, r.item, answer), 0);
+    EXPECT_EQ(askDestination(r.item, r.mode, answer), 0);
     EXPECT_EQ(answer, folder.path() + "/out");  // resolved and normalised
   }
   term().key(Key::Esc);
   std::string answer = "kept";
-  EXPECT_EQ(askDestination(menu::kExtract, 0, answer), -1);
+  EXPECT_EQ(askDestination(Item::kExtractCheckOverwrite, kT, answer), -1);
   EXPECT_EQ(answer, "kept");
 }
 

@@ -24,11 +24,13 @@ using host::Key;
 using testing_support::runIn;
 using testing_support::writeFile;
 
-constexpr int kZip = 0, kLzh = 1, kArc = 2, kArj = 6;
-constexpr int kAdd = 1, kMove = 2;
+using frame::ArchiveType, frame::Item, frame::Menu;
+constexpr ArchiveType kZip = ArchiveType::kZip, kLzh = ArchiveType::kLzh, kArc = ArchiveType::kArc,
+                      kArj = ArchiveType::kArj;
+constexpr Menu kAdd = Menu::kAdd, kMove = Menu::kMove;
 
 // The stored names of `archive` as its own tool lists them, sorted.
-std::vector<std::string> listing(int type, const std::string& archive) {
+std::vector<std::string> listing(ArchiveType type, const std::string& archive) {
   std::string out;
   const std::string quoted = "'" + archive + "'";
   const char* lister = type == kZip ? "unzip -Z1 " : type == kArj ? "arj v " : "lhasa l ";
@@ -75,10 +77,10 @@ class RecursionTest : public commands_test::CommandSession {
   }
   ~RecursionTest() override { frame::state.optRecursion = 0; }
   std::string src(const std::string& name) const { return folder.file("base/src/" + name); }
-  std::string select(int type) {
+  std::string select(ArchiveType type) {
     static const char* const names[] = {"new.zip", "new.lzh", "new.arc", "", "", "", "new.arj"};
     frame::state.archiveType = type;
-    frame::state.archiveName = folder.file(std::string("out/") + names[type]);
+    frame::state.archiveName = folder.file(std::string("out/") + names[frame::rowOf(type)]);
     return frame::state.archiveName;
   }
   // Answers the two prompts: the pattern and the base directory.
@@ -91,15 +93,15 @@ class RecursionTest : public commands_test::CommandSession {
     // while it is walked is dropped (only Esc counts there).
     term().pause(10);
   }
-  void run(int menu) {
-    EXPECT_NO_THROW(runMenuCommand(menu, 0));
+  void run(Menu menu) {
+    EXPECT_NO_THROW(runMenuCommand(frame::itemAt(menu, 0)));
     EXPECT_TRUE(term().scriptDone());
   }
 };
 
 TEST_F(RecursionTest, AddOfATreeStoresEachMatchingFileFromTheBase) {
   struct Row {
-    int type;
+    ArchiveType type;
     const char* base;    // below the folder
     const char* prefix;  // the stored names' start
   } const rows[] = {
@@ -107,7 +109,7 @@ TEST_F(RecursionTest, AddOfATreeStoresEachMatchingFileFromTheBase) {
       {kArj, "base/src", ""}, {kLzh, "base", "src/"}, {kLzh, "base/src", ""},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(std::to_string(r.type) + " from " + r.base);
+    SCOPED_TRACE(std::to_string(frame::rowOf(r.type)) + " from " + r.base);
     const std::string archive = select(r.type);
     ::unlink(archive.c_str());
     recurse(folder.file("base/src/*.txt"), folder.file(r.base));
@@ -121,8 +123,8 @@ TEST_F(RecursionTest, AddOfATreeStoresEachMatchingFileFromTheBase) {
 }
 
 TEST_F(RecursionTest, MoveRemovesExactlyTheFilesStored) {
-  for (int type : {kZip, kArj, kLzh}) {
-    SCOPED_TRACE(type);
+  for (const ArchiveType type : {kZip, kArj, kLzh}) {
+    SCOPED_TRACE(frame::rowOf(type));
     for (const std::string& f : kTextFiles) writeFile(src(f), f);
     const std::string archive = select(type);
     ::unlink(archive.c_str());
@@ -142,8 +144,8 @@ TEST_F(RecursionTest, NamesThatAreNotUtf8OrHoldWildcardsMeanThemselves) {
                                         "[a].txt",     "semi;colon.txt", "d\xFF/back\\slash.txt"};
   for (const std::string& f : odd) writeFile(src(f), f);
   writeFile(src("starX.txt.not"), "no");
-  for (int type : {kZip, kArj}) {
-    SCOPED_TRACE(type);
+  for (const ArchiveType type : {kZip, kArj}) {
+    SCOPED_TRACE(frame::rowOf(type));
     const std::string archive = select(type);
     ::unlink(archive.c_str());
     recurse(folder.file("base/src/*.txt"), folder.file("base/src"));
@@ -186,14 +188,14 @@ TEST_F(RecursionTest, RefusalsBeforeAnythingRuns) {
 TEST_F(RecursionTest, ExtractDeleteAndRemarkAskAsEver) {
   select(kZip);
   for (const auto& [menu, title] :
-       {std::pair{0, " Select files to Extract : ... "}, std::pair{3, " Select files to Delete : "},
-        std::pair{4, " Select files to Remark : "}}) {
+       {std::pair{Item::kExtractOverwrite, " Select files to Extract : ... "},
+        std::pair{Item::kDelete, " Select files to Delete : "}, std::pair{Item::kRemarkFiles, " Select files to Remark : "}}) {
     SCOPED_TRACE(title);
     const std::string expected = title;
     term().then(
         [expected] { EXPECT_EQ(testing_support::text(1, 6, 23, static_cast<int>(expected.size())), expected); });
     term().key(Key::Esc);
-    runMenuCommand(menu, 1);
+    runMenuCommand(menu);
     EXPECT_TRUE(term().scriptDone());
   }
 }
@@ -207,24 +209,24 @@ TEST_F(RecursionTest, EscDuringTheWalkEndsTheCommandBeforeAnythingRuns) {
   int asked = 0;
   const std::function<bool()> stop = [&asked] { return ++asked > 0; };
   for (const auto& [type, menu] : {std::pair{kZip, kAdd}, {kLzh, kAdd}, {kZip, kMove}, {kArj, kMove}}) {
-    SCOPED_TRACE(std::to_string(type) + " menu " + std::to_string(menu));
+    SCOPED_TRACE(std::to_string(frame::rowOf(type)) + " menu " + std::to_string(frame::numberOf(menu)));
     r.type = type;
-    r.menu = menu;
+    r.item = frame::itemAt(menu, 0);
     r.archive = select(type);
     asked = 0;
     EXPECT_FALSE(planRecursion(r, folder.file("base/src"), "*.txt", stop));
     EXPECT_EQ(asked, 1);
   }
   r.type = kArj;
-  r.menu = kAdd;
+  r.item = Item::kAddOverwrite;
   const auto arj = planRecursion(r, folder.file("base/src"), "*.txt", stop);
   ASSERT_TRUE(arj);
   EXPECT_EQ(arj->runs.size(), 1u);
 
   // Esc read while the tree is walked: no tool runs, no archive is made, no
   // file moves, and the panels are read again.
-  for (int menu : {kAdd, kMove}) {
-    SCOPED_TRACE(menu);
+  for (const Menu menu : {kAdd, kMove}) {
+    SCOPED_TRACE(frame::numberOf(menu));
     const std::string archive = select(kZip);
     ::unlink(archive.c_str());
     expectPrompt(" Enter filespecs for Recursion : ", 5);
@@ -247,7 +249,7 @@ TEST_F(RecursionTest, ZipIsGivenTheFilesFoundAndArjOneSpecificationBelowTheStart
   r.type = kZip;
   r.archive = folder.file("x.zip");
   r.directory = folder.file("base");
-  r.menu = kAdd;
+  r.item = Item::kAddOverwrite;
   r.workFile = folder.file("work");
   const CommandPlan zip = *planRecursion(r, folder.file("base/src"), "a*.txt", kGoOn);
   ASSERT_EQ(zip.runs.size(), 1u);
@@ -263,7 +265,7 @@ TEST_F(RecursionTest, ZipIsGivenTheFilesFoundAndArjOneSpecificationBelowTheStart
   r.type = kArj;
   r.archive = "/a/x";
   r.directory = "/b";
-  r.item = 1;
+  r.item = Item::kAddUpdate;
   r.password = true;
   const CommandPlan arj = *planRecursion(r, "/b", "*.c", kGoOn);
   ASSERT_EQ(arj.runs.size(), 1u);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_reader.h"
 #include "commands/adapter_support.h"
 #include "commands/stored_members.h"
 #include "support/catalogue_fixtures.h"
@@ -17,7 +16,6 @@
 namespace commands {
 namespace {
 
-namespace at = catalogue::archive_type;
 using testing_support::dosDate;
 using testing_support::dosTime;
 using testing_support::FixtureEntry;
@@ -41,7 +39,10 @@ Picked extractPicks(const std::vector<StoredMember>& members, const std::vector<
   };
   std::vector<const StoredMember*> pointers;
   for (const StoredMember& m : members) pointers.push_back(&m);
-  return {membersToRefresh(r, pointers, false, false), membersToRefresh(r, pointers, true, false)};
+  r.item = Item::kExtractUpdate;
+  std::vector<std::string> update = membersToRefresh(r, pointers, false);
+  r.item = Item::kExtractFreshen;
+  return {std::move(update), membersToRefresh(r, pointers, false)};
 }
 
 // A copy two seconds older is older; one second either way is the same
@@ -77,8 +78,10 @@ TEST(RefreshRule, AddTakesOnlyFilesMoreThanASecondNewer) {
     return out;
   };
   auto asGiven = [](const SourceFile& f) { return f.name; };
-  EXPECT_EQ(names(filesToRefresh(r, false, asGiven)), (std::vector<std::string>{"at2", "new"}));
-  EXPECT_EQ(names(filesToRefresh(r, true, asGiven)), (std::vector<std::string>{"at2"}));
+  r.item = Item::kAddUpdate;
+  EXPECT_EQ(names(filesToRefresh(r, asGiven)), (std::vector<std::string>{"at2", "new"}));
+  r.item = Item::kAddFreshen;
+  EXPECT_EQ(names(filesToRefresh(r, asGiven)), (std::vector<std::string>{"at2"}));
 }
 
 // A member's DOS time is local time of its own date: on either side of the
@@ -113,7 +116,7 @@ TEST(RefreshRule, DosTimesOnBothSidesOfSummerTime) {
   testing_support::TempFolder folder;
   const std::string archive = folder.file("dos.zip");
   testing_support::writeFile(archive, testing_support::makeZip(entries, 0));
-  const auto members = readStoredMembers(archive, at::kZip);
+  const auto members = readStoredMembers(archive, ArchiveType::kZip);
   ASSERT_TRUE(members);
   ASSERT_EQ(members->size(), entries.size());
   for (const std::int64_t offset : {-2, -1, 0, 1, 2}) {

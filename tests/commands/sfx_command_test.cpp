@@ -22,7 +22,8 @@ using testing_support::readFile;
 using testing_support::runIn;
 using testing_support::writeFile;
 
-constexpr int kZip = 0, kArj = 6, kExe = 7;
+using frame::ArchiveType;
+constexpr ArchiveType kZip = ArchiveType::kZip, kArj = ArchiveType::kArj, kExe = ArchiveType::kExe;
 constexpr const char* kArchiveTitle = " Enter archive to Convert : ";
 constexpr const char* kDirectoryTitle = " Enter directory to put SFX file : ";
 
@@ -45,7 +46,7 @@ class SfxTest : public commands_test::CommandSession {
     folder.makeFolder("run");
   }
   // An archive of the two files made by the real tool, selected.
-  std::string makeArchive(int type) {
+  std::string makeArchive(ArchiveType type) {
     const std::string archive = folder.file(type == kZip ? "pack.zip" : "pack.arj");
     const std::string command = type == kZip ? "zip -q -r '" + archive + "' readme.txt 'sub dir'"
                                              : "arj a -r -y '" + archive + "' readme.txt 'sub dir/*' >/dev/null";

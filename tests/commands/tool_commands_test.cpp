@@ -34,9 +34,9 @@ namespace {
 using namespace commands_test;
 
 using host::Key;
-namespace at = catalogue::archive_type;
+using at = frame::ArchiveType;
 namespace fs = std::filesystem;
-constexpr int kH = selection::kHighlighted, kT = selection::kTagged, kI = selection::kInput;
+constexpr SelectionMode kH = SelectionMode::kHighlighted, kT = SelectionMode::kTagged, kI = SelectionMode::kInput;
 
 // Names that would run commands, split words or match other names if any
 // layer took them as more than themselves. $(touch P) and friends would
@@ -50,7 +50,7 @@ const std::vector<std::string> kLongNames = {"st*r.txt", "qu?s.txt", "long name 
 const std::vector<std::string> kByteNames = {"nl\nx.txt", "\xE9t\xE9.txt"};
 
 struct Kind {
-  int type;
+  ArchiveType type;
   const char* extension;
   bool longNames;  // the writer takes kLongNames
   bool byteNames;  // and kByteNames
@@ -87,14 +87,14 @@ class FailingWrites : public CommandFixture {
     makeSources({"q'x.txt"});
     loadPanels();
     tagFiles({"big.bin", "q'x.txt"});
-    EXPECT_EQ(command(2, 0, selection::kTagged), "");
+    EXPECT_EQ(command(2, 0, SelectionMode::kTagged), "");
     EXPECT_TRUE(testing_support::readFile(src + "/big.bin") == big) << "big.bin is gone or changed";
     EXPECT_EQ(testing_support::readFile(src + "/q'x.txt"), content("q'x.txt"));
     EXPECT_EQ(stored(), std::vector<std::string>{"first.txt"});
     EXPECT_EQ(lists::archiveList.count(), 1);
     // The tool itself gives the member back.
     tagMembers({"first.txt"});
-    EXPECT_EQ(command(0, 1, selection::kTagged, "", out), "");
+    EXPECT_EQ(command(0, 1, SelectionMode::kTagged, "", out), "");
     expectExtracted(out, {"first.txt"});
   }
 };
@@ -127,7 +127,7 @@ TEST_P(ToolCommands, AddStoresExactlyTheTaggedNamesAndExtractGivesThemBack) {
   if (type == at::kZip)  // unzip writes the line feed of a name as nothing
     extractable.erase(std::find(extractable.begin(), extractable.end(), "nl\nx.txt"));
   for (const int item : {0, 1, 2, 3}) {
-    if (lists::optionSlot(type, item).empty()) continue;
+    if (lists::optionSlot(type, frame::itemAt(frame::Menu::kExtract, item)).empty()) continue;
     SCOPED_TRACE(item);
     const std::string folder = work.file("x" + std::to_string(item));
     fs::create_directory(folder);
@@ -146,7 +146,7 @@ TEST_P(ToolCommands, ExtractUpdateAndFreshenReplaceOnlyOlderCopies) {
   const std::vector<std::string> list = {"older.txt", "newer.txt", "missing.txt", "q'x.txt"};
   addAll(list);
   for (const int item : {2, 3}) {
-    if (lists::optionSlot(type, item).empty()) continue;
+    if (lists::optionSlot(type, frame::itemAt(frame::Menu::kExtract, item)).empty()) continue;
     SCOPED_TRACE(item);
     const std::string folder = work.file("u" + std::to_string(item));
     fs::create_directory(folder);
@@ -176,7 +176,7 @@ TEST_P(ToolCommands, AddUpdateAndFreshenStoreOnlyNewerFiles) {
     return 0;
   };
   // Freshen: the changed file only; the new one stays out.
-  if (!lists::optionSlot(type, 6).empty()) {
+  if (!lists::optionSlot(type, frame::Item::kAddFreshen).empty()) {
     loadPanels();
     tagFiles({"same.txt", "changed.txt", "new.txt"});
     EXPECT_EQ(command(1, 2, kT), "");
@@ -210,7 +210,7 @@ TEST_P(ToolCommands, MoveRemovesExactlyTheFilesTheArchiveNowHolds) {
   highlight(frame::window::kDirectoryPanel, "q'x.txt");
   EXPECT_EQ(command(2, 1, kH), type == at::kLzh ? "Nothing to do" : "");
   EXPECT_EQ(testing_support::readFile(src + "/q'x.txt"), content("q'x.txt"));
-  if (!lists::optionSlot(type, 10).empty()) {
+  if (!lists::optionSlot(type, frame::Item::kMoveFreshen).empty()) {
     loadPanels();
     highlight(frame::window::kDirectoryPanel, "new.txt");
     EXPECT_EQ(command(2, 2, kH), "");

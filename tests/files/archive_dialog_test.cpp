@@ -18,6 +18,7 @@
 namespace files {
 namespace {
 
+using frame::ArchiveType;
 using host::Key;
 using testing_support::attrAt;
 using testing_support::text;
@@ -29,7 +30,7 @@ class ArchiveDialogTest : public files_test::DialogTest {
   ArchiveDialogTest() {
     frame::state.focusedPanel = frame::state.currentWindow = kArcPanel;
     frame::state.archiveName.clear();
-    catalogue::loadArchivePanel("", 0, false);
+    catalogue::loadArchivePanel("", ArchiveType::kZip, false);
   }
   void run() {
     EXPECT_NO_THROW(archiveDialog());
@@ -121,7 +122,8 @@ TEST_F(ArchiveDialogTest, FrameAndTextsCellForCellWithoutArchives) {
 }
 
 TEST_F(ArchiveDialogTest, TypesLineAndListFollowTheEnabledTypes) {
-  for (int type : {2, 3, 4}) lists::archiverTable.rows[static_cast<std::size_t>(type)].extension.clear();
+  for (const ArchiveType type : {ArchiveType::kArc, ArchiveType::kPak, ArchiveType::kSdn})
+    lists::archiverTable.rows[frame::rowOf(type)].extension.clear();
   folder.makeFile("x.arc");
   folder.makeFile("y.pak");
   folder.makeFile("z.SDN");
@@ -154,7 +156,7 @@ TEST_F(ArchiveDialogTest, PicksARealZipAndReopensOnIt) {
   run();
   EXPECT_EQ(frame::state.archiveName, folder.file("Pack.ZIP"));
   EXPECT_EQ(archiveDir, folder.path());
-  EXPECT_EQ(frame::state.archiveType, 0);
+  EXPECT_EQ(frame::state.archiveType, ArchiveType::kZip);
   EXPECT_EQ(memberNames(), (std::vector<std::string>{"one.txt", "two.txt"}));
   EXPECT_EQ(lists::windowCount[kArcPanel], 2);
   drawOptionLine();
@@ -181,11 +183,14 @@ TEST_F(ArchiveDialogTest, OptionLineForZipLzhAndZoo) {
   testing_support::writeFile(folder.file("c.zoo"), testing_support::makeZoo({FixtureEntry("o.txt", "", "zoo data")}));
   struct Case {
     int down;  // Down presses to the archive in the list a.zip, b.lzh, c.zoo
-    int type;
+    ArchiveType type;
     const char* member;
     bool password;
   };
-  const Case cases[] = {{0, 0, "z.txt", true}, {1, 1, "l.txt", false}, {2, 5, "o.txt", false}, {0, 0, "z.txt", true}};
+  const Case cases[] = {{0, ArchiveType::kZip, "z.txt", true},
+                        {1, ArchiveType::kLzh, "l.txt", false},
+                        {2, ArchiveType::kZoo, "o.txt", false},
+                        {0, ArchiveType::kZip, "z.txt", true}};
   frame::state.optDirectory = 1;
   for (const Case& c : cases) {
     frame::state.archiveName.clear();
@@ -198,7 +203,7 @@ TEST_F(ArchiveDialogTest, OptionLineForZipLzhAndZoo) {
     std::string expected = " [D]irectory:ON   [R]ecursion:off  ";
     if (c.password) expected += "[P]assword:off";
     expected.resize(80, ' ');
-    EXPECT_EQ(testing_support::row(1, 1), expected) << c.type;
+    EXPECT_EQ(testing_support::row(1, 1), expected) << c.member;
     EXPECT_EQ(attrAt(1, 1, 1), 0x1F);
     EXPECT_EQ(attrAt(1, 1, 18), 0x17);
   }
@@ -215,13 +220,13 @@ TEST_F(ArchiveDialogTest, InputOfNewArchivesAndSelfExtractors) {
   struct Case {
     std::string typed;  // replaces the working path and its "/"
     std::string name;   // archiveName afterwards
-    int type;
+    ArchiveType type;
     int members;  // -1: the new-archive text
   };
   const std::vector<Case> cases = {
-      {"new archive.zip", folder.file("new archive.zip"), 0, -1},
-      {"~/mine.LZH", folder.file("home/mine.LZH"), 1, -1},
-      {folder.file("home/../tool.exe"), folder.file("tool.exe"), 0, 1},
+      {"new archive.zip", folder.file("new archive.zip"), ArchiveType::kZip, -1},
+      {"~/mine.LZH", folder.file("home/mine.LZH"), ArchiveType::kLzh, -1},
+      {folder.file("home/../tool.exe"), folder.file("tool.exe"), ArchiveType::kZip, 1},
   };
   for (const Case& c : cases) {
     keys({Key::Right, Key::Right});  // the list is empty: from field 0 to the button
@@ -273,7 +278,7 @@ TEST_F(ArchiveDialogTest, RefusedNamesKeepThePreviousArchive) {
     run();
     EXPECT_EQ(frame::state.archiveName, folder.file("good.zip")) << c.typed;
     EXPECT_EQ(archiveDir, folder.path()) << c.typed;
-    EXPECT_EQ(frame::state.archiveType, 0) << c.typed;
+    EXPECT_EQ(frame::state.archiveType, ArchiveType::kZip) << c.typed;
     EXPECT_EQ(memberNames(), std::vector<std::string>{"kept.txt"}) << c.typed;
   }
   // The unreadable candidate picked from the list: the same.

@@ -14,6 +14,7 @@
 namespace files {
 namespace {
 
+using frame::ArchiveType;
 using files_test::DialogTest;
 using host::Key;
 using testing_support::attrAt;
@@ -98,7 +99,8 @@ TEST_F(DialogListsTest, ArchiveListHoldsEnabledTypesIgnoringCase) {
   EXPECT_EQ(lists::windowCount[kArcWindow], 10);
 
   // Without the ARC family's tools their types are neither listed nor shown.
-  for (int type : {2, 3, 4}) lists::archiverTable.rows[static_cast<std::size_t>(type)].extension.clear();
+  for (const ArchiveType type : {ArchiveType::kArc, ArchiveType::kPak, ArchiveType::kSdn})
+    lists::archiverTable.rows[frame::rowOf(type)].extension.clear();
   ASSERT_EQ(fillArchiveList(list, folder.path()), 0);
   EXPECT_EQ(names(list), (std::vector<std::string>{"a long archive name.zip", "A.ZIP", "b.zip", "c.Lzh", "g.zoo",
                                                    "h.arj", "link.zip"}));
@@ -133,37 +135,37 @@ TEST_F(DialogListsTest, CheckArchiveNameGivesTypesAndRefusals) {
   folder.makeFolder("folder.zip");
   struct Case {
     std::string path;
-    int type;
+    std::optional<ArchiveType> type;
     const char* message;
   };
   const std::string d = folder.path();
   const std::vector<Case> cases = {
-      {d + "/a.zip", 0, ""},
-      {d + "/A.ZIP", 0, ""},
-      {d + "/x.lzh", 1, ""},
-      {d + "/x.arc", 2, ""},
-      {d + "/x.pak", 3, ""},
-      {d + "/x.sdn", 4, ""},
-      {d + "/x.ZOO", 5, ""},
-      {d + "/x.arj", 6, ""},
-      {d + "/tool.EXE", 7, ""},
-      {d + "/abcdefghijklmnop.zip", 0, ""},  // long names are fine
-      {d + "/my.backup.2024.zip", 0, ""},    // the extension is after the last "."
-      {d + "/new archive.zip", 0, ""},
-      {d + "/archive", -1, "Invalid entry"},
-      {d + "/.zip", -1, "Invalid entry"},
-      {d + "/folder.zip", -1, "Invalid entry"},  // a directory
-      {d, -1, "Invalid entry"},
-      {"/", -1, "Invalid entry"},
-      {"a.zip", -1, "Invalid entry"},  // no directory part
-      {d + "/a.zi", -1, "Invalid extension"},
-      {d + "/a.txt", -1, "Invalid extension"},
-      {d + "/a.zip.txt", -1, "Invalid extension"},
-      {d + "/a.", -1, "Invalid extension"},
+      {d + "/a.zip", ArchiveType::kZip, ""},
+      {d + "/A.ZIP", ArchiveType::kZip, ""},
+      {d + "/x.lzh", ArchiveType::kLzh, ""},
+      {d + "/x.arc", ArchiveType::kArc, ""},
+      {d + "/x.pak", ArchiveType::kPak, ""},
+      {d + "/x.sdn", ArchiveType::kSdn, ""},
+      {d + "/x.ZOO", ArchiveType::kZoo, ""},
+      {d + "/x.arj", ArchiveType::kArj, ""},
+      {d + "/tool.EXE", ArchiveType::kExe, ""},
+      {d + "/abcdefghijklmnop.zip", ArchiveType::kZip, ""},  // long names are fine
+      {d + "/my.backup.2024.zip", ArchiveType::kZip, ""},    // the extension is after the last "."
+      {d + "/new archive.zip", ArchiveType::kZip, ""},
+      {d + "/archive", std::nullopt, "Invalid entry"},
+      {d + "/.zip", std::nullopt, "Invalid entry"},
+      {d + "/folder.zip", std::nullopt, "Invalid entry"},  // a directory
+      {d, std::nullopt, "Invalid entry"},
+      {"/", std::nullopt, "Invalid entry"},
+      {"a.zip", std::nullopt, "Invalid entry"},  // no directory part
+      {d + "/a.zi", std::nullopt, "Invalid extension"},
+      {d + "/a.txt", std::nullopt, "Invalid extension"},
+      {d + "/a.zip.txt", std::nullopt, "Invalid extension"},
+      {d + "/a.", std::nullopt, "Invalid extension"},
   };
   for (const Case& c : cases) {
     frame::fillArea(1, 19, 0, 19, 79, 0, 0);
-    if (c.type < 0) term().key(host::Key::Enter);  // dismisses the message
+    if (!c.type) term().key(host::Key::Enter);  // dismisses the message
     EXPECT_EQ(checkArchiveName(c.path, true), c.type) << c.path;
     EXPECT_EQ(messageText(), c.message) << c.path;
     EXPECT_TRUE(term().scriptDone()) << c.path;
@@ -171,17 +173,17 @@ TEST_F(DialogListsTest, CheckArchiveNameGivesTypesAndRefusals) {
 }
 
 TEST_F(DialogListsTest, CheckArchiveNameFollowsTheEnabledTypesAndRefusesProgramsWhereAsked) {
-  lists::archiverTable.rows[2].extension.clear();  // no ARC tool
+  lists::archiverTable.rows[frame::rowOf(ArchiveType::kArc)].extension.clear();  // no ARC tool
   term().key(host::Key::Enter);
-  EXPECT_EQ(checkArchiveName(folder.file("x.arc"), true), -1);
+  EXPECT_EQ(checkArchiveName(folder.file("x.arc"), true), std::nullopt);
   EXPECT_EQ(messageText(), "Invalid extension");
-  EXPECT_EQ(checkArchiveName(folder.file("x.pak"), true), 3);
+  EXPECT_EQ(checkArchiveName(folder.file("x.pak"), true), ArchiveType::kPak);
 
   term().key(host::Key::Enter);
-  EXPECT_EQ(checkArchiveName(folder.file("x.exe"), false), -1);
+  EXPECT_EQ(checkArchiveName(folder.file("x.exe"), false), std::nullopt);
   EXPECT_EQ(messageText(), "Invalid extension");
-  EXPECT_EQ(checkArchiveName(folder.file("x.pak"), false), 3);
-  EXPECT_EQ(checkArchiveName(folder.file("x.exe"), true), 7);
+  EXPECT_EQ(checkArchiveName(folder.file("x.pak"), false), ArchiveType::kPak);
+  EXPECT_EQ(checkArchiveName(folder.file("x.exe"), true), ArchiveType::kExe);
 }
 
 TEST_F(DialogListsTest, OptionLineShowsTheAvailableSwitches) {

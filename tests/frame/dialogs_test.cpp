@@ -119,7 +119,7 @@ TEST(Dialogs, PromptAcceptsAndRefuses) {
   for (const PromptCase& c : cases) {
     FakeSession s;
     state.drawPage = 1;
-    state.currentWindow = frame::window::kExtractMenu;
+    state.currentWindow = frame::window::ofMenu(frame::Menu::kExtract);
     s.term().type(c.typed);
     s.term().key(c.end);
     std::string buffer = c.initial;

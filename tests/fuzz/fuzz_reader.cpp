@@ -93,11 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   readBoth(data, size, [](ByteSource& s) { return catalogue::readArj(s, true); });
 #elif defined(QUELBY_FUZZ_READER_sfx)
   catalogue::ByteSource source(std::span<const std::uint8_t>(data, size));
-  const auto collected = catalogue::readCatalogueFrom(source, catalogue::archive_type::kExe, true, nullptr);
+  const auto collected = catalogue::readCatalogueFrom(source, frame::ArchiveType::kExe, true, nullptr);
   check(collected.catalogue);
   // Streaming gives the same members as collecting.
   CountingSink sink;
-  const auto streamed = catalogue::readCatalogueFrom(source, catalogue::archive_type::kExe, true, nullptr, &sink);
+  const auto streamed = catalogue::readCatalogueFrom(source, frame::ArchiveType::kExe, true, nullptr, &sink);
   if (streamed.type != collected.type || sink.held != collected.catalogue.members.size()) std::abort();
 #endif
   return 0;

@@ -13,6 +13,8 @@
 namespace lists {
 namespace {
 
+using frame::ArchiveType, frame::Item, frame::kArchiveTypes, frame::kMenus;
+
 class ArchiverTableTest : public ::testing::Test {
  protected:
   ArchiverTableTest() { resetArchiverTable(); }
@@ -32,18 +34,19 @@ TEST_F(ArchiverTableTest, ItemCountsPerTypeAndMenu) {
       {4, 4, 4, 4, 4, 4, 4},
       {4, 4, 4, 4, 4, 4, 4},
   }};
-  for (int m = 0; m < kMenus; ++m)
-    for (int t = 0; t < kArchiveTypes; ++t) EXPECT_EQ(itemCount(t, m), expected[static_cast<std::size_t>(m)][static_cast<std::size_t>(t)]) << "menu " << m << " type " << t;
+  for (std::size_t m = 0; m < kMenus.size(); ++m)
+    for (std::size_t t = 0; t < kArchiveTypes.size(); ++t)
+      EXPECT_EQ(itemCount(kArchiveTypes[t], kMenus[m]), expected[m][t]) << "menu " << m << " type " << t;
 }
 
 TEST_F(ArchiverTableTest, ItemsFillTheirSlotsFromTheFirst) {
-  for (int t = 0; t < kArchiveTypes; ++t) {
-    for (int m = 0; m < kMenus; ++m) {
+  for (const ArchiveType t : kArchiveTypes) {
+    for (const frame::Menu m : kMenus) {
       const int n = itemCount(t, m);
-      for (int i = 0; i < kMenuItems; ++i) {
-        EXPECT_EQ(!optionSlot(t, 4 * m + i).empty(), i < n) << t << " " << m << " " << i;
+      for (int i = 0; i < frame::kMenuItems; ++i) {
+        EXPECT_EQ(!optionSlot(t, frame::itemAt(m, i)).empty(), i < n) << frame::rowOf(t) << " " << numberOf(m) << " " << i;
         if (i < n) {
-          EXPECT_EQ(itemLabel(m, i).size(), 21u) << m << " " << i;
+          EXPECT_EQ(itemLabel(frame::itemAt(m, i)).size(), 21u) << numberOf(m) << " " << i;
         }
       }
     }
@@ -51,19 +54,19 @@ TEST_F(ArchiverTableTest, ItemsFillTheirSlotsFromTheFirst) {
 }
 
 TEST_F(ArchiverTableTest, TextsAsTheMenusShowThem) {
-  EXPECT_EQ(menuTitle(0), " Extract ");
-  EXPECT_EQ(menuTitle(8), " File ");
-  EXPECT_EQ(itemLabel(0, 0), " Check Overwrite ... ");
-  EXPECT_EQ(itemDescription(8, 3), "Search for files on current drive");
-  EXPECT_EQ(itemLabel(7, 0), " By Name " + std::string(10, ' ') + "\xfb ");
-  EXPECT_EQ(itemLabel(7, 1), " By Extension        ");
+  EXPECT_EQ(menuTitle(frame::Menu::kExtract), " Extract ");
+  EXPECT_EQ(menuTitle(frame::Menu::kFile), " File ");
+  EXPECT_EQ(itemLabel(Item::kExtractCheckOverwrite), " Check Overwrite ... ");
+  EXPECT_EQ(itemDescription(Item::kFileSearch), "Search for files on current drive");
+  EXPECT_EQ(itemLabel(Item::kSortByName), " By Name " + std::string(10, ' ') + "\xfb ");
+  EXPECT_EQ(itemLabel(Item::kSortByExtension), " By Extension        ");
   const int columns[] = {1, 10, 15, 21, 29, 37, 43, 48, 54};
-  for (int m = 0; m < kMenus; ++m) EXPECT_EQ(titleColumn(m), columns[m]);
-  EXPECT_EQ(optionSlot(0, 0), "-e");
-  EXPECT_EQ(optionSlot(6, 38), " /g");
-  EXPECT_EQ(optionSlot(1, 16), " ");
-  EXPECT_EQ(programName(3), "pak");
-  EXPECT_EQ(extension(7), ".exe");
+  for (std::size_t m = 0; m < kMenus.size(); ++m) EXPECT_EQ(titleColumn(kMenus[m]), columns[m]);
+  EXPECT_EQ(optionSlot(ArchiveType::kZip, Item::kExtractCheckOverwrite), "-e");
+  EXPECT_EQ(optionSlot(ArchiveType::kArj, 38), " /g");
+  EXPECT_EQ(optionSlot(ArchiveType::kLzh, Item::kRemarkArchive), " ");
+  EXPECT_EQ(programName(ArchiveType::kPak), "pak");
+  EXPECT_EQ(extension(ArchiveType::kExe), ".exe");
 }
 
 TEST_F(ArchiverTableTest, EveryTitleLabelAndDescription) {
@@ -71,7 +74,7 @@ TEST_F(ArchiverTableTest, EveryTitleLabelAndDescription) {
     const char* title;
     std::array<std::pair<const char*, const char*>, 4> items;  // label, description; {"", ""} for none
   };
-  const MenuTexts menus[kMenus] = {
+  const MenuTexts menus[kMenus.size()] = {
       {" Extract ",
        {{{" Check Overwrite ... ", "Extract files from archive and check overwriting"},
          {" Overwrite ...       ", "Extract files from archive and overwrite"},
@@ -111,32 +114,36 @@ TEST_F(ArchiverTableTest, EveryTitleLabelAndDescription) {
          {" Delete Files ...    ", "Delete directory files"},
          {" Search ...          ", "Search for files on current drive"}}}},
   };
-  for (int m = 0; m < kMenus; ++m) {
-    EXPECT_EQ(menuTitle(m), menus[m].title);
-    for (int i = 0; i < kMenuItems; ++i) {
-      EXPECT_EQ(itemLabel(m, i), menus[m].items[static_cast<std::size_t>(i)].first) << m << " " << i;
-      EXPECT_EQ(itemDescription(m, i), menus[m].items[static_cast<std::size_t>(i)].second) << m << " " << i;
+  for (std::size_t m = 0; m < kMenus.size(); ++m) {
+    EXPECT_EQ(menuTitle(kMenus[m]), menus[m].title);
+    for (int i = 0; i < frame::kMenuItems; ++i) {
+      const Item item = frame::itemAt(kMenus[m], i);
+      EXPECT_EQ(itemLabel(item), menus[m].items[static_cast<std::size_t>(i)].first) << m << " " << i;
+      EXPECT_EQ(itemDescription(item), menus[m].items[static_cast<std::size_t>(i)].second) << m << " " << i;
     }
   }
   // Every type's extension and program name, and the eighth extension.
-  const char* extensions[] = {".zip", ".lzh", ".arc", ".pak", ".sdn", ".zoo", ".arj", ".exe"};
+  const char* extensions[] = {".zip", ".lzh", ".arc", ".pak", ".sdn", ".zoo", ".arj"};
   const char* programs[] = {"pkzip", "lha", "pak", "pak", "pak", "zoo", "arj"};
-  for (int t = 0; t <= kExeType; ++t) EXPECT_EQ(extension(t), extensions[t]) << t;
-  for (int t = 0; t < kArchiveTypes; ++t) EXPECT_EQ(programName(t), programs[t]) << t;
+  for (std::size_t t = 0; t < kArchiveTypes.size(); ++t) {
+    EXPECT_EQ(extension(kArchiveTypes[t]), extensions[t]) << t;
+    EXPECT_EQ(programName(kArchiveTypes[t]), programs[t]) << t;
+  }
+  EXPECT_EQ(extension(ArchiveType::kExe), ".exe");
 }
 
 TEST_F(ArchiverTableTest, SortMarkAndListTexts) {
   setSortMark(2);
-  EXPECT_EQ(itemLabel(7, 0), " By Name             ");
-  EXPECT_EQ(itemLabel(7, 2), " By Length" + std::string(9, ' ') + "\xfb ");
-  setListTexts(3);
-  EXPECT_EQ(itemLabel(5, 2), " Archive w/paths     ");
-  EXPECT_EQ(itemDescription(5, 2), "List contents of archive with paths");
-  setListTexts(6);  // other types leave the texts
-  EXPECT_EQ(itemLabel(5, 2), " Archive w/paths     ");
-  setListTexts(0);
-  EXPECT_EQ(itemLabel(5, 2), " Archive w/details   ");
-  EXPECT_EQ(itemDescription(5, 2), "List contents of archive with technical details");
+  EXPECT_EQ(itemLabel(Item::kSortByName), " By Name             ");
+  EXPECT_EQ(itemLabel(Item::kSortByLength), " By Length" + std::string(9, ' ') + "\xfb ");
+  setListTexts(ArchiveType::kPak);
+  EXPECT_EQ(itemLabel(Item::kListDetails), " Archive w/paths     ");
+  EXPECT_EQ(itemDescription(Item::kListDetails), "List contents of archive with paths");
+  setListTexts(ArchiveType::kArj);  // other types leave the texts
+  EXPECT_EQ(itemLabel(Item::kListDetails), " Archive w/paths     ");
+  setListTexts(ArchiveType::kZip);
+  EXPECT_EQ(itemLabel(Item::kListDetails), " Archive w/details   ");
+  EXPECT_EQ(itemDescription(Item::kListDetails), "List contents of archive with technical details");
 }
 
 TEST_F(ArchiverTableTest, DetectionByExtractorAlongPath) {
@@ -154,12 +161,12 @@ TEST_F(ArchiverTableTest, DetectionByExtractorAlongPath) {
   detectArchivers();
   ::setenv("PATH", saved.c_str(), 1);
   const bool enabled[] = {false, false, false, true, false, true, true};
-  for (int t = 0; t < kArchiveTypes; ++t) EXPECT_EQ(typeEnabled(t), enabled[t]) << t;
-  EXPECT_EQ(extension(0), "");
-  EXPECT_EQ(extension(6), ".arj");
-  EXPECT_TRUE(typeEnabled(kExeType));
+  for (std::size_t t = 0; t < kArchiveTypes.size(); ++t) EXPECT_EQ(typeEnabled(kArchiveTypes[t]), enabled[t]) << t;
+  EXPECT_EQ(extension(ArchiveType::kZip), "");
+  EXPECT_EQ(extension(ArchiveType::kArj), ".arj");
+  EXPECT_TRUE(typeEnabled(ArchiveType::kExe));
   // The menus do not change with detection.
-  EXPECT_EQ(itemCount(0, 0), 4);
+  EXPECT_EQ(itemCount(ArchiveType::kZip, frame::Menu::kExtract), 4);
 }
 
 }  // namespace

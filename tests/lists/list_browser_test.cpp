@@ -295,7 +295,7 @@ TEST_F(ListBrowserTest, SwitchesToggleInEveryWindowButUnavailableOnesStayHidden)
 }
 
 TEST_F(ListBrowserTest, MenusWrapAndMoveSideways) {
-  const RecordSource labels = [](int i) { return itemLabel(7, i); };
+  const RecordSource labels = [](int i) { return itemLabel(frame::itemAt(frame::Menu::kSort, i)); };
   frame::state.currentWindow = 7;
   windowCount[7] = 4;
   windowCursor[7] = 1;
@@ -308,7 +308,7 @@ TEST_F(ListBrowserTest, MenusWrapAndMoveSideways) {
   term().key(Key::Enter);
   browseList(7, labels, {2, 5, 48, 21}, {3, 0}, {0, 7});
   EXPECT_EQ(windowCursor[7], 1);
-  EXPECT_EQ(text(1, 2, 48, 21), std::string(itemLabel(7, 0)));
+  EXPECT_EQ(text(1, 2, 48, 21), std::string(itemLabel(frame::Item::kSortByName)));
   EXPECT_EQ(attrAt(1, 2, 48), 0 * 16 + 7);
   EXPECT_EQ(attrAt(1, 3, 48), 3 * 16 + 0);
   term().key(Key::Right);
@@ -409,7 +409,7 @@ TEST_F(ListBrowserTest, WheelMovesListsAsThreeArrowKeys) {
 // In an open menu a notch moves one item, wrapping as Up and Down do; the
 // description follows. The dialogs' buttons ignore the wheel.
 TEST_F(ListBrowserTest, WheelMovesMenusByOneItemAndButtonsNotAtAll) {
-  const RecordSource labels = [](int i) { return itemLabel(7, i); };
+  const RecordSource labels = [](int i) { return itemLabel(frame::itemAt(frame::Menu::kSort, i)); };
   frame::state.currentWindow = 7;
   windowCount[7] = 4;
   windowCursor[7] = 1;

@@ -127,7 +127,7 @@ TEST_F(MainLoopTest, SortFromTheMenuKeepsTheOrderOnReload) {
   ASSERT_EQ(lists::directoryList.count(), 4);
   EXPECT_EQ(lists::directoryList.entries[0].name(), "alpha.c");
   EXPECT_EQ(lists::directoryList.entries[1].name(), "one.txt");
-  EXPECT_EQ(std::string(lists::itemLabel(7, 1)).substr(19, 1), "\xFB");
+  EXPECT_EQ(std::string(lists::itemLabel(frame::Item::kSortByExtension)).substr(19, 1), "\xFB");
 }
 
 TEST_F(MainLoopTest, VViewsTheHighlightedFile) {

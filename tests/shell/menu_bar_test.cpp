@@ -61,6 +61,8 @@ class MenuBarTest : public ::testing::Test {
   }
   host::fake::FakeTerminal& term() { return session.term(); }
   void openMenu(int m) { frame::state.currentWindow = m; }
+  // The menu currentWindow names, as the main loop runs it.
+  static void runOpenMenu() { runMenuBar(frame::window::menuIn(frame::state.currentWindow)); }
   testing_support::FakeSession session;
 };
 
@@ -70,7 +72,7 @@ TEST_F(MenuBarTest, OpenAndCloseRestoresTheScreenExactly) {
     openMenu(m);
     term().key(Key::Down);
     term().key(Key::Esc);
-    runMenuBar(frame::state.currentWindow);
+    runOpenMenu();
     EXPECT_EQ(frame::state.currentWindow, kDir);
     for (int i = 0; i < host::kRows * host::kColumns; ++i)
       ASSERT_EQ(frame::screen.pages[1][static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)])
@@ -103,60 +105,65 @@ TEST_F(MenuBarTest, OpenMenuShowsTitleItemsBoxAndDescription) {
     EXPECT_EQ(text(1, 24, 23, 33), "Search for files on current drive");
   });
   term().key(Key::Esc);
-  runMenuBar(frame::state.currentWindow);
+  runOpenMenu();
   EXPECT_EQ(row(1, 24), std::string(kKeyHelpText));
 }
 
 TEST_F(MenuBarTest, ItemCountsFollowTheArchiveType) {
+  using frame::ArchiveType;
   struct CountCase {
-    int type, menu, count;
+    ArchiveType type;
+    int menu, count;
   };
-  const CountCase cases[] = {{5, 0, 2}, {5, 5, 2}, {1, 0, 3}, {1, 4, 1}, {1, 5, 1}, {0, 0, 4}, {6, 5, 2}, {3, 7, 4}};
+  const CountCase cases[] = {{ArchiveType::kZoo, 0, 2}, {ArchiveType::kZoo, 5, 2}, {ArchiveType::kLzh, 0, 3},
+                             {ArchiveType::kLzh, 4, 1}, {ArchiveType::kLzh, 5, 1}, {ArchiveType::kZip, 0, 4},
+                             {ArchiveType::kArj, 5, 2}, {ArchiveType::kPak, 7, 4}};
   for (const CountCase& c : cases) {
     frame::state.archiveType = c.type;
     openMenu(c.menu);
-    const int col = lists::titleColumn(c.menu);
+    const int col = lists::titleColumn(frame::window::menuIn(c.menu));
     term().then([&] {
       EXPECT_EQ(lists::windowCount[static_cast<std::size_t>(c.menu)], c.count);
-      EXPECT_EQ(static_cast<unsigned char>(text(1, c.count + 2, col - 1, 1)[0]), 0xC0) << c.type << " " << c.menu;
+      EXPECT_EQ(static_cast<unsigned char>(text(1, c.count + 2, col - 1, 1)[0]), 0xC0)
+          << frame::rowOf(c.type) << " " << c.menu;
     });
     term().key(Key::Esc);
-    runMenuBar(frame::state.currentWindow);
+    runOpenMenu();
   }
-  frame::state.archiveType = 5;  // ZOO: Extract offers its two items
+  frame::state.archiveType = frame::ArchiveType::kZoo;  // Extract offers its two items
   openMenu(0);
   term().then([] {
     EXPECT_EQ(text(1, 2, 1, 21), " Check Overwrite ... ");
     EXPECT_EQ(text(1, 3, 1, 21), " Overwrite ...       ");
   });
   term().key(Key::Esc);
-  runMenuBar(frame::state.currentWindow);
+  runOpenMenu();
 }
 
 TEST_F(MenuBarTest, SidewaysAltAndF10) {
   openMenu(8);
   term().key(Key::Right);
-  runMenuBar(frame::state.currentWindow);
+  runOpenMenu();
   EXPECT_EQ(frame::state.currentWindow, 0);
   term().key(Key::Left);
-  runMenuBar(frame::state.currentWindow);
+  runOpenMenu();
   EXPECT_EQ(frame::state.currentWindow, 8);
   term().key(Key::F10);
-  runMenuBar(frame::state.currentWindow);
+  runOpenMenu();
   EXPECT_EQ(frame::state.lastKey, host::scan::kF10);
   openMenu(3);
   host::Event alt;
   alt.type = host::EventType::AltAlone;
   term().push(alt);
-  runMenuBar(frame::state.currentWindow);
+  runOpenMenu();
   EXPECT_EQ(frame::state.currentWindow, kDir);
   // Clicks: another title switches menus, the open one's title closes it.
   openMenu(2);
   term().click(0, 40);
-  runMenuBar(frame::state.currentWindow);
+  runOpenMenu();
   EXPECT_EQ(frame::state.currentWindow, 5);
   term().click(0, 39);
-  runMenuBar(frame::state.currentWindow);
+  runOpenMenu();
   EXPECT_EQ(frame::state.currentWindow, kDir);
 }
 
@@ -173,7 +180,7 @@ TEST_F(MenuBarTest, ClicksInAnOpenMenu) {
   term().click(4, 60);  // again: chosen, and Delete asks what to delete
   term().then([] { EXPECT_EQ(testing_support::text(1, 6, 23, 26), " Select files to Delete : "); });
   term().key(Key::Esc);
-  runMenuBar(frame::state.currentWindow);
+  runOpenMenu();
   EXPECT_EQ(lists::windowCursor[8], 3);
   EXPECT_EQ(frame::state.currentWindow, kDir);
   struct CloseCase {
@@ -184,20 +191,20 @@ TEST_F(MenuBarTest, ClicksInAnOpenMenu) {
        {CloseCase{10, 60}, CloseCase{0, 0}, CloseCase{0, 65}, CloseCase{2, 53}, CloseCase{3, 76}, CloseCase{1, 60}}) {
     openMenu(8);
     term().click(c.row, c.column);
-    runMenuBar(frame::state.currentWindow);
+    runOpenMenu();
     EXPECT_EQ(frame::state.lastKey, host::scan::kEsc) << c.row << "," << c.column;
     EXPECT_EQ(frame::state.currentWindow, kDir) << c.row << "," << c.column;
   }
   // An item row below a short menu's last item closes it: Delete has one item.
   openMenu(3);
   term().click(3, 25);
-  runMenuBar(frame::state.currentWindow);
+  runOpenMenu();
   EXPECT_EQ(frame::state.lastKey, host::scan::kEsc);
   // The title of each menu, clicked from another, opens it.
   for (int m = 0; m < 9; ++m) {
     openMenu(m == 0 ? 8 : 0);
-    term().click(0, lists::titleColumn(m) + 1);
-    runMenuBar(frame::state.currentWindow);
+    term().click(0, lists::titleColumn(frame::window::menuIn(m)) + 1);
+    runOpenMenu();
     EXPECT_EQ(frame::state.currentWindow, m);
   }
 }
@@ -208,7 +215,7 @@ TEST_F(MenuBarTest, ArchiveMenusNeedAnArchive) {
     term().key(Key::Enter);
     term().then([] { EXPECT_EQ(text(1, 19, 7 + (66 - 19) / 2, 19), "No archive selected"); });
     term().key(Key::Esc);  // dismisses the message
-    runMenuBar(frame::state.currentWindow);
+    runOpenMenu();
     EXPECT_EQ(frame::state.currentWindow, kDir);
   }
 }
@@ -218,16 +225,16 @@ TEST_F(MenuBarTest, SortItemsMoveTheMarkAndSortTheFocusedPanel) {
   term().key(Key::Down);
   term().key(Key::Down);
   term().click(4, 50);  // a click on the highlighted item chooses it
-  runMenuBar(frame::state.currentWindow);
+  runOpenMenu();
   EXPECT_EQ(lists::sortOrder, lists::kByLength);
   EXPECT_EQ(lists::directoryList.entries[0].name(), "b.txt");
   EXPECT_EQ(lists::directoryList.entries[2].name(), "a.txt");
-  EXPECT_EQ(lists::itemLabel(7, 2)[19], '\xFB');
-  EXPECT_EQ(lists::itemLabel(7, 0)[19], ' ');
+  EXPECT_EQ(lists::itemLabel(frame::Item::kSortByLength)[19], '\xFB');
+  EXPECT_EQ(lists::itemLabel(frame::Item::kSortByName)[19], ' ');
   openMenu(7);
   term().then([] { EXPECT_EQ(text(1, 4, 48 + 19, 1), "\xFB"); });
   term().key(Key::Esc);
-  runMenuBar(frame::state.currentWindow);
+  runOpenMenu();
 }
 
 }  // namespace

@@ -18,7 +18,8 @@
 #include "host/fake/fake_host.h"
 #include "view_probes.h"
 #include "viewer/ansi_mode.h"
-#include "viewer/text_blocks.h"
+#include "viewer/text_keys.h"
+#include "viewer/viewed_file.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"
 
@@ -69,12 +70,12 @@ int view(const std::string& mode, const std::string& path) {
   viewer::allocateWorkingMemory(v);
   if (viewer::openViewedFile(v, path) != 0) return 1;
   if (mode == "--ansi") {
-    if (viewer::ansiMode(v) != 0) return 1;
+    if (viewer::switchMode(v, viewer::ViewMode::Ansi) != 0) return 1;
     viewer::drawStatusLine(v);
     std::fprintf(stderr, "ANSI mode: %lld rows%s, line%s  VmHWM%s\n", static_cast<long long>(v.ansi.canvas->rowCount()),
                  v.ansi.canvas->cut() ? " (cut)" : "", screenText(0, 5, 11).c_str(), peakMemory().c_str());
   } else {
-    if (viewer::textMode(v) != 0 || viewer::textEnd(v) != 0) return 1;
+    if (viewer::switchMode(v, viewer::ViewMode::Text) != 0 || viewer::kTextMovement.end(v) != 0) return 1;
     viewer::drawStatusLine(v);
     std::fprintf(stderr, "text End: line%s  VmHWM%s\n", screenText(0, 5, 11).c_str(), peakMemory().c_str());
   }

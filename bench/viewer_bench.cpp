@@ -19,6 +19,7 @@
 #include "frame/shell_state.h"
 #include "host/fake/fake_host.h"
 #include "view_probes.h"
+#include "viewer/display_lines.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_search.h"

@@ -128,7 +128,7 @@ void queuePaste(const std::string& utf8) {
 // repeats it, first after 250 ms, then every 50 ms while it stays down; any
 // other click waits for its release. True when the click repeats.
 bool repeatHeldClick(const EventOptions& options) {
-  if (state.mouseButtons != 1) return false;
+  if (!options.clickBefore.value_or(state.mouseButtons == 1)) return false;
   bool repeat = false;
   if (repeatableClick(options.heldClick, options.place)) {
     const bool fresh = leftReleasesSinceLastQuery() > 0 || state.clickRepeatStarted == 0;

@@ -23,6 +23,7 @@
 // menus and the viewer): a notch is the Up or Down key, whatever modifiers
 // come with it, and never repeats as a held button does.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "frame/colours.h"
@@ -79,6 +80,11 @@ struct EventOptions {
   // Keys already waiting are the user's text, not type-ahead to drop: keys
   // typed quickly into a line editor arrive together.
   bool keepTypeAhead = false;
+  // Whether the event before the wait counts as a left click (repeated
+  // while held where heldClick scrolls, else waited out): by default as the
+  // last wait left it (mouseButtons); a caller whose work since then settled
+  // the click says so.
+  std::optional<bool> clickBefore = std::nullopt;
 };
 
 void initMouse();

@@ -7,22 +7,18 @@
 #include <new>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "host/ansi/colours.h"
+#include "viewer/canvas_simd.h"
 
 namespace viewer {
+
+using namespace canvas_simd;
 
 namespace {
 
 constexpr std::uint8_t kBell = 7, kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13,
                        kEndOfFile = 26, kEscape = 27;
 constexpr int kTabStop = 8;
-
-// Digits and the separators ";" and ":".
-bool isParameterByte(std::uint8_t c) { return c >= '0' && c <= ';'; }
 
 constexpr std::string_view kInterpretedFinals = "mHfABCDsuJK";
 
@@ -49,171 +45,6 @@ bool interpretedSequenceAt(const std::uint8_t* p, const std::uint8_t* end) {
     return kInterpretedFinals.find(static_cast<char>(*q)) != std::string_view::npos;
   }
   return false;
-}
-
-// The ground state looks at the picture 64 bytes at a time through two
-// masks of them, a bit a byte: where a run of characters ends, and where
-// the parameters of a sequence do, are found by shifts of the masks, not by
-// loads that wait for the place before them.
-constexpr int kWindowBytes = 64;
-// The bytes a window reads: its own, and the 16 bytes after the ESC of a
-// sequence that starts at its end.
-constexpr std::ptrdiff_t kWindowReach = kWindowBytes + 20;
-// The most parameter bytes of a remembered sequence: its "[", they and its
-// final byte fill the sixteen bytes it is remembered by.
-constexpr int kRememberedParameters = 14;
-
-struct WindowMasks {
-  std::uint64_t controls;  // bytes below 0x20
-  std::uint64_t others;    // bytes that are no parameter byte
-};
-
-inline WindowMasks masksOf(const std::uint8_t* p) {
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i lastControl = _mm_set1_epi8(0x1F);
-  const __m128i firstParameter = _mm_set1_epi8('0');
-  const __m128i parameterSpan = _mm_set1_epi8(';' - '0');
-  std::uint64_t controls = 0, parameters = 0;
-  for (int i = 0; i < kWindowBytes; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    // Saturating subtractions: zero where the byte is at most the limit.
-    const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(v, lastControl), zero);
-    const __m128i parameter = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, firstParameter), parameterSpan), zero);
-    controls |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(control))} << i;
-    parameters |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(parameter))} << i;
-  }
-  return {controls, ~parameters};
-#else
-  WindowMasks m{0, 0};
-  for (int i = 0; i < kWindowBytes; ++i) {
-    m.controls |= std::uint64_t{p[i] < 0x20} << i;
-    m.others |= std::uint64_t{!isParameterByte(p[i])} << i;
-  }
-  return m;
-#endif
-}
-
-// The bytes of a sequence after its ESC: the "[", its `count`
-// (0..kRememberedParameters) parameter bytes and the final byte, zeros
-// after them, as sequences are remembered by.
-struct SequenceBytes {
-#if defined(__SSE2__)
-  __m128i bytes;
-#else
-  std::array<std::uint8_t, 16> bytes;
-#endif
-};
-
-inline SequenceBytes sequenceBytesAt(const std::uint8_t* s, int count) {
-#if defined(__SSE2__)
-  alignas(16) static constexpr auto kKeep = [] {
-    std::array<std::array<std::uint8_t, 16>, kRememberedParameters + 1> keep{};
-    for (std::size_t n = 0; n <= kRememberedParameters; ++n)
-      for (std::size_t b = 0; b < n + 2; ++b) keep[n][b] = 0xFF;
-    return keep;
-  }();
-  const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeep[static_cast<std::size_t>(count)].data()));
-  return {_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), keep)};
-#else
-  SequenceBytes b{};
-  std::memcpy(b.bytes.data(), s, static_cast<std::size_t>(count) + 2);
-  return b;
-#endif
-}
-
-inline std::uint64_t hashOf(const SequenceBytes& b) {
-#if defined(__SSE2__)
-  const auto folded = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_xor_si128(b.bytes, _mm_srli_si128(b.bytes, 8))));
-#else
-  std::uint64_t low, high;
-  std::memcpy(&low, b.bytes.data(), 8);
-  std::memcpy(&high, b.bytes.data() + 8, 8);
-  const std::uint64_t folded = low ^ high;
-#endif
-  return folded * 0x9E3779B97F4A7C15u;
-}
-
-inline bool sameBytes(const SequenceBytes& b, const std::uint8_t* stored) {
-#if defined(__SSE2__)
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(b.bytes, _mm_load_si128(reinterpret_cast<const __m128i*>(stored)))) == 0xFFFF;
-#else
-  return std::memcmp(b.bytes.data(), stored, 16) == 0;
-#endif
-}
-
-inline void storeBytes(const SequenceBytes& b, std::uint8_t* to) {
-#if defined(__SSE2__)
-  _mm_store_si128(reinterpret_cast<__m128i*>(to), b.bytes);
-#else
-  std::memcpy(to, b.bytes.data(), 16);
-#endif
-}
-
-// Every rendition's attribute, looked up (the branches would be taken at
-// random), in each byte of a word, as the cells are drawn.
-constexpr auto kAttributeWords = [] {
-  std::array<std::uint32_t, 4096> table{};
-  for (int r = 0; r < 4096; ++r) {
-    int front = r & 15;
-    int back = r >> 4 & 15;
-    if ((r & 0x900) == 0x100) front |= 8;  // bold, and a colour of 30-37
-    if ((r & 0x200) != 0) back |= 8;       // blink
-    if ((r & 0x400) != 0) std::swap(front, back);
-    table[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(back << 4 | front) * 0x01010101u;
-  }
-  return table;
-}();
-
-// An attribute in each byte of a vector, as drawCells interleaves it.
-#if defined(__SSE2__)
-using AttributeBytes = __m128i;
-inline AttributeBytes attributeBytes(unsigned attribute) { return _mm_set1_epi8(static_cast<char>(attribute)); }
-inline AttributeBytes attributeBytesOf(unsigned rendition) {
-  return _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(kAttributeWords[rendition & 0xFFF])), 0);
-}
-#else
-using AttributeBytes = unsigned;
-inline AttributeBytes attributeBytes(unsigned attribute) { return attribute; }
-inline AttributeBytes attributeBytesOf(unsigned rendition) { return kAttributeWords[rendition & 0xFFF] & 0xFF; }
-#endif
-
-// The cells of the n >= 1 characters at p, with 16 bytes readable from p:
-// sixteen at a time, the last ones by stores that may overlap the ones
-// before, none reading cells back (a read of cells just stored would wait
-// for the store).
-inline void drawCells(CanvasCell* to, const std::uint8_t* p, int n, AttributeBytes attributes) {
-#if defined(__SSE2__)
-  auto store8 = [&](CanvasCell* at, __m128i characters) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(characters, attributes));
-  };
-  auto store16 = [&](CanvasCell* at, const std::uint8_t* from) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    store8(at, v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_unpackhi_epi8(v, attributes));
-  };
-  if (n >= 16) {
-    const std::uint8_t* const last = p + n - 16;
-    for (; p < last; p += 16, to += 16) store16(to, p);
-    store16(to + (last - p), last);
-  } else if (n >= 8) {
-    store8(to, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
-    store8(to + n - 8, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8)));
-  } else if (n >= 4) {
-    std::uint32_t first, last;
-    std::memcpy(&first, p, 4);
-    std::memcpy(&last, p + n - 4, 4);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to),
-                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(first)), attributes));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + n - 4),
-                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(last)), attributes));
-  } else {
-    const auto attribute = static_cast<std::uint8_t>(_mm_cvtsi128_si32(attributes));
-    for (int i = 0; i < n; ++i) to[i] = CanvasCell{p[i], attribute};
-  }
-#else
-  for (int i = 0; i < n; ++i) to[i] = CanvasCell{p[i], static_cast<std::uint8_t>(attributes)};
-#endif
 }
 
 }  // namespace
@@ -291,15 +122,6 @@ void AnsiCanvas::addChunks(std::int64_t r) {
     chunks_.emplace_back(cells);
     allocatedRows_ += rows;
   }
-}
-
-void AnsiCanvas::lineFeed() {
-  if (row_ + 1 >= maxRows_) {
-    cut_ = ended_ = true;
-    return;
-  }
-  if (row_ - top_ == kAnsiScreenRows - 1) ++top_;
-  moveToRow(row_ + 1);
 }
 
 void AnsiCanvas::eraseCells(std::int64_t r, int from, int to) {
@@ -508,113 +330,122 @@ bool AnsiCanvas::controlByte(std::uint8_t c) {
   }
 }
 
-const std::uint8_t* AnsiCanvas::windows(const std::uint8_t* p, const std::uint8_t* const end) {
-  // The cursor's column and row and the rendition live in locals while a
-  // window is looked at: stores to cells may alias the members, which
-  // would otherwise be read again after every cell. Whatever needs a call
-  // (a line feed, a wrap, a sequence not met before, a rare control) ends
-  // the window; the call is made between windows, on the members.
-  CanvasCell* cells = rowCells_;
-  const std::ptrdiff_t width = width_;
-  std::ptrdiff_t column = column_;
-  unsigned rendition = rendition_;
-  AttributeBytes attributes = attributeBytes(attribute_);
-  while (end - p >= kWindowReach) {
-    const WindowMasks masks = masksOf(p);
-    const std::uint64_t controls = masks.controls;
-    enum class Stop : std::uint8_t { WindowEnd, Wrap, Control, Sequence } stop = Stop::WindowEnd;
-    std::ptrdiff_t i = 0, run = 0;
-    int count = 0;
-    RememberedGraphics* pair = nullptr;
-    for (;;) {
-      const std::uint64_t ahead = controls >> i;
-      if ((ahead & 1) == 0) {
-        // A run of characters, up to the next control byte or the window's
-        // end; one that reaches the end is left to the next window (but a
-        // whole window of characters).
-        run = kWindowBytes;
-        if (ahead != 0) {
-          run = __builtin_ctzll(ahead);
-        } else if (i > 0) {
-          break;
-        }
-        const std::ptrdiff_t after = column + run;
-        if (after >= width) {
-          stop = Stop::Wrap;
-          break;
-        }
-        drawCells(cells + column, p + i, static_cast<int>(run), attributes);
-        column = after;
-        i += run;
-        if (i == kWindowBytes) break;
-      }
-      const std::uint8_t c = p[i];
-      if (c == kEscape) {
-        // ESC [, parameters and a final byte within the window (count is
-        // kWindowBytes where the window has no final byte after them).
-        const std::uint64_t parameters = masks.others >> i >> 2;
-        count = std::countr_zero(parameters);
-        if (count > kRememberedParameters) {
-          if (count == kWindowBytes && i > 0) break;  // cut by the window: left to the next
-          stop = Stop::Sequence;
-          break;
-        }
-        const SequenceBytes sequence = sequenceBytesAt(p + i + 1, count);
-        pair = &remembered_[hashOf(sequence) >> (64 - kRememberedBits) & ~std::uint64_t{1}];
-        // Colours are set again and again with the same few sequences.
-        if (sameBytes(sequence, pair[0].bytes)) {
-          rendition = (rendition & pair[0].keep) | pair[0].value;
-        } else if (sameBytes(sequence, pair[1].bytes)) {
-          rendition = (rendition & pair[1].keep) | pair[1].value;
-        } else {
-          stop = Stop::Sequence;
-          break;
-        }
-        attributes = attributeBytesOf(rendition);
-        i += count + 3;
-        if (i >= kWindowBytes) break;
-      } else if (c == kReturn) {
-        column = 0;
-        if (++i == kWindowBytes) break;
-      } else if (c == kLineFeed && row_ + 1 < followingRows_) {
-        // lineFeed() within the chunk.
-        if (row_ - top_ == kAnsiScreenRows - 1) ++top_;
-        if (++row_ == rows_) ++rows_;
-        cells += kCanvasColumns;
-        rowCells_ = cells;
-        column = 0;
-        if (++i == kWindowBytes) break;
-      } else {
-        stop = Stop::Control;
+// The cursor's row cells and column, the wrap column and the rendition, in
+// locals while windows are looked at: stores to cells may alias the
+// members, which would otherwise be read again after every cell.
+struct AnsiCanvas::WindowCursor {
+  CanvasCell* cells;
+  std::ptrdiff_t column;
+  std::ptrdiff_t width;
+  unsigned rendition;
+  AttributeBytes attributes;
+};
+
+[[gnu::always_inline]] inline AnsiCanvas::WindowStop AnsiCanvas::lookAtWindow(const std::uint8_t* p, WindowCursor& at) {
+  const WindowMasks masks = masksOf(p);
+  const std::uint64_t controls = masks.controls;
+  WindowStop stop;
+  std::ptrdiff_t i = 0;
+  for (;;) {
+    const std::uint64_t ahead = controls >> i;
+    if ((ahead & 1) == 0) {
+      // A run of characters, up to the next control byte or the window's
+      // end; one that reaches the end is left to the next window (but a
+      // whole window of characters).
+      std::ptrdiff_t run = kWindowBytes;
+      if (ahead != 0) {
+        run = __builtin_ctzll(ahead);
+      } else if (i > 0) {
         break;
       }
+      const std::ptrdiff_t after = at.column + run;
+      if (after >= at.width) {
+        stop.kind = WindowStop::Kind::Wrap;
+        stop.run = run;
+        break;
+      }
+      drawCells(at.cells + at.column, p + i, static_cast<int>(run), at.attributes);
+      at.column = after;
+      i += run;
+      if (i == kWindowBytes) break;
     }
-    p += i;
-    if (stop == Stop::WindowEnd) continue;
-    column_ = static_cast<int>(column);
-    setRendition(static_cast<std::uint16_t>(rendition));
+    const std::uint8_t c = p[i];
+    if (c == kEscape) {
+      // ESC [, parameters and a final byte within the window (count is
+      // kWindowBytes where the window has no final byte after them).
+      const std::uint64_t parameters = masks.others >> i >> 2;
+      const int count = std::countr_zero(parameters);
+      stop.count = count;
+      if (count > kRememberedParameters) {
+        if (count == kWindowBytes && i > 0) break;  // cut by the window: left to the next
+        stop.kind = WindowStop::Kind::Sequence;
+        break;
+      }
+      const SequenceBytes sequence = sequenceBytesAt(p + i + 1, count);
+      RememberedGraphics* pair = &remembered_[hashOf(sequence) >> (64 - kRememberedBits) & ~std::uint64_t{1}];
+      stop.pair = pair;
+      // Colours are set again and again with the same few sequences.
+      if (sameBytes(sequence, pair[0].bytes)) {
+        at.rendition = (at.rendition & pair[0].keep) | pair[0].value;
+      } else if (sameBytes(sequence, pair[1].bytes)) {
+        at.rendition = (at.rendition & pair[1].keep) | pair[1].value;
+      } else {
+        stop.kind = WindowStop::Kind::Sequence;
+        break;
+      }
+      at.attributes = attributeBytesOf(at.rendition);
+      i += count + 3;
+      if (i >= kWindowBytes) break;
+    } else if (c == kReturn) {
+      at.column = 0;
+      if (++i == kWindowBytes) break;
+    } else if (c == kLineFeed && row_ + 1 < followingRows_) {
+      lineFeed();  // within the chunk: no call
+      at.cells = rowCells_;
+      at.column = 0;
+      if (++i == kWindowBytes) break;
+    } else {
+      stop.kind = WindowStop::Kind::Control;
+      break;
+    }
+  }
+  stop.used = i;
+  return stop;
+}
+
+const std::uint8_t* AnsiCanvas::windows(const std::uint8_t* p, const std::uint8_t* const end) {
+  // Whatever needs a call (a line feed past the chunk, a wrap, a sequence
+  // not met before, a rare control) ends the window; the call is made
+  // between windows, on the members.
+  const auto cursor = [this] {
+    return WindowCursor{rowCells_, column_, width_, rendition_, attributeBytes(attribute_)};
+  };
+  WindowCursor at = cursor();
+  while (end - p >= kWindowReach) {
+    const WindowStop stop = lookAtWindow(p, at);
+    p += stop.used;
+    if (stop.kind == WindowStop::Kind::WindowEnd) continue;
+    column_ = static_cast<int>(at.column);
+    setRendition(static_cast<std::uint16_t>(at.rendition));
     bool going = true;
-    if (stop == Stop::Wrap) {
-      going = characters(p, run, true);
-      p += run;
-    } else if (stop == Stop::Control) {
+    if (stop.kind == WindowStop::Kind::Wrap) {
+      going = characters(p, stop.run, true);
+      p += stop.run;
+    } else if (stop.kind == WindowStop::Kind::Control) {
       going = controlByte(*p++);
-    } else if (p[1] == '[' && count < kWindowBytes && p[2 + count] >= 0x40 && p[2 + count] <= 0x7E) {
+    } else if (p[1] == '[' && stop.count < kWindowBytes && p[2 + stop.count] >= 0x40 && p[2 + stop.count] <= 0x7E) {
       // Only parameters before the final byte, within the window; one
       // short enough is remembered in its pair.
-      csiWithin(p + 2, count, count <= kRememberedParameters ? pair : nullptr);
-      p += count + 3;
+      csiWithin(p + 2, stop.count, stop.count <= kRememberedParameters ? stop.pair : nullptr);
+      p += stop.count + 3;
     } else {
       return p;  // for the byte-wise code
     }
     if (!going) return p;
-    cells = rowCells_;
-    column = column_;
-    rendition = rendition_;
-    attributes = attributeBytes(attribute_);
+    at = cursor();
   }
-  column_ = static_cast<int>(column);
-  setRendition(static_cast<std::uint16_t>(rendition));
+  column_ = static_cast<int>(at.column);
+  setRendition(static_cast<std::uint16_t>(at.rendition));
   return p;
 }
 
@@ -643,6 +474,12 @@ const std::uint8_t* AnsiCanvas::ground(const std::uint8_t* p, const std::uint8_t
   }
 }
 
+bool AnsiCanvas::intermediateByte(std::uint8_t c, std::uint8_t lastIntermediate, std::uint8_t firstFinal) {
+  if (c >= 0x20 && c <= lastIntermediate) return true;
+  state_ = State::Ground;
+  return c >= firstFinal && c <= 0x7E;
+}
+
 bool AnsiCanvas::sequenceByte(std::uint8_t c) {
   switch (state_) {
     case State::Ground: break;
@@ -658,12 +495,7 @@ bool AnsiCanvas::sequenceByte(std::uint8_t c) {
         return c >= 0x30 && c <= 0x7E;  // else not part of a sequence: the byte acts on its own
       }
       break;
-    case State::EscapeIntermediate:
-      if (c < 0x20 || c > 0x2F) {
-        state_ = State::Ground;
-        return c >= 0x30 && c <= 0x7E;
-      }
-      break;
+    case State::EscapeIntermediate: return intermediateByte(c, 0x2F, 0x30);
     case State::Csi:
       if (c >= '0' && c <= '9') {
         addDigit(c);
@@ -679,12 +511,7 @@ bool AnsiCanvas::sequenceByte(std::uint8_t c) {
         return false;
       }
       break;
-    case State::CsiIgnore:
-      if (c < 0x20 || c > 0x3F) {
-        state_ = State::Ground;
-        return c >= 0x40 && c <= 0x7E;
-      }
-      break;
+    case State::CsiIgnore: return intermediateByte(c, 0x3F, 0x40);
     case State::String:
       // An operating-system command or device string, up to BEL or ESC \.
       // A line break ends it too: a stray ESC ] cannot hide the picture.

@@ -136,7 +136,26 @@ class AnsiCanvas {
   // One byte inside a sequence. False when the byte is not part of it and
   // acts on its own in the ground state.
   bool sequenceByte(std::uint8_t c);
-  void lineFeed();
+  // A byte after the intermediate bytes [0x20, lastIntermediate] of a
+  // sequence: another of them, or its end, where a byte from `firstFinal`
+  // to 0x7E is its final byte (true) and any other acts on its own (false).
+  bool intermediateByte(std::uint8_t c, std::uint8_t lastIntermediate, std::uint8_t firstFinal);
+  // The cursor to the row below; on the screen's bottom row the screen
+  // scrolls, which adds a row to the canvas. At the cap the picture is cut.
+  void lineFeed() {
+    if (row_ + 1 >= maxRows_) {
+      cut_ = ended_ = true;
+      return;
+    }
+    if (row_ - top_ == kAnsiScreenRows - 1) ++top_;
+    if (row_ + 1 < followingRows_) {
+      // The next row follows in the chunk: its cells lie a row on.
+      if (++row_ == rows_) ++rows_;
+      rowCells_ += kCanvasColumns;
+    } else {
+      moveToRow(row_ + 1);
+    }
+  }
   // The screen lies within the cap (lineFeed never scrolls past it), so r does too.
   void moveToRow(std::int64_t r) {
     row_ = r;
@@ -216,6 +235,18 @@ class AnsiCanvas {
   // sequence is remembered in `pair`, its two slots, first, unless that is
   // null (it is too long to be).
   void csiWithin(const std::uint8_t* s, int count, RememberedGraphics* pair);
+
+  // windows() looks at one window of the picture at a time with the cursor
+  // in locals, up to the end of the window or to what needs a call.
+  struct WindowCursor;
+  struct WindowStop {
+    enum class Kind : std::uint8_t { WindowEnd, Wrap, Control, Sequence } kind = Kind::WindowEnd;
+    std::ptrdiff_t used = 0;             // the window's bytes taken
+    std::ptrdiff_t run = 0;              // Wrap: the characters from there that reach the wrap column
+    int count = 0;                       // Sequence: the parameter bytes of the ESC [ there
+    RememberedGraphics* pair = nullptr;  // Sequence: the slots it is remembered in
+  };
+  WindowStop lookAtWindow(const std::uint8_t* p, WindowCursor& at);
 
   State state_ = State::Ground;
   // The sequence being read byte by byte.

@@ -12,11 +12,10 @@
 #include "frame/memory.h"
 #include "frame/screen.h"
 #include "viewer/byte_scan.h"
+#include "viewer/file_reads.h"
 #include "viewer/regular_file.h"
 #include "viewer/search_match.h"
-#include "viewer/text_blocks.h"
-#include "viewer/viewer_screen.h"
-#include "viewer/viewer_search.h"
+#include "viewer/viewer_prompts.h"
 #include "viewer/viewer_settings.h"
 
 namespace viewer {
@@ -163,25 +162,6 @@ int ensurePicture(Viewer& v) {
   return 0;
 }
 
-int ansiMode(Viewer& v) {
-  if (v.altPending || v.fd < 0) return 0;
-  if (v.viewMode == ViewMode::Ansi) return textMode(v);
-  v.viewMode = ViewMode::Ansi;
-  frame::setCursorMode(host::CursorShape::Hidden);
-  if (redrawViewer(v, Redraw::Reload) != 0) return -1;
-  frame::setCursorMode(host::CursorShape::Block);
-  return 0;
-}
-
-std::string ansiTitle(const Viewer& v) {
-  const AnsiView& a = v.ansi;
-  const std::string title = shortTitle(a.title.empty() ? v.title : a.title);
-  if (!a.canvas || !a.canvas->cut()) return title;
-  const std::string notice = " [cut at " + std::to_string(kMaxCanvasRows) + " rows]";
-  const std::size_t room = kTitleWidth - notice.size();
-  return (title.size() <= room ? title : title.substr(0, room - 2) + "..") + notice;
-}
-
 int shownAnsiRows(const Viewer& v) { return static_cast<int>(std::min<std::int64_t>(rowsOf(v), kPageLines)); }
 
 bool ansiRowMarked(const Viewer& v, std::int64_t row) {
@@ -196,36 +176,19 @@ void drawAnsiPage(Viewer& v) {
   drawFind(v);
 }
 
+namespace {
+
+PageCursor cursorOf(Viewer& v) { return {v.ansi.cursorRow, v.ansi.cursorColumn, shownAnsiRows(v), 0}; }
+
 int ansiRight(Viewer& v) {
-  if (v.altPending) return 0;
-  AnsiView& a = v.ansi;
-  if (a.cursorColumn < kLastColumn) {
-    ++a.cursorColumn;
-  } else if (a.cursorRow < shownAnsiRows(v)) {
-    ++a.cursorRow;
-    a.cursorColumn = 0;
-  } else {
-    return kHandOver;
-  }
-  return 0;
+  return cursorRight(cursorOf(v), [](int) { return kLastColumn; });
 }
 
 int ansiLeft(Viewer& v) {
-  if (v.altPending) return 0;
-  AnsiView& a = v.ansi;
-  if (a.cursorColumn > 0) {
-    --a.cursorColumn;
-  } else if (a.cursorRow > 1) {
-    --a.cursorRow;
-    a.cursorColumn = kLastColumn;
-  } else {
-    return kHandOver;
-  }
-  return 0;
+  return cursorLeft(cursorOf(v), [](int) { return kLastColumn; });
 }
 
 int ansiDown(Viewer& v, bool handedOver) {
-  if (v.altPending) return 0;
   AnsiView& a = v.ansi;
   if (a.cursorRow < shownAnsiRows(v)) {
     ++a.cursorRow;
@@ -240,7 +203,6 @@ int ansiDown(Viewer& v, bool handedOver) {
 }
 
 int ansiUp(Viewer& v, bool handedOver) {
-  if (v.altPending) return 0;
   AnsiView& a = v.ansi;
   if (a.cursorRow > 1) {
     --a.cursorRow;
@@ -255,7 +217,6 @@ int ansiUp(Viewer& v, bool handedOver) {
 }
 
 int ansiPageDown(Viewer& v) {
-  if (v.altPending) return 0;
   AnsiView& a = v.ansi;
   if (a.top >= std::max<std::int64_t>(rowsOf(v) - 2 * kPageLines, 0)) return kHandOver;
   a.top = std::min(a.top + kPageLines, lastAnsiPage(v));
@@ -264,7 +225,6 @@ int ansiPageDown(Viewer& v) {
 }
 
 int ansiPageUp(Viewer& v) {
-  if (v.altPending) return 0;
   AnsiView& a = v.ansi;
   if (a.top < kPageLines) return kHandOver;
   a.top -= kPageLines;
@@ -273,7 +233,6 @@ int ansiPageUp(Viewer& v) {
 }
 
 int ansiHome(Viewer& v) {
-  if (v.altPending) return 0;
   AnsiView& a = v.ansi;
   a.cursorRow = 1;
   a.cursorColumn = 0;
@@ -285,7 +244,6 @@ int ansiHome(Viewer& v) {
 }
 
 int ansiEnd(Viewer& v) {
-  if (v.altPending) return 0;
   AnsiView& a = v.ansi;
   if (a.top != lastAnsiPage(v)) {
     a.top = lastAnsiPage(v);
@@ -295,6 +253,10 @@ int ansiEnd(Viewer& v) {
   a.cursorColumn = kLastColumn;
   return 0;
 }
+
+}  // namespace
+
+const MovementKeys kAnsiMovement{ansiRight, ansiLeft, ansiDown, ansiUp, ansiPageDown, ansiPageUp, ansiHome, ansiEnd};
 
 void ansiClick(Viewer& v, int row, int column) {
   if (row < 1 || row > shownAnsiRows(v) || column < 0 || column > kLastColumn) return;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/viewer_state.h"
+#include "viewer/movement.h"
 
 namespace viewer {
 
@@ -15,14 +15,9 @@ namespace viewer {
 // first block of ANSI art in code page 437 (UTF-8 text is not).
 bool startsInAnsiMode(std::string_view path, std::span<const std::uint8_t> firstBlock, Decoding decoding);
 
-// A without Alt: ANSI mode, or text mode again when it is on. 0 or -1.
-int ansiMode(Viewer& v);
 // Interprets the file into its canvas, unless that was done since the file
 // was opened. Shows "Reading" meanwhile. 0 or -1 (a read error, reported).
 int ensurePicture(Viewer& v);
-// Row 0's title in ANSI mode: the picture's own title when it has one, else
-// the view's, and the notice of a cut.
-std::string ansiTitle(const Viewer& v);
 
 // Pre-condition for the rest: the picture is built.
 void drawAnsiPage(Viewer& v);
@@ -31,15 +26,7 @@ bool ansiRowMarked(const Viewer& v, std::int64_t row);
 // The canvas row the cursor is on.
 inline std::int64_t ansiCursorLine(const Viewer& v) { return v.ansi.top + v.ansi.cursorRow - 1; }
 
-// The movement keys; 0, or kHandOver as in text mode.
-int ansiRight(Viewer& v);
-int ansiLeft(Viewer& v);
-int ansiDown(Viewer& v, bool handedOver);
-int ansiUp(Viewer& v, bool handedOver);
-int ansiPageDown(Viewer& v);
-int ansiPageUp(Viewer& v);
-int ansiHome(Viewer& v);
-int ansiEnd(Viewer& v);
+extern const MovementKeys kAnsiMovement;
 // A click on screen row `row` (1..22) at `column` puts the cursor there.
 void ansiClick(Viewer& v, int row, int column);
 

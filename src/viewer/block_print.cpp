@@ -1,16 +1,29 @@
 #include "viewer/block_print.h"
 
+#include <cstring>
+
+#include "frame/dialogs.h"
+#include "frame/errors.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "frame/text.h"
 #include "viewer/ansi_mode.h"
 #include "viewer/hex_mode.h"
 #include "viewer/text_blocks.h"
-#include "viewer/viewer_screen.h"
 #include "viewer/viewer_settings.h"
 
 namespace viewer {
 
 namespace {
+
+// Reports a failed printer: sets deviceError and shows "Device error : ".
+void reportDeviceError(int errorNumber) {
+  frame::state.deviceError = 1;
+  const int code = frame::extendedErrorCode(errorNumber);
+  std::string message = "Device error : ";
+  message += code != 0 ? std::string(frame::errorText(code)) : frame::utf8ToCp437(std::strerror(errorNumber));
+  frame::showMessage(message);
+}
 
 Mark cursorMark(const Viewer& v) {
   Mark m;

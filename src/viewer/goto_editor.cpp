@@ -12,6 +12,8 @@
 #include "viewer/ansi_mode.h"
 #include "viewer/hex_mode.h"
 #include "viewer/text_blocks.h"
+#include "viewer/viewed_file.h"
+#include "viewer/viewer_prompts.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_settings.h"
 

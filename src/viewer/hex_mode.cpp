@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "frame/screen.h"
-#include "viewer/text_blocks.h"
-#include "viewer/viewer_screen.h"
-#include "viewer/viewer_search.h"
+#include "viewer/file_reads.h"
 #include "viewer/viewer_settings.h"
 
 namespace viewer {
@@ -18,13 +16,18 @@ constexpr int kFirstPair = 11, kLastPair = 56;
 
 int lastByteColumn(const Viewer& v) { return 3 * v.lastByteIndex + kFirstPair; }
 
-bool onLastRowOfFile(const Viewer& v) {
-  return v.hexBlock == v.lastHexBlock && v.hexCursorRow + v.hexTop == v.hexRowCount;
-}
+// Screen row `row` shows the file's last row.
+bool lastRowOfFile(const Viewer& v, int row) { return v.hexBlock == v.lastHexBlock && row + v.hexTop == v.hexRowCount; }
+
+// The cursor's last place on screen row `row`: the last pair, or on the
+// file's last row the pair of its last byte.
+int lastColumnOf(const Viewer& v, int row) { return lastRowOfFile(v, row) ? lastByteColumn(v) : kLastPair; }
 
 std::uint8_t blankAttribute() { return static_cast<std::uint8_t>(colours.textBackground * 16); }
 
 int rebuild(Viewer& v, LoadReason reason) { return buildHexBlock(v, v.hexBlock, reason); }
+
+PageCursor cursorOf(Viewer& v) { return {v.hexCursorRow, v.hexCursorColumn, shownRows(v), kFirstPair, 3}; }
 
 }  // namespace
 
@@ -59,7 +62,7 @@ bool rowMarked(const Viewer& v, std::int64_t fileRow) {
 }
 
 int buildHexBlock(Viewer& v, std::int64_t k, LoadReason reason) {
-  settleClick(reason);
+  ++v.blocksRead;
   showReading(reason);
   v.furthestHexBlock = std::max(v.furthestHexBlock, k);
   const std::int64_t offset = hexBlockOffset(k);
@@ -97,104 +100,43 @@ void drawHexPage(Viewer& v) {
   drawFoundRow(v);
 }
 
+namespace {
+
 int hexRight(Viewer& v) {
-  if (v.altPending || v.hexRowCount == 0) return 0;
-  if (onLastRowOfFile(v) && v.hexCursorColumn >= lastByteColumn(v)) return 0;
-  if (v.hexCursorColumn < kLastPair) {
-    v.hexCursorColumn += 3;
-  } else if (v.hexCursorRow < shownRows(v)) {
-    ++v.hexCursorRow;
-    v.hexCursorColumn = kFirstPair;
-  } else {
-    return kHandOver;
-  }
-  return 0;
+  if (v.hexRowCount == 0) return 0;
+  if (lastRowOfFile(v, v.hexCursorRow) && v.hexCursorColumn >= lastByteColumn(v)) return 0;
+  return cursorRight(cursorOf(v), [&](int row) { return lastColumnOf(v, row); });
 }
 
 int hexLeft(Viewer& v) {
-  if (v.altPending) return 0;
-  if (v.hexCursorColumn > kFirstPair) {
-    v.hexCursorColumn -= 3;
-  } else if (v.hexCursorRow > 1) {
-    --v.hexCursorRow;
-    v.hexCursorColumn = kLastPair;
-  } else {
-    return kHandOver;
-  }
-  return 0;
+  return cursorLeft(cursorOf(v), [&](int row) { return lastColumnOf(v, row); });
 }
 
-int hexDown(Viewer& v, bool handedOver) {
-  if (v.altPending) return 0;
-  if (v.hexCursorRow < shownRows(v)) {
-    ++v.hexCursorRow;
-  } else {
-    if (v.hexTop >= lastHexPage(v)) {
-      if (v.hexBlock == v.lastHexBlock) return 0;
-      v.hexTop = 0;
-      ++v.hexBlock;
-      if (rebuild(v, LoadReason::Move) != 0) return -1;
-    }
-    ++v.hexTop;
+BlockPlace placeOf(Viewer& v) { return {v.hexBlock, v.hexTop, v.hexRowCount, v.lastHexBlock}; }
+
+int readNext(Viewer& v) {
+  ++v.hexBlock;
+  return rebuild(v, LoadReason::Move);
+}
+
+int readPrevious(Viewer& v) {
+  --v.hexBlock;
+  return rebuild(v, LoadReason::Move);
+}
+
+void scroll(Viewer& v, bool up) {
+  if (up) {
     frame::scrollWindowUp(kPage, 1, 0, 22, 79, 1, blankAttribute());
     drawHexRow(v, kPageLines - 1, v.hexTop + kPageLines - 1);
+  } else {
+    frame::scrollWindowDown(kPage, 1, 0, 22, 79, 1, blankAttribute());
+    drawHexRow(v, 0, v.hexTop);
   }
-  if (handedOver)
-    v.hexCursorColumn = kFirstPair;
-  else if (onLastRowOfFile(v) && v.hexCursorColumn > lastByteColumn(v))
-    v.hexCursorColumn = lastByteColumn(v);
-  return 0;
 }
 
-int hexUp(Viewer& v, bool handedOver) {
-  if (v.altPending) return 0;
-  if (v.hexCursorRow > 1) {
-    --v.hexCursorRow;
-    return 0;
-  }
-  if (v.hexTop == 0) {
-    if (v.hexBlock == 0) return 0;
-    --v.hexBlock;
-    if (rebuild(v, LoadReason::Move) != 0) return -1;
-    v.hexTop = lastHexPage(v);
-  }
-  --v.hexTop;
-  frame::scrollWindowDown(kPage, 1, 0, 22, 79, 1, blankAttribute());
-  drawHexRow(v, 0, v.hexTop);
-  if (handedOver) v.hexCursorColumn = kLastPair;
-  return 0;
-}
-
-int hexPageDown(Viewer& v) {
-  if (v.altPending) return 0;
-  if (v.hexBlock == v.lastHexBlock && v.hexTop >= std::max<std::int64_t>(v.hexRowCount - 2 * kPageLines, 0))
-    return kHandOver;
-  if (v.hexTop >= v.hexRowCount - 2 * kPageLines) {
-    v.hexTop = v.hexTop + kPageLines - v.hexRowCount;
-    ++v.hexBlock;
-    if (rebuild(v, LoadReason::Move) != 0) return -1;
-  }
-  v.hexTop = std::max<std::int64_t>(std::min(v.hexTop + kPageLines, v.hexRowCount - kPageLines), 0);
-  drawHexPage(v);
-  if (onLastRowOfFile(v) && v.hexCursorColumn > lastByteColumn(v)) v.hexCursorColumn = lastByteColumn(v);
-  return 0;
-}
-
-int hexPageUp(Viewer& v) {
-  if (v.altPending) return 0;
-  if (v.hexBlock == 0 && v.hexTop < kPageLines) return kHandOver;
-  if (v.hexTop < kPageLines) {
-    --v.hexBlock;
-    if (rebuild(v, LoadReason::Move) != 0) return -1;
-    v.hexTop += v.hexRowCount - kPageLines;
-  }
-  v.hexTop -= kPageLines;
-  drawHexPage(v);
-  return 0;
-}
+const BlockRows kHexRows{placeOf, cursorOf, lastColumnOf, readNext, readPrevious, scroll, drawHexPage};
 
 int hexHome(Viewer& v) {
-  if (v.altPending) return 0;
   v.hexCursorRow = 1;
   v.hexCursorColumn = kFirstPair;
   if (v.hexBlock == 0 && v.hexTop == 0) return 0;
@@ -208,7 +150,7 @@ int hexHome(Viewer& v) {
 }
 
 int hexEnd(Viewer& v) {
-  if (v.altPending || v.fileSize == 0) return 0;
+  if (v.fileSize == 0) return 0;
   if (!(v.hexBlock == v.lastHexBlock && v.hexTop >= lastHexPage(v))) {
     // Hex blocks have computed offsets: the last one is reached with one read.
     const std::int64_t last = v.lastHexBlock >= 0 ? v.lastHexBlock : lastHexBlockOf(v.fileSize);
@@ -224,13 +166,21 @@ int hexEnd(Viewer& v) {
   return 0;
 }
 
-int hexMode(Viewer& v) {
-  if (v.altPending || v.viewMode == ViewMode::Hex || v.fd < 0) return 0;
-  v.viewMode = ViewMode::Hex;
-  frame::setCursorMode(host::CursorShape::Hidden);
-  if (redrawViewer(v, Redraw::Reload) != 0) return -1;
-  frame::setCursorMode(host::CursorShape::Block);
-  return 0;
+}  // namespace
+
+const MovementKeys kHexMovement = blockMovement<kHexRows>(hexRight, hexLeft, hexHome, hexEnd);
+
+void resetHexPlace(Viewer& v) {
+  v.hexFilter = false;
+  v.hexMarkTop = v.hexMarkBottom = Mark{};
+  v.hexBlock = v.furthestHexBlock = 0;
+  v.lastHexBlock = -1;
+  v.hexTop = 0;
+  v.hexRowCount = 0;
+  v.hexCursorRow = 1;
+  v.hexCursorColumn = kFirstPair;
+  v.foundRow = v.foundHexBlock = -1;
+  v.hexFoundNow = false;
 }
 
 int toggleHexFilter(Viewer& v) {
@@ -239,6 +189,24 @@ int toggleHexFilter(Viewer& v) {
   if (rebuild(v, LoadReason::Command) != 0) return -1;
   drawHexPage(v);
   return 0;
+}
+
+void drawFoundRow(Viewer& v) {
+  if (!v.hexFoundNow || v.foundHexBlock != v.hexBlock) return;
+  const std::int64_t s = v.foundRow - v.hexTop;
+  if (s < 0 || s >= shownRows(v)) return;
+  v.hexCursorRow = static_cast<int>(s) + 1;
+  const std::string_view text = rowText(v, v.foundRow);
+  const int start = rowStart(v.offsetDigits);
+  const int row = static_cast<int>(s) + 1;
+  const int width = static_cast<int>(text.size());
+  frame::putText(kPage, text, row, start, width, colours.findBackground, colours.findForeground);
+  // A colour key redraws the row of a failed search too, which has no match.
+  const int at = v.hexMatchColumn - start;
+  if (v.hexMatchColumn < 0 || at < 0 || at >= width) return;
+  const int length = std::min(v.hexMatchWidth, width - at);
+  frame::putText(kPage, text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length)), row,
+                 v.hexMatchColumn, length, colours.textBackground, colours.textForeground);
 }
 
 }  // namespace viewer

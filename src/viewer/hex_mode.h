@@ -1,8 +1,9 @@
 #pragma once
 // Hex mode: rows of 16 bytes with offset, pairs and characters.
 #include <cstdint>
+#include <string_view>
 
-#include "viewer/viewer_state.h"
+#include "viewer/movement.h"
 
 namespace viewer {
 
@@ -43,18 +44,15 @@ bool rowMarked(const Viewer& v, std::int64_t fileRow);
 
 void drawHexPage(Viewer& v);
 void drawHexRow(Viewer& v, int screenIndex, std::int64_t rowIndex);
+// Draws the pending find over the page.
+void drawFoundRow(Viewer& v);
 
-// The movement keys; Down and Up are told whether Right (Left) handed its
-// work over to them, as in text mode.
-int hexRight(Viewer& v);
-int hexLeft(Viewer& v);
-int hexDown(Viewer& v, bool handedOver);
-int hexUp(Viewer& v, bool handedOver);
-int hexPageDown(Viewer& v);
-int hexPageUp(Viewer& v);
-int hexHome(Viewer& v);
-int hexEnd(Viewer& v);
-int hexMode(Viewer& v);
+// Resets what hex mode knows of the file's rows: blocks, place, filter,
+// marks and finds.
+void resetHexPlace(Viewer& v);
+
+extern const MovementKeys kHexMovement;
+// Alt F.
 int toggleHexFilter(Viewer& v);
 
 }  // namespace viewer

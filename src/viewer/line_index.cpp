@@ -9,9 +9,8 @@
 #include <mutex>
 #include <thread>
 
-#include "viewer/line_rules.h"
+#include "viewer/display_lines.h"
 #include "viewer/regular_file.h"
-#include "viewer/text_blocks.h"
 
 namespace viewer {
 
@@ -69,6 +68,80 @@ struct Window {
   }
 };
 
+// Runs `work` on `threads` threads; `wait` (when given) runs on the calling
+// thread about every 100 ms until all of them are done.
+void runThreads(unsigned threads, const std::function<void()>& work, const std::function<void()>& wait) {
+  std::mutex mutex;
+  std::condition_variable done;
+  unsigned running = threads;
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      work();
+      const std::lock_guard lock(mutex);
+      --running;
+      done.notify_one();
+    });
+  {
+    std::unique_lock lock(mutex);
+    while (running > 0) {
+      if (!done.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; }) && wait) {
+        lock.unlock();
+        wait();
+        lock.lock();
+      }
+    }
+  }
+  for (std::thread& t : pool) t.join();
+}
+
+// The pieces of one build: where each starts and how many lines it holds,
+// as the threads find them.
+struct Pieces {
+  std::int64_t bytes;  // at least, each
+  std::int64_t size;   // the file's
+  std::vector<std::int64_t> start, count;
+};
+
+// Counts the lines of pieces [first, last), whose bytes the window holds from
+// before the first piece's start, into `pieces`. False on a read error.
+bool countPieces(Window& window, Pieces& pieces, std::int64_t first, std::int64_t last, Decoding decoding,
+                 std::vector<std::uint32_t>& lineStarts) {
+  const std::int64_t size = pieces.size;
+  const auto count = static_cast<std::int64_t>(pieces.start.size());
+  std::int64_t a = 0;
+  if (first > 0 && !window.startAfterLineFeed(first * pieces.bytes - 1, a)) return false;
+  for (std::int64_t j = first; j < last; ++j) {
+    std::int64_t b = size + 1;
+    if (j + 1 < count && !window.startAfterLineFeed((j + 1) * pieces.bytes - 1, b)) return false;
+    pieces.start[static_cast<std::size_t>(j)] = a;
+    if (a <= size) {
+      const bool final = b > size;
+      const std::int64_t stop = final ? size : b;
+      if (!window.extend(stop)) return false;
+      std::uint8_t* data = window.bytes.data() + (a - window.from);
+      std::int64_t length = stop - a;
+      if (final) data[length++] = kLineFeed;
+      indexLines(data, length, lineStarts, decoding);
+      pieces.count[static_cast<std::size_t>(j)] = static_cast<std::int64_t>(lineStarts.size()) - 1;
+    }
+    a = b;
+  }
+  return true;
+}
+
+// Lowers `found` to `scanStart` when the window's bytes [scanStart, unitEnd)
+// may hold a find of `scan`.
+void scanUnit(const Window& window, std::int64_t scanStart, std::int64_t unitEnd, const LineIndex::Scan& scan,
+              std::atomic<std::int64_t>& found) {
+  if (scanStart >= unitEnd) return;
+  const std::uint8_t* begin = window.bytes.data() + (scanStart - window.from);
+  if (!mayHoldFind(begin, begin + (unitEnd - scanStart), *scan.text, *scan.word)) return;
+  std::int64_t seen = found.load();
+  while (scanStart < seen && !found.compare_exchange_weak(seen, scanStart)) {
+  }
+}
+
 }  // namespace
 
 void LineIndex::clear() {
@@ -85,21 +158,18 @@ bool LineIndex::build(int fd, std::int64_t size, Decoding decoding, const std::f
   size_ = size;
   decoding_ = decoding;
   pieceBytes_ = std::max(leastPieceBytes_, (size + kMostPieces - 1) / kMostPieces);
-  const std::int64_t pieces = std::max<std::int64_t>(1, (size + pieceBytes_ - 1) / pieceBytes_);
+  const std::int64_t count = std::max<std::int64_t>(1, (size + pieceBytes_ - 1) / pieceBytes_);
   // Piece j starts after the first line feed at or after byte j * pieceBytes - 1
   // (so that a piece that starts after a line feed keeps its place); past
   // the file's end when there is none. The piece that holds the file's end
   // closes its last line with a line feed, as the last block does.
-  std::vector<std::int64_t> start(static_cast<std::size_t>(pieces), 0);
-  std::vector<std::int64_t> count(static_cast<std::size_t>(pieces), 0);
+  Pieces pieces{pieceBytes_, size, std::vector<std::int64_t>(static_cast<std::size_t>(count), 0),
+                std::vector<std::int64_t>(static_cast<std::size_t>(count), 0)};
   std::atomic<std::int64_t> nextUnit{0};
   std::atomic<bool> failed{false};
   const std::int64_t keep = scan != nullptr ? keptBetweenPieces(*scan->text) : 0;
   std::atomic<std::int64_t> found{INT64_MAX};
   std::atomic<int> error{0};
-  std::mutex mutex;
-  std::condition_variable done;
-  unsigned running = 0;
 
   auto work = [&] {
     Window window(fd, size);
@@ -107,84 +177,37 @@ bool LineIndex::build(int fd, std::int64_t size, Decoding decoding, const std::f
     for (;;) {
       const std::int64_t unit = nextUnit++;
       const std::int64_t first = unit * kUnitPieces;
-      if (first >= pieces || failed) break;
-      const std::int64_t last = std::min(pieces, first + kUnitPieces);
+      if (first >= count || failed) break;
+      const std::int64_t last = std::min(count, first + kUnitPieces);
       const std::int64_t unitStart = first * pieceBytes_;
       const std::int64_t unitEnd = std::min(size, last * pieceBytes_);
       const std::int64_t from = std::max<std::int64_t>(0, unitStart - std::max<std::int64_t>(keep, 1));
       bool ok = window.load(from, unitEnd);
-      if (ok && scan != nullptr && unitEnd > scan->from) {
-        const std::int64_t scanStart = std::max(scan->from, std::max<std::int64_t>(0, unitStart - keep));
-        const std::uint8_t* begin = window.bytes.data() + (scanStart - window.from);
-        if (scanStart < unitEnd && mayHoldFind(begin, begin + (unitEnd - scanStart), *scan->text, *scan->word)) {
-          std::int64_t seen = found.load();
-          while (scanStart < seen && !found.compare_exchange_weak(seen, scanStart)) {
-          }
-        }
-      }
-      std::int64_t a = 0;
-      if (ok && first > 0) ok = window.startAfterLineFeed(first * pieceBytes_ - 1, a);
-      for (std::int64_t j = first; ok && j < last; ++j) {
-        std::int64_t b = size + 1;
-        if (j + 1 < pieces) ok = window.startAfterLineFeed((j + 1) * pieceBytes_ - 1, b);
-        if (!ok) break;
-        start[static_cast<std::size_t>(j)] = a;
-        if (a <= size) {
-          const bool final = b > size;
-          const std::int64_t stop = final ? size : b;
-          if ((ok = window.extend(stop))) {
-            std::uint8_t* data = window.bytes.data() + (a - window.from);
-            std::int64_t length = stop - a;
-            if (final) data[length++] = kLineFeed;
-            indexLines(data, length, lineStarts, decoding);
-            count[static_cast<std::size_t>(j)] = static_cast<std::int64_t>(lineStarts.size()) - 1;
-          }
-        }
-        a = b;
-      }
+      if (ok && scan != nullptr && unitEnd > scan->from)
+        scanUnit(window, std::max(scan->from, std::max<std::int64_t>(0, unitStart - keep)), unitEnd, *scan, found);
+      if (ok) ok = countPieces(window, pieces, first, last, decoding, lineStarts);
       if (!ok) {
         error = errno;
         failed = true;
       }
     }
-    const std::lock_guard lock(mutex);
-    --running;
-    done.notify_one();
   };
-
   const auto cores = std::max(1u, std::min(kMostThreads, std::thread::hardware_concurrency()));
-  const auto threads = static_cast<unsigned>(std::min<std::int64_t>(cores, (pieces + kUnitPieces - 1) / kUnitPieces));
-  std::vector<std::thread> pool;
-  {
-    const std::lock_guard lock(mutex);
-    running = threads;
-  }
-  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
-  {
-    std::unique_lock lock(mutex);
-    while (running > 0) {
-      if (!done.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; }) && wait) {
-        lock.unlock();
-        wait();
-        lock.lock();
-      }
-    }
-  }
-  for (std::thread& t : pool) t.join();
+  runThreads(static_cast<unsigned>(std::min<std::int64_t>(cores, (count + kUnitPieces - 1) / kUnitPieces)), work, wait);
   if (failed) {
     errno = error;
     return false;
   }
   if (scan != nullptr) scan->found = found == INT64_MAX ? -1 : found.load();
   // Only pieces that hold bytes, and the one that holds the file's end.
-  for (std::size_t j = 0; j < start.size(); ++j) {
-    const std::int64_t a = start[j];
+  for (std::size_t j = 0; j < pieces.start.size(); ++j) {
+    const std::int64_t a = pieces.start[j];
     if (a > size) break;
-    const std::int64_t b = j + 1 < start.size() ? start[j + 1] : size + 1;
+    const std::int64_t b = j + 1 < pieces.start.size() ? pieces.start[j + 1] : size + 1;
     if (a == b) continue;
     pieceStart_.push_back(a);
     firstLine_.push_back(total_);
-    total_ += count[j];
+    total_ += pieces.count[j];
   }
   return true;
 }

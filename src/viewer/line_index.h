@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "viewer/byte_scan.h"
-#include "viewer/viewer_state.h"
+#include "viewer/line_rules.h"
 
 namespace viewer {
 

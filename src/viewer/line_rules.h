@@ -8,6 +8,17 @@ namespace viewer {
 
 constexpr std::uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13;
 
+// How text mode reads the bytes: every byte a code page 437 character, or
+// UTF-8 measured in columns. Chosen per file when it is opened.
+enum class Decoding { Cp437, Utf8 };
+
+// A display line is cut after this many bytes (reachable only through long
+// runs of backspaces, which move the column back and forth without end).
+constexpr std::int64_t kMaxLineBytes = 4096;
+// The columns a display line is expanded into: the page's 80, and one more
+// that a tab or an overstrike may reach before the line is cut.
+constexpr int kLineRoom = 81;
+
 // One step of the line rules at the byte p[i] below 0x80, with `col` the
 // columns used so far: a line feed ends the line, a backspace steps back, a
 // tab goes to the next multiple of 8 (ending the line from column 72 on), a

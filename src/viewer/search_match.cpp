@@ -8,7 +8,7 @@
 #include "viewer/byte_scan.h"
 #include "viewer/case_fold.h"
 #include "viewer/line_rules.h"
-#include "viewer/text_blocks.h"
+#include "viewer/display_lines.h"
 #include "viewer/utf8_text.h"
 
 namespace viewer {
@@ -157,7 +157,7 @@ bool quickCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view w
 }
 
 int fullCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view text, bool caseSensitive) {
-  char expanded[82];
+  char expanded[kLineRoom];
   const int width = expandLine(line, bytes, expanded, false);
   const int length = static_cast<int>(text.size());
   for (int pos = 0; pos + length <= width; ++pos)

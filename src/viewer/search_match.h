@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "viewer/byte_scan.h"
-#include "viewer/viewer_state.h"
+#include "viewer/line_rules.h"
 
 namespace viewer {
 

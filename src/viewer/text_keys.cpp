@@ -1,9 +1,9 @@
-// The movement keys of text mode.
+#include "viewer/text_keys.h"
+
 #include <algorithm>
 
 #include "frame/screen.h"
 #include "viewer/text_blocks.h"
-#include "viewer/viewer_screen.h"
 #include "viewer/viewer_settings.h"
 
 namespace viewer {
@@ -12,8 +12,6 @@ namespace {
 
 int widthOfRow(const Viewer& v, int row) { return v.rowWidth[static_cast<std::size_t>(row - 1)]; }
 int lastColumnOf(const Viewer& v, int row) { return std::max(widthOfRow(v, row) - 1, 0); }
-
-void clampColumn(Viewer& v) { v.cursorColumn = std::min(v.cursorColumn, lastColumnOf(v, v.cursorRow)); }
 
 std::uint8_t blankAttribute() { return static_cast<std::uint8_t>(colours.textBackground * 16); }
 
@@ -24,108 +22,41 @@ void drawLineAt(Viewer& v, std::int64_t line, int s) {
   drawTextLine(v, shown, s);
 }
 
-}  // namespace
+PageCursor cursorOf(Viewer& v) { return {v.cursorRow, v.cursorColumn, shownLines(v), 0}; }
 
 int textRight(Viewer& v) {
-  if (v.altPending) return 0;
-  if (v.cursorColumn < widthOfRow(v, v.cursorRow) - 1) {
-    ++v.cursorColumn;
-  } else if (v.cursorRow < shownLines(v)) {
-    ++v.cursorRow;
-    v.cursorColumn = 0;
-  } else {
-    return kHandOver;
-  }
-  return 0;
+  return cursorRight(cursorOf(v), [&](int row) { return lastColumnOf(v, row); });
 }
 
 int textLeft(Viewer& v) {
-  if (v.altPending) return 0;
-  if (v.cursorColumn > 0) {
-    --v.cursorColumn;
-  } else if (v.cursorRow > 1) {
-    --v.cursorRow;
-    v.cursorColumn = lastColumnOf(v, v.cursorRow);
-  } else {
-    return kHandOver;
-  }
-  return 0;
+  return cursorLeft(cursorOf(v), [&](int row) { return lastColumnOf(v, row); });
 }
 
-int textDown(Viewer& v, bool handedOver) {
-  if (v.altPending) return 0;
-  if (v.cursorRow < shownLines(v)) {
-    ++v.cursorRow;
-  } else {
-    if (v.topLine >= lastTextPage(v)) {
-      if (v.currentBlock == v.lastBlock) return 0;
-      if (advanceBlock(v, LoadReason::Move) != 0) return -1;
-      v.topLine = 0;
-    }
-    ++v.topLine;
+BlockPlace placeOf(Viewer& v) { return {v.currentBlock, v.topLine, v.lineCount, v.lastBlock}; }
+
+int readNext(Viewer& v) { return advanceBlock(v, LoadReason::Move); }
+
+int readPrevious(Viewer& v) {
+  --v.currentBlock;
+  return loadBlock(v, v.currentBlock, LoadReason::Move);
+}
+
+void scroll(Viewer& v, bool up) {
+  const auto widths = v.rowWidth.begin();
+  if (up) {
     frame::scrollWindowUp(kPage, 1, 0, 22, 79, 1, blankAttribute());
-    std::copy(v.rowWidth.begin() + 1, v.rowWidth.end(), v.rowWidth.begin());
+    std::copy(widths + 1, v.rowWidth.end(), widths);
     drawLineAt(v, v.topLine + kPageLines - 1, kPageLines - 1);
+  } else {
+    frame::scrollWindowDown(kPage, 1, 0, 22, 79, 1, blankAttribute());
+    std::copy_backward(widths, v.rowWidth.end() - 1, v.rowWidth.end());
+    drawLineAt(v, v.topLine, 0);
   }
-  if (handedOver)
-    v.cursorColumn = 0;
-  else
-    clampColumn(v);
-  return 0;
 }
 
-int textUp(Viewer& v, bool handedOver) {
-  if (v.altPending) return 0;
-  if (v.cursorRow > 1) {
-    --v.cursorRow;
-    clampColumn(v);
-    return 0;
-  }
-  if (v.topLine == 0) {
-    if (v.currentBlock == 0) return 0;
-    --v.currentBlock;
-    if (loadBlock(v, v.currentBlock, LoadReason::Move) != 0) return -1;
-    v.topLine = lastTextPage(v);
-  }
-  --v.topLine;
-  frame::scrollWindowDown(kPage, 1, 0, 22, 79, 1, blankAttribute());
-  std::copy_backward(v.rowWidth.begin(), v.rowWidth.end() - 1, v.rowWidth.end());
-  drawLineAt(v, v.topLine, 0);
-  if (handedOver || v.cursorColumn > lastColumnOf(v, 1)) v.cursorColumn = lastColumnOf(v, 1);
-  return 0;
-}
-
-int textPageDown(Viewer& v) {
-  if (v.altPending) return 0;
-  if (v.currentBlock == v.lastBlock && v.topLine >= std::max<std::int64_t>(v.lineCount - 2 * kPageLines, 0))
-    return kHandOver;
-  if (v.topLine >= v.lineCount - 2 * kPageLines) {
-    v.topLine = v.topLine + kPageLines - v.lineCount;
-    if (advanceBlock(v, LoadReason::Move) != 0) return -1;
-  }
-  v.topLine = std::max<std::int64_t>(std::min(v.topLine + kPageLines, v.lineCount - kPageLines), 0);
-  drawTextPage(v);
-  v.cursorRow = std::min(v.cursorRow, std::max(shownLines(v), 1));
-  clampColumn(v);
-  return 0;
-}
-
-int textPageUp(Viewer& v) {
-  if (v.altPending) return 0;
-  if (v.currentBlock == 0 && v.topLine < kPageLines) return kHandOver;
-  if (v.topLine < kPageLines) {
-    --v.currentBlock;
-    if (loadBlock(v, v.currentBlock, LoadReason::Move) != 0) return -1;
-    v.topLine += v.lineCount - kPageLines;
-  }
-  v.topLine -= kPageLines;
-  drawTextPage(v);
-  clampColumn(v);
-  return 0;
-}
+const BlockRows kTextRows{placeOf, cursorOf, lastColumnOf, readNext, readPrevious, scroll, drawTextPage};
 
 int textHome(Viewer& v) {
-  if (v.altPending) return 0;
   v.cursorRow = 1;
   v.cursorColumn = 0;
   if (v.currentBlock == 0 && v.topLine == 0) return 0;
@@ -139,7 +70,6 @@ int textHome(Viewer& v) {
 }
 
 int textEnd(Viewer& v) {
-  if (v.altPending) return 0;
   if (!(v.currentBlock == v.lastBlock && v.topLine >= lastTextPage(v))) {
     if (v.lastBlock >= 0) {
       if (v.lastBlock != v.currentBlock) {
@@ -166,6 +96,10 @@ int textEnd(Viewer& v) {
   v.cursorColumn = lastColumnOf(v, v.cursorRow);
   return 0;
 }
+
+}  // namespace
+
+const MovementKeys kTextMovement = blockMovement<kTextRows>(textRight, textLeft, textHome, textEnd);
 
 int switchDecoding(Viewer& v) {
   if (v.altPending || v.viewMode != ViewMode::Text) return 0;
@@ -196,15 +130,6 @@ int switchDecoding(Viewer& v) {
       static_cast<int>(std::clamp<std::int64_t>(lineOf(cursorOffset) - v.topLine + 1, 1, std::max(shownLines(v), 1)));
   v.cursorColumn = 0;
   drawTextPage(v);
-  return 0;
-}
-
-int textMode(Viewer& v) {
-  if (v.altPending || v.viewMode == ViewMode::Text || v.fd < 0) return 0;
-  v.viewMode = ViewMode::Text;
-  frame::setCursorMode(host::CursorShape::Hidden);
-  if (redrawViewer(v, Redraw::Reload) != 0) return -1;
-  frame::setCursorMode(host::CursorShape::Block);
   return 0;
 }
 

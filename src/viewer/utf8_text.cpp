@@ -13,13 +13,10 @@
 #include "host/api/unicode_width.h"
 #include "host/api/utf8.h"
 #include "viewer/line_rules.h"
-#include "viewer/viewer_state.h"
 
 namespace viewer {
 
 namespace {
-
-constexpr int kRoom = 81;
 
 // One character of the text at p: its length in bytes, its value and how
 // many columns it takes. Bytes of no character come one at a time as U+FFFD.
@@ -72,11 +69,6 @@ struct PlainRun {
   bool blocked = false;  // it ends before a byte that is not plain (not only at the 16 bytes' end)
 };
 
-// The plain characters that the 16 bytes at p start with, and their
-// columns: no control byte, and past ASCII only whole characters whose lead
-// alone tells their width: two-byte ones that all take one column (Latin,
-// IPA, Greek, Cyrillic) and three-byte ones that all take two (CJK
-// ideographs, Hangul syllables).
 // What the 16 bytes at x are, bit i for byte i: plain characters are ASCII
 // above 13, two-byte characters whose lead alone tells they take one column
 // (Latin, IPA, Greek, Cyrillic) and three-byte ones whose lead (and second
@@ -118,7 +110,9 @@ struct ByteKinds {
   return k;
 }
 
-// The plain characters that the 16 bytes at p start with, and their columns.
+// The plain characters that the 16 bytes at p start with, and their
+// columns: no control byte, and past ASCII only whole characters whose lead
+// alone tells their width (as ByteKinds has them).
 PlainRun plainRun16(const std::uint8_t* p) {
   const ByteKinds k = kindsOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
   const int expected = k.expected();
@@ -255,8 +249,8 @@ void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, U
   int col = 0;
   bool output = false;
   auto put = [&](char32_t ch, int w) {
-    if (col + w > kRoom) {
-      col = kRoom;
+    if (col + w > kLineRoom) {
+      col = kLineRoom;
       return;
     }
     auto& cols = out.columns;
@@ -264,7 +258,7 @@ void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, U
     if (cols[static_cast<std::size_t>(col)].ch == kSecondHalf && col > 0)
       cols[static_cast<std::size_t>(col - 1)] = Utf8Column{};
     const int end = col + w;  // the first column after the character
-    if (end < kRoom && cols[static_cast<std::size_t>(end)].ch == kSecondHalf)
+    if (end < kLineRoom && cols[static_cast<std::size_t>(end)].ch == kSecondHalf)
       cols[static_cast<std::size_t>(end)] = Utf8Column{};
     cols[static_cast<std::size_t>(col)] = Utf8Column{ch, 0, {}};
     if (w == 2) cols[static_cast<std::size_t>(col + 1)] = Utf8Column{kSecondHalf, 0, {}};
@@ -274,14 +268,14 @@ void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, U
   auto attach = [&](char32_t extra) {
     int at = col - 1;
     if (at > 0 && out.columns[static_cast<std::size_t>(at)].ch == kSecondHalf) --at;  // the wide character's first half
-    if (at < 0 || at >= kRoom) {
+    if (at < 0 || at >= kLineRoom) {
       if (out.leadingCount < kMaxExtras) out.leading[out.leadingCount++] = extra;
       return;
     }
     Utf8Column& column = out.columns[static_cast<std::size_t>(at)];
     if (column.extraCount < kMaxExtras) column.extra[column.extraCount++] = extra;
   };
-  for (std::int64_t n = 0; n < limit && col < kRoom;) {
+  for (std::int64_t n = 0; n < limit && col < kLineRoom;) {
     const std::uint8_t b = source[n];
     if (b < 0x80) {
       ++n;
@@ -292,7 +286,7 @@ void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, U
       if (b == kLineFeed) break;
       if (b == kTab) {
         do put(U' ', 1);
-        while (col % 8 != 0 && col < kRoom);
+        while (col % 8 != 0 && col < kLineRoom);
       } else if (b == kBackspace) {
         if (col > 0)
           --col;
@@ -317,7 +311,7 @@ void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, U
     }
   }
   if (!output && blankNul) put(U' ', 1);
-  out.width = std::min(col, kRoom);
+  out.width = std::min(col, kLineRoom);
 }
 
 void cellsOf(const Utf8Line& line, host::Cell* cells) {

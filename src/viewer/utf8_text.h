@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/api/cells.h"
+#include "viewer/line_rules.h"
 
 namespace viewer {
 
@@ -43,7 +44,7 @@ struct Utf8Column {
 };
 struct Utf8Line {
   int width = 0;
-  std::array<Utf8Column, 81> columns;
+  std::array<Utf8Column, kLineRoom> columns;
   std::uint8_t leadingCount = 0;  // format characters before the first column
   std::array<char32_t, kMaxExtras> leading{};
 };

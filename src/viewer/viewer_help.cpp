@@ -1,10 +1,10 @@
-// The colour keys, Alt C and the help screen.
+#include "viewer/viewer_help.h"
+
 #include "frame/input.h"
 #include "frame/screen.h"
 #include "host/api/bios_keys.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_settings.h"
-#include "viewer/viewer_state.h"
 
 namespace viewer {
 

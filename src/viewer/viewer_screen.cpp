@@ -4,28 +4,23 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/dialogs.h"
-#include "frame/errors.h"
 #include "frame/input.h"
 #include "frame/screen.h"
-#include "frame/shell_state.h"
-#include "frame/text.h"
 #include "host/api/bios_keys.h"
 #include "viewer/ansi_mode.h"
 #include "viewer/hex_mode.h"
 #include "viewer/text_blocks.h"
-#include "viewer/utf8_text.h"
 #include "viewer/viewer_settings.h"
 
 namespace viewer {
 
 namespace {
 
+namespace scan = host::scan;
+
 constexpr char kBullet = 7;
 constexpr int kTitleColumn = 19;
 constexpr int kDecodingColumn = 62;
-// The line editor on row 23 keeps these, whatever the viewer's colours are.
-constexpr frame::Colours kInputColours{frame::colour::kCyan, frame::colour::kBlack};
 
 const char kTextCommands[] = "          [H][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ";
 const char kHexCommands[] = "       [T][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U][Alt F]  [L]       ";
@@ -43,6 +38,33 @@ std::string titleLine() {
   line += "<PgUp><PgDn><Home><End><X=Exit><F1=Help> ";
   return line;
 }
+
+int keyOfTitleClick(int column) {
+  if (column == 28) return scan::kUp;
+  if (column == 31) return scan::kDown;
+  if (column == 34) return scan::kRight;
+  if (column == 37) return scan::kLeft;
+  if (column >= 40 && column <= 43) return scan::kPgUp;
+  if (column >= 46 && column <= 49) return scan::kPgDn;
+  if (column >= 52 && column <= 55) return scan::kHome;
+  if (column >= 58 && column <= 60) return scan::kEnd;
+  if (column >= 63 && column <= 68) return scan::kX;
+  if (column >= 71 && column <= 77) return scan::kF1;
+  return 0;
+}
+
+// Row 24: the columns of each command in text mode; hex mode shifts them.
+struct CommandButton {
+  int textFrom, textTo, hexFrom, hexTo, key;
+  bool alt;
+};
+constexpr CommandButton kButtons[] = {
+    {11, 11, 8, 8, 0, false},  // H in text mode, T in hex mode
+    {14, 14, 11, 11, scan::kE, false}, {19, 19, 16, 16, scan::kS, false}, {22, 26, 19, 23, scan::kS, true},
+    {29, 29, 26, 26, scan::kN, false}, {32, 32, 29, 29, scan::kP, false}, {37, 41, 34, 38, scan::kT, true},
+    {44, 48, 41, 45, scan::kB, true},  {51, 55, 48, 52, scan::kP, true},  {58, 62, 55, 59, scan::kU, true},
+    {-1, -1, 62, 66, scan::kF, true},  {67, 67, 71, 71, scan::kL, false},
+};
 
 }  // namespace
 
@@ -105,6 +127,21 @@ void drawStatusLine(const Viewer& v) {
   }
 }
 
+namespace {
+
+// Row 0's title in ANSI mode: the picture's own title when it has one, else
+// the view's, and the notice of a cut.
+std::string ansiTitle(const Viewer& v) {
+  const AnsiView& a = v.ansi;
+  const std::string title = shortTitle(a.title.empty() ? v.title : a.title);
+  if (!a.canvas || !a.canvas->cut()) return title;
+  const std::string notice = " [cut at " + std::to_string(kMaxCanvasRows) + " rows]";
+  const std::size_t room = kTitleWidth - notice.size();
+  return (title.size() <= room ? title : title.substr(0, room - 2) + "..") + notice;
+}
+
+}  // namespace
+
 int redrawViewer(Viewer& v, Redraw what) {
   const bool ansi = v.viewMode == ViewMode::Ansi;
   // A picture's bit 7 is a bright background ("iCE colours"), as the art
@@ -139,43 +176,30 @@ int redrawViewer(Viewer& v, Redraw what) {
   return 0;
 }
 
-void pressAnyKey(std::string_view text, int clearFrom, int clearTo, int pressColumn) {
-  frame::fillArea(kPage, 23, clearFrom, 23, clearTo, colours.frameBackground, colours.frameForeground);
-  frame::putText(kPage, text, 23, 1, colours.frameBackground, colours.frameForeground);
-  frame::putText(kPage, "* Press any key *", 23, pressColumn, colours.frameBackground + frame::colour::kBlink,
-                 colours.frameForeground);
-  frame::getEvent({.place = frame::Place::Viewer});  // the key that ends the message is no command
-}
-
-bool askOnRow23(std::string_view label, int maxLength, std::string& text, bool clearWholeRow) {
-  if (clearWholeRow) frame::fillArea(kPage, 23, 0, 23, 79, colours.frameBackground, colours.frameForeground);
-  frame::putText(kPage, label, 23, 1, colours.frameBackground, colours.frameForeground);
-  std::string buffer;
-  const int ended = frame::editLine(buffer, 23, 12, maxLength, kInputColours, false);
-  frame::setCursorPosition(kPage, 25, 0);
+int switchMode(Viewer& v, ViewMode mode) {
+  if (v.altPending || v.fd < 0) return 0;
+  // A in ANSI mode goes back to text.
+  if (mode == ViewMode::Ansi && v.viewMode == ViewMode::Ansi) mode = ViewMode::Text;
+  if (v.viewMode == mode) return 0;
+  v.viewMode = mode;
+  frame::setCursorMode(host::CursorShape::Hidden);
+  if (redrawViewer(v, Redraw::Reload) != 0) return -1;
   frame::setCursorMode(host::CursorShape::Block);
-  if (ended == host::scan::kEsc) return false;
-  text = buffer;
-  return !text.empty();
+  return 0;
 }
 
-void putUtf8Text(std::string_view text, int row, int column, int background, int foreground) {
-  Utf8Line line;
-  expandUtf8(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int64_t>(text.size()), true, line);
-  std::array<host::Cell, 81> cells{};
-  cellsOf(line, cells.data());
-  const int count = std::min(line.width, host::kColumns - column);
-  for (int c = 0; c < count; ++c)
-    cells[static_cast<std::size_t>(c)].attribute = static_cast<std::uint8_t>(background * 16 + foreground);
-  frame::putCells(kPage, cells.data(), row, column, count);
-}
-
-void reportDeviceError(int errorNumber) {
-  frame::state.deviceError = 1;
-  const int code = frame::extendedErrorCode(errorNumber);
-  std::string message = "Device error : ";
-  message += code != 0 ? std::string(frame::errorText(code)) : frame::utf8ToCp437(std::strerror(errorNumber));
-  frame::showMessage(message);
+int keyOfClick(int row, int column, bool hex, bool& alt) {
+  alt = false;
+  if (row == 23) return keyOfTitleClick(column);
+  if (row != 24) return 0;
+  for (const CommandButton& b : kButtons) {
+    const int from = hex ? b.hexFrom : b.textFrom;
+    const int to = hex ? b.hexTo : b.textTo;
+    if (column < from || column > to) continue;
+    alt = b.alt;
+    return b.key != 0 ? b.key : hex ? scan::kT : scan::kH;
+  }
+  return 0;
 }
 
 }  // namespace viewer

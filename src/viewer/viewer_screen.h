@@ -1,5 +1,6 @@
 #pragma once
-// The viewer's frame, status line and the messages of row 23.
+// The viewer's frame: its title, status and command lines, the redraw of
+// the whole view, and the change of mode.
 #include <string>
 #include <string_view>
 
@@ -25,31 +26,14 @@ enum class Redraw { Reload, ShowOnly };
 // Fills the frame, writes the title and the command line of the mode,
 // reloads the current block when asked and draws the page. 0 or -1.
 int redrawViewer(Viewer& v, Redraw what);
+// T, H and A: shows the view in `mode`, redrawn; A in ANSI mode shows text
+// mode again. Nothing while Alt is pending. 0 or -1.
+int switchMode(Viewer& v, ViewMode mode);
 void drawTitleLine();
 void drawCommandLine(const Viewer& v);
 void drawStatusLine(const Viewer& v);
 // The key (a scan code) of a click on row 23 or 24, 0 for none; `alt` is set
 // for the Alt buttons of row 24. Rows 0 to 22 give no key.
 int keyOfClick(int row, int column, bool hex, bool& alt);
-
-// Clears row 23 from `clearFrom`, writes `text` at column 1 and the blinking
-// "* Press any key *" at `pressColumn`, then waits for the next event.
-void pressAnyKey(std::string_view text, int clearFrom, int clearTo, int pressColumn);
-// Row 23 input: `label` at column 1, the line editor at column 12 from an
-// empty field. False when cancelled or left empty; `text` is UTF-8.
-bool askOnRow23(std::string_view label, int maxLength, std::string& text, bool clearWholeRow);
-
-// The working memory and the viewed file, for the editor hand-off.
-void allocateWorkingMemory(Viewer& v);
-void releaseWorkingMemory(Viewer& v);
-// Closes the viewed file; a failure is reported. 0 or -1.
-int closeViewedFile(Viewer& v);
-
-// Writes UTF-8 text from (row, column) as cells, glyphs where code page 437
-// has no character, up to the row's end.
-void putUtf8Text(std::string_view text, int row, int column, int background, int foreground);
-
-// Reports a failed printer: sets deviceError and shows "Device error : ".
-void reportDeviceError(int errorNumber);
 
 }  // namespace viewer

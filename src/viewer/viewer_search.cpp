@@ -6,13 +6,16 @@
 
 #include "frame/screen.h"
 #include "viewer/ansi_mode.h"
+#include "viewer/file_reads.h"
 #include "viewer/hex_mode.h"
 #include "viewer/search_match.h"
 #include "viewer/text_blocks.h"
-#include "viewer/viewer_screen.h"
+#include "viewer/viewer_prompts.h"
 #include "viewer/viewer_settings.h"
 
 namespace viewer {
+
+SearchMemory search;
 
 namespace {
 
@@ -294,8 +297,6 @@ int walkSearch(Viewer& v, int direction) {
 
 }  // namespace
 
-void reportNotFound() { pressAnyKey("Not found ", 11, 79, 16); }
-
 int searchLines(Viewer& v, std::int64_t from, std::int64_t to, int direction, const Needle& needle) {
   FoundLine found;
   if (direction > 0) {
@@ -355,36 +356,6 @@ int searchPrevious(Viewer& v) {
   if (search.typed.empty()) return 0;
   if (v.viewMode == ViewMode::Ansi) return searchAnsi(v, -1);
   return v.viewMode == ViewMode::Hex ? walkSearch<HexWalk>(v, -1) : walkSearch<TextWalk>(v, -1);
-}
-
-void drawFoundLine(Viewer& v) {
-  if (!v.foundNow || v.foundBlock != v.currentBlock) return;
-  const std::int64_t s = v.foundLine - v.topLine;
-  if (s < 0 || s >= shownLines(v)) return;
-  v.cursorRow = static_cast<int>(s) + 1;
-  ShownLine line;
-  showLine(v, v.foundLine, line);
-  paintCells(line, 0, line.width, colours.findBackground, colours.findForeground);
-  paintCells(line, v.matchColumn, v.matchColumn + v.matchWidth, colours.textBackground, colours.textForeground);
-  frame::putCells(kPage, line.cells.data(), static_cast<int>(s) + 1, 0, line.width);
-}
-
-void drawFoundRow(Viewer& v) {
-  if (!v.hexFoundNow || v.foundHexBlock != v.hexBlock) return;
-  const std::int64_t s = v.foundRow - v.hexTop;
-  if (s < 0 || s >= shownRows(v)) return;
-  v.hexCursorRow = static_cast<int>(s) + 1;
-  const std::string_view text = rowText(v, v.foundRow);
-  const int start = rowStart(v.offsetDigits);
-  const int row = static_cast<int>(s) + 1;
-  const int width = static_cast<int>(text.size());
-  frame::putText(kPage, text, row, start, width, colours.findBackground, colours.findForeground);
-  // A colour key redraws the row of a failed search too, which has no match.
-  const int at = v.hexMatchColumn - start;
-  if (v.hexMatchColumn < 0 || at < 0 || at >= width) return;
-  const int length = std::min(v.hexMatchWidth, width - at);
-  frame::putText(kPage, text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length)), row,
-                 v.hexMatchColumn, length, colours.textBackground, colours.textForeground);
 }
 
 }  // namespace viewer

@@ -20,11 +20,4 @@ int searchLines(Viewer& v, std::int64_t from, std::int64_t to, int direction, co
 // Hex mode over row texts [from, to] of the built block.
 int findInRows(Viewer& v, std::int64_t from, std::int64_t to, int direction, const Needle& needle);
 
-// "Not found " on row 23 until the next key.
-void reportNotFound();
-
-// Draws the pending find over the page (text and hex mode).
-void drawFoundLine(Viewer& v);
-void drawFoundRow(Viewer& v);
-
 }  // namespace viewer

@@ -67,11 +67,4 @@ struct SaveSeams {
 };
 extern SaveSeams saveSeams;
 
-// F2..F7 (`key` is the scan code) and Alt C.
-struct Viewer;
-int cycleColour(Viewer& v, int key);
-int saveColours(Viewer& v);
-// F1.
-int showHelp(Viewer& v);
-
 }  // namespace viewer

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "viewer/ansi_canvas.h"
+#include "viewer/line_rules.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
@@ -14,9 +15,6 @@ namespace viewer {
 // Text blocks: the bytes of the current block are at most kBlockBytes; the
 // data buffer has one byte more for the line feed stored after the file's end.
 constexpr std::int64_t kBlockBytes = 1 << 20;
-// A display line is cut after this many bytes (reachable only through long
-// runs of backspaces, which move the column back and forth without end).
-constexpr std::int64_t kMaxLineBytes = 4096;
 // Past the furthest block read, a file with more than this left is gone
 // through by its line index rather than block by block.
 constexpr std::int64_t kFarBytes = std::int64_t{8} << 20;
@@ -37,12 +35,8 @@ constexpr int kHandOver = 1;
 // None until the first pass of the key loop switches to text or ANSI mode.
 enum class ViewMode { None, Text, Hex, Ansi };
 
-// How text mode reads the bytes: every byte a code page 437 character, or
-// UTF-8 measured in columns. Chosen per file when it is opened.
-enum class Decoding { Cp437, Utf8 };
-
 // Why a block is read: the reason decides what row 23 shows meanwhile
-// (see showReading) and whether a held click may go on repeating.
+// (see showReading).
 enum class LoadReason {
   Move,     // a movement key other than End
   End,      // End, which may read the whole file
@@ -91,6 +85,9 @@ struct Viewer {
   int editorRan = 0;
   int fd = -1;
   std::int64_t fileSize = 0;
+  // Text and hex blocks read since the view started: the key loop tells by
+  // it whether a command read one.
+  std::int64_t blocksRead = 0;
 
   // Text mode.
   std::vector<std::uint8_t> data;         // kBlockBytes + 1

@@ -8,7 +8,7 @@
 #include "line_reference.h"
 #include "viewer/line_index.h"
 #include "viewer/text_blocks.h"
-#include "viewer/viewer_screen.h"
+#include "viewer/viewed_file.h"
 #include "viewer_fixture.h"
 
 namespace viewer_test {

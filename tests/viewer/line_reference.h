@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/text_blocks.h"
+#include "viewer/display_lines.h"
 
 namespace viewer_test {
 

@@ -8,7 +8,7 @@
 
 #include "line_reference.h"
 #include "test_bytes.h"
-#include "viewer/text_blocks.h"
+#include "viewer/display_lines.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "viewer/display_lines.h"
 #include "viewer/text_blocks.h"
 #include "viewer/search_match.h"
 #include "viewer/viewer_search.h"

@@ -11,7 +11,7 @@
 #include "host/api/utf8.h"
 #include "line_reference.h"
 #include "test_bytes.h"
-#include "viewer/text_blocks.h"
+#include "viewer/display_lines.h"
 #include "viewer/utf8_text.h"
 
 namespace {
@@ -50,6 +50,41 @@ TEST(Utf8Lines, EndWhereTheColumnsSay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(measureLineUtf8(bytes(c.line), static_cast<std::int64_t>(c.line.size())), c.last);
+  }
+}
+
+// A character cut by the end of the data. Inside the file (a block's end)
+// the line reaches that end, wherever the cut falls and even where the
+// whole character would straddle column 80: the next block reads the line
+// again, the character whole. At the file's end, where the last block adds
+// a line feed, the bytes are malformed: one column each, as U+FFFD.
+TEST(Utf8Lines, ACharacterCutByTheEndOfTheDataWaitsForTheNextBlock) {
+  struct Case {
+    const char* what;
+    std::string line;
+    bool fileEnd;
+    std::int64_t last;
+  } cases[] = {
+      {"a four-byte character cut after three bytes in column 78", repeat("a", 78) + "\xf0\x9f\x98", false, 80},
+      {"a four-byte character cut after two bytes in column 79", repeat("a", 79) + "\xf0\x9f", false, 80},
+      {"a three-byte character cut in column 79", repeat("a", 79) + "\xe2\x82", false, 80},
+      {"a wide character cut in column 78", repeat("a", 78) + "\xe4\xb8", false, 79},
+      {"a character cut early in the line", "ab\xf0\x9f\x98", false, 4},
+      {"at the file's end: three bytes in column 78", repeat("a", 78) + "\xf0\x9f\x98", true, 79},
+      {"at the file's end: two bytes in column 79", repeat("a", 79) + "\xe2\x82", true, 79},
+      {"at the file's end: early in the line", "ab\xe2\x82", true, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = c.fileEnd ? c.line + "\n" : c.line;
+    const auto size = static_cast<std::int64_t>(data.size());
+    EXPECT_EQ(measureLineUtf8(bytes(data), size), c.last);
+    // The index of the data agrees: inside the file the cut line is the one
+    // that touches the end.
+    std::vector<std::uint32_t> starts;
+    viewer::indexLines(bytes(data), size, starts, viewer::Decoding::Utf8);
+    ASSERT_GE(starts.size(), 2u);
+    EXPECT_EQ(starts[1], static_cast<std::uint32_t>(c.last + 1));
   }
 }
 

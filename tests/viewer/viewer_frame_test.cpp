@@ -5,7 +5,7 @@
 #include "viewer_fixture.h"
 
 #include "frame/screen.h"
-#include "viewer/text_blocks.h"
+#include "viewer/file_reads.h"
 #include "viewer/viewer_screen.h"
 #include "host/api/bios_keys.h"
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/canvas_cell.h"
+
 namespace viewer {
 
 constexpr int kCanvasColumns = 80;
@@ -20,15 +22,6 @@ constexpr int kAnsiScreenRows = 25;
 // A picture that would grow past this many rows is cut there.
 constexpr std::int64_t kMaxCanvasRows = 100000;
 
-// A cell of the canvas: a code page 437 character and its attribute,
-// background * 16 + foreground with backgrounds 0..15 (bit 7 is a bright
-// background, never blink). Two bytes, as the fast paths write them.
-struct CanvasCell {
-  std::uint8_t character = ' ';
-  std::uint8_t attribute = 0x07;
-  friend bool operator==(const CanvasCell&, const CanvasCell&) = default;
-};
-static_assert(sizeof(CanvasCell) == 2);
 
 // The SAUCE record: 128 bytes at the very end of a file, "SAUCE00" first,
 // optionally preceded by a comment block ("COMNT" and 64 bytes a line) and,

@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "viewer/ansi_canvas.h"
+#include "viewer/canvas_cell.h"
 
 namespace viewer::canvas_simd {
 

@@ -120,95 +120,134 @@ int removeStoredSources(const std::vector<MovedSource>& moved, const std::vector
   return removed;
 }
 
-int runPlan(const CommandPlan& plan, const std::string& archive, ArchiveType type, const RunOptions& options) {
-  if (!plan.refusal.empty()) {
-    frame::showMessage(plan.refusal);
-    return -1;
-  }
-  // Programs run by the absolute path found; a missing one runs nothing.
-  std::vector<ToolRun> runs = plan.runs;
-  std::unordered_map<std::string, std::string> found;
-  auto resolve = [&found](std::string& program) {
-    auto it = found.find(program);
-    if (it == found.end()) {
+namespace {
+
+// `program` (a name looked up along PATH) as the absolute path found, each
+// program looked up once; false after reporting the first one missing.
+class ProgramPaths {
+ public:
+  bool resolve(std::string& program) {
+    auto it = found_.find(program);
+    if (it == found_.end()) {
       const auto path = frame::findProgram(program);
       if (!path) {
         frame::showMessage("Program '" + program + "' not found");
         return false;
       }
-      it = found.emplace(program, *path).first;
+      it = found_.emplace(program, *path).first;
     }
     program = it->second;
     return true;
-  };
-  std::string xargs = "xargs";
-  for (ToolRun& run : runs) {
-    if (!resolve(run.argv.front())) return -1;
-    if (!run.argumentList.empty() && !resolve(xargs)) return -1;
   }
+
+ private:
+  std::unordered_map<std::string, std::string> found_;
+};
+
+// The folder made empty: false after showSystemError.
+bool freshFolder(const std::string& folder) {
   std::error_code ignored;
-  if (!plan.scratchFolder.empty()) {
-    std::filesystem::remove_all(plan.scratchFolder, ignored);
-    if (::mkdir(plan.scratchFolder.c_str(), 0700) != 0) {
-      frame::showSystemError(errno, true);
-      return -1;
+  std::filesystem::remove_all(folder, ignored);
+  if (::mkdir(folder.c_str(), 0700) == 0) return true;
+  frame::showSystemError(errno, true);
+  return false;
+}
+
+}  // namespace
+
+std::optional<PreparedPlan> preparePlan(const CommandPlan& plan, const std::string& archive) {
+  PreparedPlan prepared;
+  prepared.runs = plan.runs;
+  ProgramPaths paths;
+  for (ToolRun& run : prepared.runs) {
+    if (!paths.resolve(run.argv.front())) return std::nullopt;
+    if (!run.argumentList.empty()) {
+      prepared.xargs = "xargs";
+      if (!paths.resolve(prepared.xargs)) return std::nullopt;
     }
   }
-  std::string tempFolder;
+  if (!plan.scratchFolder.empty() && !freshFolder(plan.scratchFolder)) return std::nullopt;
   if (plan.tempBesideArchive) {
-    tempFolder = files::joinPath(files::parentOf(archive), ".quelby-XXXXXX");
-    if (::mkdtemp(tempFolder.data()) == nullptr) {
+    prepared.tempFolder = files::joinPath(files::parentOf(archive), ".quelby-XXXXXX");
+    if (::mkdtemp(prepared.tempFolder.data()) == nullptr) {
       frame::showSystemError(errno, true);
+      std::error_code ignored;
       if (!plan.scratchFolder.empty()) std::filesystem::remove_all(plan.scratchFolder, ignored);
-      return -1;
+      return std::nullopt;
     }
   }
-  const std::string workFile = frame::workFilePath();
-  const auto timesBefore = filesBefore(plan.memberTimes);
-  clearOutputPage(options.showWorking);
-  int result = 0;
-  bool started = true;
-  bool succeeded = true;  // every run started and exited 0
-  for (const ToolRun& run : runs) {
+  prepared.workFile = frame::workFilePath();
+  prepared.filesBefore = filesBefore(plan.memberTimes);
+  return prepared;
+}
+
+RunOutcome runPrepared(const PreparedPlan& prepared) {
+  RunOutcome outcome;
+  for (const ToolRun& run : prepared.runs) {
     const std::string& list = run.argumentList.empty() ? run.listText : run.argumentList;
-    if (!list.empty() && writeWorkFile(workFile, list) != 0) {
-      result = -1;
+    if (!list.empty() && writeWorkFile(prepared.workFile, list) != 0) {
+      outcome.listWritten = false;
       break;
     }
     std::vector<std::string> argv = run.argv;
     if (!run.argumentList.empty()) {
       // xargs leaves the tool's standard input alone when it reads the names from a file.
-      argv.insert(argv.begin(), {xargs, "-0", "-a", workFile, "-s", std::to_string(kMaxArgumentBytes), "--"});
+      argv.insert(argv.begin(),
+                  {prepared.xargs, "-0", "-a", prepared.workFile, "-s", std::to_string(kMaxArgumentBytes), "--"});
     }
     int status = 0;
     std::string line = commandLine(argv, run.typed, run.input, run.output);
-    if (!tempFolder.empty()) line = "TMPDIR=" + frame::shellQuote(tempFolder) + " " + line;
+    if (!prepared.tempFolder.empty()) line = "TMPDIR=" + frame::shellQuote(prepared.tempFolder) + " " + line;
     if (frame::runCommand(line, run.directory, &status) != 0) {
-      started = succeeded = false;  // reported already, on the program's own screen
+      outcome.started = outcome.succeeded = false;  // reported already, on the program's own screen
       break;
     }
-    succeeded = succeeded && status == 0;
+    outcome.succeeded = outcome.succeeded && status == 0;
     if (endedBySignal(status)) break;
   }
-  setMemberTimes(plan.memberTimes, timesBefore);
+  return outcome;
+}
+
+void commitOrRestore(const CommandPlan& plan, const PreparedPlan& prepared, const std::string& archive,
+                     ArchiveType type, const RunOutcome& outcome) {
+  setMemberTimes(plan.memberTimes, prepared.filesBefore);
   // A tool that rewrites the archive where it stands and failed (a full
   // disk, Ctrl-C) may have left it cut short, its last member's header
   // claiming data the file does not hold: the old copy goes back, and no
   // source of a Move counts as stored.
   struct stat st {};
-  const bool cutShort = !plan.backupToRemove.empty() && !succeeded;
-  if (cutShort && regularFile(plan.backupToRemove, st)) ::rename(plan.backupToRemove.c_str(), archive.c_str());
-  if (!plan.moved.empty() && !cutShort) {
+  const bool hasBackup = !plan.backupToRemove.empty() && regularFile(plan.backupToRemove, st);
+  if (!plan.backupToRemove.empty() && !outcome.succeeded) {
+    if (hasBackup) ::rename(plan.backupToRemove.c_str(), archive.c_str());
+    return;
+  }
+  if (!plan.moved.empty()) {
     if (const auto members = readStoredMembers(archive, type)) removeStoredSources(plan.moved, *members);
   }
-  if (!cutShort && !plan.backupToRemove.empty() && regularFile(plan.backupToRemove, st))
-    ::unlink(plan.backupToRemove.c_str());
+  if (hasBackup) ::unlink(plan.backupToRemove.c_str());
+}
+
+void cleanUp(const CommandPlan& plan, const PreparedPlan& prepared) {
+  std::error_code ignored;
   if (!plan.scratchFolder.empty()) std::filesystem::remove_all(plan.scratchFolder, ignored);
-  if (!tempFolder.empty()) std::filesystem::remove_all(tempFolder, ignored);
+  if (!prepared.tempFolder.empty()) std::filesystem::remove_all(prepared.tempFolder, ignored);
   // The listing's output file is the work file too: its reader deletes it.
-  if (runs.empty() || runs.back().output != workFile) ::unlink(workFile.c_str());
-  if (options.pause && result == 0 && started) frame::pauseAfterCommand();
-  return result;
+  if (prepared.runs.empty() || prepared.runs.back().output != prepared.workFile) ::unlink(prepared.workFile.c_str());
+}
+
+int runPlan(const CommandPlan& plan, const std::string& archive, ArchiveType type, const RunOptions& options) {
+  if (!plan.refusal.empty()) {
+    frame::showMessage(plan.refusal);
+    return -1;
+  }
+  const std::optional<PreparedPlan> prepared = preparePlan(plan, archive);
+  if (!prepared) return -1;
+  clearOutputPage(options.showWorking);
+  const RunOutcome outcome = runPrepared(*prepared);
+  commitOrRestore(plan, *prepared, archive, type, outcome);
+  cleanUp(plan, *prepared);
+  if (options.pause && outcome.listWritten && outcome.started) frame::pauseAfterCommand();
+  return outcome.listWritten ? 0 : -1;
 }
 
 }  // namespace commands

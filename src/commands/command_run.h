@@ -1,6 +1,10 @@
 #pragma once
 // Running a plan of tool runs on the output page (the terminal's own screen).
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/command_plan.h"
 
@@ -18,20 +22,57 @@ inline bool endedBySignal(int status) { return status > 128 && status <= 128 + 6
 // output goes into a file), shown, the cursor at its top left.
 void clearOutputPage(bool working);
 
-// Runs `plan`: a refusal is shown and nothing runs; every program is looked
-// up along PATH first, and one that is missing is reported and nothing runs.
-// Then, on the cleared output page, for each run its list is written to the
-// work file and its command line runs through /bin/sh in its directory; a
-// run ended by a signal (Ctrl-C) ends the rest. Afterwards the sources of a
-// Move that `archive` (of `type`) now holds with matching size and time are
-// removed, and so are the tool's backup, the scratch and temporary folders
-// and the work file; when a run failed, the backup is put back instead and
-// no source is removed. 0 when the runs were made, -1 when nothing ran.
+// Runs `plan`: a refusal is shown and nothing runs; then the four steps
+// below, on the cleared output page. 0 when the runs were made, -1 when
+// nothing ran.
 int runPlan(const CommandPlan& plan, const std::string& archive, ArchiveType type, const RunOptions& options);
 
+// A plan made ready to run: its programs found, its folders made.
+struct PreparedPlan {
+  std::vector<ToolRun> runs;  // each argv[0] the absolute path found along PATH
+  std::string xargs;          // xargs's path, found when a run has an argument list
+  std::string tempFolder;     // the runs' TMPDIR beside the archive; "" for none
+  std::string workFile;
+  // The files of the plan's memberTimes as they were before the runs
+  // (nullopt: none there), so that a file the user kept keeps its time.
+  std::vector<std::optional<struct stat>> filesBefore;
+};
+
+// Looks up every program along PATH (a missing one is reported, and nothing
+// runs), makes the scratch folder empty and the temporary folder beside
+// `archive`. Nullopt after telling the user why not; nothing is left behind.
+std::optional<PreparedPlan> preparePlan(const CommandPlan& plan, const std::string& archive);
+
+// How the runs went.
+struct RunOutcome {
+  bool listWritten = true;  // every list reached the work file
+  bool started = true;      // the shell ran every line it was given
+  bool succeeded = true;    // every run started and exited 0
+};
+
+// For each run its list is written to the work file and its command line
+// runs through /bin/sh in its directory; a run ended by a signal (Ctrl-C)
+// ends the rest, so does a list not written or a line the shell could not run.
+RunOutcome runPrepared(const PreparedPlan& prepared);
+
+// After the runs: each file they wrote gets its member's time (memberTimes).
+// When they succeeded, the sources of a Move that `archive` (read as `type`)
+// now holds are removed (removeStoredSources) and so is the tool's backup;
+// when one failed, the backup is put back in place of the archive, which it
+// may have left cut short, and no source counts as stored.
+void commitOrRestore(const CommandPlan& plan, const PreparedPlan& prepared, const std::string& archive,
+                     ArchiveType type, const RunOutcome& outcome);
+
+// Removes the scratch and temporary folders with what they hold and the work
+// file, unless the last run wrote its output there (a listing's reader
+// deletes it).
+void cleanUp(const CommandPlan& plan, const PreparedPlan& prepared);
+
 // The Move's removals alone: each source whose file is unchanged since it
-// was chosen and whose member `members` hold with the same size and time.
-// Returns the number removed.
+// was chosen (same size and modification time to the second) and whose
+// member `members` hold: not a directory, with the same stored name (bytes,
+// case included), the same size and a time within kTimeSlack of the
+// file's, as DOS times are stored in even seconds. Returns the number removed.
 int removeStoredSources(const std::vector<MovedSource>& moved, const std::vector<StoredMember>& members);
 
 }  // namespace commands

@@ -742,6 +742,29 @@ TEST_F(UnicodePathZip, UnsafeUnicodePathsAreRefused) {
 // A refused Delete from an ARC archive deleted since it was read: the
 // panels are read again as after any command, and the Archive panel no
 // longer shows its members.
+// Move Update of a file whose member has its name and time but is shorter
+// (the file grew, its time set back): the tool leaves the member, which is
+// not newer, and the file is kept, as the archive does not hold it.
+TEST_F(ArchiveTools, MoveKeepsAFileWhoseStoredCopyIsShorter) {
+  for (const ArchiveType t : {at::kZip, at::kArj}) {
+    SCOPED_TRACE(frame::rowOf(t));
+    useArchive(t == at::kZip ? "short.zip" : "short.arj", t);
+    addAll({"a.txt"});
+    const std::string longer = content("a.txt") + "and more besides\n";
+    testing_support::writeFile(src + "/a.txt", longer);
+    setTime(src + "/a.txt", kOld);
+    loadPanels();
+    highlight(frame::window::kDirectoryPanel, "a.txt");
+    EXPECT_EQ(command(2, 1, kH), "");
+    EXPECT_EQ(testing_support::readFile(src + "/a.txt"), longer);
+    const auto members = commands::readStoredMembers(archive, type);
+    ASSERT_TRUE(members);
+    ASSERT_EQ(members->size(), 1u);
+    EXPECT_EQ(members->front().size, content("a.txt").size());
+    EXPECT_LE(std::abs(members->front().mtime - kOld), 1);
+  }
+}
+
 TEST_F(ArchiveTools, ARefusedCommandReloadsThePanels) {
   useArchive("t.arc", at::kArc);
   addAll({"a1.txt", "b.txt"});

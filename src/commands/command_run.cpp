@@ -89,12 +89,15 @@ void setMemberTimes(const std::vector<MemberTime>& times, const std::vector<std:
 
 void clearOutputPage(bool working) {
   frame::state.drawPage = 0;
+  const frame::Layout& layout = frame::layout();
+  const int lastRow = layout.page.rows - 1, lastColumn = layout.lastColumn();
   if (working) {
-    frame::fillArea(0, 0, 0, 24, 79, frame::colour::kBlack, frame::colour::kBlack);
+    frame::fillArea(0, 0, 0, lastRow, lastColumn, frame::colour::kBlack, frame::colour::kBlack);
     frame::showPage(0);
-    frame::putText(0, "Working ...", 12, 34, frame::colour::kBlack + frame::colour::kBlink, frame::colour::kLightGrey);
+    frame::putText(0, "Working ...", layout.dialogRow(12), layout.dialogColumn(34),
+                   frame::colour::kBlack + frame::colour::kBlink, frame::colour::kLightGrey);
   } else {
-    frame::fillArea(0, 0, 0, 24, 79, frame::role::kPlain);
+    frame::fillArea(0, 0, 0, lastRow, lastColumn, frame::role::kPlain);
     frame::showPage(0);
   }
   frame::setCursorPosition(0, 0, 0);

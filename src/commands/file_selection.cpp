@@ -55,7 +55,9 @@ std::string dialogTitle(Item item) {
 }
 
 void drawChoice(std::string_view text, int index, bool current) {
-  frame::putText(frame::state.drawPage, text, kChoiceRow, kChoiceColumns[static_cast<std::size_t>(index)],
+  const frame::Layout& layout = frame::layout();
+  frame::putText(frame::state.drawPage, text, layout.dialogRow(kChoiceRow),
+                 layout.dialogColumn(kChoiceColumns[static_cast<std::size_t>(index)]),
                  current ? frame::role::kMenuHighlight : frame::role::kDialog);
 }
 
@@ -101,8 +103,10 @@ std::optional<SelectionMode> askSelectionMode(Item item) {
                                                    promptFollows(item) ? " Input " : " Input ... "};
   constexpr std::array<SelectionMode, 3> kModes = {SelectionMode::kHighlighted, SelectionMode::kTagged,
                                                    SelectionMode::kInput};
-  frame::drawBox({kBoxTop, kBoxBottom, kBoxLeft, kBoxWidth}, frame::role::kDialog, frame::kTitledBox);
-  frame::putText(st.drawPage, dialogTitle(item), kTitleRow, kTitleColumn, frame::role::kPromptTitle);
+  const frame::Layout& layout = frame::layout();
+  frame::drawBox(layout.inDialog({kBoxTop, kBoxBottom, kBoxLeft, kBoxWidth}), frame::role::kDialog, frame::kTitledBox);
+  frame::putText(st.drawPage, dialogTitle(item), layout.dialogRow(kTitleRow), layout.dialogColumn(kTitleColumn),
+                 frame::role::kPromptTitle);
   for (int k = 0; k < 3; ++k) drawChoice(choices[static_cast<std::size_t>(k)], k, false);
   const int lastColumn = kChoiceColumns[2] + static_cast<int>(choices[2].size()) - 1;
   int current = static_cast<int>(std::find(kModes.begin(), kModes.end(), preselected) - kModes.begin());
@@ -112,11 +116,12 @@ std::optional<SelectionMode> askSelectionMode(Item item) {
     frame::getEvent({.place = frame::Place::Panels});
     const int previous = current;
     if (st.lastKey == 0 && st.mouseButtons != 0) {
-      if (st.mouseRow != kChoiceRow || st.mouseColumn < kChoiceColumns[0] || st.mouseColumn > lastColumn)
-        return std::nullopt;
+      // The click where the dialogs' frame has it.
+      const int row = st.mouseRow - layout.dialogTop, column = st.mouseColumn - layout.dialogLeft;
+      if (row != kChoiceRow || column < kChoiceColumns[0] || column > lastColumn) return std::nullopt;
       int under = 0;
       for (int k = 0; k < 3; ++k)
-        if (st.mouseColumn >= kChoiceColumns[static_cast<std::size_t>(k)]) under = k;
+        if (column >= kChoiceColumns[static_cast<std::size_t>(k)]) under = k;
       if (under == current) return preselected;
       current = under;
     } else {

@@ -9,6 +9,8 @@
 #include "files/dialog_lists.h"
 #include "files/dialog_paths.h"
 #include "frame/errors.h"
+#include "frame/layers.h"
+#include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
 #include "files/directory_panel.h"
@@ -24,6 +26,7 @@ namespace win = frame::window;
 
 constexpr int kFields = 3;  // 0 directory list, 1 archive list, 2 Input button
 constexpr SelectionDialog kDialog = SelectionDialog::Archive;
+constexpr std::string_view kStatusTexts[kFields] = {"Select directory", "Select archive", "Input archive"};
 
 class ArchiveDialog {
  public:
@@ -35,16 +38,17 @@ class ArchiveDialog {
     // An archive directory that cannot be read is reported, and the dialog
     // opens on its parent record and the Input button, the ways out of it.
     if (fillLists() != 0) frame::showSystemError(errno, true);
-    drawSelectionFrame(kDialog);
+    drawSelectionFrame(frame::layout(), kDialog);
     if (archives_.count() > 0) {
       fields_.moveTo(1);
       drawDirectoriesWithoutBar();
     } else {
       fields_.moveTo(0);
     }
+    const frame::Layer box(1, [this](const frame::Layout& layout) { paint(layout); });
     for (;;) {
-      drawWorkingPath(working_);
-      drawButtons(kDialog, frame::colour::kBlack);
+      drawWorkingPath(frame::layout(), working_);
+      drawButtons(frame::layout(), kDialog, frame::colour::kBlack);
       if (afterBrowse(browseField()) == Outcome::Close) return;
     }
   }
@@ -68,23 +72,37 @@ class ArchiveDialog {
     browseDialogList(kDialog, win::kArchiveList, archives_, lists::BrowseMode::DrawWithTrack);
   }
 
+  // The whole dialog as a resize draws it again: the list browsed (it draws
+  // its bar again itself) and the other one as a browse left them.
+  void paint(const frame::Layout& layout) {
+    drawSelectionFrame(layout, kDialog);
+    drawWorkingPath(layout, working_);
+    drawButtons(layout, kDialog, frame::colour::kBlack);
+    const int visited = fields_.visited();
+    drawStatusText(layout, kDialog, kStatusTexts[visited]);
+    browseDialogList(kDialog, win::kDirectoryList, directories_,
+                     visited == 0 ? lists::BrowseMode::Shown : lists::BrowseMode::DrawOnly);
+    browseDialogList(kDialog, win::kArchiveList, archives_,
+                     visited == 1 ? lists::BrowseMode::Shown : lists::BrowseMode::DrawWithTrack);
+  }
+
   // Browses the visited field and gives back the key it ended with (nullopt
   // when a click chose another field).
   std::optional<int> browseField() {
     return fields_.browse([this] {
       switch (fields_.visited()) {
         case 0:
-          drawStatusText(kDialog, "Select directory");
+          drawStatusText(frame::layout(), kDialog, kStatusTexts[0]);
           drawArchivesWithoutBar();
           return browseDialogList(kDialog, win::kDirectoryList, directories_);
         case 1:
-          drawStatusText(kDialog, "Select archive");
+          drawStatusText(frame::layout(), kDialog, kStatusTexts[1]);
           drawDirectoriesWithoutBar();
           return browseDialogList(kDialog, win::kArchiveList, archives_);
         default:
           // The lists stay as the field before left them, the bar and the
           // thumb of the list last browsed included.
-          drawStatusText(kDialog, "Input archive");
+          drawStatusText(frame::layout(), kDialog, kStatusTexts[2]);
           return browseButton(kDialog, win::kInputButton, kInputButtonText, 9, 44);
       }
     });
@@ -116,7 +134,7 @@ class ArchiveDialog {
 
   Outcome inputArchive() {
     std::string path;
-    if (!editTypedPath(kDialog, "Input archive", joinPath(working_, ""), working_, path)) return Outcome::Continue;
+    if (!editTypedPath(kDialog, kStatusTexts[2], joinPath(working_, ""), working_, path)) return Outcome::Continue;
     return tryArchive(path, parentOf(path));
   }
 

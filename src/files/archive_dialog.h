@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "frame/archive_type.h"
+#include "frame/layout.h"
 
 namespace files {
 
@@ -31,9 +32,10 @@ void archiveDialog();
 // self-extracting program refuses one as its archive.
 std::optional<frame::ArchiveType> checkArchiveName(const std::string& path, bool acceptProgram);
 
-// Row 1 of page 1: the four option switches (Password and Authenticity only
-// when they are available for the archive type, i.e. not -1).
-void drawOptionLine();
+// Row 1 of page 1, over the page's width: the four option switches
+// (Password and Authenticity only when they are available for the archive
+// type, i.e. not -1).
+void drawOptionLine(const frame::Layout& layout);
 
 inline constexpr std::string_view kInvalidEntry = "Invalid entry";
 inline constexpr std::string_view kInvalidExtension = "Invalid extension";

@@ -33,10 +33,10 @@ std::optional<frame::ArchiveType> checkArchiveName(const std::string& path, bool
   return type;
 }
 
-void drawOptionLine() {
-  constexpr int kPage = 1, kRow = 1;
+void drawOptionLine(const frame::Layout& layout) {
+  constexpr int kPage = 1, kRow = frame::Layout::kOptionRow;
   const frame::ShellState& st = frame::state;
-  frame::fillArea(kPage, kRow, 0, kRow, 79, frame::role::kOptionOff);
+  frame::fillArea(kPage, kRow, 0, kRow, layout.lastColumn(), frame::role::kOptionOff);
   auto show = [](int column, std::string_view on, std::string_view off, int value) {
     const frame::Colours colours = value != 0 ? frame::role::kOptionOn : frame::role::kOptionOff;
     frame::putText(kPage, value != 0 ? on : off, kRow, column, colours);

@@ -7,6 +7,7 @@
 #include "files/dialog_paths.h"
 #include "frame/dialogs.h"
 #include "frame/errors.h"
+#include "frame/layers.h"
 #include "frame/screen.h"
 #include "host/api/bios_keys.h"
 #include "lists/list_browser.h"
@@ -31,7 +32,7 @@ Outcome FieldWalk::walk(int key) {
     case scan::kLeft: left(); return Outcome::Continue;
     case scan::kRight: right(); return Outcome::Continue;
     default:
-      if (key == scan::kD || key == scan::kR || key == scan::kP || key == scan::kA) drawOptionLine();
+      if (key == scan::kD || key == scan::kR || key == scan::kP || key == scan::kA) drawOptionLine(frame::layout());
       if (visit_ == last_) return Outcome::Close;
       ++visit_;
       return Outcome::Continue;
@@ -48,10 +49,15 @@ bool enterDirectoryRecord(const DialogList& list, std::string& workingPath) {
 
 bool editTypedPath(SelectionDialog dialog, std::string_view status, std::string initial, const std::string& workingPath,
                    std::string& resolved) {
-  drawButtons(dialog, frame::colour::kDarkGrey);
-  drawStatusText(dialog, status);
+  // Over the dialog while the path is typed: its buttons greyed, the status.
+  const frame::Layer typing(1, [dialog, status](const frame::Layout& layout) {
+    drawButtons(layout, dialog, frame::colour::kDarkGrey);
+    drawStatusText(layout, dialog, status);
+  });
+  typing.paint();
   // No length limit: the editor keeps its window on row 6 and scrolls.
-  if (frame::editLine(initial, 6, 6, -1, frame::role::kInputField, false, acceptLineClicks(dialog)) == host::scan::kEsc)
+  if (frame::editLine(initial, 6, 6, -1, frame::role::kInputField, false, acceptLineClicks(dialog),
+                      frame::Origin::Dialog) == host::scan::kEsc)
     return false;
   resolved = resolveTypedPath(initial, workingPath, homeDirectory());
   return true;

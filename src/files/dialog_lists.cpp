@@ -150,18 +150,26 @@ int browseDialogList(SelectionDialog dialog, int window, const DialogList& list,
                            dialog);
 }
 
-void drawSelectionFrame(SelectionDialog dialog) {
+void drawSelectionFrame(const frame::Layout& l, SelectionDialog dialog) {
   using frame::role::kDialog;
-  frame::drawBox({5, 21, 5, 70}, kDialog, frame::kTitledBox);
-  frame::fillArea(kPage, 24, 0, 24, 79, kDialog);
-  frame::putText(kPage, "Drives / Dirs :", 8, 7, kDialog);
-  frame::putText(kPage, kAcceptLine, kAcceptRow, statusColumn(dialog), kDialog);
+  // The texts of the dialog's frame, at their places in it.
+  const auto put = [&l](std::string_view text, int row, int column) {
+    frame::putText(kPage, text, l.dialogRow(row), l.dialogColumn(column), kDialog);
+  };
+  frame::drawBox(l.inDialog({5, 21, 5, 70}), kDialog, frame::kTitledBox);
+  // The help line is the page's last row, the text where it is in the frame's.
+  frame::fillArea(kPage, l.keyHelpRow, 0, l.keyHelpRow, l.lastColumn(), kDialog);
+  const auto help = [&l](std::string_view text, int column) {
+    frame::putText(kPage, text, l.keyHelpRow, l.dialogColumn(column), kDialog);
+  };
+  put("Drives / Dirs :", 8, 7);
+  put(kAcceptLine, kAcceptRow, statusColumn(dialog));
   if (dialog == SelectionDialog::Directory) {
-    frame::putText(kPage, "Change to a selected or input directory and/or make and remove directories", 24, 3, kDialog);
+    help("Change to a selected or input directory and/or make and remove directories", 3);
     return;
   }
-  frame::putText(kPage, "File List :", 8, 26, kDialog);
-  frame::putText(kPage, "Archive types in file list :", 13, 44, kDialog);
+  put("File List :", 8, 26);
+  put("Archive types in file list :", 13, 44);
   std::string types;
   for (const frame::ArchiveType type : frame::kArchiveTypes) {
     const std::string_view ext = lists::extension(type);
@@ -169,8 +177,8 @@ void drawSelectionFrame(SelectionDialog dialog) {
     types.append(ext.substr(1));
     types.push_back(' ');
   }
-  frame::putText(kPage, types, 14, 44, kDialog);
-  frame::putText(kPage, "Select or input an archive - for new or self extract files use input", 24, 6, kDialog);
+  put(types, 14, 44);
+  help("Select or input an archive - for new or self extract files use input", 6);
 }
 
 std::array<frame::ClickArea, 2> acceptLineClicks(SelectionDialog dialog) {
@@ -189,32 +197,31 @@ ButtonText directoryButton(int field) {
   }
 }
 
-void drawButtons(SelectionDialog dialog, int foreground) {
+void drawButtons(const frame::Layout& l, SelectionDialog dialog, int foreground) {
   if (dialog != SelectionDialog::Directory) {
-    frame::putText(kPage, kInputButtonText, 9, 44, frame::colour::kCyan, foreground);
+    frame::putText(kPage, kInputButtonText, l.dialogRow(9), l.dialogColumn(44), frame::colour::kCyan, foreground);
     return;
   }
   for (int field = 1; field <= 4; ++field) {
     const ButtonText b = directoryButton(field);
-    frame::putText(kPage, b.text, b.row, 27, frame::colour::kCyan, foreground);
+    frame::putText(kPage, b.text, l.dialogRow(b.row), l.dialogColumn(27), frame::colour::kCyan, foreground);
   }
 }
 
-void drawWorkingPath(const std::string& workingPath) {
+void drawWorkingPath(const frame::Layout& l, const std::string& workingPath) {
   constexpr std::size_t kShown = 66;
-  frame::fillArea(kPage, 6, 6, 6, 73, frame::role::kDialogList);
+  const frame::Rect row = l.inDialog({6, 6, 6, 68});
+  frame::fillArea(kPage, row.top, row.left, row.bottom, row.right(), frame::role::kDialogList);
   std::string shown = lists::shownName(workingPath);
   if (shown.size() > kShown) shown.erase(0, shown.size() - kShown);
-  frame::putText(kPage, shown, 6, 7, frame::role::kDialogList);
+  frame::putText(kPage, shown, row.top, row.left + 1, frame::role::kDialogList);
 }
 
-void drawStatusText(SelectionDialog dialog, std::string_view text) {
-  if (dialog == SelectionDialog::Directory) {
-    frame::fillArea(kPage, 18, 27, 18, 63, frame::role::kDialog);
-  } else {
-    frame::fillArea(kPage, 18, 42, 18, 67, frame::role::kDialog);
-  }
-  frame::putText(kPage, text, 18, statusColumn(dialog), frame::role::kDialog);
+void drawStatusText(const frame::Layout& l, SelectionDialog dialog, std::string_view text) {
+  const frame::Rect area =
+      l.inDialog(dialog == SelectionDialog::Directory ? frame::Rect{18, 18, 27, 37} : frame::Rect{18, 18, 42, 26});
+  frame::fillArea(kPage, area.top, area.left, area.bottom, area.right(), frame::role::kDialog);
+  frame::putText(kPage, text, area.top, l.dialogColumn(statusColumn(dialog)), frame::role::kDialog);
 }
 
 }  // namespace files

@@ -66,19 +66,22 @@ using lists::SelectionDialog;
 int browseDialogList(SelectionDialog dialog, int window, const DialogList& list,
                      lists::BrowseMode mode = lists::BrowseMode::Browse);
 
-// The box, row 24, the fixed texts and the help line of the dialog.
-void drawSelectionFrame(SelectionDialog dialog);
+// The box, the fixed texts and the help lines of the dialog (the page's
+// last row is its second). The dialog's places count from the dialogs'
+// frame (frame::Origin::Dialog); the functions below draw them where the
+// layout puts that frame.
+void drawSelectionFrame(const frame::Layout& layout, SelectionDialog dialog);
 // The help line's "<Esc=Cancel>" and "<Enter=Accept>" as the keys they name,
 // for the line editor of a typed path.
 std::array<frame::ClickArea, 2> acceptLineClicks(SelectionDialog dialog);
 // The dialog's buttons on cyan: black, or dark grey while a path is typed.
-void drawButtons(SelectionDialog dialog, int foreground);
+void drawButtons(const frame::Layout& layout, SelectionDialog dialog, int foreground);
 // Row 6 cleared to 0/7 and the working path written from column 7 (its
 // last 66 columns when it is longer).
-void drawWorkingPath(const std::string& workingPath);
+void drawWorkingPath(const frame::Layout& layout, const std::string& workingPath);
 // Row 18 cleared (the dialog's status area) and `text` written at the
 // dialog's status column.
-void drawStatusText(SelectionDialog dialog, std::string_view text);
+void drawStatusText(const frame::Layout& layout, SelectionDialog dialog, std::string_view text);
 
 // The text and place of each button of the directory dialog (fields 1..4).
 struct ButtonText {

@@ -15,6 +15,8 @@
 #include "files/dialog_paths.h"
 #include "frame/dialogs.h"
 #include "frame/errors.h"
+#include "frame/layers.h"
+#include "frame/screen.h"
 #include "frame/programs.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
@@ -65,23 +67,35 @@ class DirectoryDialog {
     // A current directory that cannot be read is reported, and the dialog
     // opens on its parent record and the buttons, the ways out of it.
     if (fillDirectoryList(list_, working_) != 0) frame::showSystemError(errno, true);
-    drawSelectionFrame(kDialog);
+    drawSelectionFrame(frame::layout(), kDialog);
+    const frame::Layer box(1, [this](const frame::Layout& layout) { paint(layout); });
     for (;;) {
-      drawWorkingPath(working_);
-      drawButtons(kDialog, frame::colour::kBlack);
+      drawWorkingPath(frame::layout(), working_);
+      drawButtons(frame::layout(), kDialog, frame::colour::kBlack);
       const std::optional<int> key = fields_.visited() == 0 ? browseDirectories() : browseButton(fields_.visited());
       if (afterBrowse(key) == Outcome::Close) return;
     }
   }
 
  private:
+  // The whole dialog as a resize draws it again: the list is browsed (it
+  // draws its bar again itself) or shows as a browse left it.
+  void paint(const frame::Layout& layout) {
+    drawSelectionFrame(layout, kDialog);
+    drawWorkingPath(layout, working_);
+    drawButtons(layout, kDialog, frame::colour::kBlack);
+    drawStatusText(layout, kDialog, kStatusTexts[fields_.visited()]);
+    browseDialogList(kDialog, win::kDirectoryList, list_,
+                     fields_.visited() == 0 ? lists::BrowseMode::Shown : lists::BrowseMode::DrawOnly);
+  }
+
   std::optional<int> browseDirectories() {
-    drawStatusText(kDialog, kStatusTexts[0]);
+    drawStatusText(frame::layout(), kDialog, kStatusTexts[0]);
     return fields_.browse([this] { return browseDialogList(kDialog, win::kDirectoryList, list_); });
   }
 
   std::optional<int> browseButton(int field) {
-    drawStatusText(kDialog, kStatusTexts[field]);
+    drawStatusText(frame::layout(), kDialog, kStatusTexts[field]);
     const ButtonText b = directoryButton(field);
     return fields_.browse(
         [&] { return files::browseButton(kDialog, win::kChangeButton + field - 1, b.text, b.row, 27); });

@@ -38,7 +38,9 @@ std::string foundTitle(const std::string& pattern) {
 }
 
 void showSearching() {
-  frame::putText(frame::state.drawPage, kSearching, kSearchingRow, kSearchingColumn, kSearchingColours);
+  const frame::Layout& layout = frame::layout();
+  frame::putText(frame::state.drawPage, kSearching, layout.dialogRow(kSearchingRow),
+                 layout.dialogColumn(kSearchingColumn), kSearchingColours);
   frame::present();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/input.h"
+#include "frame/layers.h"
 #include "frame/line_editor.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
@@ -64,23 +65,30 @@ void drawBox(const Rect& box, Colours colours, int style) { drawFrame(state.draw
 void drawPanelFrame(const Rect& box, Colours colours) { drawFrame(1, box, colours, kPlainBox, true); }
 
 void showMessage(std::string_view text) {
-  drawBox({18, 21, 6, 68}, role::kMessageBox, kPlainBox);
-  const int length = static_cast<int>(text.size());
-  putText(state.drawPage, text, 19, 7 + (66 - length) / 2, length, role::kMessageBox);
-  putText(state.drawPage, " Press any key to continue ", 21, 26, role::kMessageBox);
+  const Layer box(state.drawPage, [text](const Layout& l) {
+    drawBox(l.inDialog({18, 21, 6, 68}), role::kMessageBox, kPlainBox);
+    const int length = static_cast<int>(text.size());
+    putText(state.drawPage, text, l.dialogRow(19), l.dialogColumn(7 + (66 - length) / 2), length, role::kMessageBox);
+    putText(state.drawPage, " Press any key to continue ", l.dialogRow(21), l.dialogColumn(26), role::kMessageBox);
+  });
+  box.paint();
   waitAnyKeyOrClick();
 }
 
 int prompt(std::string_view title, std::string& buffer, int maxLength, int top, bool acceptEmpty, bool masked) {
   const int buttonRow = top + 5;
-  drawBox({top, top + 4, kPromptLeft, kPromptWidth}, role::kDialog, kOkCancelBox);
-  putText(state.drawPage, title, top + 1, kPromptLeft + 1, role::kPromptTitle);
+  const Layer box(state.drawPage, [title, top](const Layout& l) {
+    drawBox(l.inDialog({top, top + 4, kPromptLeft, kPromptWidth}), role::kDialog, kOkCancelBox);
+    putText(state.drawPage, title, l.dialogRow(top + 1), l.dialogColumn(kPromptLeft + 1), role::kPromptTitle);
+  });
+  box.paint();
   const int ok = okColumn(kPromptLeft), cancel = cancelColumn(kPromptLeft, kPromptWidth);
   const ClickArea buttons[] = {
       {buttonRow, ok, ok + static_cast<int>(kOk.size()) - 1, host::scan::kEnter},
       {buttonRow, cancel, cancel + static_cast<int>(kCancel.size()) - 1, host::scan::kEsc},
   };
-  const int key = editLine(buffer, top + 3, kPromptLeft + 1, maxLength, role::kInputField, masked, buttons);
+  const int key =
+      editLine(buffer, top + 3, kPromptLeft + 1, maxLength, role::kInputField, masked, buttons, Origin::Dialog);
   // The password mode: an answer with a blank becomes an empty answer.
   // Elsewhere blanks are ordinary characters of names.
   if (acceptEmpty && buffer.find(' ') != std::string::npos) buffer.clear();

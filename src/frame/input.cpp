@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "frame/layers.h"
 #include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
@@ -55,6 +56,7 @@ void track(const host::Event& e) {
       input.leftHeld = false;
       input.otherHeld = false;
       break;
+    case host::EventType::Resize: fitScreenToTerminal(); break;
     case host::EventType::Interrupt:
     case host::EventType::Terminate: shutDown(0);
     default: break;
@@ -201,6 +203,7 @@ bool takeEvent(const host::Event& e, const EventOptions& options) {
     case host::EventType::Paste:
       if (options.takesPaste) queuePaste(e.text);
       return false;
+    case host::EventType::Resize: state.lastKey = host::kResizeEvent; return true;
     default: return false;
   }
 }
@@ -234,8 +237,11 @@ void updateClock() {
   std::snprintf(date, sizeof date, "%02d-%02d-%02d", t.month % 100, t.day % 100, ((t.year % 100) + 100) % 100);
   std::snprintf(time, sizeof time, "%02d:%02d", t.hour % 100, t.minute % 100);
   const Colours colours = state.drawPage == 1 ? role::kMenuBar : input.clockColours;
-  putText(state.drawPage, std::string_view(date, 8), 0, 64, 8, colours);
-  putText(state.drawPage, std::string_view(time, 5), 0, 74, 5, colours);
+  // The viewer's page 0 keeps the columns of 80 x 25.
+  static const Layout kViewerLayout = layoutFor(host::Size{});
+  const Layout& l = state.drawPage == 1 ? layout() : kViewerLayout;
+  putText(state.drawPage, std::string_view(date, 8), Layout::kMenuBarRow, l.dateColumn, 8, colours);
+  putText(state.drawPage, std::string_view(time, 5), Layout::kMenuBarRow, l.timeColumn, 5, colours);
 }
 
 void waitAnyKeyOrClick() {

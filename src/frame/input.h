@@ -17,8 +17,10 @@
 //  - A focus loss ends a held Alt and the held buttons; an Alt press that a
 //    focus loss interrupts is no AltAlone (the terminal decoder's rule), so
 //    Alt-Tab to another window does not open the menu.
-// Events that are not keys (button releases, motion, focus reports, resizes)
-// never end a wait. Ctrl-C, SIGTERM and SIGHUP end the program through shutDown.
+// Events that are not keys (button releases, motion, focus reports) never
+// end a wait. A resize fits the pages to the terminal and draws the
+// screen's layers again (layers.h) in every wait; getEvent then gives
+// host::kResizeEvent. Ctrl-C, SIGTERM and SIGHUP end the program through shutDown.
 // The mouse wheel acts only where the caller asks for it (the lists, the
 // menus and the viewer): a notch is the Up or Down key, whatever modifiers
 // come with it, and never repeats as a held button does.
@@ -94,11 +96,13 @@ void hideMouse();
 // Empties the type-ahead, waits for the buttons to be released, then for a
 // key or a button press (neither is consumed beyond that wait).
 void waitAnyKeyOrClick();
-// Sets lastKey (BIOS word, host::kAltEvent, or 0 with mouseButtons 1 for a
-// left click at mouseRow/mouseColumn). Presents the screen before waiting.
+// Sets lastKey (BIOS word, host::kAltEvent, host::kResizeEvent, or 0 with
+// mouseButtons 1 for a left click at mouseRow/mouseColumn). Presents the
+// screen before waiting.
 // A key with a character outside ASCII gives lastKey 0 with input.character set.
 void getEvent(const EventOptions& options);
-// Date MM-DD-YY at row 0 columns 64-71 and time HH:MM at 74-78 on drawPage.
+// Date MM-DD-YY and time HH:MM at the menu bar's right end on drawPage
+// (columns 64-71 and 74-78 at 80 columns).
 void updateClock();
 // Colours of the clock while drawPage is 0 (the viewer's top row).
 void setViewerClockColours(int background, int foreground);

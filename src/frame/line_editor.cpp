@@ -101,6 +101,7 @@ namespace {
 constexpr char kMask = '*';
 constexpr int kFieldWidth = LineModel::kWindow + 2;  // a blank each side of the text
 
+// Pre-condition: row and column are the page's.
 void drawField(const LineModel& model, int row, int column, Colours colours, bool masked) {
   const int page = state.drawPage;
   fillArea(page, row, column, row, column + kFieldWidth - 1, colours);
@@ -110,33 +111,40 @@ void drawField(const LineModel& model, int row, int column, Colours colours, boo
   setCursorPosition(page, row, column + 1 + model.position());
 }
 
-// The key a click stands for, 0 for none; a click on the text moves the cursor.
-int clickKey(LineModel& model, int row, int column, ClickMap clicks) {
+// The key a click stands for, 0 for none; a click on the text moves the
+// cursor. The field and the clicks count from `origin`.
+int clickKey(LineModel& model, int row, int column, ClickMap clicks, Origin origin) {
+  const Layout& l = layout();
   const int r = state.mouseRow, c = state.mouseColumn;
   for (const ClickArea& a : clicks)
-    if (r == a.row && c >= a.firstColumn && c <= a.lastColumn) return a.key;
-  if (r == row) model.clickAt(c - column - 1);
+    if (r == l.rowFrom(origin, a.row) && c >= l.columnFrom(origin, a.firstColumn) &&
+        c <= l.columnFrom(origin, a.lastColumn))
+      return a.key;
+  if (r == l.rowFrom(origin, row)) model.clickAt(c - l.columnFrom(origin, column) - 1);
   return 0;
 }
 
 }  // namespace
 
-int editLine(std::string& buffer, int row, int column, int maxLength, Colours colours, bool masked, ClickMap clicks) {
+int editLine(std::string& buffer, int row, int column, int maxLength, Colours colours, bool masked, ClickMap clicks,
+             Origin origin) {
   LineModel model(utf8ToUnicode(buffer), maxLength);
   // Pasted text is typed into the field. A key with Alt is that key.
   EventOptions wait{.place = Place::Dialog, .takesPaste = true};
   setCursorMode(host::CursorShape::Underline);
   int key = 0;
   while (key != scan::kEnter && key != scan::kEsc) {
-    drawField(model, row, column, colours, masked);
+    drawField(model, layout().rowFrom(origin, row), layout().columnFrom(origin, column), colours, masked);
     showMouse();
     getEvent(wait);
     hideMouse();
     // What was typed before the field opened is dropped, what is typed into it kept.
     wait.keepTypeAhead = true;
     char32_t typed = 0;
-    if (state.mouseButtons == 1 && state.lastKey == 0) {
-      key = clickKey(model, row, column, clicks);
+    if (state.lastKey == host::kResizeEvent) {
+      key = 0;  // the layers are drawn again; the field is, at the top of the loop
+    } else if (state.mouseButtons == 1 && state.lastKey == 0) {
+      key = clickKey(model, row, column, clicks, origin);
     } else {
       key = host::scanOf(static_cast<std::uint16_t>(state.lastKey));
       typed = input.character;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frame/colours.h"
+#include "frame/layout.h"
 
 namespace frame {
 
@@ -62,9 +63,10 @@ using ClickMap = std::span<const ClickArea>;
 // Edits `buffer` (UTF-8) in place until Enter or Esc, in the field that
 // starts at (row, column): the text from column + 1, row cleared over 68
 // columns in `colours`. A click on `clicks` gives its key; a click on the
-// text moves the cursor. Returns the scan code of the key that ended it
-// (Enter or Esc). An untouched buffer keeps its bytes.
+// text moves the cursor. The field's place and the clicks' count from
+// `origin`. Returns the scan code of the key that ended it (Enter or Esc).
+// An untouched buffer keeps its bytes.
 int editLine(std::string& buffer, int row, int column, int maxLength, Colours colours, bool masked,
-             ClickMap clicks = {});
+             ClickMap clicks = {}, Origin origin = Origin::Page);
 
 }  // namespace frame

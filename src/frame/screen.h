@@ -8,13 +8,16 @@
 #include <string_view>
 
 #include "frame/colours.h"
+#include "frame/layout.h"
 #include "frame/rect.h"
 #include "host/api/cells.h"
 
 namespace frame {
 
 struct Screen {
+  // Invariant: both pages have layout.page's size.
   host::Page pages[2];
+  Layout layout = layoutFor(host::Size{});
   int shownPage = 0;
   host::Palette palette{};
   int cursorPage = 0;
@@ -30,6 +33,9 @@ struct Screen {
 };
 
 extern Screen screen;
+
+// Where everything goes on the pages as they are now.
+inline const Layout& layout() { return screen.layout; }
 
 // The program's palette: the standard text colours with colour 2 dark grey.
 extern const host::Palette kShellPalette;

@@ -13,8 +13,12 @@ struct BrowseState {
   int count = 0;  // N
   int top = 0;
   int bar = 1;       // 1-based row of the bar
-  int height = 1;    // H
-  frame::Rect area;  // the records' rows and columns; the scroll bar is the column after them
+  int height = 1;  // H
+  // The records' rows and columns as the browse was given them, counted
+  // from `origin`; the scroll bar is the column after them.
+  frame::Rect place;
+  frame::Origin origin = frame::Origin::Page;
+  frame::Rect area;  // `place` where the page shows it now
   frame::Colours normal, barColours;
   int thumbRow = -1;  // row of the thumb; -1 while none is drawn
   const RecordSource* records = nullptr;
@@ -46,6 +50,6 @@ struct BrowseState {
 // lastKey to a scan code (0 for nothing), or host::kAltEvent with
 // currentWindow set to the menu to open, or moves the bar, or sets
 // requestedField (lastKey 0) when it chose another field of a dialog.
-void translateClick(BrowseState& s);
+void translateClick(const frame::Layout& layout, BrowseState& s);
 
 }  // namespace lists

@@ -71,7 +71,7 @@ void BrowseState::selectRow(int row) {
   eraseThumb();
   bar = row;
   windowCursor[at(window)] = bar;
-  if (isPanel()) drawPositionIndicator(window);
+  if (isPanel()) drawPositionIndicator(frame::layout(), window);
 }
 
 int thumbOffset(int top, int bar, int count, int height) {
@@ -87,7 +87,7 @@ int thumbOffset(int top, int bar, int count, int height) {
   return static_cast<int>(std::clamp(k, 0LL, std::max(h2 - 1, 0LL)));
 }
 
-void drawPositionIndicator(int panel) {
+void drawPositionIndicator(const frame::Layout& layout, int panel) {
   if (panel != kDirectoryPanel && panel != kArchivePanel) return;
   const int n = windowCount[at(panel)];
   if (n < 1) return;
@@ -100,8 +100,7 @@ void drawPositionIndicator(int panel) {
   std::string number = std::to_string(static_cast<long long>(highlightedIndex(panel)) + 1);
   if (number.size() > field.size() - 1) number.erase(0, number.size() - (field.size() - 1));
   field.replace(field.size() - 1 - number.size(), number.size(), number);
-  const int headsColumn = panel == kDirectoryPanel ? 1 : 41;
-  frame::putText(kPage, field, 4, headsColumn, frame::role::kPanelFrame);
+  frame::putText(kPage, field, frame::Layout::kHeadsRow, layout.panel(panel).lineLeft(), frame::role::kPanelFrame);
 }
 
 std::string shortenPath(std::string_view path, std::size_t limit, std::size_t tailFrom) {
@@ -112,9 +111,11 @@ std::string shortenPath(std::string_view path, std::size_t limit, std::size_t ta
   return ".." + std::string(path.substr(path.size() - (limit - 2)));
 }
 
-void drawPathLine(int panel) {
-  constexpr int kRow = 23;
-  frame::fillArea(kPage, kRow, 0, kRow, 79, frame::role::kPathLine);
+void drawPathLine(const frame::Layout& layout, int panel) {
+  const int row = layout.pathRow, columns = layout.page.columns;
+  frame::fillArea(kPage, row, 0, row, layout.lastColumn(), frame::role::kPathLine);
+  // The room for the path: its limits at 80 columns, widened with the row.
+  const auto room = [columns](int at80) { return static_cast<std::size_t>(columns - host::kColumns + at80); };
   std::string text = "Path => ";
   const FileList& list = panelList(panel);
   const int n = windowCount[at(panel)];
@@ -123,19 +124,19 @@ void drawPathLine(int panel) {
     const PanelEntry& e = list.entries[static_cast<std::size_t>(index)];
     if (panel == kDirectoryPanel) {
       const std::string& dir = frame::state.currentDir;
-      text += shortenPath(shownName(dir), 58, 55);
+      text += shortenPath(shownName(dir), room(58), room(55));
       if (dir != "/") text += '/';
       text += shownText(e.name(), e.cp437());
     } else {
       const std::string member = shownText(e.path(), e.cp437());
-      std::string shown = shortenPath(member, 70, 67);
-      // A tail from exactly length - 67 would end in column 80: one "/" later keeps it on the row.
-      if (text.size() + shown.size() > 79) shown = shortenPath(member, 71, 66);
+      std::string shown = shortenPath(member, room(70), room(67));
+      // A tail from exactly length - 67 would end past the last column: one "/" later keeps it on the row.
+      if (text.size() + shown.size() > room(79)) shown = shortenPath(member, room(71), room(66));
       text += shown;
     }
   }
-  if (text.size() > 79) text.resize(79);  // the row ends at column 79
-  frame::putText(kPage, text, kRow, 1, frame::role::kPathLine);
+  if (text.size() > room(79)) text.resize(room(79));  // the row ends at its last column
+  frame::putText(kPage, text, row, 1, frame::role::kPathLine);
 }
 
 // ---- the browser ------------------------------------------------------------
@@ -149,7 +150,7 @@ void writeBack(const BrowseState& s) {
 
 void redrawAfterMove(BrowseState& s) {
   writeBack(s);
-  if (s.isPanel()) drawPositionIndicator(s.window);
+  if (s.isPanel()) drawPositionIndicator(frame::layout(), s.window);
 }
 
 void downMove(BrowseState& s) {
@@ -225,8 +226,8 @@ void tagKey(BrowseState& s, int key) {
   }
   s.drawBarEntry(false);
   downMove(s);
-  frame::putText(kPage, counterTagsText(s.panel->tagCount), s.area.bottom + 1, s.area.left + kCounterTagsColumn,
-                 frame::role::kPanelFrame);
+  frame::putText(kPage, counterTagsText(s.panel->tagCount), s.area.bottom + 1,
+                 s.area.left + s.area.width - kCounterTagsWidth, frame::role::kPanelFrame);
 }
 
 // A switch the archive type does not offer (-1) stays hidden: its key must
@@ -289,6 +290,7 @@ bool act(BrowseState& s, int key) {
 void browse(BrowseState& s) {
   frame::ShellState& st = frame::state;
   const int w = s.window;
+  s.area = frame::layout().rectFrom(s.origin, s.place);
   s.count = std::max(windowCount[at(w)], 0);
   s.height = s.area.height();
   s.top = std::max(windowTop[at(w)], 0);
@@ -303,6 +305,13 @@ void browse(BrowseState& s) {
   writeBack(s);
 
   s.drawList();
+  if (s.mode == BrowseMode::Shown) {
+    if (s.hasScrollBar()) {
+      s.drawTrack();
+      s.drawThumb();
+    }
+    return;
+  }
   if (s.mode == BrowseMode::DrawOnly || s.mode == BrowseMode::DrawWithTrack) {
     if (s.mode == BrowseMode::DrawWithTrack) s.drawTrack();
     s.drawBarEntry(false);
@@ -316,10 +325,10 @@ void browse(BrowseState& s) {
   frame::EventOptions wait{.place = s.isPanel() || s.isMenu() ? frame::Place::Panels : frame::Place::Dialog,
                            .wheel = s.takesWheel() ? frame::Wheel::AsArrows : frame::Wheel::Ignored};
   for (;;) {
-    if (s.isPanel()) drawPathLine(w);
+    if (s.isPanel()) drawPathLine(frame::layout(), w);
     if (s.isMenu() && s.bar - 1 != shownItem) {
       shownItem = s.bar - 1;
-      drawMenuDescription(frame::itemAt(frame::window::menuIn(w), shownItem));
+      drawMenuDescription(frame::layout(), frame::itemAt(frame::window::menuIn(w), shownItem));
     }
     s.drawThumb();
     frame::showMouse();
@@ -328,8 +337,18 @@ void browse(BrowseState& s) {
     writeBack(s);
 
     wait.heldClick = 0;
+    if (st.lastKey == host::kResizeEvent) {
+      if (s.isPanel()) return;  // the caller lays the panels out again
+      // The layers under it are drawn again: the list follows them.
+      s.area = frame::layout().rectFrom(s.origin, s.place);
+      s.thumbRow = -1;
+      s.drawList();
+      if (s.hasScrollBar()) s.drawTrack();
+      shownItem = -1;
+      continue;
+    }
     if (st.mouseButtons == 1) {
-      translateClick(s);
+      translateClick(frame::layout(), s);
       if (st.lastKey == host::kAltEvent || s.requestedField != kNoField) return;
       wait.heldClick = st.lastKey;  // a held button repeats the key it stands for
     } else if (st.lastKey == host::kAltEvent) {
@@ -370,7 +389,8 @@ int browseList(int window, const RecordSource& records, const frame::Rect& area,
   s.mode = mode;
   s.dialog = dialog;
   s.records = &records;
-  s.area = area;
+  s.place = area;
+  s.origin = dialog == SelectionDialog::None ? frame::Origin::Page : frame::Origin::Dialog;
   s.normal = normal, s.barColours = bar;
   if (s.isPanel()) s.panel = &panelList(s.window);
   browse(s);
@@ -380,8 +400,8 @@ int browseList(int window, const RecordSource& records, const frame::Rect& area,
 int browseList(int window, FileList& list, const frame::Rect& area, frame::Colours normal, frame::Colours bar,
                BrowseMode mode) {
   PanelLine shown;
-  const RecordSource records = [&list, &shown](int index) {
-    shown = list.lineAt(index);
+  const RecordSource records = [&list, &shown, width = area.width](int index) {
+    shown = list.lineAt(index, width);
     return shown.view();
   };
   BrowseState s;
@@ -389,7 +409,7 @@ int browseList(int window, FileList& list, const frame::Rect& area, frame::Colou
   s.mode = mode;
   s.records = &records;
   s.panel = &list;
-  s.area = area;
+  s.place = area;
   s.normal = normal, s.barColours = bar;
   browse(s);
   return s.requestedField;

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "frame/colours.h"
+#include "frame/layout.h"
 #include "frame/rect.h"
 #include "lists/panel_line.h"
 
@@ -29,6 +30,7 @@ enum class BrowseMode {
   Browse,         // drawn with its bar (and scroll bar, where the window has one), then browsed
   DrawOnly,       // drawn without a bar and left at once; the window is not made current
   DrawWithTrack,  // the same, with the scroll bar's track (no thumb)
+  Shown,          // drawn as a browse leaves it, bar, track and thumb included; not browsed
 };
 
 // A click on another field of a selection dialog ends the browse with
@@ -42,7 +44,11 @@ enum class SelectionDialog { None, Directory, Archive };
 
 // Browses window `window` (frame::window) in `area`, one record a row; draws
 // on page 1. `normal` and `bar` colour the records and the bar. A dialog
-// window names its dialog.
+// window names its dialog; its area counts from the dialogs' frame
+// (frame::Origin::Dialog), every other window's from the page. A resize
+// while a panel is browsed ends the browse with lastKey host::kResizeEvent
+// (the panels are laid out again by their caller); a menu or a dialog
+// window is drawn again where the new layout puts it and stays browsed.
 int browseList(int window, const RecordSource& records, const frame::Rect& area, frame::Colours normal,
                frame::Colours bar, BrowseMode mode = BrowseMode::Browse,
                SelectionDialog dialog = SelectionDialog::None);
@@ -50,12 +56,12 @@ int browseList(int window, const RecordSource& records, const frame::Rect& area,
 int browseList(int window, FileList& list, const frame::Rect& area, frame::Colours normal, frame::Colours bar,
                BrowseMode mode = BrowseMode::Browse);
 
-// "[0000]" and the 1-based highlighted entry of panel 16 or 17 on row 4, when
-// it has entries; a number of more than four digits covers the "[" and then
-// the column heads to its left.
-void drawPositionIndicator(int panel);
-// Row 23: "Path => " and the highlighted entry's full path (the focused panel's).
-void drawPathLine(int panel);
+// "[0000]" and the 1-based highlighted entry of panel 16 or 17 on the heads
+// row, when it has entries; a number of more than four digits covers the
+// "[" and then the column heads to its left.
+void drawPositionIndicator(const frame::Layout& layout, int panel);
+// The path line: "Path => " and the highlighted entry's full path (the focused panel's).
+void drawPathLine(const frame::Layout& layout, int panel);
 
 // A path cut to about `limit` columns: its first 3 characters, "..", and the
 // rest from the first "/" at or after position length - `tailFrom`; with no

@@ -5,11 +5,11 @@
 
 namespace lists {
 
-void drawMenuDescription(frame::Item item) {
-  constexpr int kRow = 24;
-  frame::fillArea(1, kRow, 0, kRow, 79, frame::role::kMenuItems);
+void drawMenuDescription(const frame::Layout& layout, frame::Item item) {
+  const int row = layout.keyHelpRow;
+  frame::fillArea(1, row, 0, row, layout.lastColumn(), frame::role::kMenuItems);
   const std::string_view text = itemDescription(item);
-  frame::putText(1, text, kRow, (80 - static_cast<int>(text.size())) / 2, frame::role::kMenuItems);
+  frame::putText(1, text, row, (layout.page.columns - static_cast<int>(text.size())) / 2, frame::role::kMenuItems);
 }
 
 }  // namespace lists

@@ -3,11 +3,13 @@
 // switch to another window or another field of a dialog.
 #include <array>
 
+#include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
 #include "lists/archiver_table.h"
 #include "lists/browse_state.h"
 #include "lists/menu_texts.h"
+#include "lists/panel_line.h"
 #include "lists/window_positions.h"
 
 namespace lists {
@@ -53,7 +55,7 @@ void menuClick(BrowseState& s, int row, int column) {
       key(scan::kEnter);
     } else {
       s.selectRow(row - 1);
-      drawMenuDescription(frame::itemAt(win::menuIn(s.window), s.bar - 1));
+      drawMenuDescription(frame::layout(), frame::itemAt(win::menuIn(s.window), s.bar - 1));
     }
     return;
   }
@@ -73,24 +75,27 @@ void scrollBarClick(const BrowseState& s, int row) {
   }
 }
 
-void panelClick(BrowseState& s, int row, int column) {
-  const int c = s.area.left;
-  if (inside(row, 2, 22) && !inside(column, c - 1, c + 38)) {
+void panelClick(const frame::Layout& l, BrowseState& s, int row, int column) {
+  using frame::Layout;
+  const frame::PanelPlace& panel = l.panel(s.window);
+  const int titleLength = static_cast<int>(panelTitle(s.window).size());
+  const int title = panel.titleColumn(titleLength);
+  const bool listRows = inside(row, Layout::kFirstListRow, l.lastListRow);
+  if (inside(row, Layout::kPanelTopRow, l.counterRow) && !inside(column, panel.left, panel.scrollColumn())) {
     key(scan::kRight);
-  } else if (row == 0 && inside(column, 1, 59)) {
+  } else if (row == Layout::kMenuBarRow && inside(column, 1, 59)) {
     openMenu(menuAtColumn(column));
-  } else if (row == 1) {
+  } else if (row == Layout::kOptionRow) {
     const std::array<std::pair<int, int>, 4> letters = {
         {{2, scan::kD}, {19, scan::kR}, {36, scan::kP}, {52, scan::kA}}};
     for (const auto& [col, k] : letters)
       if (column == col) key(k);
-  } else if (row == 2 && ((s.window == win::kDirectoryPanel && inside(column, 14, 24)) ||
-                          (s.window == win::kArchivePanel && inside(column, 55, 63)))) {
+  } else if (row == Layout::kPanelTopRow && inside(column, title, title + titleLength - 1)) {
     key(scan::kEnter);
-  } else if (inside(row, 5, 21) && column == c + 38) {
+  } else if (listRows && column == panel.scrollColumn()) {
     scrollBarClick(s, row);
-  } else if (inside(row, 5, 21) && inside(column, c, c + 37)) {
-    const int listRow = row - 4;
+  } else if (listRows && inside(column, s.area.left, s.area.right())) {
+    const int listRow = row - Layout::kFirstListRow + 1;
     if (listRow == s.bar && s.count > 0) {
       const bool tagged = s.panel != nullptr && s.top + s.bar - 1 < s.panel->count() &&
                           s.panel->entries[static_cast<std::size_t>(s.top + s.bar - 1)].tagged();
@@ -98,7 +103,7 @@ void panelClick(BrowseState& s, int row, int column) {
     } else if (s.top + listRow <= s.count) {
       s.selectRow(listRow);
     }
-  } else if (row == 24) {
+  } else if (row == l.keyHelpRow) {
     if (inside(column, 23, 30)) {
       openMenu(0);
     } else if (inside(column, 34, 39)) {
@@ -137,14 +142,16 @@ void toList(BrowseState& s, int w, int row, int field) {
   goToField(s, field);
 }
 
+// `row` and `column` count from the dialogs' frame.
 void dialogListClick(BrowseState& s, int row, int column) {
-  if (column == s.area.right() + 1) {
-    scrollBarClick(s, row);
-  } else if (row - s.area.top + 1 <= s.count - s.top) {
-    if (row - s.area.top + 1 == s.bar) {
+  const int listRow = row - s.place.top + 1;
+  if (column == s.place.right() + 1) {
+    scrollBarClick(s, s.area.top + listRow - 1);
+  } else if (listRow <= s.count - s.top) {
+    if (listRow == s.bar) {
       key(scan::kEnter);
     } else {
-      s.selectRow(row - s.area.top + 1);
+      s.selectRow(listRow);
     }
   }
 }
@@ -160,6 +167,7 @@ bool inputButtonClick(BrowseState& s, int row, int column) {
   return true;
 }
 
+// `row` and `column` count from the dialogs' frame, as the lists' places do.
 void dialogClick(BrowseState& s, int row, int column) {
   const bool dirDialog = s.dialog == SelectionDialog::Directory;
   if (column < 5 || column > 74) return key(scan::kEsc);
@@ -172,7 +180,7 @@ void dialogClick(BrowseState& s, int row, int column) {
   if (row == 21 || row < 9) return;
   const bool buttonRow = row == 9 || row == 11 || row == 13 || row == 15;
   const int button = (row - 9) / 2 + 1;
-  const bool inList = (column == s.area.right() + 1) || inside(column, s.area.left, s.area.right());
+  const bool inList = (column == s.place.right() + 1) || inside(column, s.place.left, s.place.right());
   switch (s.window) {
     case win::kDirectoryList:
       if (dirDialog) {
@@ -210,15 +218,15 @@ void dialogClick(BrowseState& s, int row, int column) {
 
 }  // namespace
 
-void translateClick(BrowseState& s) {
+void translateClick(const frame::Layout& layout, BrowseState& s) {
   frame::state.lastKey = 0;
   const int row = frame::state.mouseRow, column = frame::state.mouseColumn;
   if (s.isMenu()) {
     menuClick(s, row, column);
   } else if (s.isPanel()) {
-    panelClick(s, row, column);
+    panelClick(layout, s, row, column);
   } else {
-    dialogClick(s, row, column);
+    dialogClick(s, row - layout.dialogTop, column - layout.dialogLeft);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/layout.h"
 #include "frame/shell_state.h"
 #include "frame/text.h"
 
@@ -10,7 +11,7 @@ namespace lists {
 namespace {
 FileList listShowing(std::string_view status) {
   FileList list;
-  list.placeholder = PanelLine::fromText(status);
+  list.status = status;
   return list;
 }
 }  // namespace
@@ -20,23 +21,23 @@ FileList archiveList = listShowing(kNoArchiveText);
 
 FileList& panelList(int window) { return window == frame::window::kDirectoryPanel ? directoryList : archiveList; }
 
-PanelLine::PanelLine() {
-  text.fill(' ');
-  text[kLineWidth] = '\0';
+std::string_view panelTitle(int window) {
+  return window == frame::window::kDirectoryPanel ? kDirectoryTitle : kArchiveTitle;
 }
 
-PanelLine PanelLine::fromText(std::string_view status) {
-  PanelLine line;
-  const std::size_t n = std::min(status.size(), static_cast<std::size_t>(kLineWidth));
-  for (std::size_t i = 0; i < n; ++i) line.text[i] = status[i] == '\0' ? '?' : status[i];
-  line.text[kTagColumn] = ' ';
+PanelLine PanelLine::fromText(std::string_view status, int width) {
+  PanelLine line(width);
+  const std::size_t n = std::min({status.size(), static_cast<std::size_t>(kLineWidth), line.text.size()});
+  const std::size_t from = (line.text.size() - std::min(line.text.size(), static_cast<std::size_t>(kLineWidth))) / 2;
+  for (std::size_t i = 0; i < n; ++i) line.text[from + i] = status[i] == '\0' ? '?' : status[i];
+  line.setTagged(false);
   return line;
 }
 
-void FileList::clear(std::string_view status) {
+void FileList::clear(std::string_view placeholder) {
   entries.clear();
   texts.clear();
-  placeholder = PanelLine::fromText(status);
+  status = placeholder;
   tagCount = 0;
   lengthTotal = 0;
 }
@@ -63,9 +64,9 @@ std::string lengthText(std::uint64_t length, std::size_t width) {
 }
 
 std::string counterTagsText(int tagCount) {
-  constexpr int kWidth = 38 - kCounterTagsColumn;
+  constexpr int kWidth = kCounterTagsWidth;
   constexpr std::string_view kTagged = "Tagged";
-  constexpr int kTaggedAt = 27 - kCounterTagsColumn;
+  constexpr int kTaggedAt = 5;
   std::string field(kWidth, ' ');
   const std::string tags = std::to_string(tagCount);
   const int tagsAt = std::max(kWidth - static_cast<int>(tags.size()), 0);
@@ -75,17 +76,27 @@ std::string counterTagsText(int tagCount) {
   return field;
 }
 
-std::string counterLineText(int count, std::uint64_t lengthTotal, int tagCount) {
+std::string counterLineText(int count, std::uint64_t lengthTotal, int tagCount, int width) {
   std::string line = std::to_string(count) + " Files";
   // The total takes the length column's form, so that it keeps to its nine
   // columns, and a shorter one where the count reaches into them.
-  constexpr std::size_t kTotalEnd = kCounterTagsColumn - 1;
-  const std::size_t room = line.size() + 1 < kTotalEnd ? std::min<std::size_t>(9, kTotalEnd - line.size() - 1) : 0;
+  const auto tagsColumn = static_cast<std::size_t>(width - kCounterTagsWidth);
+  const std::size_t totalEnd = tagsColumn - 1;
+  const std::size_t room = line.size() + 1 < totalEnd ? std::min<std::size_t>(9, totalEnd - line.size() - 1) : 0;
   const std::string total = room > 0 ? lengthText(lengthTotal, room) : std::string();
-  line.resize(kTotalEnd - total.size(), ' ');
+  line.resize(totalEnd - total.size(), ' ');
   line += total;
-  line.resize(kCounterTagsColumn, ' ');
+  line.resize(tagsColumn, ' ');
   return line + counterTagsText(tagCount);
+}
+
+std::string columnHeads(int width) {
+  // "Name" over the Name field, the other heads over their fields.
+  constexpr auto kFieldHeads = static_cast<std::size_t>(frame::kPanelFieldColumns);
+  std::string heads(kColumnHeads.substr(0, 4));
+  heads.resize(static_cast<std::size_t>(width) - kFieldHeads, ' ');
+  heads += kColumnHeads.substr(kNameWidth);
+  return heads;
 }
 
 namespace {
@@ -111,31 +122,37 @@ void putTwoDigits(PanelLine& line, int value, int start) {
 
 }  // namespace
 
-PanelLine formatPanelLine(std::string_view name, std::uint64_t length, const host::DateTime& when) {
-  PanelLine line;
+PanelLine formatPanelLine(std::string_view name, std::uint64_t length, const host::DateTime& when, int width) {
+  PanelLine line(width);
+  // The Name field: the base name, a blank, the extension's three columns.
+  constexpr int kExtension = 3;
+  const int nameWidth = width - frame::kPanelFieldColumns;
+  const int baseWidth = nameWidth - kExtension - 1;
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) {
-    putField(line, name, 0, 8);
+    putField(line, name, 0, baseWidth);
   } else {
-    putField(line, name.substr(0, dot), 0, 8);
-    putField(line, name.substr(dot + 1), 9, 3);
+    putField(line, name.substr(0, dot), 0, baseWidth);
+    putField(line, name.substr(dot + 1), nameWidth - kExtension, kExtension);
   }
+  // The fields right of it, at the columns they have at 80 columns after a Name field of 12.
+  const int at = nameWidth - kNameWidth;
   const std::string len = lengthText(length);
-  const int lenStart = 21 - static_cast<int>(len.size());
+  const int lenStart = at + 21 - static_cast<int>(len.size());
   for (std::size_t i = 0; i < len.size(); ++i) line.text[static_cast<std::size_t>(lenStart) + i] = len[i];
-  putTwoDigits(line, when.month, 22);
-  line.text[24] = '-';
-  putTwoDigits(line, when.day, 25);
-  line.text[27] = '-';
-  putTwoDigits(line, when.year, 28);
-  putTwoDigits(line, when.hour, 31);
-  line.text[33] = ':';
-  putTwoDigits(line, when.minute, 34);
+  putTwoDigits(line, when.month, at + 22);
+  line.text[static_cast<std::size_t>(at + 24)] = '-';
+  putTwoDigits(line, when.day, at + 25);
+  line.text[static_cast<std::size_t>(at + 27)] = '-';
+  putTwoDigits(line, when.year, at + 28);
+  putTwoDigits(line, when.hour, at + 31);
+  line.text[static_cast<std::size_t>(at + 33)] = ':';
+  putTwoDigits(line, when.minute, at + 34);
   return line;
 }
 
-PanelLine formatPanelLine(std::string_view name, std::uint64_t length, std::int64_t mtime) {
-  return formatPanelLine(name, length, host::localDateTime(mtime));
+PanelLine formatPanelLine(std::string_view name, std::uint64_t length, std::int64_t mtime, int width) {
+  return formatPanelLine(name, length, host::localDateTime(mtime), width);
 }
 
 std::string shownText(std::string_view name, bool cp437) {
@@ -170,10 +187,10 @@ host::DateTime PanelEntry::shownTime() const {
   return (flags & kDosTime) != 0 ? host::dosDateTime(dosDate, dosTime) : host::localDateTime(mtime);
 }
 
-PanelLine FileList::lineAt(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return placeholder;
+PanelLine FileList::lineAt(int index, int width) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return PanelLine::fromText(status, width);
   const PanelEntry& e = entries[static_cast<std::size_t>(index)];
-  PanelLine line = formatPanelLine(shownText(e.name(), e.cp437()), e.length, e.shownTime());
+  PanelLine line = formatPanelLine(shownText(e.name(), e.cp437()), e.length, e.shownTime(), width);
   line.setTagged(e.tagged());
   return line;
 }

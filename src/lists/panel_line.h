@@ -1,15 +1,17 @@
 #pragma once
 // Panel lines and the file lists behind the two panels.
 //
-// A PanelLine is the 38-column text a panel row shows (code page 437, one
-// byte per column) and a terminator:
+// A PanelLine is the text a panel row shows (code page 437, one byte per
+// column), 38 columns at 80 columns of screen:
 //   0-7 base name, 8 blank, 9-11 extension, 12-20 length (right-aligned),
 //   21 blank, 22-29 date MM-DD-YY, 30 blank, 31-35 time HH:MM, 36 blank,
-//   37 tag column (blank or kTagMark), 38 terminator.
+//   37 tag column (blank or kTagMark).
+// A wider panel widens the Name field (positions 0-11) by its extra
+// columns: the base name takes them, the extension stays the field's last
+// three columns, and the other fields keep their order at the line's right.
 // The line is for display only, made when it is drawn: each PanelEntry keeps
 // the entry's real name, 64-bit length and full timestamp, and every
 // command, sort and tag match uses those.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,24 +22,25 @@
 
 namespace lists {
 
-constexpr int kLineWidth = 38;           // display columns of a panel line
-constexpr int kTagColumn = 37;           // position of the tag byte
+constexpr int kLineWidth = 38;           // display columns of a panel line at 80 columns
+constexpr int kNameWidth = 12;           // its Name field: base name, blank, extension
 constexpr std::uint8_t kTagMark = 0xFB;  // check mark in code page 437
-constexpr int kPanelRows = 17;           // list rows of a panel
 
 struct PanelLine {
-  // 38 display bytes and a terminator. Invariant: text[38] == 0 and no
-  // display byte is 0.
-  std::array<char, kLineWidth + 1> text{};
+  // Display bytes, one a column; the last is the tag column. Invariant: no
+  // byte is 0 (text.data() is a terminated text).
+  std::string text;
 
-  PanelLine();
-  // A status line (placeholder): the first 38 characters of `status`, padded
-  // with blanks; the tag column is blank.
-  static PanelLine fromText(std::string_view status);
+  PanelLine() : PanelLine(kLineWidth) {}
+  explicit PanelLine(int width) : text(static_cast<std::size_t>(width), ' ') {}
+  // A status line (placeholder) of `width` columns: the first 38
+  // characters of `status`, centred in a wider line; the tag column is blank.
+  static PanelLine fromText(std::string_view status, int width = kLineWidth);
 
-  std::string_view view() const { return {text.data(), static_cast<std::size_t>(kLineWidth)}; }
-  bool tagged() const { return static_cast<std::uint8_t>(text[kTagColumn]) == kTagMark; }
-  void setTagged(bool on) { text[kTagColumn] = on ? static_cast<char>(kTagMark) : ' '; }
+  int width() const { return static_cast<int>(text.size()); }
+  std::string_view view() const { return text; }
+  bool tagged() const { return !text.empty() && static_cast<std::uint8_t>(text.back()) == kTagMark; }
+  void setTagged(bool on) { text.back() = on ? static_cast<char>(kTagMark) : ' '; }
   friend bool operator==(const PanelLine&, const PanelLine&) = default;
 };
 
@@ -86,23 +89,23 @@ struct PanelEntry {
 struct FileList {
   std::vector<PanelEntry> entries;
   TextStore texts;
-  PanelLine placeholder;  // shown (as entry 0) while `entries` is empty
+  std::string status;  // the placeholder's text, shown (as entry 0) while `entries` is empty
   int tagCount = 0;
   std::uint64_t lengthTotal = 0;
 
   int count() const { return static_cast<int>(entries.size()); }
-  // The line the browser shows at `index`, formatted now: the placeholder
-  // for an empty list (and for an index past the end, which a stale count
-  // could ask for).
-  PanelLine lineAt(int index) const;
+  // The line of `width` columns the browser shows at `index`, formatted
+  // now: the placeholder for an empty list (and for an index past the end,
+  // which a stale count could ask for).
+  PanelLine lineAt(int index, int width = kLineWidth) const;
   // Adds a Directory panel entry: the file `name` (raw bytes).
   PanelEntry& addFile(std::string_view name, std::uint64_t length, std::int64_t mtime);
   // Adds an archive member's entry: its full stored name and display path
   // (raw bytes; code page 437 with `cp437`).
   PanelEntry& addMember(std::string_view storedName, std::string_view path, bool cp437, std::uint64_t length,
                         std::int64_t mtime);
-  // Empties the list and shows `status` in its first slot.
-  void clear(std::string_view status);
+  // Empties the list and shows `placeholder` in its first slot.
+  void clear(std::string_view placeholder);
   // Recounts tagCount and lengthTotal from the entries.
   void recount();
 };
@@ -119,25 +122,29 @@ FileList& panelList(int window);
 // any real file shows as the largest G that fits.
 std::string lengthText(std::uint64_t length, std::size_t width = 9);
 
-// A panel's counter line, 38 columns over its bottom frame line: the count
-// and " Files" from the left, the total of the lengths ending in column 20,
-// then the tag field. A field that needs more room takes it so that a blank
+// A panel's counter line over its bottom frame line, as wide as its list
+// lines (38 columns at 80 columns): the count and " Files" from the left,
+// the total of the lengths ending under the Length field (column 20), then
+// the tag field. A field that needs more room takes it so that a blank
 // always separates two fields: the total takes a shorter form, "Tagged"
 // stands further left.
-std::string counterLineText(int count, std::uint64_t lengthTotal, int tagCount);
-// The counter line's tag field, columns 22..37: "Tagged" and the tag count
-// ending in the last column. "Tagged" stands at column 27 unless the count
-// needs its place (five digits and more); then it moves left, a blank
-// before the count (room for nine digits). T and U redraw this field alone.
-inline constexpr int kCounterTagsColumn = 22;
+std::string counterLineText(int count, std::uint64_t lengthTotal, int tagCount, int width = kLineWidth);
+// The counter line's tag field, its last 16 columns (22..37 at 80
+// columns): "Tagged" and the tag count ending in the last column. "Tagged"
+// stands at the field's column 5 unless the count needs its place (five
+// digits and more); then it moves left, a blank before the count (room for
+// nine digits). T and U redraw this field alone.
+inline constexpr int kCounterTagsWidth = 16;
 std::string counterTagsText(int tagCount);
 
-// Fills a line from a name as shown (code page 437, one byte per column),
-// a length and a timestamp. The extension is the part after the last ".";
-// a leading "." belongs to the name. A part longer than its field is cut,
-// with "~" as its last shown character. Zero bytes show as "?".
-PanelLine formatPanelLine(std::string_view shownName, std::uint64_t length, const host::DateTime& when);
-PanelLine formatPanelLine(std::string_view shownName, std::uint64_t length, std::int64_t mtime);
+// Fills a line of `width` columns from a name as shown (code page 437, one
+// byte per column), a length and a timestamp. The extension is the part
+// after the last "."; a leading "." belongs to the name. A part longer than
+// its field is cut, with "~" as its last shown character. Zero bytes show as "?".
+PanelLine formatPanelLine(std::string_view shownName, std::uint64_t length, const host::DateTime& when,
+                          int width = kLineWidth);
+PanelLine formatPanelLine(std::string_view shownName, std::uint64_t length, std::int64_t mtime,
+                          int width = kLineWidth);
 
 // A name as the screen shows it, one rule for every name on the screen:
 // UTF-8 (a host's names; members marked or found to be UTF-8) through the
@@ -147,8 +154,16 @@ std::string shownText(std::string_view name, bool cp437);
 // A host file name (UTF-8, or any bytes) as the screen shows it.
 inline std::string shownName(std::string_view rawName) { return shownText(rawName, false); }
 
-// The heads of a panel's columns on row 4, over the fields of its lines.
+// The heads of a panel's columns on row 4, over the fields of its lines of
+// `width` columns; at 80 columns kColumnHeads.
 inline constexpr std::string_view kColumnHeads = "Name           Length   Date   Time  \xFB";
+std::string columnHeads(int width);
+
+// The panels' titles on their top frame lines, centred.
+inline constexpr std::string_view kDirectoryTitle = " Directory ";
+inline constexpr std::string_view kArchiveTitle = " Archive ";
+// The title of panel window 16 or 17.
+std::string_view panelTitle(int window);
 
 // The Directory panel's placeholder.
 inline constexpr std::string_view kNoFilesText = "      No files in this directory       ";

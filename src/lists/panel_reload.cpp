@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/screen.h"
 #include "lists/panel_line.h"
 #include "lists/sort_orders.h"
 #include "lists/window_positions.h"
@@ -24,7 +25,7 @@ void PanelReload::settle() {
   FileList& list = panelList(panel_);
   const auto w = static_cast<std::size_t>(panel_);
   const int count = list.count();
-  const Position p = keep_ ? clamped(before_, count, kPanelRows) : Position{0, 1};
+  const Position p = keep_ ? clamped(before_, count, frame::layout().panelRows()) : Position{0, 1};
   windowCount[w] = count;
   windowTop[w] = p.top;
   windowCursor[w] = p.bar;

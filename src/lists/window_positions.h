@@ -22,4 +22,10 @@ inline int highlightedIndex(int w) {
 // Every window back to count 0, top 0, bar row 1 (start-up, tests).
 void resetWindowPositions();
 
+// Window w shown in `rows` rows from now on (its list area was resized):
+// the highlighted entry stays highlighted and in the window, and a window
+// that grew shows no blank rows past the list's end where entries before
+// its top can fill them.
+void fitWindowToRows(int w, int rows);
+
 }  // namespace lists

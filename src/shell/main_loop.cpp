@@ -4,6 +4,7 @@
 #include "commands/view_command.h"
 #include "files/archive_dialog.h"
 #include "files/directory_dialog.h"
+#include "frame/layers.h"
 #include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
@@ -20,13 +21,23 @@ namespace {
 constexpr int kDirectory = frame::window::kDirectoryPanel;
 constexpr int kArchive = frame::window::kArchivePanel;
 
-// Browses the focused panel, or only draws the other one: rows 5-21, 38
-// columns, blue with a red bar.
-void browsePanel(int panel, bool focused) {
-  const frame::Rect area{5, 21, panel == kDirectory ? 1 : 41, lists::kLineWidth};
-  lists::browseList(panel, lists::panelList(panel), area,
-                    focused ? frame::role::kPanelLines : frame::role::kOtherPanelLines, frame::role::kPanelBar,
-                    focused ? lists::BrowseMode::Browse : lists::BrowseMode::DrawOnly);
+// Browses the focused panel (`mode` Browse), or only draws it: its list
+// lines, blue with a red bar.
+void browsePanel(const frame::Layout& layout, int panel, lists::BrowseMode mode) {
+  const bool focused = mode != lists::BrowseMode::DrawOnly;
+  lists::browseList(panel, lists::panelList(panel), layout.panelLines(panel),
+                    focused ? frame::role::kPanelLines : frame::role::kOtherPanelLines, frame::role::kPanelBar, mode);
+}
+
+// The main screen as a pass leaves it, under the menus and dialogs: both
+// panels, the focused one with its bar and its path line.
+void paintMainScreen(const frame::Layout& layout) {
+  for (const int panel : {kDirectory, kArchive}) lists::fitWindowToRows(panel, layout.panelRows());
+  drawMainScreen(layout);
+  const int focused = frame::state.focusedPanel;
+  browsePanel(layout, focused == kDirectory ? kArchive : kDirectory, lists::BrowseMode::DrawOnly);
+  browsePanel(layout, focused, lists::BrowseMode::Shown);
+  lists::drawPathLine(layout, focused);
 }
 
 }  // namespace
@@ -39,10 +50,11 @@ bool runMainLoopPass() {
   }
   st.drawPage = 1;
   frame::showPage(1);
-  drawMainScreen();
+  const frame::Layout& layout = frame::layout();
+  drawMainScreen(layout);
   const int focused = st.focusedPanel;
-  browsePanel(focused == kDirectory ? kArchive : kDirectory, false);
-  browsePanel(focused, true);
+  browsePanel(layout, focused == kDirectory ? kArchive : kDirectory, lists::BrowseMode::DrawOnly);
+  browsePanel(layout, focused, lists::BrowseMode::Browse);
   switch (st.lastKey) {
     case host::scan::kF9:
       frame::openDosShell();
@@ -66,6 +78,10 @@ bool runMainLoopPass() {
 
 void runMainLoop() {
   frame::state.currentWindow = frame::state.focusedPanel = kArchive;
+  // What a resize draws again under a menu, a dialog or the viewer; a
+  // resize while a panel is browsed ends the pass, and the next one lays
+  // the screen out again.
+  const frame::Layer mainScreen(1, paintMainScreen);
   while (runMainLoopPass()) {
   }
   frame::shutDown(0);

@@ -16,64 +16,88 @@ constexpr int kPage = 1;
 constexpr int kDirectory = frame::window::kDirectoryPanel;
 constexpr int kArchive = frame::window::kArchivePanel;
 
-// A header centred in the 38 columns from `first`; long paths are shortened
-// to their head, "..", and a tail from a "/".
-void drawHeader(std::string_view raw, int first, frame::Colours colours) {
+using frame::Layout;
+
+// A header centred between the panel's frame lines; long paths are
+// shortened to their head, "..", and a tail from a "/".
+void drawHeader(std::string_view raw, const frame::PanelPlace& panel, frame::Colours colours) {
   if (raw.empty()) return;
-  const std::string shown = lists::shortenPath(lists::shownName(raw), 38, 33);
+  const auto width = static_cast<std::size_t>(panel.lineWidth());
+  const std::string shown = lists::shortenPath(lists::shownName(raw), width, width - 5);
   const int length = static_cast<int>(shown.size());
-  frame::putText(kPage, shown, 3, first + (38 - length) / 2, length, colours);
+  frame::putText(kPage, shown, Layout::kHeaderRow, panel.centredColumn(length), length, colours);
 }
 
-void drawCounterLine(int panel, int column, frame::Colours colours) {
+void drawCounterLine(const Layout& layout, int panel, frame::Colours colours) {
   const int count = lists::windowCount[static_cast<std::size_t>(panel)];
   if (count < 1) return;
   const lists::FileList& list = lists::panelList(panel);
-  frame::putText(kPage, lists::counterLineText(count, list.lengthTotal, list.tagCount), 22, column, colours);
+  const frame::PanelPlace& place = layout.panel(panel);
+  frame::putText(kPage, lists::counterLineText(count, list.lengthTotal, list.tagCount, place.lineWidth()),
+                 layout.counterRow, place.lineLeft(), colours);
+}
+
+// `text` padded with blanks to the page's width.
+std::string spanning(const Layout& layout, std::string_view text) {
+  std::string row(text);
+  row.resize(static_cast<std::size_t>(layout.page.columns), ' ');
+  return row;
 }
 
 }  // namespace
 
-std::string menuBarText() {
+std::string menuBarText(const Layout& layout) {
   std::string bar = "  Extract  Add  Move  Delete  Remark  List  SFX  Sort  File   ";
+  bar.resize(static_cast<std::size_t>(layout.bulletColumn), ' ');
   bar.push_back('\x07');
-  bar.append(17, ' ');
-  return bar;
+  return spanning(layout, bar);
 }
 
-void drawKeyHelpLine() { frame::putText(kPage, kKeyHelpText, 24, 0, frame::role::kMenuBar); }
+void drawKeyHelpLine(const Layout& layout) {
+  frame::putText(kPage, spanning(layout, kKeyHelpText), layout.keyHelpRow, 0, frame::role::kMenuBar);
+}
 
-void drawMainScreen() {
+void drawMainScreen(const Layout& layout) {
   const frame::ShellState& st = frame::state;
   namespace role = frame::role;
   const bool leftFocused = st.focusedPanel == kDirectory;
   const frame::Colours leftFrame = leftFocused ? role::kPanelFrame : role::kOtherPanelFrame;
   const frame::Colours rightFrame = leftFocused ? role::kOtherPanelFrame : role::kPanelFrame;
 
-  frame::putText(kPage, menuBarText(), 0, 0, role::kMenuBar);
-  files::drawOptionLine();
-  drawKeyHelpLine();
-  frame::fillArea(kPage, 3, 1, 3, 78, role::kOtherPanelFrame);
-  frame::fillArea(kPage, 5, 1, 21, 38, role::kOtherPanelLines);
-  frame::fillArea(kPage, 5, 41, 21, 78, role::kOtherPanelLines);
-  constexpr frame::Rect kLeftBox{2, 22, 0, 40}, kRightBox{2, 22, 40, 40};
-  if (leftFocused) {
-    frame::drawPanelFrame(kLeftBox, leftFrame);
-    frame::drawPanelFrame(kRightBox, rightFrame);
-  } else {
-    frame::drawPanelFrame(kRightBox, rightFrame);
-    frame::drawPanelFrame(kLeftBox, leftFrame);
+  frame::putText(kPage, menuBarText(layout), Layout::kMenuBarRow, 0, role::kMenuBar);
+  files::drawOptionLine(layout);
+  drawKeyHelpLine(layout);
+  frame::fillArea(kPage, Layout::kHeaderRow, 1, Layout::kHeaderRow, layout.lastColumn() - 1, role::kOtherPanelFrame);
+  for (const int panel : {kDirectory, kArchive}) {
+    const frame::Rect lines = layout.panelLines(panel);
+    frame::fillArea(kPage, lines.top, lines.left, lines.bottom, lines.right(), role::kOtherPanelLines);
   }
-  frame::putText(kPage, " Directory ", 2, 14, leftFocused ? role::kPanelTitle : role::kOtherPanelTitle);
-  frame::putText(kPage, " Archive ", 2, 55, leftFocused ? role::kOtherPanelTitle : role::kPanelTitle);
-  drawHeader(st.currentDir, 1, leftFrame);
-  drawHeader(st.archiveName, 41, rightFrame);
-  frame::putText(kPage, lists::kColumnHeads, 4, 1, leftFrame);
-  frame::putText(kPage, lists::kColumnHeads, 4, 41, rightFrame);
-  drawCounterLine(kDirectory, 1, leftFrame);
-  drawCounterLine(kArchive, 41, rightFrame);
-  lists::drawPositionIndicator(st.focusedPanel);
-  frame::fillArea(kPage, 23, 0, 23, 79, role::kPathLine);
+  if (leftFocused) {
+    frame::drawPanelFrame(layout.panelBox(kDirectory), leftFrame);
+    frame::drawPanelFrame(layout.panelBox(kArchive), rightFrame);
+  } else {
+    frame::drawPanelFrame(layout.panelBox(kArchive), rightFrame);
+    frame::drawPanelFrame(layout.panelBox(kDirectory), leftFrame);
+  }
+  const auto title = [&layout](int panel) {
+    const std::string_view text = lists::panelTitle(panel);
+    return layout.panel(panel).titleColumn(static_cast<int>(text.size()));
+  };
+  frame::putText(kPage, lists::kDirectoryTitle, Layout::kPanelTopRow, title(kDirectory),
+                 leftFocused ? role::kPanelTitle : role::kOtherPanelTitle);
+  frame::putText(kPage, lists::kArchiveTitle, Layout::kPanelTopRow, title(kArchive),
+                 leftFocused ? role::kOtherPanelTitle : role::kPanelTitle);
+  drawHeader(st.currentDir, layout.directory, leftFrame);
+  drawHeader(st.archiveName, layout.archive, rightFrame);
+  for (const int panel : {kDirectory, kArchive}) {
+    const frame::PanelPlace& place = layout.panel(panel);
+    frame::putText(kPage, lists::columnHeads(place.lineWidth()), Layout::kHeadsRow, place.lineLeft(),
+                   panel == kDirectory ? leftFrame : rightFrame);
+  }
+  drawCounterLine(layout, kDirectory, leftFrame);
+  drawCounterLine(layout, kArchive, rightFrame);
+  lists::drawPositionIndicator(layout, st.focusedPanel);
+  frame::fillArea(kPage, layout.pathRow, 0, layout.pathRow, layout.lastColumn(), role::kPathLine);
 }
 
 }  // namespace shell

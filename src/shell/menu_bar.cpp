@@ -5,6 +5,7 @@
 
 #include "commands/dispatch.h"
 #include "frame/dialogs.h"
+#include "frame/layers.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
@@ -19,15 +20,17 @@ namespace shell {
 
 namespace {
 
-// Browses the items of the open menu `m`, `count` of them under its title
-// at `titleColumn`: the item chosen with Enter, none when the menu closed
-// otherwise (lastKey says how).
-std::optional<frame::Item> chooseItem(frame::Menu m, int count, int titleColumn) {
+// The labels of the items of menu `m`, as the browser takes them.
+lists::RecordSource itemLabels(frame::Menu m) {
+  return [m](int place) { return lists::itemLabel(frame::itemAt(m, place)); };
+}
+
+// Browses the items of the open menu `m` in `items`: the item chosen with
+// Enter, none when the menu closed otherwise (lastKey says how).
+std::optional<frame::Item> chooseItem(frame::Menu m, const frame::Rect& items) {
   const int w = frame::window::ofMenu(m);
-  const lists::RecordSource labels = [m](int place) { return lists::itemLabel(frame::itemAt(m, place)); };
   const frame::LastRowLifted description(1);  // the highlighted item's description
-  lists::browseList(w, labels, {2, count + 1, titleColumn, lists::kLabelWidth}, frame::role::kMenuItems,
-                    frame::role::kMenuHighlight);
+  lists::browseList(w, itemLabels(m), items, frame::role::kMenuItems, frame::role::kMenuHighlight);
   if (frame::state.lastKey != host::scan::kEnter) return std::nullopt;
   return frame::itemAt(m, lists::windowCursor[static_cast<std::size_t>(w)] - 1);
 }
@@ -49,15 +52,26 @@ void runMenuBar(frame::Menu m) {
     return;
   }
   frame::putText(1, title, 0, titleColumn, frame::role::kOpenMenuTitle);
-  lists::drawMenuDescription(frame::itemAt(m, 0));
+  lists::drawMenuDescription(frame::layout(), frame::itemAt(m, 0));
 
   const frame::Rect box{1, count + 2, titleColumn - 1, 23};
+  const frame::Rect items{2, count + 1, titleColumn, lists::kLabelWidth};
   std::vector<host::Cell> saved(static_cast<std::size_t>((box.height() + 1) * (box.width + 1)));
   st.drawPage = 1;  // menus draw over the shell's page
   frame::saveBoxArea(saved.data(), box);
   frame::drawBox(box, frame::role::kMenuItems, frame::kPlainBox);
 
-  if (const std::optional<frame::Item> chosen = chooseItem(m, count, titleColumn)) {
+  // After a resize the menu comes back over the main screen drawn again: the
+  // area under it saved anew, the title, the box, the items and the bar.
+  const frame::Layer menu(1, [&](const frame::Layout& layout) {
+    frame::putText(1, title, 0, titleColumn, frame::role::kOpenMenuTitle);
+    lists::drawMenuDescription(layout, frame::itemAt(m, lists::windowCursor[w] - 1));
+    frame::saveBoxArea(saved.data(), box);
+    frame::drawBox(box, frame::role::kMenuItems, frame::kPlainBox);
+    lists::browseList(frame::window::ofMenu(m), itemLabels(m), items, frame::role::kMenuItems,
+                      frame::role::kMenuHighlight, lists::BrowseMode::Shown);
+  });
+  if (const std::optional<frame::Item> chosen = chooseItem(m, items)) {
     commands::runMenuCommand(*chosen);
     st.currentWindow = st.focusedPanel;
     st.drawPage = 1;
@@ -68,7 +82,7 @@ void runMenuBar(frame::Menu m) {
   st.drawPage = 1;
   frame::restoreBoxArea(saved.data(), box);
   frame::putText(1, title, 0, titleColumn, frame::role::kMenuBar);
-  drawKeyHelpLine();
+  drawKeyHelpLine(frame::layout());
 }
 
 }  // namespace shell

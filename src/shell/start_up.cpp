@@ -17,6 +17,7 @@
 #include "catalogue/catalogue_listing.h"
 #include "files/archive_dialog.h"
 #include "frame/dialogs.h"
+#include "frame/layers.h"
 #include "frame/errors.h"
 #include "frame/input.h"
 #include "frame/memory.h"
@@ -113,7 +114,7 @@ std::string workFileName(const std::string& folder) {
 // a name: its messages over the main screen; the panel shows it when it
 // is taken.
 void selectStartArchive(const StartPlace& place) {
-  drawMainScreen();
+  drawMainScreen(frame::layout());
   files::archiveDir = place.directory;
   const std::optional<frame::ArchiveType> type = files::checkArchiveName(place.archive, true);
   if (type && catalogue::loadArchivePanel(place.archive, *type, true) == 0) frame::state.archiveName = place.archive;
@@ -121,7 +122,7 @@ void selectStartArchive(const StartPlace& place) {
 
 }  // namespace
 
-void drawBanner() {
+void drawBanner(const frame::Layout& layout) {
   using frame::putText;
   namespace colour = frame::colour;
   constexpr frame::Colours kShade{colour::kBlue, colour::kCyan};
@@ -129,13 +130,16 @@ void drawBanner() {
   constexpr frame::Colours kName{colour::kBlack, colour::kWhite};
   const int saved = frame::state.drawPage;
   frame::state.drawPage = 0;
-  const std::string shade(host::kColumns, '\xB0');
-  for (int r = 0; r < host::kRows; ++r) putText(0, shade, r, 0, kShade);
-  frame::drawBox({3, 11, 3, 74}, frame::role::kDialog, frame::kPlainBox);
-  frame::fillArea(0, 4, 5, 10, 74, kInside);
+  // The shade fills the page; the box is centred with the dialogs.
+  const std::string shade(static_cast<std::size_t>(layout.page.columns), '\xB0');
+  for (int r = 0; r < layout.page.rows; ++r) putText(0, shade, r, 0, kShade);
+  frame::drawBox(layout.inDialog({3, 11, 3, 74}), frame::role::kDialog, frame::kPlainBox);
+  const frame::Rect inside = layout.inDialog({4, 10, 5, 70});
+  frame::fillArea(0, inside.top, inside.left, inside.bottom, inside.right(), kInside);
   constexpr std::string_view kNameText = "QUELBY 2.9";
-  putText(0, kNameText, 5, (host::kColumns - static_cast<int>(kNameText.size())) / 2, kName);
-  putText(0, "Compression - Decompression Shell", 6, 23, kInside);
+  putText(0, kNameText, layout.dialogRow(5),
+          layout.dialogColumn((host::kColumns - static_cast<int>(kNameText.size())) / 2), kName);
+  putText(0, "Compression - Decompression Shell", layout.dialogRow(6), layout.dialogColumn(23), kInside);
   frame::state.drawPage = saved;
 }
 
@@ -184,6 +188,7 @@ int runProgram(int argc, char** argv, host::HostFactory makeHost) {
   frame::loadPalette(frame::kShellPalette);
   frame::setCursorMode(host::CursorShape::Hidden);
   frame::initMouse();
+  frame::fitScreenToTerminal();  // the pages take the terminal's size
   frame::state.currentDir = *cwd;
   frame::state.startDir = *cwd;
   // Programs are looked up, and children run, with absolute PATH entries
@@ -206,9 +211,12 @@ int runProgram(int argc, char** argv, host::HostFactory makeHost) {
   files::loadDirectoryPanel(true);
   catalogue::loadArchivePanel(std::string(), frame::state.archiveType, false);
 
-  drawBanner();
-  frame::showPage(0);
-  frame::waitAnyKeyOrClick();
+  {
+    const frame::Layer banner(0, drawBanner);
+    banner.paint();
+    frame::showPage(0);
+    frame::waitAnyKeyOrClick();
+  }
   frame::state.drawPage = 1;
   frame::showPage(1);
   if (!place.archive.empty()) selectStartArchive(place);

@@ -1,6 +1,7 @@
 #pragma once
 // The program's start: arguments, the host, the shell state, the banner,
 // then the main loop. The program ends only through frame::shutDown.
+#include "frame/layout.h"
 #include "host/api/host.h"
 
 namespace shell {
@@ -17,6 +18,6 @@ int runProgram(int argc, char** argv, host::HostFactory makeHost);
 
 // The banner on page 0: the light-shade background, the shadowed box, the
 // name and the subtitle.
-void drawBanner();
+void drawBanner(const frame::Layout& layout);
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "frame/input.h"
 #include "frame/line_editor.h"
 #include "frame/screen.h"
+#include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
 #include "viewer/utf8_text.h"
 #include "viewer/viewer_settings.h"
@@ -25,7 +26,10 @@ void pressAnyKey(std::string_view text, int clearFrom, int clearTo, int pressCol
   frame::putText(kPage, text, 23, 1, colours.frameBackground, colours.frameForeground);
   frame::putText(kPage, "* Press any key *", 23, pressColumn, colours.frameBackground + frame::colour::kBlink,
                  colours.frameForeground);
-  frame::getEvent({.place = frame::Place::Viewer});  // the key that ends the message is no command
+  // The key that ends the message is no command; a resize does not end it.
+  do {
+    frame::getEvent({.place = frame::Place::Viewer});
+  } while (frame::state.lastKey == host::kResizeEvent);
 }
 
 bool askOnRow23(std::string_view label, int maxLength, std::string& text, bool clearWholeRow) {

@@ -250,7 +250,7 @@ TEST_F(ArchivePanel, ReloadOfAShorterArchivePullsTheBarIn) {
   ASSERT_EQ(archiveList.count(), 5);
   EXPECT_EQ(lists::windowTop[kArc], 0);
   EXPECT_EQ(lists::windowCursor[kArc], 5);
-  lists::drawPositionIndicator(kArc);
+  lists::drawPositionIndicator(frame::layout(), kArc);
   EXPECT_EQ(text(1, 4, 46, 6), "[0005]");
 }
 

@@ -159,7 +159,7 @@ TEST_F(ArchiveDialogTest, PicksARealZipAndReopensOnIt) {
   EXPECT_EQ(frame::state.archiveType, ArchiveType::kZip);
   EXPECT_EQ(memberNames(), (std::vector<std::string>{"one.txt", "two.txt"}));
   EXPECT_EQ(lists::windowCount[kArcPanel], 2);
-  drawOptionLine();
+  drawOptionLine(frame::layout());
   EXPECT_EQ(text(1, 1, 35, 14), "[P]assword:off");
   EXPECT_EQ(text(1, 1, 51, 18), std::string(18, ' '));
 
@@ -199,7 +199,7 @@ TEST_F(ArchiveDialogTest, OptionLineForZipLzhAndZoo) {
     run();
     EXPECT_EQ(frame::state.archiveType, c.type);
     EXPECT_EQ(memberNames(), std::vector<std::string>{c.member});
-    drawOptionLine();
+    drawOptionLine(frame::layout());
     std::string expected = " [D]irectory:ON   [R]ecursion:off  ";
     if (c.password) expected += "[P]assword:off";
     expected.resize(80, ' ');

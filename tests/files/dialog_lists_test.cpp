@@ -208,7 +208,7 @@ TEST_F(DialogListsTest, OptionLineShowsTheAvailableSwitches) {
     frame::state.optRecursion = c.recursion;
     frame::state.optPassword = c.password;
     frame::state.optAuthenticity = c.authenticity;
-    drawOptionLine();
+    drawOptionLine(frame::layout());
     EXPECT_EQ(text(1, 1, 0, 80), expected(c));
     // Each switch in 1/15 when ON, 1/7 when off; the rest of the row 1/7.
     EXPECT_EQ(attrAt(1, 1, 1), c.directory ? 0x1F : 0x17);
@@ -239,9 +239,9 @@ TEST_F(DialogListsTest, EachDialogIsDrawnInItsOwnLayout) {
   for (const Case& c : cases) {
     frame::state.focusedPanel = c.focusedPanel;
     frame::screen.pages[1] = host::Page{};
-    drawSelectionFrame(c.dialog);
-    drawButtons(c.dialog, frame::colour::kBlack);
-    drawStatusText(c.dialog, "Status");
+    drawSelectionFrame(frame::layout(), c.dialog);
+    drawButtons(frame::layout(), c.dialog, frame::colour::kBlack);
+    drawStatusText(frame::layout(), c.dialog, "Status");
     EXPECT_EQ(text(1, 20, c.statusColumn, 27), "<Esc=Cancel> <Enter=Accept>");
     EXPECT_EQ(text(1, 18, c.statusColumn, 6), "Status");
     EXPECT_EQ(text(1, 9, c.buttonColumn, 13), c.button);

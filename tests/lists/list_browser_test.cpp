@@ -557,7 +557,7 @@ TEST_F(ListBrowserTest, PathLineShortensAndNeverWraps) {
     directoryList.addFile(c.name, 0, 0);
     windowCount[kDir] = 1;
     const std::string below = testing_support::row(1, 24);
-    drawPathLine(kDir);
+    drawPathLine(frame::layout(), kDir);
     std::string expected = " " + c.shown;
     expected.resize(80, ' ');
     EXPECT_EQ(testing_support::row(1, 23), expected) << c.dir;
@@ -610,7 +610,7 @@ TEST_F(ListBrowserTest, PositionIndicatorDigits) {
     windowTop[static_cast<std::size_t>(c.panel)] = c.top;
     windowCursor[static_cast<std::size_t>(c.panel)] = c.bar;
     frame::putText(1, "\xB3Name           Length", 4, c.panel == kDir ? 0 : 40, 7, 0);
-    drawPositionIndicator(c.panel);
+    drawPositionIndicator(frame::layout(), c.panel);
     const int from = c.panel == kDir ? 5 : 45;
     EXPECT_EQ(text(1, 4, from, 7), c.shown) << c.count;
     EXPECT_EQ(attrAt(1, 4, from + 5), 7 * 16 + 0);
@@ -637,7 +637,7 @@ TEST_F(ListBrowserTest, PositionIndicatorLeavesNoStaleDigits) {
       windowCount[w] = c.count;
       windowTop[w] = c.top;
       windowCursor[w] = c.bar;
-      drawPositionIndicator(panel);
+      drawPositionIndicator(frame::layout(), panel);
       EXPECT_EQ(text(1, 4, panel == kDir ? 1 : 41, 11), c.shown);
       EXPECT_EQ(text(1, 4, panel == kDir ? 12 : 52, 27), std::string(kColumnHeads.substr(11)));
     }

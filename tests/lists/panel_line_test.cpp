@@ -98,7 +98,7 @@ TEST_F(PanelLineTest, CounterLineFieldsNeverTouch) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(counterLineText(c.count, c.total, c.tags), c.line) << c.count << " " << c.total << " " << c.tags;
-    EXPECT_EQ(counterTagsText(c.tags), c.line.substr(kCounterTagsColumn)) << c.tags;
+    EXPECT_EQ(counterTagsText(c.tags), c.line.substr(kLineWidth - kCounterTagsWidth)) << c.tags;
   }
   // Every pair of counts: five fields, each in its place, never joined.
   const int counts[] = {0, 9999, 10000, 100000, 1000000};

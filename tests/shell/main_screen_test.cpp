@@ -52,7 +52,7 @@ class MainScreenTest : public ::testing::Test {
   // The main loop's drawing: the screen, the unfocused panel, the focused one.
   void drawAll(int focused) {
     frame::state.focusedPanel = focused;
-    drawMainScreen();
+    drawMainScreen(frame::layout());
     browsePanel(focused == kDir ? kArc : kDir, 7, lists::BrowseMode::DrawOnly);
     session.term().key(host::Key::Enter);
     browsePanel(focused, 15, lists::BrowseMode::Browse);
@@ -65,7 +65,7 @@ class MainScreenTest : public ::testing::Test {
 };
 
 TEST_F(MainScreenTest, FixedTexts) {
-  const std::string bar = menuBarText();
+  const std::string bar = menuBarText(frame::layout());
   ASSERT_EQ(bar.size(), 80u);
   EXPECT_EQ(bar[62], '\x07');
   const std::pair<int, std::string> titles[] = {{2, "Extract"}, {11, "Add"},    {16, "Move"},
@@ -97,7 +97,7 @@ ExpectedPage expectedPage(int focused, const std::string& dir, const std::string
   ExpectedPage e;
   const bool left = focused == kDir;
   const int fgLeft = left ? 0 : 8, fgRight = left ? 8 : 0;
-  e.put(0, 0, menuBarText(), 0x30);
+  e.put(0, 0, menuBarText(frame::layout()), 0x30);
   for (int side = 0; side < 2; ++side) {
     const int c0 = side * 40, fg = side == 0 ? fgLeft : fgRight, frame = 0x70 + fg;
     const bool isFocused = (side == 0) == left;
@@ -188,7 +188,7 @@ TEST_F(MainScreenTest, LongHeadersAreShortened) {
       frame::state.currentDir = panel == kDir ? c.path : "/";
       frame::state.archiveName = panel == kArc ? c.path : "";
       frame::state.focusedPanel = kDir;
-      drawMainScreen();
+      drawMainScreen(frame::layout());
       const int first = (panel == kDir ? 1 : 41) + (38 - static_cast<int>(c.shown.size())) / 2;
       std::string expected(38, ' ');
       expected.replace(static_cast<std::size_t>(first - (panel == kDir ? 1 : 41)), c.shown.size(), c.shown);

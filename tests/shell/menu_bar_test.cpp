@@ -47,7 +47,7 @@ class MenuBarTest : public ::testing::Test {
     lists::windowCount[kDir] = 3;
     lists::archiveList.clear(lists::kNoArchiveText);
     frame::state.focusedPanel = kDir;
-    drawMainScreen();
+    drawMainScreen(frame::layout());
     lists::browseList(17, lists::archiveList, {5, 21, 41, 38}, {1, 7}, {4, 15}, lists::BrowseMode::DrawOnly);
     term().key(Key::Enter);
     lists::browseList(kDir, lists::directoryList, {5, 21, 1, 38}, {1, 15}, {4, 15});

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -36,12 +35,6 @@ struct Deadline {
 // The program started in `folder`, the process directory given back afterwards.
 class SpecialFiles : public ::testing::Test {
  protected:
-  SpecialFiles() {
-    char cwd[PATH_MAX];
-    saved_ = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
-    (void)::chdir(folder.path().c_str());
-  }
-  ~SpecialFiles() override { (void)::chdir(saved_.c_str()); }
 
   // The seconds between two checks of a script.
   static double seconds(Clock::time_point from, Clock::time_point to) {
@@ -49,11 +42,9 @@ class SpecialFiles : public ::testing::Test {
   }
 
   testing_support::TempFolder folder;
+  shell_test::InFolder inFolder{folder.path()};
   testing_support::UtcZone zone;
   const Deadline deadline{20};
-
- private:
-  std::string saved_;
 };
 
 TEST_F(SpecialFiles, AFifoAsArchiveNameIsRefusedAndTheArchivePanelStays) {

@@ -14,6 +14,23 @@
 
 namespace shell_test {
 
+// The process directory is `folder` while it lives, and what it was afterwards.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(saved_, ignored);
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
+
 // The host the next run is handed.
 inline std::unique_ptr<host::fake::FakeHost> nextHost;
 inline std::unique_ptr<host::Host> fakeFactory(std::string&) { return std::move(nextHost); }

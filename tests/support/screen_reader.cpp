@@ -1,25 +1,28 @@
 #include "support/screen_reader.h"
 
 #include "frame/input.h"
+#include "frame/layers.h"
 #include "host/api/glyphs.h"
 
 namespace testing_support {
 
 std::string text(int page, int row, int column, int count) {
   std::string out;
+  const host::Page& p = frame::screen.pages[page & 1];
   for (int i = 0; i < count; ++i) {
-    const int offset = row * host::kColumns + column + i;
-    out.push_back(static_cast<char>(frame::screen.pages[page & 1][static_cast<std::size_t>(offset)].character));
+    const int offset = row * p.columns() + column + i;
+    out.push_back(static_cast<char>(p[static_cast<std::size_t>(offset)].character));
   }
   return out;
 }
 
 int attrAt(int page, int row, int column) { return frame::cellAt(page, row, column).attribute; }
 
-std::string row(int page, int r) { return text(page, r, 0, host::kColumns); }
+std::string row(int page, int r) { return text(page, r, 0, frame::screen.pages[page & 1].columns()); }
 
 std::string messageText(int page) {
-  std::string s = text(page, 19, 7, 66);
+  const frame::Layout& l = frame::layout();
+  std::string s = text(page, l.dialogRow(19), l.dialogColumn(7), 66);
   s.erase(0, s.find_first_not_of(' '));
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
@@ -33,8 +36,9 @@ std::string shownText(int page, int row, int column, int count) {
 
 std::string dump(int page) {
   std::string out;
-  for (int r = 0; r < host::kRows; ++r) {
-    for (int c = 0; c < host::kColumns; ++c) host::appendCellText(out, frame::cellAt(page, r, c));
+  const host::Page& p = frame::screen.pages[page & 1];
+  for (int r = 0; r < p.rows(); ++r) {
+    for (int c = 0; c < p.columns(); ++c) host::appendCellText(out, frame::cellAt(page, r, c));
     out.push_back('\n');
   }
   return out;
@@ -42,7 +46,7 @@ std::string dump(int page) {
 
 std::string shownRow(const host::fake::FakeTerminal& term, int r) {
   std::string out;
-  for (int c = 0; c < host::kColumns; ++c) out.push_back(static_cast<char>(term.shownCell(r, c).character));
+  for (int c = 0; c < term.lastPage.columns(); ++c) out.push_back(static_cast<char>(term.shownCell(r, c).character));
   return out;
 }
 
@@ -56,5 +60,11 @@ FakeSession::FakeSession() {
 }
 
 FakeSession::~FakeSession() = default;
+
+void FakeSession::resize(int rows, int columns) {
+  term().rows = rows;
+  term().columns = columns;
+  frame::fitScreenToTerminal();
+}
 
 }  // namespace testing_support

@@ -13,14 +13,15 @@ namespace testing_support {
 std::string text(int page, int row, int column, int count);
 // The attribute at (row, column) of `page`.
 int attrAt(int page, int row, int column);
-// A whole row of `page` as 80 characters.
+// A whole row of `page`, as wide as the page.
 std::string row(int page, int r);
-// The text of the message box (row 19, columns 7-72) without the blanks around it.
+// The text of the message box (row 19, columns 7-72 of the dialogs' frame)
+// without the blanks around it.
 std::string messageText(int page);
 // `count` cells from (row, column) as the terminal shows them, in UTF-8: code
 // page 437 characters and glyphs alike (a wide glyph's second cell adds nothing).
 std::string shownText(int page, int row, int column, int count);
-// The page as 25 lines of 80 characters with Unicode box drawing, for messages.
+// The page as its lines with Unicode box drawing, for messages.
 std::string dump(int page);
 // Row `r` as the terminal shows it: the last presented frame at the
 // terminal's height (on a terminal of 24 rows, row 23 may show row 24).
@@ -35,6 +36,9 @@ struct FakeSession {
   UtcZone zone;
   host::fake::FakeHost host;
   host::fake::FakeTerminal& term() { return host.term(); }
+  // The terminal takes the size at once and the screen follows it, as at
+  // start-up (a scripted resize is term().resize).
+  void resize(int rows, int columns);
 };
 
 }  // namespace testing_support

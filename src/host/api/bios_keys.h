@@ -20,6 +20,10 @@ constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 
 
 // Pseudo event of getEvent: the Alt key went down alone. Not a scan code.
 constexpr int kAltEvent = 8;
+// Pseudo event of getEvent: the terminal changed its size, the pages and
+// their layout followed and the screen's layers were drawn again (frame's
+// layers.h). Not a scan code, nor any BIOS word.
+constexpr int kResizeEvent = 9;
 
 // BIOS word of a key event; 0 when the key has none (for instance a
 // character outside ASCII, which reaches line editors through `character`).

@@ -1,0 +1,47 @@
+#include "frame/layout.h"
+
+#include "frame/shell_state.h"
+
+namespace frame {
+
+namespace {
+
+// The clock's fields and the bullet before them, counted from the menu
+// bar's right end: the date's 8 columns, 2 blanks, the time's 5, 1 blank.
+constexpr int kDateFromEnd = 16, kTimeFromEnd = 6, kBulletFromEnd = 18;
+// Rows below the panels' lists: the counter line, the path line, the key-help line.
+constexpr int kRowsBelowLists = 3;
+
+}  // namespace
+
+const PanelPlace& Layout::panel(int window) const { return window == window::kDirectoryPanel ? directory : archive; }
+
+Rect Layout::panelBox(int window) const {
+  const PanelPlace& p = panel(window);
+  return {kPanelTopRow, counterRow, p.left, p.width};
+}
+
+Rect Layout::panelLines(int window) const {
+  const PanelPlace& p = panel(window);
+  return {kFirstListRow, lastListRow, p.lineLeft(), p.lineWidth()};
+}
+
+Layout layoutFor(host::Size page) {
+  Layout l;
+  l.page = page;
+  l.keyHelpRow = page.rows - 1;
+  l.pathRow = l.keyHelpRow - 1;
+  l.counterRow = l.pathRow - 1;
+  l.lastListRow = page.rows - 1 - kRowsBelowLists;
+  const int half = page.columns / 2;
+  l.directory = {0, half};
+  l.archive = {half, page.columns - half};
+  l.bulletColumn = page.columns - kBulletFromEnd;
+  l.dateColumn = page.columns - kDateFromEnd;
+  l.timeColumn = page.columns - kTimeFromEnd;
+  l.dialogTop = (page.rows - host::kRows) / 2;
+  l.dialogLeft = (page.columns - host::kColumns) / 2;
+  return l;
+}
+
+}  // namespace frame

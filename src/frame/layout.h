@@ -1,0 +1,100 @@
+#pragma once
+// Where everything goes on the shell's page: one record computed from the
+// page's size, which every drawing and click-mapping function receives
+// (none computes offsets of its own). At 80 x 25 it is the main screen's
+// map as it has always been. A larger page
+//  - widens the panels: the Directory panel takes half the columns, the
+//    Archive panel the rest (an odd column goes to it), and each panel's
+//    Name field takes the panel's extra columns;
+//  - gives the panels its extra rows: the counter, path and key-help lines
+//    stay the last three rows;
+//  - spans the menu bar, option line, path line and key-help line over the
+//    width, the clock at the menu bar's right end;
+//  - centres the frame of 80 x 25 in which the dialogs, prompts and message
+//    boxes are drawn: they keep their size and their places within it.
+#include "frame/rect.h"
+#include "host/api/cells.h"
+
+namespace frame {
+
+// Columns of a panel line right of its Name field: the length, date and
+// time fields and the tag column with the blanks between them.
+constexpr int kPanelFieldColumns = 26;
+
+// One panel: its box (frame lines included) and the list lines inside it.
+struct PanelPlace {
+  int left = 0;
+  int width = 40;
+
+  // The list lines' columns, between the frame lines: 38 at 80 columns.
+  int lineLeft() const { return left + 1; }
+  int lineWidth() const { return width - 2; }
+  // The Name field of a list line: 12 columns at 80 columns.
+  int nameWidth() const { return lineWidth() - kPanelFieldColumns; }
+  // The right frame line, where the focused panel's scroll bar stands.
+  int scrollColumn() const { return left + width - 1; }
+  // The first column of a title of `length` columns centred on the top frame line.
+  int titleColumn(int length) const { return left + (width - length) / 2; }
+  // The first column of a text of `length` columns centred between the frame lines.
+  int centredColumn(int length) const { return lineLeft() + (lineWidth() - length) / 2; }
+  friend bool operator==(const PanelPlace&, const PanelPlace&) = default;
+};
+
+// What the rows and columns given to a drawing function count from: the
+// page, or the frame of 80 x 25 in which the dialogs are drawn. Functions
+// that wait take an origin rather than a place, so that a resize meanwhile
+// moves what they draw with the layout.
+enum class Origin { Page, Dialog };
+
+struct Layout {
+  host::Size page;
+
+  // The main screen's rows.
+  static constexpr int kMenuBarRow = 0, kOptionRow = 1, kPanelTopRow = 2, kHeaderRow = 3, kHeadsRow = 4,
+                       kFirstListRow = 5;
+  int lastListRow = 21;
+  int counterRow = 22;  // the panels' bottom frame lines
+  int pathRow = 23;
+  // The page's last row: the key-help line, a menu item's description, a
+  // dialog's help line, the pause after a command.
+  int keyHelpRow = 24;
+
+  PanelPlace directory{0, 40};
+  PanelPlace archive{40, 40};
+
+  // The right end of the menu bar: the bullet, the clock's date and time.
+  int bulletColumn = 62;
+  int dateColumn = 64;
+  int timeColumn = 74;
+
+  // The design's frame of 80 x 25 on the page, for dialogs, prompts and
+  // message boxes: its first row and column.
+  int dialogTop = 0;
+  int dialogLeft = 0;
+
+  int lastColumn() const { return page.columns - 1; }
+  // List rows of a panel: 17 at 25 rows.
+  int panelRows() const { return lastListRow - kFirstListRow + 1; }
+  // The panel of window 16 (Directory) or 17 (Archive).
+  const PanelPlace& panel(int window) const;
+  // The panel's box, frame lines included.
+  Rect panelBox(int window) const;
+  // The panel's list lines.
+  Rect panelLines(int window) const;
+
+  // A place of the frame of 80 x 25 where the page shows it.
+  int dialogRow(int row) const { return dialogTop + row; }
+  int dialogColumn(int column) const { return dialogLeft + column; }
+  Rect inDialog(const Rect& r) const { return {r.top + dialogTop, r.bottom + dialogTop, r.left + dialogLeft, r.width}; }
+  // A place counted from `origin` where the page shows it.
+  int rowFrom(Origin origin, int row) const { return origin == Origin::Dialog ? dialogRow(row) : row; }
+  int columnFrom(Origin origin, int column) const { return origin == Origin::Dialog ? dialogColumn(column) : column; }
+  Rect rectFrom(Origin origin, const Rect& r) const { return origin == Origin::Dialog ? inDialog(r) : r; }
+
+  friend bool operator==(const Layout&, const Layout&) = default;
+};
+
+// The layout of a page of `page` size. Pre-condition: at least 80 x 25.
+Layout layoutFor(host::Size page);
+
+}  // namespace frame

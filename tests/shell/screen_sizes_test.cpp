@@ -1,0 +1,272 @@
+// The program on terminals of other sizes: the main screen laid out over
+// the whole page, and a resize laying out again at once whatever is open
+// (the panels, a menu, a dialog, a prompt, a message, the viewer), keeping
+// the highlighted entry and the tags.
+#include <gtest/gtest.h>
+#include <string>
+
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "host/api/bios_keys.h"
+#include "lists/panel_line.h"
+#include "lists/window_positions.h"
+#include "program_run.h"
+#include "support/screen_reader.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using host::Key;
+using testing_support::attrAt;
+using testing_support::text;
+constexpr int kDir = frame::window::kDirectoryPanel, kArc = frame::window::kArchivePanel;
+
+// The program started in a folder of its own.
+class ScreenSizes : public ::testing::Test {
+ protected:
+  testing_support::TempFolder folder;
+  testing_support::UtcZone zone;
+  shell_test::InFolder inFolder{folder.path()};
+};
+
+// A terminal of `rows` x `columns` from the start; the banner passed.
+void startAt(host::fake::FakeTerminal& t, int rows, int columns) {
+  t.rows = rows;
+  t.columns = columns;
+  t.keepTypeAhead = true;
+  t.key(Key::Enter);
+}
+
+// The highlighted row of panel `panel`: the row holding the bar's colours.
+int barRow(const frame::Layout& l, int panel) {
+  const int column = l.panel(panel).lineLeft();
+  for (int r = frame::Layout::kFirstListRow; r <= l.lastListRow; ++r)
+    if (attrAt(1, r, column) == 0x4F) return r;
+  return -1;
+}
+
+struct SizeCase {
+  int rows, columns;
+  int half;       // the Archive panel's first column
+  int nameWidth;  // the Directory panel's Name field
+};
+
+class MainScreenSizes : public ScreenSizes, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(MainScreenSizes, SpansThePage) {
+  const SizeCase c = GetParam();
+  folder.makeFile("quarterly-report-2024.txt", 1234, 946684800);
+  folder.makeFile("b.c", 7, 946684800);
+  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+    startAt(t, c.rows, c.columns);
+    t.key(Key::Left);  // the Directory panel
+    t.then([&] {
+      SCOPED_TRACE(testing_support::dump(1));
+      const int rows = std::max(c.rows, 25), last = c.columns - 1;
+      ASSERT_EQ(frame::screen.pages[1].columns(), c.columns);
+      ASSERT_EQ(frame::screen.pages[1].rows(), rows);
+      // The menu bar with the clock at its end.
+      EXPECT_EQ(text(1, 0, 2, 7), "Extract");
+      EXPECT_EQ(text(1, 0, last - 17, 1), "\x07");
+      EXPECT_EQ(text(1, 0, last - 15, 8), "01-01-00");
+      EXPECT_EQ(attrAt(1, 0, last), 0x30);
+      EXPECT_EQ(attrAt(1, 1, last), 0x17);  // the option line
+      // The two boxes share the width, the odd column to the right.
+      EXPECT_EQ(text(1, 2, 0, 1), "\xDA");
+      EXPECT_EQ(text(1, 2, c.half - 1, 2), "\xBF\xDA");
+      EXPECT_EQ(text(1, 2, last, 1), "\xBF");
+      EXPECT_EQ(text(1, rows - 3, 0, 1), "\xC0");
+      EXPECT_EQ(text(1, rows - 3, last, 1), "\xD9");
+      EXPECT_EQ(text(1, rows - 4, c.half - 1, 1), "\x19");  // the focused panel's scroll bar's foot
+      // The heads over the fields: Name, the other heads at the panel's right.
+      EXPECT_EQ(text(1, 4, 1, 4), "Name");
+      EXPECT_EQ(text(1, 4, c.nameWidth + 4, 6), "Length");
+      EXPECT_EQ(text(1, 4, c.half - 2, 1), "\xFB");
+      EXPECT_EQ(text(1, 4, last - 1, 1), "\xFB");
+      // A long name whole where the Name field has room, its fields after it.
+      const std::string name = c.nameWidth >= 26 ? "quarterly-report-2024" : "quarter~";
+      EXPECT_EQ(text(1, 6, 1, static_cast<int>(name.size())), name);
+      EXPECT_EQ(text(1, 6, c.nameWidth - 2, 3), "txt");
+      EXPECT_EQ(text(1, 6, c.nameWidth + 6, 4), "1234");
+      EXPECT_EQ(text(1, 6, c.nameWidth + 11, 14), "01-01-00 00:00");
+      EXPECT_EQ(text(1, 4, 6, 6), "[0001]");
+      // The counter, path and key-help lines are the last three rows.
+      EXPECT_EQ(text(1, rows - 3, 1, 7), "2 Files");
+      EXPECT_EQ(text(1, rows - 3, c.half - 2 - 10, 11), "Tagged    0");
+      EXPECT_EQ(text(1, rows - 2, 1, 12), "Path => " + folder.path().substr(0, 4));
+      EXPECT_EQ(attrAt(1, rows - 2, last), 0x17);
+      EXPECT_EQ(text(1, rows - 1, 1, 10), "QUELBY 2.9");
+      EXPECT_EQ(attrAt(1, rows - 1, last), 0x30);
+      // The Archive panel's placeholder centred in its wider line.
+      const int archiveLine = c.columns - c.half - 2;
+      EXPECT_EQ(text(1, 5, c.half + 1 + (archiveLine - 38) / 2, 38),
+                std::string(lists::kNoArchiveText.substr(0, 38)));
+    });
+    t.key(Key::F10);
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MainScreenSizes,
+                         ::testing::Values(SizeCase{25, 80, 40, 12}, SizeCase{24, 80, 40, 12},
+                                           SizeCase{40, 120, 60, 32}, SizeCase{60, 200, 100, 72},
+                                           SizeCase{43, 133, 66, 38}));
+
+// A resize lays the panels out again at once: the highlighted entry stays
+// highlighted and the tags stay; back at 80 x 25 the screen is as before.
+TEST_F(ScreenSizes, ResizeKeepsTheHighlightedEntryAndTheTags) {
+  for (int i = 0; i < 40; ++i) folder.makeFile("file" + std::to_string(100 + i));
+  host::Page before;
+  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+    startAt(t, 25, 80);
+    t.key(Key::Left);
+    for (int i = 0; i < 30; ++i) t.key(Key::Down);
+    t.push(host::charEvent(U't'));  // file130 tagged, the bar on file131
+    t.then([&] {
+      EXPECT_EQ(lists::highlightedIndex(kDir), 31);
+      before = frame::screen.pages[1];
+    });
+    t.resize(40, 120);
+    t.then([&] {
+      const frame::Layout& l = frame::layout();
+      ASSERT_EQ(l.page, (host::Size{40, 120}));
+      EXPECT_EQ(lists::highlightedIndex(kDir), 31);
+      const int r = barRow(l, kDir);
+      ASSERT_GE(r, 0);
+      EXPECT_EQ(text(1, r, 1, 7), "file131");
+      EXPECT_EQ(text(1, r - 1, 1, 7), "file130");
+      EXPECT_EQ(text(1, r - 1, 58, 1), "\xFB");  // tagged, in the wider line's tag column
+      EXPECT_EQ(text(1, l.counterRow, 1, 8), "40 Files");
+      EXPECT_EQ(text(1, l.pathRow, 1, 8), "Path => ");
+    });
+    t.resize(25, 80);
+    t.then([&] {
+      EXPECT_EQ(lists::highlightedIndex(kDir), 31);
+      // Every cell as before the resize but the clock's.
+      for (int r = 1; r < 25; ++r)
+        for (int col = 0; col < 80; ++col) EXPECT_EQ(frame::cellAt(1, r, col), before.at(r, col)) << r << " " << col;
+    });
+    t.key(Key::F10);
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
+// Twenty resizes in a row end in one correct frame of the last size.
+TEST_F(ScreenSizes, ManyResizesEndInOneFrameOfTheLastSize) {
+  folder.makeFile("only.txt");
+  const host::fake::FakeTerminal* terminal = nullptr;
+  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+    terminal = &t;
+    startAt(t, 25, 80);
+    for (int i = 0; i < 20; ++i) t.resize(25 + i, 80 + 3 * i);
+    t.then([&] {
+      const host::fake::FakeTerminal& term = *terminal;
+      EXPECT_EQ(term.lastPage.dimensions(), (host::Size{44, 137}));
+      EXPECT_EQ(term.lastPage.at(2, 137 - 1).character, 0xBF);
+      EXPECT_EQ(term.lastPage.at(43, 1).character, 'Q');  // " QUELBY 2.9" on the last row
+    });
+    t.key(Key::F10);
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
+// A menu open during a resize drops again under its title over the main
+// screen laid out anew, and leaves the screen clean when it closes.
+TEST_F(ScreenSizes, MenuFollowsAResize) {
+  folder.makeFile("only.txt");
+  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+    startAt(t, 25, 80);
+    t.key(Key::Esc);  // the Extract menu
+    t.resize(40, 120);
+    t.then([] {
+      EXPECT_EQ(attrAt(1, 0, 1), 0x03);           // its title highlighted
+      EXPECT_EQ(text(1, 1, 0, 1), "\xDA");        // its box under the title
+      EXPECT_EQ(text(1, 2, 1, 21), " Check Overwrite ... ");
+      EXPECT_EQ(attrAt(1, 2, 1), 0x07);           // the bar on the first item
+      EXPECT_EQ(text(1, 2, 119, 1), "\xBF");      // the main screen under it, 120 wide
+      EXPECT_NE(text(1, 39, 0, 120).find("Extract files from archive and check overwriting"), std::string::npos);
+    });
+    t.key(Key::Down);
+    t.then([] { EXPECT_EQ(attrAt(1, 3, 1), 0x07); });
+    t.key(Key::Esc);
+    t.then([] {
+      EXPECT_EQ(text(1, 1, 1, 14), "[D]irectory:of");  // the area under the menu drawn again
+      EXPECT_EQ(text(1, 2, 0, 1), "\xDA");
+      EXPECT_EQ(text(1, 39, 1, 10), "QUELBY 2.9");
+    });
+    t.key(Key::F10);
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
+// A dialog, its typed path and a message keep their size and are centred
+// again after a resize; what was typed stays.
+TEST_F(ScreenSizes, DialogPromptAndMessageAreCentredAgain) {
+  folder.makeFile("only.txt");
+  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+    startAt(t, 25, 80);
+    t.key(Key::Enter);  // the archive dialog
+    t.resize(60, 200);
+    t.then([] {
+      const frame::Layout& l = frame::layout();
+      ASSERT_EQ(l.dialogTop, 17);
+      ASSERT_EQ(l.dialogLeft, 60);
+      EXPECT_EQ(text(1, 17 + 5, 60 + 5, 1), "\xDA");
+      EXPECT_EQ(text(1, 17 + 8, 60 + 26, 11), "File List :");
+      EXPECT_EQ(text(1, 17 + 20, 60 + 44, 27), "<Esc=Cancel> <Enter=Accept>");
+      EXPECT_NE(text(1, 59, 0, 200).find("Select or input an archive"), std::string::npos);
+      EXPECT_EQ(text(1, 2, 199, 1), "\xBF");  // the main screen under it
+    });
+    for (Key k : {Key::Right, Key::Right, Key::Enter}) t.key(k);  // the Input button
+    t.type(U"ab");
+    t.resize(40, 120);
+    t.type(U"c");
+    t.then([this] {
+      const frame::Layout& l = frame::layout();
+      const std::string typed = folder.path() + "/abc";
+      EXPECT_EQ(text(1, l.dialogRow(6), l.dialogColumn(7), static_cast<int>(typed.size())), typed);
+      EXPECT_EQ(frame::screen.cursorRow, l.dialogRow(6));
+    });
+    t.key(Key::Enter);  // "abc" has no archive extension: a message
+    t.then([] { EXPECT_FALSE(testing_support::messageText(1).empty()); });
+    t.resize(25, 80);
+    t.then([] {
+      EXPECT_EQ(text(1, 18, 6, 1), "\xDA");  // the message box where 80 x 25 has it
+      EXPECT_FALSE(testing_support::messageText(1).empty());
+      EXPECT_EQ(text(1, 21, 26, 27), " Press any key to continue ");
+    });
+    t.key(Key::Enter);
+    t.then([] {
+      EXPECT_EQ(frame::state.currentWindow, kArc);
+      EXPECT_EQ(text(1, 24, 1, 10), "QUELBY 2.9");
+    });
+    t.key(Key::F10);
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
+// The viewer keeps working when the terminal is resized under it, and the
+// panels come back at the new size.
+TEST_F(ScreenSizes, ViewerKeepsWorkingThroughAResize) {
+  folder.makeFile("only.txt", 0);
+  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+    startAt(t, 25, 80);
+    t.key(Key::Left);
+    t.push(host::charEvent(U'v'));
+    t.resize(40, 120);
+    t.then([] {
+      EXPECT_EQ(frame::screen.shownPage, 0);
+      EXPECT_NE(text(0, 0, 0, 80).find("only.txt"), std::string::npos);
+    });
+    t.key(Key::Esc);
+    t.then([] {
+      EXPECT_EQ(frame::screen.shownPage, 1);
+      EXPECT_EQ(text(1, 2, 119, 1), "\xBF");
+      EXPECT_EQ(text(1, 39, 1, 10), "QUELBY 2.9");
+    });
+    t.key(Key::F10);
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
+}  // namespace

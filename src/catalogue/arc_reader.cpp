@@ -101,7 +101,10 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     const std::size_t hl = headerLength(method);
     auto v = source.view(p, hl);
     if (!v) return readFailure(source);
-    if (v->size() < hl) break;  // the file ends inside the header: the walk ends there
+    if (v->size() < hl) {  // the file ends inside the header: the walk ends there
+      result.damaged = true;
+      break;
+    }
     Bytes b = *v;
     Member mem;
     mem.storedName.assign(zeroTerminated(b.subspan(2, kNameField)));
@@ -114,6 +117,10 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     result.members.push_back(std::move(mem));
 
     p += hl + result.members.back().packedSize;
+    if (p > source.size()) {
+      result.damaged = true;  // the member's data is cut off
+      break;
+    }
     auto nv = source.view(p, 2);
     if (!nv) return readFailure(source);
     if (nv->empty()) break;  // no end-of-archive header: the last member ends the file
@@ -127,7 +134,7 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   // PAK's extension records follow the end-of-archive header: 0xFE, type,
   // member number, data length, data. Type 2 holds a member's directory.
   std::uint64_t q = p + 2;
-  for (;;) {
+  while (!result.damaged) {
     auto rv = source.view(q, 8);
     if (!rv) return readFailure(source);
     if (rv->size() < 8 || (*rv)[0] != kRecordMarker || (*rv)[1] == 0) break;

@@ -10,7 +10,8 @@ namespace catalogue {
 // self-extracting program, from offset 6867 (the DOS loader's size), else from
 // the first valid header a scan finds. Directory paths come from PAK's
 // type-2 extension records. An archive holding only the end-of-archive
-// header is empty.
+// header is empty. A file that ends inside a header or a member's data
+// keeps the members before it, marked damaged.
 Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink = nullptr);
 
 }  // namespace catalogue

@@ -111,7 +111,7 @@ class EntrySink : public MemberSink {
 
 }  // namespace
 
-int readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lists::FileList& list) {
+CatalogueRead readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lists::FileList& list) {
   list.entries.clear();
   list.texts.clear();
   list.lengthTotal = 0;
@@ -120,10 +120,14 @@ int readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lis
       source, type, selfExtracting, [](int errorNumber) { frame::showSystemError(errorNumber); }, &sink);
   if (!read.type) {
     sink.drop();
-    return -1;
+    return {};
   }
   frame::state.archiveType = *read.type;
-  return list.count();
+  return {list.count(), read.catalogue.damaged};
+}
+
+std::string damagedArchiveText(int count) {
+  return "Damaged archive: " + std::to_string(count) + (count == 1 ? " member found" : " members found");
 }
 
 namespace {
@@ -132,6 +136,7 @@ namespace {
 // panel shows.
 struct Found {
   int count = -1;  // members; 0 with a status text; -1 when no reader recognised the file
+  bool damaged = false;
   std::string_view status;
   lists::FileList members;  // untagged, with the total of the packed sizes
 };
@@ -167,7 +172,9 @@ std::optional<Found> findMembers(const std::string& name, ArchiveType type, bool
   }
   {
     ByteSource source(fd);
-    found.count = readCatalogue(source, type, selfExtracting, found.members);
+    const CatalogueRead read = readCatalogue(source, type, selfExtracting, found.members);
+    found.count = read.count;
+    found.damaged = read.damaged;
   }
   if (close(fd) != 0) {
     frame::showSystemError(errno);
@@ -205,6 +212,8 @@ int loadArchivePanel(const std::string& name, ArchiveType type, bool interactive
     found->count = 0;
     found->status = lists::kNoArchiveText;
   }
+  const bool damaged = found->damaged;
+  const int count = found->count;
   showFound(list, std::move(*found));
 
   // A self-extracting program takes the type its catalogue was read as.
@@ -212,6 +221,7 @@ int loadArchivePanel(const std::string& name, ArchiveType type, bool interactive
   setSwitchAvailability(effectiveType);
   lists::setListTexts(effectiveType);
   reload.settle();
+  if (damaged) frame::showMessage(damagedArchiveText(count));
   return 0;
 }
 

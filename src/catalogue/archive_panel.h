@@ -27,13 +27,21 @@ using frame::ArchiveType;
 // recognises. Returns 0 when the panel shows the candidate or a status text.
 int loadArchivePanel(const std::string& name, ArchiveType type, bool interactive);
 
+// What readCatalogue found: the member count, or -1 when no reader
+// recognised the file; and whether the archive is damaged (the members are
+// those read before the damage).
+struct CatalogueRead {
+  int count = -1;
+  bool damaged = false;
+};
+
 // Reads the catalogue of the open archive into `list` (replacing what it
 // held): the reader of `type` and, for a self-extracting program, every
 // lower type in turn. Sets archiveType to the type whose reader succeeded.
 // The list's lengthTotal is the sum of the members' packed sizes; none is
-// tagged. Returns the member count, or -1 (and an empty list) when no reader
-// recognised the file; each failed read is reported with showSystemError.
-int readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lists::FileList& list);
+// tagged. The list is empty when no reader recognised the file; each
+// failed read is reported with showSystemError.
+CatalogueRead readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lists::FileList& list);
 
 // Adds the Archive panel's entry of `member` to `list`: the member's own
 // bytes as its names where they are code page 437, so that the panel shows,
@@ -52,5 +60,7 @@ bool isSelfExtractingName(std::string_view name);
 // Status texts shown in a message box.
 inline constexpr std::string_view kSfxMissingText = "SFX file does not exist";
 inline constexpr std::string_view kUnrecognizedText = "File is unrecognized";
+// "Damaged archive: 3 members found" (one member: "1 member found").
+std::string damagedArchiveText(int count);
 
 }  // namespace catalogue

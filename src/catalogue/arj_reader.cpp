@@ -1,5 +1,6 @@
 #include "catalogue/arj_reader.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -112,10 +113,14 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   }
   source.setReadAhead(4096);
 
-  // The main header: framed like the others, only skipped.
+  // The main header: framed like the others, only skipped; one that is
+  // damaged (or of size 0, an end header) makes the file no ARJ archive.
+  if (!isArjMainHeader(source, p)) {
+    if (source.error() != 0) return readFailure(source);
+    return result;
+  }
   auto m = source.view(p, 4);
   if (!m) return readFailure(source);
-  if (m->size() < 4 || (*m)[0] != kId0 || (*m)[1] != kId1) return result;
   bool ioFailed = false;
   auto after = afterHeader(source, p, le16(*m, 2), ioFailed);
   if (ioFailed) return readFailure(source);
@@ -125,7 +130,12 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   for (;;) {
     auto v = source.view(p, 4);
     if (!v) return readFailure(source);
-    if (v->size() < 4) break;  // no end-of-archive header: the walk ends at the end of the file
+    if (v->size() < 4) {
+      // No end-of-archive header: the walk ends at the end of the file, or
+      // inside the next header's id and size.
+      result.damaged = !v->empty() && (*v)[0] == kId0 && (v->size() < 2 || (*v)[1] == kId1);
+      break;
+    }
     if ((*v)[0] != kId0 || (*v)[1] != kId1) {
       dropMembers(result);
       return result;
@@ -134,7 +144,10 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     if (b == 0) break;
     auto hv = source.view(p, 4 + b);
     if (!hv) return readFailure(source);
-    if (hv->size() < 4 + b || b < 30) break;  // cut off inside the header
+    if (hv->size() < 4 + b || b < 30) {  // cut off inside the header, or too short to be one
+      result.damaged = true;
+      break;
+    }
     Bytes h = *hv;
     Member mem;
     const std::size_t firstSize = h[4];
@@ -166,7 +179,10 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
 
     auto next = afterHeader(source, p, b, ioFailed);
     if (ioFailed) return readFailure(source);
-    if (!next) break;
+    if (!next || packed > source.size() - std::min(*next, source.size())) {
+      result.damaged = true;  // the header or the member's data is cut off
+      break;
+    }
     p = *next + packed;
   }
   result.status = ReadStatus::kOk;

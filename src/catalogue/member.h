@@ -69,6 +69,10 @@ struct Catalogue {
   int errorNumber = 0;
   std::size_t count = 0;        // members read
   std::vector<Member> members;  // the members, unless a sink took them
+  // The file ends inside a header or a member's data, or (ZIP) its central
+  // directory is missing or damaged: the members are those read before the
+  // damage (status kOk).
+  bool damaged = false;
 };
 
 }  // namespace catalogue

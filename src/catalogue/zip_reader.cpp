@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "catalogue/name_text.h"
-#include "catalogue/sfx_scan.h"
-#include "host/api/utf8.h"
+#include "catalogue/zip_fields.h"
+#include "catalogue/zip_local_headers.h"
 
 namespace catalogue {
 
@@ -19,40 +19,6 @@ constexpr std::size_t kCentralHeaderSize = 46;
 constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::size_t kZip64EndSize = 56;
 constexpr std::size_t kReadChunk = kEndRecordSize + kMaxComment;
-
-bool hasSignature(Bytes b, std::size_t at, std::uint8_t third, std::uint8_t fourth) {
-  return at + 4 <= b.size() && b[at] == 'P' && b[at + 1] == 'K' && b[at + 2] == third && b[at + 3] == fourth;
-}
-
-std::string methodName(std::uint16_t method) {
-  switch (method) {
-    case 0: return "stored";
-    case 1: return "shrunk";
-    case 2:
-    case 3:
-    case 4:
-    case 5: return "reduced";
-    case 6: return "imploded";
-    case 8: return "deflated";
-    case 9: return "deflate64";
-    case 12: return "bzip2";
-    case 14: return "lzma";
-    case 93: return "zstd";
-    case 95: return "xz";
-    case 98: return "ppmd";
-    case 99: return "aes";
-    default: return methodNumber(method);
-  }
-}
-
-// The extended timestamp (0x5455) holds 32 bits that 32-bit hosts wrote as
-// a signed time_t. With the top bit set it is either before 1970 or after
-// January 2038; the DOS date beside it tells which, as Info-ZIP's unzip reads it.
-std::int64_t extendedTime(std::uint32_t raw, std::uint16_t dosDate) {
-  if ((raw & 0x80000000u) == 0) return raw;
-  const int dosYear = 1980 + (dosDate >> 9);
-  return dosYear >= 2038 ? static_cast<std::int64_t>(raw) : static_cast<std::int64_t>(static_cast<std::int32_t>(raw));
-}
 
 struct Directory {
   std::uint64_t count = 0;   // entries the end record announces
@@ -70,7 +36,7 @@ Found readZip64Record(ByteSource& source, std::uint64_t recordPos, Directory& di
   const std::uint64_t locPos = recordPos - kZip64LocatorSize;
   auto loc = source.view(locPos, kZip64LocatorSize);
   if (!loc) return Found::kIoError;
-  if (loc->size() < kZip64LocatorSize || !hasSignature(*loc, 0, 6, 7)) return Found::kNo;
+  if (loc->size() < kZip64LocatorSize || !hasZipSignature(*loc, 0, 6, 7)) return Found::kNo;
   const std::uint64_t stated = le64(*loc, 8);
   // A program prepended after the archive was written moves the record;
   // the record normally sits right before its locator.
@@ -78,7 +44,7 @@ Found readZip64Record(ByteSource& source, std::uint64_t recordPos, Directory& di
   for (std::uint64_t pos : candidates) {
     auto rec = source.view(pos, kZip64EndSize);
     if (!rec) return Found::kIoError;
-    if (rec->size() == kZip64EndSize && hasSignature(*rec, 0, 6, 6) && pos < locPos) {
+    if (rec->size() == kZip64EndSize && hasZipSignature(*rec, 0, 6, 6) && pos < locPos) {
       dir.count = le64(*rec, 32);
       dir.size = le64(*rec, 40);
       dir.offset = le64(*rec, 48);
@@ -116,7 +82,7 @@ Found findEndRecord(ByteSource& source, Directory& dir) {
   }
   if (tail.size() < kEndRecordSize) return Found::kNo;
   for (std::size_t at = tail.size() - kEndRecordSize + 1; at-- > 0;) {
-    if (tail[at] != 'P' || !hasSignature(Bytes(tail), at, 5, 6)) continue;
+    if (tail[at] != 'P' || !hasZipSignature(Bytes(tail), at, 5, 6)) continue;
     const Found f = readEndRecord(source, Bytes(tail), tailStart, at, dir);
     if (f != Found::kNo) return f;
   }
@@ -131,69 +97,13 @@ Found directoryStart(ByteSource& source, const Directory& dir, std::uint64_t& st
   if (dir.size == 0 && dir.count == 0) return Found::kYes;
   auto head = source.view(dir.offset, 4);
   if (!head) return Found::kIoError;
-  if (head->size() == 4 && hasSignature(*head, 0, 1, 2) && dir.offset < dir.end) return Found::kYes;
+  if (head->size() == 4 && hasZipSignature(*head, 0, 1, 2) && dir.offset < dir.end) return Found::kYes;
   const std::uint64_t actualStart = dir.end - dir.size;
   auto alt = source.view(actualStart, 4);
   if (!alt) return Found::kIoError;
-  if (alt->size() < 4 || !hasSignature(*alt, 0, 1, 2)) return Found::kNo;
+  if (alt->size() < 4 || !hasZipSignature(*alt, 0, 1, 2)) return Found::kNo;
   start = actualStart;
   return Found::kYes;
-}
-
-// What the extra fields of a central header say beyond sizes and times.
-// One record serves every header: its text keeps its room.
-struct ExtraFacts {
-  std::string unicodePath;               // the last valid Unicode path field's text
-  int unicodeFields = 0;                 // valid Unicode path fields
-  bool unicodeDisagree = false;          // two of them differ, or one is not UTF-8
-  std::optional<std::uint16_t> asiMode;  // the mode of an ASi Unix field, as unzip finds it
-  void clear() {
-    unicodePath.clear();
-    unicodeFields = 0;
-    unicodeDisagree = false;
-    asiMode.reset();
-  }
-};
-
-constexpr std::uint16_t kZip64Field = 0x0001, kPkVmsField = 0x000c, kUnixTimeField = 0x5455, kUnicodePathField = 0x7075,
-                        kAsiUnixField = 0x756e;
-constexpr std::size_t kAsiModeAt = 4;  // after the field's CRC-32
-
-// The extra fields of a central header `b` (name length n, extra length m):
-// ZIP64 sizes, the Unix modification time, Info-ZIP's UTF-8 path (valid
-// while its CRC-32 matches the stored name) and the mode of an ASi Unix
-// field, which unzip reads as the first such field and only while no VMS
-// field comes before it.
-void readExtraFields(Bytes b, std::size_t n, std::size_t m, Member& mem, ExtraFacts& facts) {
-  std::size_t x = kCentralHeaderSize + n;
-  const std::size_t xEnd = x + m;
-  bool asiDone = false;
-  while (x + 4 <= xEnd) {
-    const std::uint16_t id = le16(b, x), len = le16(b, x + 2);
-    const std::size_t data = x + 4;
-    if (data + len > xEnd) break;
-    if (id == kZip64Field) {
-      std::size_t q = data;
-      if (le32(b, 24) == 0xFFFFFFFFu && q + 8 <= data + len) {
-        mem.size = le64(b, q);
-        q += 8;
-      }
-      if (le32(b, 20) == 0xFFFFFFFFu && q + 8 <= data + len) mem.packedSize = le64(b, q);
-    } else if (id == kUnixTimeField && len >= 5 && (b[data] & 1) != 0) {
-      mem.unixTime = extendedTime(le32(b, data + 1), mem.dosDate);
-    } else if (id == kUnicodePathField && len >= 5 && b[data] == 1 &&
-               le32(b, data + 1) == crc32(b.subspan(kCentralHeaderSize, n))) {
-      const std::string_view text(reinterpret_cast<const char*>(b.data() + data + 5), len - 5);
-      facts.unicodeDisagree =
-          facts.unicodeDisagree || (facts.unicodeFields > 0 && text != facts.unicodePath) || !host::isValidUtf8(text);
-      facts.unicodePath.assign(text);
-      ++facts.unicodeFields;
-    } else if ((id == kAsiUnixField || id == kPkVmsField) && !asiDone) {
-      asiDone = true;
-      if (id == kAsiUnixField && len >= kAsiModeAt + 2) facts.asiMode = le16(b, data + kAsiModeAt);
-    }
-    x = data + len;
-  }
 }
 
 // Host systems of the "version made by" field (ZIP application note 4.4.2).
@@ -215,7 +125,8 @@ bool linkMode(std::uint32_t mode) { return (mode & kFileTypeMask) == kSymlinkTyp
 //    unless read-only, execute for a directory).
 //  7zz: hosts 0 (FAT), 3 (Unix) and 11 (NTFS) by the upper half; on FAT and
 //    NTFS not with the DOS directory attribute.
-bool toolsMakeLink(std::uint8_t host, std::uint32_t external, const std::string& storedName, const ExtraFacts& facts) {
+bool toolsMakeLink(std::uint8_t host, std::uint32_t external, const std::string& storedName,
+                   const ZipExtraFacts& facts) {
   if (!storedName.empty() && storedName.back() == '/') return false;
   const std::uint32_t upper = external >> 16;
   switch (host) {
@@ -236,21 +147,13 @@ bool toolsMakeLink(std::uint8_t host, std::uint32_t external, const std::string&
 
 // Fills `mem` (every field) from central header `b`, which holds its name
 // and extra fields (lengths n and m) whole. `facts` is scratch space.
-void readMember(Bytes b, std::size_t n, std::size_t m, Member& mem, ExtraFacts& facts) {
+void readMember(Bytes b, std::size_t n, std::size_t m, Member& mem, ZipExtraFacts& facts) {
   const std::uint8_t host = b[5];
-  const std::uint16_t flags = le16(b, 8);
+  const std::uint16_t flags = readZipCommonFields(b.subspan(6), mem);
   const std::uint32_t external = le32(b, 38);
-  mem.method = methodName(le16(b, 10));
-  mem.dosTime = le16(b, 12);
-  mem.dosDate = le16(b, 14);
-  mem.packedSize = le32(b, 20);
-  mem.size = le32(b, 24);
-  mem.unixTime.reset();
-  mem.encrypted = (flags & 1) != 0;
   mem.zipHost = host;
   mem.storedName.assign(reinterpret_cast<const char*>(b.data() + kCentralHeaderSize), n);
-  facts.clear();
-  readExtraFields(b, n, m, mem, facts);
+  readZipExtraFields(b.subspan(kCentralHeaderSize + n, m), b.subspan(kCentralHeaderSize, n), mem, facts);
 
   const bool dosHost =
       host == zip_host::kFat || host == zip_host::kHpfs || host == zip_host::kNtfs || host == zip_host::kVfat;
@@ -264,16 +167,12 @@ void readMember(Bytes b, std::size_t n, std::size_t m, Member& mem, ExtraFacts& 
                                                     : NameCharset::kUnixOrigin;
   mem.isDirectory = (n > 0 && (mem.storedName.back() == '/' || (dosHost && mem.storedName.back() == '\\'))) ||
                     (dosHost && (b[38] & kDosDirectory) != 0);
-  mem.unicodePath = !facts.unicodePath.empty() && host::isValidUtf8(facts.unicodePath);
-  if (mem.unicodePath)
-    setDisplayPath(mem, facts.unicodePath);
-  else
-    setShownNames(mem, charset, dosHost);
+  setZipShownNames(mem, facts.unicodePath, charset, dosHost);
 }
 
-}  // namespace
-
-Catalogue readZip(ByteSource& source, MemberSink* sink) {
+// The catalogue as the central directory gives it; kNotFormat when there
+// is no end record or its directory is missing or damaged.
+Catalogue readCentralDirectory(ByteSource& source, MemberSink* sink) {
   Catalogue result;
   Directory dir;
   std::uint64_t start = 0;
@@ -300,11 +199,11 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
   const std::uint64_t end = std::max(dir.end, start);
   // One member record serves every header: its texts keep their room.
   Member mem;
-  ExtraFacts facts;
+  ZipExtraFacts facts;
   while (p + kCentralHeaderSize <= end) {
     auto fixed = source.view(p, kCentralHeaderSize);
     if (!fixed) return readFailure(source);
-    if (fixed->size() < kCentralHeaderSize || !hasSignature(*fixed, 0, 1, 2)) break;
+    if (fixed->size() < kCentralHeaderSize || !hasZipSignature(*fixed, 0, 1, 2)) break;
     const std::size_t n = le16(*fixed, 28), m = le16(*fixed, 30), k = le16(*fixed, 32);
     auto h = source.view(p, kCentralHeaderSize + n + m);
     if (!h) return readFailure(source);
@@ -322,6 +221,15 @@ Catalogue readZip(ByteSource& source, MemberSink* sink) {
   }
   result.status = ReadStatus::kOk;
   return result;
+}
+
+}  // namespace
+
+Catalogue readZip(ByteSource& source, MemberSink* sink) {
+  Catalogue central = readCentralDirectory(source, sink);
+  if (central.status != ReadStatus::kNotFormat) return central;
+  if (sink != nullptr) sink->drop();  // the headers of a damaged directory
+  return readZipLocalHeaders(source, sink);
 }
 
 }  // namespace catalogue

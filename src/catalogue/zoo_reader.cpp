@@ -35,7 +35,12 @@ Catalogue readZoo(ByteSource& source, bool selfExtracting, MemberSink* sink) {
   source.setReadAhead(4096);
 
   std::unordered_set<std::uint64_t> visited;
-  while (p + kFixedEntry <= source.size() && visited.insert(p).second) {
+  for (;;) {
+    if (p > source.size() || source.size() - p < kFixedEntry) {
+      result.damaged = true;  // the chain goes on past the end of the file
+      break;
+    }
+    if (!visited.insert(p).second) break;
     auto v = source.view(p, 640);  // the fixed part and the longest variable part
     if (!v) return readFailure(source);
     Bytes e = *v;
@@ -49,6 +54,8 @@ Catalogue readZoo(ByteSource& source, bool selfExtracting, MemberSink* sink) {
       mem.dosTime = le16(e, 16);
       mem.size = le32(e, 20);
       mem.packedSize = le32(e, 24);
+      const std::uint64_t dataAt = le32(e, 10);
+      if (dataAt > source.size() || mem.packedSize > source.size() - dataAt) result.damaged = true;
       std::string name(zeroTerminated(e.subspan(38, 13)));
       std::string dir;
       NameCharset charset = NameCharset::kCp437;
@@ -77,7 +84,10 @@ Catalogue readZoo(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     if (next == 0) break;
     p = next;
   }
-  if (result.count > 0) result.status = ReadStatus::kOk;
+  if (result.count > 0)
+    result.status = ReadStatus::kOk;
+  else
+    result.damaged = false;  // not of this format after all
   return result;
 }
 

@@ -54,6 +54,7 @@ TEST(ArcReader, WrittenArchives) {
   garbage += "garbage";
   std::string noEnd = makeArc({one});
   noEnd.resize(noEnd.size() - 2);
+  const std::string two = makeArc({one, crushed});
   std::string badRecords = makeArc({one}) +
                            "\xFE\x02\x05\x00\x04\x00\x00\x00"
                            "DIR\\"
@@ -68,6 +69,12 @@ TEST(ArcReader, WrittenArchives) {
       {"end header only", std::string("\x1A\x00", 2), ReadStatus::kOk, {}},
       {"garbage after a member", garbage, ReadStatus::kNotFormat, {}},
       {"no end header", noEnd, ReadStatus::kOk, {"ONE.TXT"}},
+      {"cut inside the second header", two.substr(0, two.find("TWO.DOC") + 4), ReadStatus::kOk, {"ONE.TXT"}, true},
+      {"cut inside the second member's data",
+       two.substr(0, two.find("TWO.DOC") + 28),
+       ReadStatus::kOk,
+       {"ONE.TXT", "TWO.DOC"},
+       true},
       {"path records for members that do not exist", badRecords, ReadStatus::kOk, {"ONE.TXT"}},
       {"not ARC", std::string("PK\x03\x04"), ReadStatus::kNotFormat, {}},
       {"nothing", std::string(), ReadStatus::kNotFormat, {}},

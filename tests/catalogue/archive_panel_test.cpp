@@ -25,8 +25,8 @@
 namespace {
 
 using namespace testing_support;
-using frame::ArchiveType;
 using catalogue::loadArchivePanel;
+using frame::ArchiveType;
 using lists::archiveList;
 constexpr int kArc = frame::window::kArchivePanel;
 
@@ -113,7 +113,8 @@ TEST_F(ArchivePanel, StatusTexts) {
       {dir.file("new.arj"), ArchiveType::kArj, lists::kArchiveNewText, true},
       {dir.file("empty.zip"), ArchiveType::kZip, lists::kArchiveEmptyText, true},
       {dir.file("empty.arj"), ArchiveType::kArj, lists::kArchiveEmptyText, true},
-      {dir.file("empty.lzh"), ArchiveType::kLzh, lists::kNoArchiveText, false},  // an LZH file without members is not LZH
+      {dir.file("empty.lzh"), ArchiveType::kLzh, lists::kNoArchiveText,
+       false},  // an LZH file without members is not LZH
       {dir.file("text.zip"), ArchiveType::kZip, lists::kNoArchiveText, false},
       {dir.file("gone.exe"), ArchiveType::kExe, lists::kNoArchiveText, false},  // after "SFX file does not exist"
       {dir.path(), ArchiveType::kZip, lists::kNoArchiveText, false},            // a directory is no archive
@@ -346,11 +347,70 @@ TEST_F(ArchivePanel, DamagedCountCannotReserveAHugeList) {
   lists::FileList list;
   {
     catalogue::ByteSource source(fd);
-    EXPECT_EQ(catalogue::readCatalogue(source, ArchiveType::kZip, false, list), -1);
+    EXPECT_EQ(catalogue::readCatalogue(source, ArchiveType::kZip, false, list).count, -1);
   }
   close(fd);
   EXPECT_TRUE(list.entries.empty());
   EXPECT_LE(list.entries.capacity(), std::size_t{1} << 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged archives: the panel lists the members read before the damage and
+// says how many there are, on a reload too; an ARJ file whose main header is
+// damaged is unrecognised, not an empty archive.
+TEST_F(ArchivePanel, DamagedArchivesSayHowManyMembersWereFound) {
+  writeFile(dir.file("a.txt"), "hello\n");
+  writeFile(dir.file("b.txt"), std::string(5000, 'b'));
+  writeFile(dir.file("c.txt"), "c\n");
+  ASSERT_EQ(runIn(dir.path(),
+                  "zip -q t.zip a.txt b.txt c.txt && jlha a t.lzh a.txt b.txt && arj a t.arj a.txt b.txt >/dev/null && "
+                  "arc a t.arc a.txt b.txt >/dev/null"),
+            0);
+  auto cutAt = [&](const char* archive, std::size_t size, const char* name) {
+    writeFile(dir.file(name), readFile(dir.file(archive)).substr(0, size));
+    return dir.file(name);
+  };
+  const std::string zip = readFile(dir.file("t.zip"));
+  const std::string zoo = makeZoo({{"a.txt", "", "aaaa", 0, 0, 0}, {"b.txt", "", "bbbb", 0, 0, 0}});
+  writeFile(dir.file("cut.zoo"), zoo.substr(0, zoo.size() - 30));
+  std::string badMain = readFile(dir.file("t.arj"));
+  badMain[12] ^= 0x55;
+  writeFile(dir.file("bad.arj"), badMain);
+  struct Case {
+    std::string name;
+    ArchiveType type;
+    int members;  // -1: refused
+    std::string message;
+  };
+  const Case cases[] = {
+      {cutAt("t.zip", zip.find("PK\x01\x02"), "cut.zip"), ArchiveType::kZip, 3, "Damaged archive: 3 members found"},
+      {cutAt("t.lzh", readFile(dir.file("t.lzh")).size() - 3, "cut.lzh"), ArchiveType::kLzh, 2,
+       "Damaged archive: 2 members found"},
+      {cutAt("t.arj", readFile(dir.file("t.arj")).find("b.txt"), "cut.arj"), ArchiveType::kArj, 1,
+       "Damaged archive: 1 member found"},
+      {cutAt("t.arc", readFile(dir.file("t.arc")).find("b.txt") + 4, "cut.arc"), ArchiveType::kArc, 1,
+       "Damaged archive: 1 member found"},
+      {dir.file("cut.zoo"), ArchiveType::kZoo, 2, "Damaged archive: 2 members found"},
+      {dir.file("bad.arj"), ArchiveType::kArj, -1, "File is unrecognized"},
+  };
+  for (const Case& k : cases) {
+    std::string seen;
+    session.term().then([&] { seen = messageText(1); });
+    EXPECT_EQ(load(k.name, k.type, true), k.members < 0 ? -1 : 0) << k.name;
+    EXPECT_EQ(seen, k.message) << k.name;
+    if (k.members >= 0) {
+      EXPECT_EQ(archiveList.count(), k.members) << k.name;
+    }
+  }
+  std::string seen;
+  session.term().then([&] { seen = messageText(1); });
+  frame::state.archiveName = dir.file("cut.zip");
+  ASSERT_EQ(load(dir.file("cut.zip"), ArchiveType::kZip, false), 0);
+  EXPECT_EQ(seen, "Damaged archive: 3 members found");
+  EXPECT_EQ(archiveList.count(), 3);
 }
 
 }  // namespace

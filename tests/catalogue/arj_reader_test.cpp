@@ -63,11 +63,16 @@ TEST_F(ArjReader, EdgeCases) {
   const std::string arj = readFile(dir.file("a.arj"));
   std::string cut = arj.substr(0, arj.size() - 4);  // no end-of-archive header
   std::string garbage = arj.substr(0, arj.size() - 4) + "JUNKJUNK";
+  const std::size_t second = arj.find("README.TXT");        // inside the second member's header
+  const std::size_t firstData = arj.rfind("top.txt") + 20;  // inside the first member's data
+  std::string badMain = arj;
+  badMain[12] ^= 0x55;  // the main header no longer matches its CRC
   struct Case {
     const char* what;
     std::string bytes;
     ReadStatus status;
     std::size_t members;
+    bool damaged = false;
   };
   const Case cases[] = {
       {"no members", makeEmptyArj(), ReadStatus::kOk, 0},
@@ -75,12 +80,27 @@ TEST_F(ArjReader, EdgeCases) {
       {"garbage where a header must be", garbage, ReadStatus::kNotFormat, 0},
       {"main header only, cut", makeEmptyArj().substr(0, 20), ReadStatus::kNotFormat, 0},
       {"not ARJ", std::string("\x1A\x02hello"), ReadStatus::kNotFormat, 0},
+      {"cut inside the second header", arj.substr(0, second), ReadStatus::kOk, 1, true},
+      {"cut inside the first member's data", arj.substr(0, firstData), ReadStatus::kOk, 1, true},
+      {"cut inside the end header", arj.substr(0, arj.size() - 3), ReadStatus::kOk, 2, true},
+      {"main header damaged", badMain, ReadStatus::kNotFormat, 0},
+      {"headers of size 0", std::string("\x60\xEA\x00\x00\x60\xEA\x00\x00", 8), ReadStatus::kNotFormat, 0},
   };
   for (const Case& k : cases) {
     auto c = readBytes(k.bytes);
     EXPECT_EQ(c.status, k.status) << k.what;
     EXPECT_EQ(c.members.size(), k.members) << k.what;
+    EXPECT_EQ(c.damaged, k.damaged) << k.what;
   }
+  // arj lists the same: the first member of the file cut in its second
+  // header; "Bad header" for the damaged main header.
+  writeFile(dir.file("cut.arj"), arj.substr(0, second));
+  writeFile(dir.file("bad.arj"), badMain);
+  std::string out;
+  runIn(dir.path(), "arj l cut.arj; arj l bad.arj", &out);
+  EXPECT_NE(out.find("top.txt"), std::string::npos) << out;
+  EXPECT_EQ(out.find("README.TXT"), std::string::npos) << out;
+  EXPECT_NE(out.find("Bad header"), std::string::npos) << out;
 }
 
 // arj -a1 stores links, FIFOs and devices as UNIX special files and makes

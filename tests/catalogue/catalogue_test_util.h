@@ -41,13 +41,14 @@ inline std::vector<std::string> paths(const catalogue::Catalogue& c) {
   return p;
 }
 
-// One row of a reader's table test: the bytes, the status they read as and
-// the members' display paths.
+// One row of a reader's table test: the bytes, the status they read as,
+// the members' display paths and whether the catalogue is marked damaged.
 struct PathCase {
   const char* what;
   std::string bytes;
   catalogue::ReadStatus status;
   std::vector<std::string> paths;
+  bool damaged = false;
 };
 
 // Checks each row of `cases` against what `read` makes of its bytes.
@@ -57,6 +58,7 @@ void expectPaths(std::span<const PathCase> cases, Read read) {
     const catalogue::Catalogue c = read(k.bytes);
     EXPECT_EQ(c.status, k.status) << k.what;
     EXPECT_EQ(paths(c), k.paths) << k.what;
+    EXPECT_EQ(c.damaged, k.damaged) << k.what;
   }
 }
 

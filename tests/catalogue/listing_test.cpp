@@ -44,8 +44,7 @@ class Listing : public ::testing::Test {
 };
 
 TEST_F(Listing, OneArchiveOfEachType) {
-  ASSERT_EQ(runIn(dir.path(), "zip -q -X a.zip top.txt DOC/README.TXT && arj a -y a.arj top.txt DOC/README.TXT"),
-            0);
+  ASSERT_EQ(runIn(dir.path(), "zip -q -X a.zip top.txt DOC/README.TXT && arj a -y a.arj top.txt DOC/README.TXT"), 0);
   writeFile(dir.file("a.lzh"), makeLzh({{"a.txt", "src/x", "xyz", d, t, 0, "-lh5-"}}, 1));
   writeFile(dir.file("a.arc"), makeArc({{"ONE.TXT", "", "1111", d, t, 2}, {"TWO.DOC", "", "22", d, t, 8}}));
   writeFile(dir.file("a.pak"), makeArc({{"ONE.TXT", "", "1111", d, t, 2}, {"TWO.DOC", "TOOLS\\", "22", d, t, 10}}));
@@ -82,13 +81,14 @@ TEST_F(Listing, OneArchiveOfEachType) {
 
 TEST_F(Listing, JsonHoldsTheSameFields) {
   writeFile(dir.file("a.zip"), makeZip({{"DOC/", "", "", d, t}, {"DOC/A \"B\" \\C.TXT", "", "abc", d, t}}, 3));
-  EXPECT_EQ(list("a.zip", ListingFormat::kJson),
-            "[\n"
-            "{\"path\": \"DOC/\", \"size\": 0, \"packed\": 0, \"time\": \"1994-12-10 14:30:22\", \"method\": \"stored\","
-            " \"directory\": true, \"link\": false, \"encrypted\": false},\n"
-            "{\"path\": \"DOC/A \\\"B\\\" \\\\C.TXT\", \"size\": 3, \"packed\": 3, \"time\": \"1994-12-10 14:30:22\","
-            " \"method\": \"stored\", \"directory\": false, \"link\": false, \"encrypted\": false}\n"
-            "]\n");
+  EXPECT_EQ(
+      list("a.zip", ListingFormat::kJson),
+      "[\n"
+      "{\"path\": \"DOC/\", \"size\": 0, \"packed\": 0, \"time\": \"1994-12-10 14:30:22\", \"method\": \"stored\","
+      " \"directory\": true, \"link\": false, \"encrypted\": false},\n"
+      "{\"path\": \"DOC/A \\\"B\\\" \\\\C.TXT\", \"size\": 3, \"packed\": 3, \"time\": \"1994-12-10 14:30:22\","
+      " \"method\": \"stored\", \"directory\": false, \"link\": false, \"encrypted\": false}\n"
+      "]\n");
   writeFile(dir.file("e.zip"), makeZip({}, 3));
   EXPECT_EQ(list("e.zip", ListingFormat::kJson), "[]\n");
   EXPECT_EQ(list("e.zip"), "");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -21,14 +22,19 @@ catalogue::Catalogue readBytes(const std::string& bytes) {
   return catalogue_test::readMemory(bytes, [](catalogue::ByteSource& s) { return catalogue::readLzh(s, false); });
 }
 
+// The lines `command` writes, run in `dir`.
+std::vector<std::string> outputLines(const std::string& dir, const std::string& command) {
+  std::string out;
+  runIn(dir, command, &out);
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 // The NAME column of `lhasa v`.
 std::vector<std::string> lhasaNames(const std::string& dir, const std::string& archive) {
-  std::string out;
-  runIn(dir, "lhasa v " + archive + " | grep -E '^\\[' | awk '{print $NF}'", &out);
-  std::vector<std::string> names;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) names.push_back(line);
-  return names;
+  return outputLines(dir, "lhasa v " + archive + " | grep -E '^\\[' | awk '{print $NF}'");
 }
 
 TEST(LzhReader, JlhaLevelsZeroOneAndTwo) {
@@ -69,13 +75,22 @@ TEST(LzhReader, WrittenHeaders) {
   noEnd.pop_back();
   std::string cut = makeLzh({plain, plain}, 0);
   cut.resize(cut.size() - 2);  // the second member's data is cut short: still listed
+  const std::string two = makeLzh({plain, inDir}, 1);
+  const std::string cutHeader = two.substr(0, two.find("main.txt"));  // inside the second header
   const catalogue_test::PathCase cases[] = {
       {"level-1 directory record", makeLzh({inDir, plain}, 1), ReadStatus::kOk, {"src/util/main.txt", "plain.txt"}},
       {"-lz5- is listed", makeLzh({plain, lz5}, 0), ReadStatus::kOk, {"plain.txt", "old.doc"}},
       {"unknown method ends the walk", makeLzh({plain, foreign, plain}, 1), ReadStatus::kOk, {"plain.txt"}},
       {"unknown method first", makeLzh({foreign}, 0), ReadStatus::kNotFormat, {}},
       {"no terminator", noEnd, ReadStatus::kOk, {"plain.txt", "plain.txt"}},
-      {"short data", cut, ReadStatus::kOk, {"plain.txt", "plain.txt"}},
+      {"short data", cut, ReadStatus::kOk, {"plain.txt", "plain.txt"}, true},
+      {"cut inside a header", cutHeader, ReadStatus::kOk, {"plain.txt"}, true},
+      {"cut inside a directory record", two.substr(0, two.find("util")), ReadStatus::kOk, {"plain.txt"}, true},
+      {"cut inside a level-2 header",
+       makeLzh({plain, inDir}, 2).substr(0, makeLzh({plain}, 2).size() + 10),
+       ReadStatus::kOk,
+       {"plain.txt"},
+       true},
       {"empty archive", std::string(1, '\0'), ReadStatus::kNotFormat, {}},
       {"nothing", std::string(), ReadStatus::kNotFormat, {}},
   };
@@ -170,6 +185,112 @@ TEST(LzhReader, NameRecordLargerThanTheReadBuffer) {
   EXPECT_EQ(c.catalogue.members[0].name, longName);
   EXPECT_EQ(c.catalogue.members[0].method, "-lh0-");
   EXPECT_EQ(c.catalogue.members[1].name, "b.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// What a reference tool lists: lhasa's names, lsar's paths or 7zz's paths.
+std::vector<std::string> listedBy(const std::string& tool, const std::string& dir, const std::string& archive) {
+  if (tool == "lhasa") return lhasaNames(dir, archive);
+  return outputLines(dir, tool == "lsar" ? "lsar " + archive + " | tail -n +2"
+                                         : "7zz l -slt " + archive + " | grep '^Path = ' | tail -n +2 | cut -c8-");
+}
+
+// Headers of other machines' writers, each listed as a reference tool lists
+// it: OS-9/68k's level-2 size two bytes short (lhasa), the Amiga file note
+// after a zero byte in the name (lhasa), 0xFF between directories in level-0
+// and level-1 names of Unix and Mac writers (lsar; lhasa shows the byte),
+// an Amiga self-extractor's archive after its loader (7zz; lhasa finds none).
+TEST(LzhReader, OtherMachinesHeadersMatchTheReferenceTools) {
+  TempFolder dir;
+  const std::uint16_t d = dosDate(2001, 1, 1), t = dosTime(4, 0, 0);
+  auto entry = [&](std::string name, char os, std::string directory = "") {
+    FixtureEntry e(std::move(name), std::move(directory), "abc", d, t);
+    e.lzhOs = os;
+    return e;
+  };
+  const std::string noted = std::string("file.txt\0a note on the file", 27);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* tool;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {"OS-9/68k level 2",
+       makeLzh({entry("a.txt", 'K', "src"), entry("b.txt", 'K')}, 2),
+       "lhasa",
+       {"src/a.txt", "b.txt"}},
+      {"Amiga file note, level 0", makeLzh({entry(noted, 0), entry("b.txt", 0)}, 0), "lhasa", {"file.txt", "b.txt"}},
+      {"Amiga file note, level 1", makeLzh({entry(noted, 'A')}, 1), "lhasa", {"file.txt"}},
+      {"0xFF directories, level 1 Unix and Mac",
+       makeLzh({entry("dir\xFFsub\xFFu.txt", 'U'), entry("dir\xFFm.txt", 'm')}, 1),
+       "lsar",
+       {"dir/sub/u.txt", "dir/m.txt"}},
+      {"0xFF directories, level 0 with a Unix area", makeLzh({entry("dir\xFFu.txt", 'U')}, 0), "lsar", {"dir/u.txt"}},
+      {"Amiga self-extractor",
+       makeAmigaLoader(2000) + makeLzh({entry("a.txt", 'A'), entry("b.txt", 'A')}, 1),
+       "7zz",
+       {"a.txt", "b.txt"}},
+  };
+  for (const Case& k : cases) {
+    // 7zz looks for an archive inside a program only under a program's name.
+    const std::string name = std::string_view(k.tool) == "7zz" ? "t.run" : "t.lzh";
+    writeFile(dir.file(name), k.bytes);
+    auto c = readPath(dir.file(name), frame::ArchiveType::kLzh, false);
+    EXPECT_EQ(c.catalogue.status, ReadStatus::kOk) << k.what;
+    EXPECT_FALSE(c.catalogue.damaged) << k.what;
+    EXPECT_EQ(catalogue_test::paths(c.catalogue), k.paths) << k.what;
+    EXPECT_EQ(listedBy(k.tool, dir.path(), name), k.paths) << k.what;
+  }
+  // The note is no part of
+  // the stored name; 0xFF stays in it (7zz names the member so) and in DOS
+  // names, where it is a character.
+  auto c = readBytes(cases[2].bytes);
+  ASSERT_EQ(c.members.size(), 1u);
+  EXPECT_EQ(c.members[0].storedName, "file.txt");
+  c = readBytes(cases[3].bytes);
+  ASSERT_EQ(c.members.size(), 2u);
+  EXPECT_EQ(c.members[0].storedName, "dir\xFFsub\xFFu.txt");
+  EXPECT_EQ(c.members[0].name, "u.txt");
+  c = readBytes(makeLzh({entry("dos\xFF.txt", 'M')}, 1));
+  ASSERT_EQ(c.members.size(), 1u);
+  EXPECT_EQ(c.members[0].path, "dos\xC2\xA0.txt");  // code page 437's 0xFF
+  // LHa for Unix's level-0 area holds the Unix time: as lhasa shows it.
+  c = readBytes(cases[4].bytes);
+  ASSERT_EQ(c.members.size(), 1u);
+  EXPECT_EQ(stamp(c.members[0]), "20010101.040000");
+  EXPECT_TRUE(c.members[0].unixTime.has_value());
+}
+
+// A member past 4 GiB: its sizes from the 64-bit size record of its level-2
+// header, and the next header found after its data (a sparse file).
+TEST(LzhReader, SizesPastFourGibibytes) {
+  TempFolder dir;
+  constexpr std::uint64_t kBig = 5ull << 30;
+  FixtureEntry big("big.bin", "", "", dosDate(2001, 1, 1), dosTime(4, 0, 0));
+  std::string sizes(1, '\x42');  // the packed and the original size, 64 bits each
+  for (int k = 0; k < 4; ++k) putLe32(sizes, static_cast<std::uint32_t>(k % 2 == 0 ? kBig : kBig >> 32));
+  big.lzhRecords.push_back(sizes);
+  std::string head = makeLzh({big}, 2);
+  head.pop_back();  // the closing zero
+  const std::string tail = makeLzh({{"after.txt", "", "zz"}}, 2);
+  const std::string path = dir.file("big.lzh");
+  writeFile(path, head);
+  std::filesystem::resize_file(path, head.size() + kBig);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << tail;
+  }
+  auto c = readPath(path, frame::ArchiveType::kLzh, false);
+  ASSERT_EQ(c.catalogue.status, ReadStatus::kOk);
+  EXPECT_FALSE(c.catalogue.damaged);
+  ASSERT_EQ(c.catalogue.members.size(), 2u);
+  EXPECT_EQ(c.catalogue.members[0].size, kBig);
+  EXPECT_EQ(c.catalogue.members[0].packedSize, kBig);
+  EXPECT_EQ(c.catalogue.members[1].path, "after.txt");
 }
 
 }  // namespace

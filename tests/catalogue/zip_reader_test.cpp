@@ -51,6 +51,7 @@ struct CentralEntry {
   std::uint8_t host = 3;
   std::uint32_t externalAttributes = 0;
   std::string extra;
+  std::uint32_t packedSize = 1, size = 1;  // the 32-bit fields
 };
 std::string centralOnlyZip(const std::vector<CentralEntry>& entries) {
   std::string cd;
@@ -64,8 +65,8 @@ std::string centralOnlyZip(const std::vector<CentralEntry>& entries) {
     putLe16(cd, dosTime(12, 0, 0));
     putLe16(cd, dosDate(2000, 1, 1));
     putLe32(cd, 0);
-    putLe32(cd, 1);
-    putLe32(cd, 1);
+    putLe32(cd, e.packedSize);
+    putLe32(cd, e.size);
     putLe16(cd, static_cast<std::uint16_t>(e.name.size()));
     putLe16(cd, static_cast<std::uint16_t>(e.extra.size()));
     putLe16(cd, 0);
@@ -120,6 +121,68 @@ TEST(ZipWritten, CountsAboveThe16BitSignedRangeAndExtraFields) {
   EXPECT_FALSE(c.members[1].unicodePath);
   EXPECT_TRUE(c.members[2].isSymlink);
   EXPECT_FALSE(c.members[3].isSymlink);
+}
+
+// zipinfo -l's view of an intact archive, in its order: path, size, packed size.
+struct ZipinfoRow {
+  std::string path;
+  std::uint64_t size = 0, packed = 0;
+};
+std::vector<ZipinfoRow> zipinfoSizes(const std::string& dir, const std::string& zip) {
+  std::string out;
+  runIn(dir, "unzip -Z -l " + zip + " | grep -E '^[-dl]'", &out);
+  std::vector<ZipinfoRow> rows;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream f(line);
+    std::string mode, version, host, type, method, date, time;
+    ZipinfoRow r;
+    f >> mode >> version >> host >> r.size >> type >> r.packed >> method >> date >> time;
+    std::getline(f >> std::ws, r.path);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+std::string le32Bytes(std::uint32_t v) {
+  std::string s;
+  putLe32(s, v);
+  return s;
+}
+std::string le64Bytes(std::uint64_t v) {
+  return le32Bytes(static_cast<std::uint32_t>(v)) + le32Bytes(static_cast<std::uint32_t>(v >> 32));
+}
+
+// A ZIP64 field holds only the sizes whose 32-bit field is 0xFFFFFFFF, the
+// original size first: as zipinfo reads them.
+TEST(ZipWritten, Zip64FieldsHoldOnlyTheWideSizes) {
+  constexpr std::uint32_t kWide = 0xFFFFFFFFu;
+  constexpr std::uint64_t kGiB = 1ull << 30;
+  auto zip64 = [](std::initializer_list<std::uint64_t> values) {
+    std::string data;
+    for (std::uint64_t v : values) data += le64Bytes(v);
+    return zipExtraField(0x0001, data);
+  };
+  std::vector<CentralEntry> entries = {
+      {"packed-only", 3, 0100644u << 16, zip64({5 * kGiB}), kWide, 100},
+      {"size-only", 3, 0100644u << 16, zip64({6 * kGiB}), 100, kWide},
+      {"both", 3, 0100644u << 16, zip64({7 * kGiB, 3 * kGiB}), kWide, kWide},
+      {"offset-only", 3, 0100644u << 16, zip64({12345}), 10, 20},
+  };
+  TempFolder dir;
+  const std::string zip = centralOnlyZip(entries);
+  writeFile(dir.file("z64.zip"), zip);
+  const auto expected = zipinfoSizes(dir.path(), "z64.zip");
+  const auto c = readBytes(zip);
+  ASSERT_EQ(c.members.size(), entries.size());
+  ASSERT_EQ(expected.size(), entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(c.members[i].path, expected[i].path);
+    EXPECT_EQ(c.members[i].size, expected[i].size) << expected[i].path;
+    EXPECT_EQ(c.members[i].packedSize, expected[i].packed) << expected[i].path;
+  }
+  EXPECT_EQ(c.members[0].packedSize, 5 * kGiB);  // not read as the original size
+  EXPECT_EQ(c.members[0].size, 100u);
 }
 
 class ZipReader : public ::testing::Test {
@@ -319,14 +382,136 @@ TEST_F(ZipReader, ShortAndForeignFilesAreNotZip) {
   EXPECT_TRUE(empty.members.empty());
 }
 
-TEST_F(ZipReader, DamagedDirectoryIsNotZip) {
-  writeFile(dir.file("x.txt"), "x");
-  writeFile(dir.file("y.txt"), "y");
-  ASSERT_EQ(runIn(dir.path(), "zip -q -X a.zip x.txt y.txt"), 0);
-  std::string zip = readFile(dir.file("a.zip"));
-  const std::size_t second = zip.rfind("PK\x01\x02");
-  zip[second + 2] = 9;  // the second central header loses its signature
-  EXPECT_EQ(readBytes(zip).status, ReadStatus::kNotFormat);
+// Archives whose directory is gone or damaged are listed from their local
+// headers: each member as the intact archive's directory has it (zipinfo),
+// up to the damage, and the catalogue says it is damaged. The writers: zip,
+// zip from standard input (ZIP64 sizes in the local header), bsdtar (data
+// descriptors), and a descriptor without its signature written here.
+TEST_F(ZipReader, DamagedArchivesAreListedFromTheirLocalHeaders) {
+  std::filesystem::create_directories(dir.file("d"));
+  writeFile(dir.file("a.txt"), "hello\n");
+  std::string lines;
+  for (int i = 0; i < 2000; ++i) lines += std::to_string(i) + "\n";
+  writeFile(dir.file("b.txt"), lines);
+  writeFile(dir.file("d/c.txt"), "c\n");
+  ASSERT_EQ(runIn(dir.path(),
+                  "zip -q -X t.zip a.txt b.txt d d/c.txt && zip -q s.zip - < a.txt && "
+                  "bsdtar -a -cf bsd.zip a.txt b.txt"),
+            0);
+  const std::uint16_t d = dosDate(2000, 1, 1), t0 = dosTime(12, 0, 0);
+  FixtureEntry first{"one.txt", "", "first member", d, t0}, second{"two.txt", "", "second", d, t0};
+  first.zipDescriptor = second.zipDescriptor = ZipDescriptor::kUnsigned;
+  writeFile(dir.file("w.zip"), makeZip({first, second}, 0));
+  auto noDirectory = [](std::string zip) { return zip.substr(0, zip.find("PK\x01\x02")); };
+  const std::string t = readFile(dir.file("t.zip"));
+  std::string badHeader = t;
+  badHeader[badHeader.rfind("PK\x01\x02") + 2] = 9;  // the last central header loses its signature
+  struct Case {
+    const char* what;
+    const char* intact;
+    std::string bytes;
+    std::size_t members;  // the first members of the intact archive that are listed
+  };
+  const Case cases[] = {
+      {"no directory", "t.zip", noDirectory(t), 4},
+      {"damaged directory", "t.zip", badHeader, 4},
+      {"cut inside the second member's data", "t.zip", t.substr(0, 300), 2},
+      {"ZIP64 local header", "s.zip", noDirectory(readFile(dir.file("s.zip"))), 1},
+      {"data descriptors", "bsd.zip", noDirectory(readFile(dir.file("bsd.zip"))), 2},
+      {"descriptors without signature", "w.zip", noDirectory(readFile(dir.file("w.zip"))), 2},
+  };
+  for (const Case& k : cases) {
+    const auto expected = zipinfoSizes(dir.path(), k.intact);
+    ASSERT_GE(expected.size(), k.members) << k.what;
+    const auto c = readBytes(k.bytes);
+    EXPECT_EQ(c.status, ReadStatus::kOk) << k.what;
+    EXPECT_TRUE(c.damaged) << k.what;
+    ASSERT_EQ(c.members.size(), k.members) << k.what;
+    for (std::size_t i = 0; i < k.members; ++i) {
+      EXPECT_EQ(c.members[i].path, expected[i].path) << k.what;
+      EXPECT_EQ(c.members[i].size, expected[i].size) << k.what << " " << expected[i].path;
+      EXPECT_EQ(c.members[i].packedSize, expected[i].packed) << k.what << " " << expected[i].path;
+    }
+  }
+  // 7zz, the tool that extracts from such archives, lists the same names.
+  writeFile(dir.file("cut.zip"), t.substr(0, 300));
+  std::string out;
+  runIn(dir.path(), "7zz l -slt cut.zip | grep '^Path = ' | tail -n +2", &out);
+  EXPECT_EQ(out, "Path = a.txt\nPath = b.txt\n");
+  // Not ZIP: a first header the file ends inside, a local header that is not at the start.
+  for (const std::string& bytes : {t.substr(0, 20), "MZ" + t.substr(0, 300), std::string("PK\x03\x04", 4)})
+    EXPECT_EQ(readBytes(bytes).status, ReadStatus::kNotFormat) << bytes.size();
+  EXPECT_FALSE(readBytes(t).damaged);
+}
+
+// The time of an extended timestamp, an Info-ZIP or PKWARE Unix field or an
+// NTFS field is the member's, shown in local time as unzip shows it
+// (zipinfo -T; the last Unix field where there are two), the NTFS time as
+// 7zz shows it (unzip reads none on Unix). The DOS time beside them is
+// another zone's, hours off. The local headers of the same archive without
+// its directory give the same times.
+TEST_F(ZipReader, ExtraFieldTimesAreTheMembersTime) {
+  TimeZone zone("EST5EDT");
+  constexpr std::uint32_t kTime = 1700000000;  // 2023-11-14 22:13:20 UTC
+  const std::string ut = zipExtraField(0x5455, "\x01" + le32Bytes(kTime));
+  // Access time first, then the modification time (PKWARE's: owner and group after).
+  const std::string ux = zipExtraField(0x5855, le32Bytes(kTime + 3600) + le32Bytes(kTime + 60));
+  const std::string pk = zipExtraField(0x000d, le32Bytes(kTime + 7200) + le32Bytes(kTime + 120) + "\0\0\0\0");
+  std::string ntfs(4, '\0');  // reserved, then attribute 1: modification, access and creation FILETIMEs
+  putLe16(ntfs, 1);
+  putLe16(ntfs, 24);
+  for (int k = 0; k < 3; ++k) ntfs += le64Bytes((kTime + 180 + 11644473600ull) * 10000000ull);
+  const std::string nt = zipExtraField(0x000a, ntfs);
+  struct Case {
+    const char* name;
+    std::string extra;
+    std::int64_t time;  // 0: the DOS time
+  };
+  const Case cases[] = {
+      {"dos", "", 0},
+      {"ut", ut, kTime},
+      {"ux", ux, kTime + 60},
+      {"pk", pk, kTime + 120},
+      {"ut+nt", ut + nt, kTime},
+      {"nt+ut", nt + ut, kTime},
+      {"ux+ut", ux + ut, kTime},
+      {"nt+ux", nt + ux, kTime + 60},
+      {"pk+ux", pk + ux, kTime + 60},
+      {"nt", nt, kTime + 180},
+  };
+  std::vector<FixtureEntry> entries;
+  for (const Case& k : cases) {
+    entries.emplace_back(k.name, "", "x", dosDate(2001, 2, 3), dosTime(4, 5, 6));
+    entries.back().zipExtra = entries.back().zipLocalExtra = k.extra;
+  }
+  const std::string zip = makeZip(entries, 0);
+  writeFile(dir.file("t.zip"), zip);
+  const auto unzip = zipinfo(dir.path(), "t.zip");
+  std::string out;
+  runIn(dir.path(), "7zz l -slt t.zip | grep -E '^(Path|Modified) = ' | tail -n +2 | cut -d' ' -f3-", &out);
+  std::map<std::string, std::string> sevenZip;  // "2023-11-14 17:16:20" as "20231114.171620"
+  std::istringstream in(out);
+  for (std::string name, when; std::getline(in, name) && std::getline(in, when);) {
+    std::string digits;
+    for (char ch : when.substr(0, 19))
+      if (ch >= '0' && ch <= '9') digits += ch;
+    sevenZip[name] = digits.substr(0, 8) + "." + digits.substr(8, 6);
+  }
+  const auto central = readBytes(zip);
+  const auto local = readBytes(zip.substr(0, zip.find("PK\x01\x02")));
+  ASSERT_EQ(central.members.size(), std::size(cases));
+  ASSERT_EQ(local.members.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    const Member& m = central.members[i];
+    ASSERT_EQ(m.path, k.name);
+    const std::string& reference = std::string_view(k.name) == "nt" ? sevenZip[k.name] : unzip.at(k.name).second;
+    EXPECT_EQ(stamp(m), reference) << k.name;
+    EXPECT_EQ(m.unixTime.value_or(0), k.time) << k.name;
+    EXPECT_EQ(stamp(local.members[i]), reference) << k.name << " (local header)";
+  }
+  EXPECT_EQ(stamp(central.members[0]), "20010203.040506");  // the DOS words as they stand
+  EXPECT_EQ(sevenZip["nt"], "20231114.171620");             // five hours west of UTC
 }
 
 TEST_F(ZipReader, NameCharsets) {

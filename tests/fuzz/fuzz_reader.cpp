@@ -28,12 +28,22 @@ struct CountingSink : catalogue::MemberSink {
   void drop() override { held = 0; }
 };
 
-void check(const catalogue::Catalogue& c) {
+// Every member takes at least this many bytes of the input: a ZIP member a
+// local header's 30 (a central header's 46), elsewhere a header of its own.
+#if defined(QUELBY_FUZZ_READER_zip)
+constexpr std::size_t kMemberBytes = 30;
+#else
+constexpr std::size_t kMemberBytes = 1;
+#endif
+
+void check(const catalogue::Catalogue& c, std::size_t inputSize) {
   for (const catalogue::Member& m : c.members) {
     // The display name is the last part of the display path.
     if (m.name.size() > m.path.size()) std::abort();
   }
   if (c.status != catalogue::ReadStatus::kOk && !c.members.empty()) std::abort();
+  // No member list grows past the input's size.
+  if (c.count > inputSize / kMemberBytes || c.members.size() != c.count) std::abort();
 }
 
 // The input as a file: the readers' buffered path (pread into a buffer that
@@ -61,16 +71,17 @@ template <typename Read>
 void readBoth(const std::uint8_t* data, std::size_t size, Read read) {
   catalogue::ByteSource memory(std::span<const std::uint8_t>(data, size));
   const catalogue::Catalogue a = read(memory);
-  check(a);
+  check(a, size);
   InputFile file(data, size);
   catalogue::ByteSource buffered(file.fd());
   const catalogue::Catalogue b = read(buffered);
-  check(b);
-  if (a.status != b.status || a.members.size() != b.members.size()) std::abort();
+  check(b, size);
+  if (a.status != b.status || a.damaged != b.damaged || a.members.size() != b.members.size()) std::abort();
   for (std::size_t i = 0; i < a.members.size(); ++i)
     if (a.members[i].storedName != b.members[i].storedName || a.members[i].method != b.members[i].method ||
-        a.members[i].packedSize != b.members[i].packedSize || a.members[i].isSymlink != b.members[i].isSymlink ||
-        a.members[i].isSpecial != b.members[i].isSpecial || a.members[i].nameDisputed != b.members[i].nameDisputed)
+        a.members[i].packedSize != b.members[i].packedSize || a.members[i].size != b.members[i].size ||
+        a.members[i].isSymlink != b.members[i].isSymlink || a.members[i].isSpecial != b.members[i].isSpecial ||
+        a.members[i].nameDisputed != b.members[i].nameDisputed)
       std::abort();
 }
 
@@ -94,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #elif defined(QUELBY_FUZZ_READER_sfx)
   catalogue::ByteSource source(std::span<const std::uint8_t>(data, size));
   const auto collected = catalogue::readCatalogueFrom(source, frame::ArchiveType::kExe, true, nullptr);
-  check(collected.catalogue);
+  check(collected.catalogue, size);
   // Streaming gives the same members as collecting.
   CountingSink sink;
   const auto streamed = catalogue::readCatalogueFrom(source, frame::ArchiveType::kExe, true, nullptr, &sink);

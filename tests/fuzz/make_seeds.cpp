@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
       "arj a a.arj a.txt sub/b.txt; arj a -je s.exe a.txt; ln -s a.txt link; mkfifo fifo; "
       "arj a -a1 u.arj a.txt link fifo; "
       "jlha a l2.lzh a.txt sub; jlha a1 l1.lzh a.txt sub; jlha a0 l0.lzh a.txt; "
-      "arc a x.arc a.txt";
+      "arc a x.arc a.txt; bsdtar -a -cf d.zip a.txt sub/b.txt; zip -q s.zip - < a.txt";
   runIn(work.path(), "bash -c " + std::string("\"") + tools + "\" >/dev/null 2>&1");
   auto copy = [&](const char* from, const std::string& to) {
     std::error_code ec;
@@ -41,6 +41,21 @@ int main(int argc, char** argv) {
   copy("l1.lzh", "lzh/l1.lzh");
   copy("l2.lzh", "lzh/l2.lzh");
   copy("x.arc", "arc/x.arc");
+  // ZIP archives without their central directory, read from the local
+  // headers: sizes in the headers, in data descriptors (bsdtar), in ZIP64
+  // fields (zip from standard input), in descriptors without a signature.
+  auto withoutDirectory = [&](const char* from, const std::string& to) {
+    const std::string zip = readFile(work.file(from));
+    if (!zip.empty()) writeFile(out + "/" + to, zip.substr(0, zip.find("PK\x01\x02")));
+  };
+  withoutDirectory("a.zip", "zip/cut.zip");
+  withoutDirectory("d.zip", "zip/descriptors.zip");
+  withoutDirectory("s.zip", "zip/zip64-local.zip");
+  FixtureEntry streamed("one.txt", "", "streamed data"), signless("two.txt", "", "more");
+  streamed.zipDescriptor = ZipDescriptor::kSigned;
+  signless.zipDescriptor = ZipDescriptor::kUnsigned;
+  const std::string written = makeZip({streamed, signless}, 0);
+  writeFile(out + "/zip/written-descriptors.zip", written.substr(0, written.find("PK\x01\x02")));
   const std::uint16_t d = dosDate(2000, 1, 1), t = dosTime(12, 0, 0);
   FixtureEntry deleted("gone.txt", "", "zz", d, t, 0);
   deleted.deleted = true;
@@ -60,6 +75,18 @@ int main(int argc, char** argv) {
   writeFile(out + "/lzh/level2.lzh",
             makeLzh({{"a.txt", "src/x", "xyz", d, t}, {std::string(300, 'n'), "", "q", d, t}}, 2));
   writeFile(out + "/lzh/level3.lzh", makeLzh({{"a.txt", "src/x", "xyz", d, t}}, 3));
+  FixtureEntry os9("a.txt", "src", "xyz", d, t), unixNamed(
+                                                     "dir\xFF"
+                                                     "b.txt",
+                                                     "", "b", d, t);
+  os9.lzhOs = 'K';
+  unixNamed.lzhOs = 'U';
+  FixtureEntry big("big.bin", "", "", d, t);
+  big.lzhRecords.push_back(std::string("\x42\0\0\0\0\x05\0\0\0\0\0\0\0\x05\0\0\0", 17));  // 20 GiB, twice
+  writeFile(out + "/lzh/os9.lzh", makeLzh({os9, os9}, 2));
+  writeFile(out + "/lzh/unix-names.lzh", makeLzh({unixNamed, {std::string("n.txt\0note", 10), "", "n", d, t}}, 0));
+  writeFile(out + "/lzh/large.lzh", makeLzh({big}, 2));
+  writeFile(out + "/lzh/amiga.run", makeAmigaLoader(400) + makeLzh({{"a.txt", "", "a", d, t}}, 1));
   writeFile(out + "/sfx/arc.exe", makeStub(6867) + makeArc({{"ONE.TXT", "", "1", d, t, 2}}));
   writeFile(out + "/sfx/lzh.exe", makeStub(700) + makeLzh({{"one.txt", "", "1", d, t}}, 0));
   writeFile(out + "/ansi/colours.ans",

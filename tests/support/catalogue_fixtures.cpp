@@ -198,6 +198,19 @@ std::string makeZoo(const std::vector<FixtureEntry>& entries) {
 
 namespace {
 
+// The epoch seconds of DOS date and time words read as local time.
+std::time_t localEpoch(std::uint16_t date, std::uint16_t time) {
+  std::tm tm{};
+  tm.tm_year = 80 + (date >> 9);
+  tm.tm_mon = ((date >> 5) & 0x0F) - 1;
+  tm.tm_mday = date & 0x1F;
+  tm.tm_hour = time >> 11;
+  tm.tm_min = (time >> 5) & 0x3F;
+  tm.tm_sec = (time & 0x1F) * 2;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
 // A level-2 or level-3 header: the name and directory in extended headers
 // (type, data, size of the next), sizes 16 or 32 bits wide; a Unix time.
 std::string lzhExtendedLevel(const FixtureEntry& e, int level) {
@@ -224,27 +237,20 @@ std::string lzhExtendedLevel(const FixtureEntry& e, int level) {
     putSize(ext, i + 1 < records.size() ? static_cast<std::uint32_t>(records[i + 1].size() + sizeWidth) : 0);
   }
   const std::size_t fixed = wide ? 32 : 26;
-  std::tm tm{};
-  tm.tm_year = 80 + (e.date >> 9);
-  tm.tm_mon = ((e.date >> 5) & 0x0F) - 1;
-  tm.tm_mday = e.date & 0x1F;
-  tm.tm_hour = e.time >> 11;
-  tm.tm_min = (e.time >> 5) & 0x3F;
-  tm.tm_sec = (e.time & 0x1F) * 2;
-  tm.tm_isdst = -1;
+  const char os = e.lzhOs != 0 ? e.lzhOs : 'U';
   std::string h;
   if (wide)
     putLe16(h, 4);  // the width of the size fields
   else
-    putLe16(h, static_cast<std::uint16_t>(fixed + ext.size()));
+    putLe16(h, static_cast<std::uint16_t>(fixed + ext.size() - (os == 'K' ? 2 : 0)));
   h += e.lzhMethod.substr(0, 5);
   putLe32(h, static_cast<std::uint32_t>(e.data.size()));
   putLe32(h, static_cast<std::uint32_t>(e.data.size()));
-  putLe32(h, static_cast<std::uint32_t>(std::mktime(&tm)));
+  putLe32(h, static_cast<std::uint32_t>(localEpoch(e.date, e.time)));
   h.push_back(0x20);
   h.push_back(static_cast<char>(level));
   putLe16(h, crc16Of(e.data));
-  h.push_back('U');
+  h.push_back(os);
   if (wide) putLe32(h, static_cast<std::uint32_t>(fixed + ext.size()));
   putSize(h, static_cast<std::uint32_t>(records[0].size() + sizeWidth));
   return h + ext + e.data;
@@ -280,8 +286,15 @@ std::string makeLzh(const std::vector<FixtureEntry>& entries, int level) {
     h += e.name;
     putLe16(h, crc16Of(e.data));
     if (level == 1) {
-      h.push_back('M');
+      h.push_back(e.lzhOs != 0 ? e.lzhOs : 'M');
       putLe16(h, static_cast<std::uint16_t>(ext.empty() ? 0 : ext.size() + 2));
+    } else if (e.lzhOs == 'U') {  // LHa for Unix's area: id, 0, Unix time, mode, owner, group
+      h.push_back('U');
+      h.push_back(0);
+      putLe32(h, static_cast<std::uint32_t>(localEpoch(e.date, e.time)));
+      putLe16(h, 0100644);
+      putLe16(h, 1000);
+      putLe16(h, 1000);
     }
     std::uint8_t sum = 0;
     for (char c : h) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
@@ -343,14 +356,18 @@ std::string makeEmptyArj() {
   return out;
 }
 
-std::string zipUnicodePathField(std::string_view storedName, std::string_view path) {
-  std::string field;  // version 1, the CRC-32 of the stored name, the path
-  putLe16(field, 0x7075);
-  putLe16(field, static_cast<std::uint16_t>(5 + path.size()));
-  field.push_back(1);
-  putLe32(field, crc32Of(storedName));
-  field += path;
+std::string zipExtraField(std::uint16_t id, std::string_view data) {
+  std::string field;
+  putLe16(field, id);
+  putLe16(field, static_cast<std::uint16_t>(data.size()));
+  field += data;
   return field;
+}
+
+std::string zipUnicodePathField(std::string_view storedName, std::string_view path) {
+  std::string data(1, '\x01');  // version 1, the CRC-32 of the stored name, the path
+  putLe32(data, crc32Of(storedName));
+  return zipExtraField(0x7075, data + std::string(path));
 }
 
 std::string zipAsiField(std::uint16_t mode) {
@@ -359,11 +376,9 @@ std::string zipAsiField(std::uint16_t mode) {
   putLe32(body, 0);
   putLe16(body, 0);
   putLe16(body, 0);
-  std::string field;
-  putLe16(field, 0x756e);
-  putLe16(field, static_cast<std::uint16_t>(4 + body.size()));
-  putLe32(field, crc32Of(body));
-  return field + body;
+  std::string data;
+  putLe32(data, crc32Of(body));
+  return zipExtraField(0x756e, data + body);
 }
 
 std::string makeZip(const std::vector<FixtureEntry>& entries, std::uint8_t host, std::uint16_t flags) {
@@ -373,23 +388,36 @@ std::string makeZip(const std::vector<FixtureEntry>& entries, std::uint8_t host,
     const auto size = static_cast<std::uint32_t>(e.data.size());
     const auto nameLength = static_cast<std::uint16_t>(e.name.size());
     const std::string extra = e.unicodePath.empty() ? std::string() : zipUnicodePathField(e.name, e.unicodePath);
-    std::string common;  // version needed to extract .. the name's length
-    putLe16(common, 10);
-    putLe16(common, flags);
-    putLe16(common, 0);  // stored
-    putLe16(common, e.time);
-    putLe16(common, e.date);
-    putLe32(common, crc32Of(e.data));
-    putLe32(common, size);
-    putLe32(common, size);
-    putLe16(common, nameLength);
-    out += std::string("PK\x03\x04", 4) + common;
-    putLe16(out, static_cast<std::uint16_t>(extra.size()));
-    out += e.name + extra + e.data;
+    const bool described = e.zipDescriptor != ZipDescriptor::kNone;
+    // Version needed to extract .. the name's length; in a local header
+    // zeros for what a descriptor gives.
+    auto common = [&](bool local) {
+      const bool zero = local && described;
+      std::string c;
+      putLe16(c, 10);
+      putLe16(c, static_cast<std::uint16_t>(flags | (described ? 0x0008 : 0)));
+      putLe16(c, 0);  // stored
+      putLe16(c, e.time);
+      putLe16(c, e.date);
+      putLe32(c, zero ? 0 : crc32Of(e.data));
+      putLe32(c, zero ? 0 : size);
+      putLe32(c, zero ? 0 : size);
+      putLe16(c, nameLength);
+      return c;
+    };
+    out += std::string("PK\x03\x04", 4) + common(true);
+    putLe16(out, static_cast<std::uint16_t>(extra.size() + e.zipLocalExtra.size()));
+    out += e.name + extra + e.zipLocalExtra + e.data;
+    if (described) {
+      if (e.zipDescriptor == ZipDescriptor::kSigned) out += std::string("PK\x07\x08", 4);
+      putLe32(out, crc32Of(e.data));
+      putLe32(out, size);
+      putLe32(out, size);
+    }
     central += std::string("PK\x01\x02", 4);
     central.push_back(20);  // made by version 2.0
     central.push_back(static_cast<char>(e.zipHost >= 0 ? e.zipHost : host));
-    central += common;
+    central += common(false);
     putLe16(central, static_cast<std::uint16_t>(extra.size() + e.zipExtra.size()));
     putLe16(central, 0);  // comment length
     putLe16(central, 0);  // disk
@@ -411,6 +439,29 @@ std::string makeZip(const std::vector<FixtureEntry>& entries, std::uint8_t host,
   putLe32(out, static_cast<std::uint32_t>(central.size()));
   putLe32(out, start);
   putLe16(out, 0);  // no comment
+  return out;
+}
+
+std::string makeAmigaLoader(std::size_t codeBytes) {
+  auto putBe32 = [](std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+  };
+  constexpr std::uint32_t kHunkHeader = 0x3F3, kHunkCode = 0x3E9, kHunkEnd = 0x3F2;
+  const auto longs = static_cast<std::uint32_t>(codeBytes / 4);
+  std::string out;
+  putBe32(out, kHunkHeader);
+  putBe32(out, 0);  // no resident libraries
+  putBe32(out, 1);  // one hunk, numbered 0 to 0
+  putBe32(out, 0);
+  putBe32(out, 0);
+  putBe32(out, longs);
+  putBe32(out, kHunkCode);
+  putBe32(out, longs);
+  std::string code;
+  while (code.size() < codeBytes) code += "\x4e\x75-lh5-\x1a\x00-lh0-LhASFX";
+  code.resize(codeBytes);
+  out += code;
+  putBe32(out, kHunkEnd);
   return out;
 }
 

@@ -54,15 +54,15 @@ void TempFolder::makeLink(std::string_view target, std::string_view name) const 
     throw std::runtime_error("cannot make link " + file(name));
 }
 
-UtcZone::UtcZone() {
+TimeZone::TimeZone(const char* zone) {
   const char* tz = std::getenv("TZ");
   had_ = tz != nullptr;
   if (had_) saved_ = tz;
-  ::setenv("TZ", "UTC", 1);
+  ::setenv("TZ", zone, 1);
   ::tzset();
 }
 
-UtcZone::~UtcZone() {
+TimeZone::~TimeZone() {
   if (had_) {
     ::setenv("TZ", saved_.c_str(), 1);
   } else {

@@ -30,17 +30,24 @@ class TempFolder {
   std::string path_;
 };
 
-// Runs a test in UTC so that dates are fixed; the zone before it comes back.
-class UtcZone {
+// Runs a test (and the programs it starts) in the time zone `zone`, a TZ
+// value; the zone before it comes back.
+class TimeZone {
  public:
-  UtcZone();
-  ~UtcZone();
-  UtcZone(const UtcZone&) = delete;
-  UtcZone& operator=(const UtcZone&) = delete;
+  explicit TimeZone(const char* zone);
+  ~TimeZone();
+  TimeZone(const TimeZone&) = delete;
+  TimeZone& operator=(const TimeZone&) = delete;
 
  private:
   std::string saved_;
   bool had_ = false;
+};
+
+// Runs a test in UTC so that dates are fixed.
+class UtcZone : public TimeZone {
+ public:
+  UtcZone() : TimeZone("UTC") {}
 };
 
 }  // namespace testing_support

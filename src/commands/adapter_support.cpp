@@ -1,8 +1,8 @@
 #include "commands/adapter_support.h"
 
-#include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "commands/shell_words.h"
@@ -50,18 +50,11 @@ std::string addVerb(Mode mode) {
   }
 }
 
-ToolRun toolRun(const CommandRequest& r, std::vector<std::string> argv, bool typed) {
+ToolRun toolRun(const CommandRequest& r, std::vector<std::string> argv) {
   ToolRun run;
   run.directory = r.directory;
   run.argv = std::move(argv);
-  if (typed) run.typed = r.typedSpec;
   return run;
-}
-
-CommandPlan typedPlan(const CommandRequest& r, std::vector<std::string> argv) {
-  CommandPlan plan;
-  plan.runs.push_back(toolRun(r, std::move(argv), true));
-  return plan;
 }
 
 CommandPlan namesPlan(const CommandRequest& r, std::vector<std::string> argv, NameTool tool,
@@ -76,7 +69,7 @@ namespace {
 
 // `run`'s command line with `names` after its arguments fits one run.
 bool fitsCommandLine(const ToolRun& run, const std::vector<std::string>& names) {
-  std::size_t length = commandLine(run.argv, run.typed, run.input, run.output).size();
+  std::size_t length = commandLine(run.argv, run.input, run.output).size();
   for (const std::string& name : names) length += frame::shellQuote(name).size() + 1;
   return length <= kMaxCommandLine;
 }
@@ -180,61 +173,35 @@ bool absoluteName(std::string_view name) {
          ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
 }
 
-// `word` is `name`, or a directory that holds it.
-bool namesOrHolds(const std::string& word, const std::string& name) {
-  if (word.empty()) return false;
-  if (name == word) return true;
-  return name.size() > word.size() && name.compare(0, word.size(), word) == 0 &&
-         (word.back() == '/' || name[word.size()] == '/');
-}
-
-// The typed word `w` names `name`: with wildcards, as the shell's pattern or
-// the tool's own matching of the text it is given reads them; without, as
-// the name itself or a directory that holds it.
-bool wordNames(const ShellWord& w, const std::string& name) {
-  if (!w.wildcard) return namesOrHolds(slashed(w.text), name);
-  return ::fnmatch(w.pattern.c_str(), name.c_str(), 0) == 0 || ::fnmatch(w.text.c_str(), name.c_str(), 0) == 0;
-}
-
 }  // namespace
 
 NamedMembers namedMembers(const CommandRequest& r) {
   NamedMembers out;
-  if (!isInput(r)) {
-    const auto map = byName(r.catalogue);
-    out.members.reserve(r.members.size());
-    for (const std::string& name : r.members) {
-      const auto it = map.find(name);
-      if (it != map.end()) out.members.push_back(it->second);
-    }
-    return out;
-  }
-  const auto words = shellWords(r.typedSpec);
-  out.certain = words.has_value();
-  if (words)
-    for (const ShellWord& w : *words) out.wildcard = out.wildcard || w.wildcard;
-  for (const StoredMember& m : r.catalogue) {
-    bool named = !words;
-    if (!named) {
-      const std::string name = slashed(m.storedName);
-      for (const ShellWord& w : *words) {
-        named = wordNames(w, name) || wordNames(w, m.storedName) || (!m.shownPath.empty() && wordNames(w, m.shownPath));
-        if (named) break;
-      }
-    }
-    if (named) out.members.push_back(&m);
+  const auto map = byName(r.catalogue);
+  out.members.reserve(r.members.size());
+  for (const std::string& name : r.members) {
+    const auto it = map.find(name);
+    if (it != map.end()) out.members.push_back(it->second);
   }
   return out;
+}
+
+std::string_view writtenPath(std::string_view name, ArchiveType type) {
+  if (type == ArchiveType::kZoo) name.remove_prefix(std::min(name.find_first_not_of('/'), name.size()));
+  return name;
 }
 
 namespace {
 
 // Its stored name and the name it is written under (a ZIP member's Unicode
-// path) are both checked.
-std::string unsafeRefusal(const StoredMember& m) {
+// path) are both checked, as the tool writes them.
+std::string unsafeRefusal(const StoredMember& m, ArchiveType type) {
   if (m.isSymlink) return refusalText("Refused, a symbolic link", m.storedName);
-  for (const std::string* name : {&m.storedName, &extractedName(m)})
-    if (absoluteName(*name) || dotDotComponent(*name)) return refusalText("Refused, outside the destination", *name);
+  for (const std::string* name : {&m.storedName, &extractedName(m)}) {
+    const std::string_view written = writtenPath(*name, type);
+    if (absoluteName(written) || dotDotComponent(written))
+      return refusalText("Refused, outside the destination", *name);
+  }
   return {};
 }
 
@@ -242,21 +209,12 @@ std::string unsafeRefusal(const StoredMember& m) {
 
 std::string unsafeMemberRefusal(const CommandRequest& r, const NamedMembers& named) {
   std::string refusal;
-  if (!named.certain || named.wildcard) {
-    for (const StoredMember& m : r.catalogue)
-      if (refusal = unsafeRefusal(m); !refusal.empty()) return refusal;
-    return refusal;
-  }
   for (const StoredMember* m : named.members)
-    if (refusal = unsafeRefusal(*m); !refusal.empty()) return refusal;
+    if (refusal = unsafeRefusal(*m, r.type); !refusal.empty()) return refusal;
   // Names the catalogue does not hold are checked as they stand.
-  if (isInput(r)) {
-    const auto words = shellWords(r.typedSpec);  // readable: checked above
-    for (const ShellWord& w : *words)
-      if (refusal = unsafeRefusal(StoredMember{w.text}); !refusal.empty()) return refusal;
-  } else if (named.members.size() < r.members.size()) {
+  if (named.members.size() < r.members.size()) {
     for (const std::string& name : r.members)
-      if (refusal = unsafeRefusal(StoredMember{name}); !refusal.empty()) return refusal;
+      if (refusal = unsafeRefusal(StoredMember{name}, r.type); !refusal.empty()) return refusal;
   }
   return refusal;
 }
@@ -276,10 +234,6 @@ std::vector<std::string> membersToRefresh(const CommandRequest& r, const std::ve
 }
 
 std::vector<std::string> extractionNames(const CommandRequest& r, const NamedMembers& named, std::string& refusal) {
-  if (!named.certain) {
-    refusal = "Invalid entry";
-    return {};
-  }
   if (!comparesTimes(modeOf(r))) return r.members;
   auto names = membersToRefresh(r, named.members, true);
   if (names.empty()) refusal = "Nothing to do";
@@ -299,6 +253,11 @@ std::vector<SourceFile> filesToRefresh(const CommandRequest& r, std::string (*st
 
 std::string arjArchiveArgument(const std::string& archive) {
   return lastComponent(archive, false).find('.') == std::string_view::npos ? archive + "." : archive;
+}
+
+bool anyWithDirectory(const std::vector<SourceFile>& files) {
+  return std::any_of(files.begin(), files.end(),
+                     [](const SourceFile& f) { return f.name.find('/') != std::string::npos; });
 }
 
 void planMoveRemoval(CommandPlan& plan, const std::vector<SourceFile>& files,

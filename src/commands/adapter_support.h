@@ -21,7 +21,6 @@ inline constexpr std::size_t kMaxArgumentBytes = 1024 * 1024;
 
 inline Mode modeOf(const CommandRequest& r) { return modeOf(r.item); }
 inline bool isMove(const CommandRequest& r) { return frame::menuOf(r.item) == Menu::kMove; }
-inline bool isInput(const CommandRequest& r) { return r.selectionMode == SelectionMode::kInput; }
 
 // The letter arc and arj add with: a, u (Update) or f (Freshen).
 std::string addVerb(Mode mode);
@@ -44,11 +43,8 @@ struct AdapterSteps {
 };
 CommandPlan planWith(const CommandRequest& r, const AdapterSteps& steps);
 
-// A run of `argv` in the request's directory; with `typed`, the typed
-// pattern follows the arguments.
-ToolRun toolRun(const CommandRequest& r, std::vector<std::string> argv, bool typed = false);
-// A plan of one run of `argv` and the typed pattern.
-CommandPlan typedPlan(const CommandRequest& r, std::vector<std::string> argv);
+// A run of `argv` in the request's directory.
+ToolRun toolRun(const CommandRequest& r, std::vector<std::string> argv);
 // A plan of `argv` and `names` in `tool`'s literal form (namesRun); refused
 // when the tool cannot take a name.
 CommandPlan namesPlan(const CommandRequest& r, std::vector<std::string> argv, NameTool tool,
@@ -77,26 +73,24 @@ ToolRun listedRun(std::vector<std::string> argv, const CommandRequest& r, const 
 // sets `refusal` (and the result is then empty).
 std::vector<std::string> literalNames(NameTool tool, const std::vector<std::string>& names, std::string& refusal);
 
-// Extraction: the members the request names, for the checks and for the
-// program's own Update and Freshen. In Input mode each typed word is matched
-// against the stored names and the paths the screen shows (what the user
-// types: a DOS archive's names are shown converted from code page 437) as
-// fnmatch does, '*' crossing '/', which covers the tools' own matching; a
-// word with wildcards both as the shell's pattern and as the text the tool
-// is given; one without names a directory's members too. A pattern
-// the program cannot read names every member, uncertainly.
+// Extraction: the catalogue's members the request names (typed words have
+// been matched to stored names before), for the checks and for the
+// program's own Update and Freshen.
 struct NamedMembers {
   std::vector<const StoredMember*> members;
-  bool certain = true;
-  bool wildcard = false;  // a typed word has wildcards: the tool may take more
 };
 NamedMembers namedMembers(const CommandRequest& r);
+
+// The path an extracting tool writes the stored name `name` under, relative
+// to the destination: unar writes a ZOO member's directory, stored from the
+// root ("/usr/src"), below the destination, and selects it by that path.
+std::string_view writtenPath(std::string_view name, ArchiveType type);
 
 // The first member the extraction may take that could land outside the
 // destination (an absolute name or a ".." component, in the name stored or
 // the one written, a symbolic link), as the refusal shown; empty when none.
-// Where the typed words have wildcards or cannot be read, every member of
-// the archive is checked.
+// What is judged is the path the tool writes (writtenPath). Names the
+// catalogue does not hold are judged as they stand.
 std::string unsafeMemberRefusal(const CommandRequest& r, const NamedMembers& named);
 
 // A DOS time is off by up to a second (tools round odd seconds up or down):
@@ -122,13 +116,17 @@ std::vector<std::string> membersToRefresh(const CommandRequest& r, const std::ve
 // The stored names an extraction passes for a tool without Update and
 // Freshen: the chosen members, or for those modes the ones membersToRefresh
 // picks (the request's directory and switch say where each lands). Empty
-// with `refusal` set when none qualifies ("Nothing to do") or the typed
-// words cannot be read.
+// with `refusal` set when none qualifies ("Nothing to do").
 std::vector<std::string> extractionNames(const CommandRequest& r, const NamedMembers& named, std::string& refusal);
 
 // Add Update and Freshen chosen by the program: the files that refresh
 // their member. `storedAs` gives the member name a file becomes.
 std::vector<SourceFile> filesToRefresh(const CommandRequest& r, std::string (*storedAs)(const SourceFile&));
+
+// Some of `files` are named with a directory (typed words may name files
+// below the run directory or elsewhere): without paths the tool is told to
+// store names alone.
+bool anyWithDirectory(const std::vector<SourceFile>& files);
 
 // Move: every file handed to the tool, to be removed once stored.
 void planMoveRemoval(CommandPlan& plan, const std::vector<SourceFile>& files,

@@ -22,13 +22,6 @@ namespace {
 
 std::string storedBare(const SourceFile& f) { return std::string(lastComponent(f.name, false)); }
 
-// The typed words reach arc as typed, but never with a \ in them.
-CommandPlan typedArcPlan(const CommandRequest& r, std::vector<std::string> argv) {
-  if (r.typedSpec.find('\\') != std::string::npos)
-    return refused(refusalText("arc cannot take * ? or \\ in a name", r.typedSpec));
-  return typedPlan(r, std::move(argv));
-}
-
 // A plan that rewrites the archive: arc's new copy is written beside it.
 CommandPlan besideTheArchive(CommandPlan plan) {
   plan.tempBesideArchive = true;
@@ -45,7 +38,6 @@ CommandPlan extract(const CommandRequest& r) {
   std::string refusal = unsafeMemberRefusal(r, named);
   if (!refusal.empty()) return refused(refusal);
   std::vector<std::string> argv = {"arc", modeOf(r) == Mode::kCheckOverwrite ? "x" : "xo", r.archive};
-  if (isInput(r) && !comparesTimes(modeOf(r))) return typedArcPlan(r, std::move(argv));
   CommandRequest flat = r;
   flat.withPaths = false;  // arc writes no directories
   const std::vector<std::string> stored = extractionNames(flat, named, refusal);
@@ -55,19 +47,14 @@ CommandPlan extract(const CommandRequest& r) {
 
 CommandPlan addOrMove(const CommandRequest& r) {
   std::vector<std::string> argv = {"arc", addVerb(modeOf(r)), r.archive};
-  CommandPlan plan;
-  if (isInput(r)) {
-    plan = typedArcPlan(r, std::move(argv));
-  } else {
-    std::vector<std::string> given;
-    given.reserve(r.files.size());
-    for (const SourceFile& f : r.files) {
-      if (lastComponent(f.name, false).size() > kArcNameLimit)
-        return refused(refusalText("arc keeps names of at most 12 bytes", f.name));
-      given.push_back(f.name);
-    }
-    plan = namesPlan(r, std::move(argv), NameTool::kArc, given);
+  std::vector<std::string> given;
+  given.reserve(r.files.size());
+  for (const SourceFile& f : r.files) {
+    if (lastComponent(f.name, false).size() > kArcNameLimit)
+      return refused(refusalText("arc keeps names of at most 12 bytes", f.name));
+    given.push_back(f.name);
   }
+  CommandPlan plan = namesPlan(r, std::move(argv), NameTool::kArc, given);
   if (plan.refusal.empty() && isMove(r)) planMoveRemoval(plan, r.files, storedBare);
   return besideTheArchive(std::move(plan));
 }
@@ -77,7 +64,6 @@ CommandPlan remove(const CommandRequest& r) {
   if (!r.fileTime(r.archive))
     return refused("Error : " + std::string(frame::errorText(frame::extendedErrorCode(ENOENT))));
   std::vector<std::string> argv = {"arc", "d", r.archive};
-  if (isInput(r)) return besideTheArchive(typedArcPlan(r, std::move(argv)));
   return besideTheArchive(namesPlan(r, std::move(argv), NameTool::kArc, lastComponents(r.members)));
 }
 

@@ -1,6 +1,5 @@
 #include "commands/archive_commands.h"
 
-#include <glob.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,7 +8,7 @@
 #include "commands/command_run.h"
 #include "commands/file_selection.h"
 #include "commands/panel_reload.h"
-#include "commands/shell_words.h"
+#include "commands/name_patterns.h"
 #include "commands/stored_members.h"
 #include "files/dialog_paths.h"
 #include "frame/dialogs.h"
@@ -21,15 +20,6 @@
 namespace commands {
 
 namespace {
-
-std::string globEscaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '*' || c == '?' || c == '[' || c == '\\') out.push_back('\\');
-    out.push_back(c);
-  }
-  return out;
-}
 
 // The chosen entries of the Directory panel as files named relative to
 // `runDirectory`, which must hold currentDir (with paths) or be it. False
@@ -49,6 +39,18 @@ bool directoryFiles(CommandRequest& r, const std::vector<const lists::PanelEntry
   return true;
 }
 
+// The files typed words name for an Add or Move run in `runDirectory`;
+// with paths they must lie below it (the tool would store "../" or "/").
+// The refusal to show instead, empty when there is none.
+std::string typedSources(CommandRequest& r, const std::string& typed, const std::string& runDirectory) {
+  std::string refusal;
+  r.files = typedFiles(typed, runDirectory, refusal);
+  if (r.withPaths)
+    for (const SourceFile& f : r.files)
+      if (f.name == f.path) return "Base directory must contain " + lists::shownName(files::parentOf(f.path));
+  return refusal;
+}
+
 }  // namespace
 
 bool usableDirectory(const std::string& path) {
@@ -62,30 +64,6 @@ bool usableDirectory(const std::string& path) {
     return false;
   }
   return true;
-}
-
-std::vector<SourceFile> typedFiles(const std::string& typed, const std::string& directory) {
-  std::vector<SourceFile> out;
-  const auto words = shellWords(typed);
-  if (!words) return out;
-  const std::string prefix = files::joinPath(directory, "");
-  const std::string base = globEscaped(prefix);
-  for (const ShellWord& w : *words) {
-    const bool absolute = !w.text.empty() && w.text.front() == '/';
-    const std::string pattern = absolute ? w.pattern : base + w.pattern;
-    glob_t g{};
-    if (::glob(pattern.c_str(), 0, nullptr, &g) == 0) {
-      for (std::size_t k = 0; k < g.gl_pathc; ++k) {
-        const std::string path = g.gl_pathv[k];
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const std::string name = absolute ? path : path.substr(std::min(path.size(), prefix.size()));
-        out.push_back({name, path, static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtime)});
-      }
-    }
-    ::globfree(&g);
-  }
-  return out;
 }
 
 CommandRequest baseRequest(Item item) {
@@ -122,19 +100,23 @@ void runArchiveCommand(Item item) {
 
   CommandRequest r = baseRequest(item);
   r.selectionMode = chosen.mode;
-  r.typedSpec = chosen.typed;
   r.directory = directory;
+  // Typed words name files or members as the program matches them; the
+  // tools get the names.
+  std::string refusal;
   if (fromDirectory) {
     if (chosen.mode == SelectionMode::kInput)
-      r.files = typedFiles(chosen.typed, directory);
+      refusal = typedSources(r, chosen.typed, directory);
     else if (!directoryFiles(r, chosen.entries, directory))
       return;
+  } else if (chosen.mode == SelectionMode::kInput) {
+    if (item != Item::kRemarkArchive) r.members = typedMembers(chosen.typed, r.catalogue, refusal);
   } else {
     for (const lists::PanelEntry* e : chosen.entries) r.members.emplace_back(e->memberPath());
   }
   // Refused or run, the panels show what is there now (an archive deleted
   // since it was read is gone from the Archive panel).
-  runPlan(planCommand(r), r.archive, r.type, RunOptions{});
+  runPlan(refusal.empty() ? planCommand(r) : refused(refusal), r.archive, r.type, RunOptions{});
   reloadPanels();
 }
 

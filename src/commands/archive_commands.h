@@ -16,10 +16,6 @@ void runArchiveCommand(Item item);
 // A directory a tool must run in: true, or false after showing why it is none.
 bool usableDirectory(const std::string& path);
 
-// The files the typed words name in `directory` (glob(3), regular files
-// only), each named for the tool as the word gave it.
-std::vector<SourceFile> typedFiles(const std::string& typed, const std::string& directory);
-
 // The request's fixed parts for the selected archive: type, archive, work
 // file, scratch folder, switches, and its catalogue read now.
 CommandRequest baseRequest(Item item);

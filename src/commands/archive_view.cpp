@@ -51,10 +51,12 @@ bool archiveReadable(const std::string& archive) {
   return false;
 }
 
-// Where the tool put the member extracted with its path into `folder`: the
-// tools of the ARC family write a member without its directories.
+// Where the tool put the member extracted with its path into `folder`: arc
+// writes a member without directories (ARC and SDN keep none; a PAK's are
+// put back from its records).
 std::string extractedCopy(const std::string& folder, const std::string& storedName, ArchiveType type) {
-  if (frame::isArcFamily(type)) return files::joinPath(folder, lastComponent(storedName, true));
+  if (type == ArchiveType::kArc || type == ArchiveType::kSdn)
+    return files::joinPath(folder, lastComponent(storedName, true));
   const std::string slashedPath = files::joinPath(folder, slashed(storedName));
   if (regularFileStat(slashedPath)) return slashedPath;
   const std::string asStored = files::joinPath(folder, storedName);

@@ -24,7 +24,6 @@ std::vector<std::string> arjNames(const std::vector<std::string>& names, std::st
 }
 
 CommandPlan namedRun(const CommandRequest& r, std::vector<std::string> argv, const std::vector<std::string>& names) {
-  if (isInput(r)) return typedPlan(r, std::move(argv));
   CommandPlan plan;
   const auto listed = arjNames(names, plan.refusal);
   if (!plan.refusal.empty()) return plan;
@@ -50,7 +49,7 @@ CommandPlan extract(const CommandRequest& r) {
 CommandPlan addOrMove(const CommandRequest& r) {
   std::vector<std::string> argv = {"arj", addVerb(modeOf(r))};
   if (r.password) argv.push_back("-g?");
-  if (isInput(r) && !r.withPaths) argv.push_back("-e");
+  if (!r.withPaths && anyWithDirectory(r.files)) argv.push_back("-e");
   argv.push_back(arjArchiveArgument(r.archive));
   std::vector<std::string> names;
   names.reserve(r.files.size());

@@ -81,9 +81,8 @@ struct CommandRequest {
   bool withPaths = false;                    // the Directory switch
   bool password = false;                     // the Password switch: the tool asks on the terminal
   SelectionMode selectionMode = SelectionMode::kHighlighted;
-  std::vector<SourceFile> files;        // Add, Move: the chosen files
-  std::vector<std::string> members;     // Extract, Delete, Remark: chosen stored names
-  std::string typedSpec;                // Input mode: the user's own words for the tool
+  std::vector<SourceFile> files;        // Add, Move: the chosen files, or those the typed words name
+  std::vector<std::string> members;     // Extract, Delete, Remark: stored names, chosen or the typed words' matches
   std::string archive;                  // absolute path
   std::string directory;                // destination (Extract), base directory, or currentDir
   std::string workFile;                 // the list file's path
@@ -95,7 +94,6 @@ struct CommandRequest {
 // One run of a tool: a command line for /bin/sh.
 struct ToolRun {
   std::vector<std::string> argv;  // argv[0] is the program's name, looked up along PATH
-  std::string typed;              // Input mode: appended as typed, after the arguments
   std::string directory;          // where it runs
   std::string listText;           // written to the work file before the run, when not empty
   // Names too many for one command line: written to the work file,

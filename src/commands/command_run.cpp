@@ -199,7 +199,7 @@ RunOutcome runPrepared(const PreparedPlan& prepared) {
                   {prepared.xargs, "-0", "-a", prepared.workFile, "-s", std::to_string(kMaxArgumentBytes), "--"});
     }
     int status = 0;
-    std::string line = commandLine(argv, run.typed, run.input, run.output);
+    std::string line = commandLine(argv, run.input, run.output);
     if (!prepared.tempFolder.empty()) line = "TMPDIR=" + frame::shellQuote(prepared.tempFolder) + " " + line;
     if (frame::runCommand(line, run.directory, &status) != 0) {
       outcome.started = outcome.succeeded = false;  // reported already, on the program's own screen

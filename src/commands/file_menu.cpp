@@ -8,7 +8,7 @@
 #include "commands/command_run.h"
 #include "commands/file_selection.h"
 #include "commands/panel_reload.h"
-#include "commands/shell_words.h"
+#include "commands/name_patterns.h"
 #include "files/dialog_paths.h"
 #include "files/file_search.h"
 #include "files/file_walk.h"
@@ -45,26 +45,31 @@ std::string programWord(const std::string& path) {
   return path;
 }
 
-std::string copyLine(const std::string& cp, std::string_view names, const std::string& destination) {
-  return programWord(cp) + " -p -- " + std::string(names) + " " + frame::shellQuote(destination);
+constexpr std::string_view kCp = "cp", kRm = "rm";
+
+std::string copyLine(const std::string& name, const std::string& destination) {
+  return std::string(kCp) + " -p -- " + frame::shellQuote(name) + " " + frame::shellQuote(destination);
 }
 
-std::string removeLine(const std::string& rm, std::string_view names) {
-  return programWord(rm) + " -- " + std::string(names);
+std::string removeLine(const std::string& name) { return std::string(kRm) + " -- " + frame::shellQuote(name); }
+
+// The shown line `line` as it runs: its first word, the program's name,
+// replaced by the path found for it.
+std::string lineToRun(const std::string& line, const std::string& cp, const std::string& rm) {
+  const std::size_t blank = line.find(' ');
+  return programWord(line.compare(0, blank, kCp) == 0 ? cp : rm) + line.substr(blank);
 }
 
 // The files a File command works on: the panel's highlighted or tagged ones,
-// or what the typed words name in currentDir.
-FileCommand chosenCommand(Item item, const Selection& chosen, const std::string& destination) {
+// or what the typed words name in currentDir (`refusal` set when they name
+// none).
+FileCommand chosenCommand(Item item, const Selection& chosen, const std::string& destination, std::string& refusal) {
   FileCommand c;
   c.item = item;
   c.directory = frame::state.currentDir;
   c.destination = destination;
   if (chosen.mode == SelectionMode::kInput) {
-    c.typedInput = true;
-    c.typed = chosen.typed;
-    c.typedKnown = shellWords(chosen.typed).has_value();
-    c.files = typedFiles(chosen.typed, c.directory);
+    c.files = typedFiles(chosen.typed, c.directory, refusal);
     return c;
   }
   for (const lists::PanelEntry* e : chosen.entries)
@@ -76,15 +81,16 @@ FileCommand chosenCommand(Item item, const Selection& chosen, const std::string&
 // copy that succeeded is followed, after all copies, by its removal. A line
 // ended by a signal (Ctrl-C) ends the lines still to come. -1 when the
 // shell could not run a line (already reported): the rest is skipped.
-int runFileLines(const std::vector<FileRun>& runs, const std::string& directory, const std::string& rm) {
+int runFileLines(const std::vector<FileRun>& runs, const std::string& directory, const std::string& cp,
+                 const std::string& rm) {
   clearOutputPage(false);
   std::vector<std::string> removals;
   for (const FileRun& run : runs) {
     frame::writeOutputLine(frame::utf8ToCp437(run.line));
     int status = 0;
-    if (frame::runCommand(run.line, directory, &status) != 0) return -1;
+    if (frame::runCommand(lineToRun(run.line, cp, rm), directory, &status) != 0) return -1;
     if (run.moves != nullptr) {
-      std::string removal = removalLine(*run.moves, run.target, status, rm);
+      std::string removal = removalLine(*run.moves, run.target, status);
       if (!removal.empty()) removals.push_back(std::move(removal));
     }
     if (endedBySignal(status)) break;
@@ -92,7 +98,7 @@ int runFileLines(const std::vector<FileRun>& runs, const std::string& directory,
   for (const std::string& line : removals) {
     frame::writeOutputLine(frame::utf8ToCp437(line));
     int status = 0;
-    if (frame::runCommand(line, directory, &status) != 0) return -1;
+    if (frame::runCommand(lineToRun(line, cp, rm), directory, &status) != 0) return -1;
     if (endedBySignal(status)) break;
   }
   return 0;
@@ -108,29 +114,21 @@ std::string copyTarget(const std::string& destination, const std::string& name) 
 
 std::string refusalOf(const FileCommand& c) {
   if (c.item == Item::kFileDelete) return {};
-  if (c.item == Item::kFileMove && c.typedInput && !c.typedKnown) return kInvalidEntry;
-  const bool several = c.files.size() > 1 || (c.typedInput && !c.typedKnown);
-  if (several && !isDirectory(c.destination)) return kInvalidEntry;
+  if (c.files.size() > 1 && !isDirectory(c.destination)) return kInvalidEntry;
   for (const SourceFile& f : c.files)
     if (sameFile(f.path, copyTarget(c.destination, f.name))) return kInvalidEntry;
   return {};
 }
 
-std::vector<FileRun> fileRuns(const FileCommand& c, const std::string& cp, const std::string& rm) {
+std::vector<FileRun> fileRuns(const FileCommand& c) {
   std::vector<FileRun> runs;
-  // Copy and Delete pass typed words as typed; a Move names each file it
-  // will remove, so that only the copies seen to succeed lose their source.
-  // Typed words that name no file go to cp as typed, for its own message.
-  if (c.typedInput && (c.item != Item::kFileMove || c.files.empty())) {
-    runs.push_back({c.item == Item::kFileDelete ? removeLine(rm, c.typed) : copyLine(cp, c.typed, c.destination)});
-    return runs;
-  }
+  // One line a file: a Move removes only the sources whose copies are seen
+  // to succeed.
   for (const SourceFile& f : c.files) {
-    const std::string name = frame::shellQuote(f.name);
     if (c.item == Item::kFileDelete) {
-      runs.push_back({removeLine(rm, name)});
+      runs.push_back({removeLine(f.name)});
     } else {
-      FileRun run{copyLine(cp, name, c.destination)};
+      FileRun run{copyLine(f.name, c.destination)};
       if (c.item == Item::kFileMove) {
         run.moves = &f;
         run.target = copyTarget(c.destination, f.name);
@@ -141,7 +139,7 @@ std::vector<FileRun> fileRuns(const FileCommand& c, const std::string& cp, const
   return runs;
 }
 
-std::string removalLine(const SourceFile& source, const std::string& target, int status, const std::string& rm) {
+std::string removalLine(const SourceFile& source, const std::string& target, int status) {
   if (status != 0) return {};
   struct stat copy {
   }, original{};
@@ -150,7 +148,7 @@ std::string removalLine(const SourceFile& source, const std::string& target, int
     return {};
   if (::lstat(source.path.c_str(), &original) == 0 && original.st_dev == copy.st_dev && original.st_ino == copy.st_ino)
     return {};
-  return removeLine(rm, frame::shellQuote(source.name));
+  return removeLine(source.name);
 }
 
 void runFileMenu(Item item) {
@@ -164,8 +162,10 @@ void runFileMenu(Item item) {
   std::string destination;
   if (item != Item::kFileDelete && askDestination(item, chosen->mode, destination) != 0) return;
 
-  const FileCommand command = chosenCommand(item, *chosen, destination);
-  if (const std::string refusal = refusalOf(command); !refusal.empty()) {
+  std::string refusal;
+  const FileCommand command = chosenCommand(item, *chosen, destination, refusal);
+  if (refusal.empty()) refusal = refusalOf(command);
+  if (!refusal.empty()) {
     frame::showMessage(refusal);
     return;
   }
@@ -175,7 +175,7 @@ void runFileMenu(Item item) {
     frame::showMessage(std::string("Program not found : ") + (cp ? "rm" : "cp"));
     return;
   }
-  if (runFileLines(fileRuns(command, *cp, *rm), command.directory, *rm) != 0) return;
+  if (runFileLines(fileRuns(command), command.directory, *cp, *rm) != 0) return;
   frame::pauseAfterCommand();
   reloadPanels();
 }

@@ -6,12 +6,14 @@
 // over a user's file of that name, and its own is removed afterwards.
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
+#include "files/dialog_paths.h"
 
 namespace commands {
 
 namespace {
 
-std::string storedAsGiven(const SourceFile& f) { return f.name; }
+std::string storedWithPaths(const SourceFile& f) { return f.name; }
+std::string storedBare(const SourceFile& f) { return std::string(lastComponent(f.name, false)); }
 
 // The jlha backup of an archive: its extension replaced by "bak".
 std::string backupName(const std::string& archive) {
@@ -38,10 +40,6 @@ CommandPlan extract(const CommandRequest& r) {
   if (!refusal.empty()) return refused(refusal);
   std::vector<std::string> argv = {"7zz", r.withPaths ? "x" : "e"};
   if (modeOf(r) != Mode::kCheckOverwrite) argv.push_back("-aoa");
-  if (isInput(r) && !comparesTimes(modeOf(r))) {
-    argv.push_back(r.archive);
-    return typedPlan(r, std::move(argv));
-  }
   std::vector<std::string> names = extractionNames(r, named, refusal);
   if (!refusal.empty()) return refused(refusal);
   // 7zz takes '\' as a directory separator, as DOS archives use it.
@@ -53,6 +51,28 @@ CommandPlan extract(const CommandRequest& r) {
   return plan;
 }
 
+// jlha stores each name as it is given. Without paths a file named with a
+// directory (typed words may name one) is given by its name alone, in a
+// run in its own directory; the runs follow the files' order.
+CommandPlan addRuns(const CommandRequest& r, const std::vector<SourceFile>& files) {
+  CommandPlan plan;
+  std::vector<std::pair<std::string, std::vector<std::string>>> byDirectory;
+  for (const SourceFile& f : files) {
+    const bool elsewhere = !r.withPaths && f.name.find('/') != std::string::npos;
+    const std::string directory = elsewhere ? files::parentOf(f.path) : r.directory;
+    if (byDirectory.empty() || byDirectory.back().first != directory) byDirectory.push_back({directory, {}});
+    byDirectory.back().second.push_back(elsewhere ? storedBare(f) : f.name);
+  }
+  for (const auto& [directory, names] : byDirectory) {
+    const auto literal = literalNames(NameTool::kJlha, names, plan.refusal);
+    if (!plan.refusal.empty()) return plan;
+    ToolRun run = toolRun(r, {"jlha", "a", r.archive});
+    run.directory = directory;
+    plan.runs.push_back(namesRun(std::move(run), literal));
+  }
+  return plan;
+}
+
 CommandPlan addOrMove(const CommandRequest& request) {
   CommandPlan guard;
   if (!guardBackup(request, guard)) return guard;
@@ -61,31 +81,23 @@ CommandPlan addOrMove(const CommandRequest& request) {
   CommandRequest r = request;
   std::erase_if(r.files, [&r](const SourceFile& f) { return f.path == r.archive; });
   if (r.files.empty() && !request.files.empty()) return refused("Nothing to do");
+  const auto storedAs = r.withPaths ? storedWithPaths : storedBare;
   std::vector<SourceFile> files = r.files;
   if (comparesTimes(modeOf(r))) {
-    files = filesToRefresh(r, storedAsGiven);
+    files = filesToRefresh(r, storedAs);
     if (files.empty()) return refused("Nothing to do");
   }
-  CommandPlan plan;
-  if (isInput(r) && !comparesTimes(modeOf(r))) {
-    plan = typedPlan(r, {"jlha", "a", r.archive});
-  } else {
-    std::vector<std::string> given;
-    given.reserve(files.size());
-    for (const SourceFile& f : files) given.push_back(f.name);
-    plan = namesPlan(r, {"jlha", "a", r.archive}, NameTool::kJlha, given);
-    if (!plan.refusal.empty()) return plan;
-  }
+  CommandPlan plan = addRuns(r, files);
+  if (!plan.refusal.empty()) return plan;
   plan.backupToRemove = guard.backupToRemove;
-  if (isMove(r)) planMoveRemoval(plan, files, storedAsGiven);
+  if (isMove(r)) planMoveRemoval(plan, files, storedAs);
   return plan;
 }
 
 CommandPlan remove(const CommandRequest& r) {
   CommandPlan guard;
   if (!guardBackup(r, guard)) return guard;
-  CommandPlan plan = isInput(r) ? typedPlan(r, {"jlha", "d", r.archive})
-                                : namesPlan(r, {"jlha", "d", r.archive}, NameTool::kJlha, r.members);
+  CommandPlan plan = namesPlan(r, {"jlha", "d", r.archive}, NameTool::kJlha, r.members);
   if (plan.refusal.empty()) plan.backupToRemove = guard.backupToRemove;
   return plan;
 }

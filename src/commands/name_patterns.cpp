@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "commands/shell_words.h"
+#include "commands/tool_names.h"
 #include "files/dialog_paths.h"
 #include "host/api/directory_reader.h"
 #include "host/api/utf8.h"
@@ -280,8 +281,7 @@ std::vector<SourceFile> filesOfWord(const NamePattern& word, const std::string& 
       const std::string path = files::joinPath(folder, *literal);
       struct stat st {};
       if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        found.push_back(
-            {{}, path, static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtime)});
+        found.push_back({{}, path, static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtime)});
       continue;
     }
     host::DirectoryListing listing;
@@ -309,6 +309,38 @@ FilesByWords filesNamed(const std::vector<NamePattern>& words, const std::string
     }
   }
   return out;
+}
+
+std::vector<std::string> typedMembers(std::string_view typed, const std::vector<StoredMember>& catalogue,
+                                      std::string& refusal) {
+  const auto words = typedPatterns(typed);
+  if (!words) {
+    refusal = "Invalid entry";
+    return {};
+  }
+  const NamedByWords named = membersNamed(*words, catalogue);
+  if (named.unmatched) {
+    refusal = refusalText(kNoMembersMatch, *named.unmatched);
+    return {};
+  }
+  std::vector<std::string> names;
+  names.reserve(named.members.size());
+  for (const StoredMember* m : named.members) names.push_back(m->storedName);
+  return names;
+}
+
+std::vector<SourceFile> typedFiles(std::string_view typed, const std::string& directory, std::string& refusal) {
+  const auto words = typedPatterns(typed);
+  if (!words) {
+    refusal = "Invalid entry";
+    return {};
+  }
+  FilesByWords found = filesNamed(*words, directory);
+  if (found.unmatched) {
+    refusal = refusalText(kNoFilesMatch, *found.unmatched);
+    return {};
+  }
+  return std::move(found.files);
 }
 
 }  // namespace commands

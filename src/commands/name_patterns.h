@@ -104,4 +104,14 @@ struct FilesByWords {
 };
 FilesByWords filesNamed(const std::vector<NamePattern>& words, const std::string& directory);
 
+// What a command does with typed text: the stored names of the members it
+// names, or the files; empty with `refusal` set to what is shown instead
+// ("Invalid entry" for text that does more than name words, or the first
+// word that names nothing after kNoMembersMatch or kNoFilesMatch).
+inline constexpr std::string_view kNoMembersMatch = "No archived files match";
+inline constexpr std::string_view kNoFilesMatch = "No directory files match";
+std::vector<std::string> typedMembers(std::string_view typed, const std::vector<StoredMember>& catalogue,
+                                      std::string& refusal);
+std::vector<SourceFile> typedFiles(std::string_view typed, const std::string& directory, std::string& refusal);
+
 }  // namespace commands

@@ -1,6 +1,5 @@
 #include "commands/recursive_add.h"
 
-#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -11,6 +10,7 @@
 #include "commands/archive_commands.h"
 #include "commands/command_run.h"
 #include "commands/file_selection.h"
+#include "commands/name_patterns.h"
 #include "commands/panel_reload.h"
 #include "files/dialog_paths.h"
 #include "files/file_walk.h"
@@ -29,21 +29,19 @@ bool recurses(ArchiveType type) {
   return type == ArchiveType::kZip || type == ArchiveType::kLzh || type == ArchiveType::kArj;
 }
 
-std::string storedAsGiven(const SourceFile& f) { return f.name; }
-
 // `path` below `base` (which holds it) as a relative name; "." for the base itself.
 std::string relativeTo(const std::string& base, const std::string& path) {
   if (path.size() == base.size()) return ".";
   return path.substr(base == "/" ? 1 : base.size() + 1);
 }
 
-// The files below `start` whose names match `pattern` as fnmatch(3) does,
-// named relative to `base`; nullopt when `cancel` ended the walk.
+// The files below `start` whose names `pattern` matches (the typed words'
+// rule: a pattern without "/" matches names at every depth), named
+// relative to `base`; nullopt when `cancel` ended the walk.
 std::optional<std::vector<SourceFile>> matchingFiles(const std::string& base, const std::string& start,
                                                      const std::string& pattern, const std::function<bool()>& cancel) {
-  files::FileWalk walk(start, [&pattern](std::string_view name) {
-    return ::fnmatch(pattern.c_str(), std::string(name).c_str(), 0) == 0;
-  });
+  const NamePattern matcher(pattern);
+  files::FileWalk walk(start, [&matcher](std::string_view name) { return matcher.matchesName(name); });
   std::vector<SourceFile> found;
   std::string path;
   files::FileWalk::Step step;
@@ -57,18 +55,6 @@ std::optional<std::vector<SourceFile>> matchingFiles(const std::string& base, co
   return found;
 }
 
-// arj -r with one pattern, "./REL/PATTERN": arj takes its directory
-// part as it stands and matches the pattern in every directory below it.
-CommandPlan arjRecursion(const CommandRequest& r, const std::string& rel, const std::string& pattern) {
-  if (rel.find('\\') != std::string::npos) return refused(refusalText("arj cannot take \\ in a name", rel));
-  std::vector<std::string> argv = {"arj", addVerb(modeOf(r)), "-r"};
-  if (r.password) argv.push_back("-g?");
-  argv.insert(argv.end(), {arjArchiveArgument(r.archive), "--", "./" + (rel == "." ? "" : rel + "/") + pattern});
-  CommandPlan plan;
-  plan.runs.push_back(toolRun(r, std::move(argv)));
-  return plan;
-}
-
 }  // namespace
 
 std::optional<CommandPlan> planRecursion(const CommandRequest& r, const std::string& start, const std::string& pattern,
@@ -76,27 +62,16 @@ std::optional<CommandPlan> planRecursion(const CommandRequest& r, const std::str
   if (!recurses(r.type)) return refused(std::string(kNoRecursion));
   if (!files::pathContains(r.directory, start))
     return refused("Base directory must contain " + lists::shownName(start));
-  const std::string rel = relativeTo(r.directory, start);
-  // The files a Move may remove, and those zip and jlha are given: found by
-  // the program's own walk.
-  const bool walk = isMove(r) || r.type != ArchiveType::kArj;
-  std::vector<SourceFile> found;
-  if (walk) {
-    std::optional<std::vector<SourceFile>> files = matchingFiles(r.directory, start, pattern, cancel);
-    if (!files) return std::nullopt;
-    found = std::move(*files);
-  }
-  if (r.type != ArchiveType::kArj) {
-    CommandRequest named = r;
-    named.selectionMode = SelectionMode::kTagged;
-    named.withPaths = true;
-    named.files = found;
-    if (named.files.empty()) return refused("Nothing to do");
-    return planCommand(named);
-  }
-  CommandPlan plan = arjRecursion(r, rel, pattern);
-  if (plan.refusal.empty() && isMove(r)) planMoveRemoval(plan, found, storedAsGiven);
-  return plan;
+  // The files are found by the program's own walk, with the one matcher
+  // of typed words, and given to the tool by name, stored with their paths.
+  std::optional<std::vector<SourceFile>> found = matchingFiles(r.directory, start, pattern, cancel);
+  if (!found) return std::nullopt;
+  if (found->empty()) return refused("Nothing to do");
+  CommandRequest named = r;
+  named.selectionMode = SelectionMode::kTagged;
+  named.withPaths = true;
+  named.files = std::move(*found);
+  return planCommand(named);
 }
 
 void addRecursively(Item item) {

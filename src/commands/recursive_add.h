@@ -18,15 +18,15 @@ namespace commands {
 void addRecursively(Item item);
 
 // The runs for `r` (its directory the base directory) of the files below
-// `start` whose names match `pattern` (the tools' own wildcards: * ? [..],
-// letters as they stand). ARJ recurses itself: arj -r with one
-// pattern, its safe form. For ZIP and LZH the program walks the tree
-// and gives the tool each file's name: jlha takes no patterns, and zip
-// cannot match a name at every depth (without -ws its wildcards cross "/",
-// so a*.txt takes x/ab/c.txt; with -ws, "**/" misses files two levels
-// down). Stored names are relative to the base, which must hold `start`. A
-// Move removes the files found that the archive then holds. `cancel` is
-// asked as the tree is walked (FileWalk::next); nullopt when it said stop.
+// `start` whose names match `pattern` at any depth, by the rule of typed
+// words (name_patterns.h). The program walks the tree and gives the tool
+// each file's name, for every type: jlha takes no patterns, zip cannot
+// match a name at every depth (without -ws its wildcards cross "/", so
+// a*.txt takes x/ab/c.txt; with -ws, "**/" misses files two levels down),
+// and arj -r matches by its own rules, which are not these. Stored names
+// are relative to the base, which must hold `start`. A Move removes the
+// files found that the archive then holds. `cancel` is asked as the tree is
+// walked (FileWalk::next); nullopt when it said stop.
 std::optional<CommandPlan> planRecursion(const CommandRequest& r, const std::string& start, const std::string& pattern,
                                          const std::function<bool()>& cancel);
 

@@ -18,7 +18,6 @@ void put(ShellWord& w, char c, bool quoted) {
   w.text.push_back(c);
   if (quoted && (isGlob(c) || c == '\\')) w.pattern.push_back('\\');
   w.pattern.push_back(c);
-  if (isGlob(c)) w.wildcard = true;
 }
 
 }  // namespace
@@ -80,16 +79,11 @@ std::optional<std::vector<ShellWord>> shellWords(std::string_view typed) {
   return words;
 }
 
-std::string commandLine(const std::vector<std::string>& argv, std::string_view typed, std::string_view input,
-                        std::string_view output) {
+std::string commandLine(const std::vector<std::string>& argv, std::string_view input, std::string_view output) {
   std::string line;
   for (const std::string& a : argv) {
     if (!line.empty()) line.push_back(' ');
     line += frame::shellQuote(a);
-  }
-  if (!typed.empty()) {
-    line.push_back(' ');
-    line += typed;
   }
   if (!input.empty()) {
     line += " <";

@@ -1,7 +1,6 @@
 #pragma once
-// Reading a typed file pattern the way /bin/sh splits it into words,
-// so that the program can tell which members or files the words name
-// (the pattern itself still reaches the tool as typed), and quoting
+// Reading a typed file pattern the way /bin/sh splits it into words (the
+// words are matched by the program itself: name_patterns.h), and quoting
 // argument vectors into one command line.
 #include <optional>
 #include <string>
@@ -11,9 +10,8 @@
 namespace commands {
 
 struct ShellWord {
-  std::string text;       // the word after quote removal: what the tool is given
-  std::string pattern;    // the same for glob(3) and fnmatch(3): quoted * ? [ \ escaped
-  bool wildcard = false;  // text holds * ? or [ (the tool's own matching may apply)
+  std::string text;     // the word after quote removal
+  std::string pattern;  // the same as a pattern: a backslash before each quoted * ? [ and backslash
 };
 
 // The words of `typed`: blanks separate, '...' and "..." quote, \ escapes.
@@ -22,8 +20,8 @@ struct ShellWord {
 std::optional<std::vector<ShellWord>> shellWords(std::string_view typed);
 
 // The command line of `argv` with every element quoted for /bin/sh, then
-// `typed` as it stands, then the redirections.
-std::string commandLine(const std::vector<std::string>& argv, std::string_view typed = {}, std::string_view input = {},
+// the redirections.
+std::string commandLine(const std::vector<std::string>& argv, std::string_view input = {},
                         std::string_view output = {});
 
 }  // namespace commands

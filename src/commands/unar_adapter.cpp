@@ -1,10 +1,17 @@
 // PAK and ZOO: unar extracts (names escaped with \, "--" before them);
-// nothing here can write either format. unar reads a PAK as ARC: it knows
-// each member by the name in its header, without the path PAK keeps in its
-// records after the end of the archive, and writes it without directories. unar has no update mode (the program
-// picks the members) and no way to leave the directories out: without paths
-// it extracts into an empty folder, and the files are moved from there into
-// the destination, mv asking before it overwrites where the user wanted that.
+// nothing here can write either format. unar has no update mode (the
+// program picks the members) and no way to leave the directories out:
+// without paths it extracts into an empty folder (running there, so that
+// it names no private folder to the user), and the files are moved from
+// there into the destination, mv asking before it overwrites where the
+// user wanted that. unar reads a PAK as ARC: it knows each member by the
+// name in its header, without the directory PAK keeps in its records after
+// the end of the archive. With paths, the members of each PAK directory
+// are therefore extracted by their place in the archive (unar -i) into
+// that directory.
+#include <algorithm>
+#include <unordered_map>
+
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
 
@@ -14,42 +21,64 @@ namespace {
 
 // The member as unar knows it.
 std::string unarName(const CommandRequest& r, const std::string& stored) {
-  return r.type == ArchiveType::kPak ? std::string(lastComponent(stored, true)) : slashed(stored);
+  return r.type == ArchiveType::kPak ? std::string(lastComponent(stored, true)) : slashed(writtenPath(stored, r.type));
+}
+
+// The directory part of a PAK member's stored name, with "/" between
+// directories ("" at the top).
+std::string pakDirectory(const std::string& stored) {
+  const std::size_t cut = stored.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : slashed(std::string_view(stored).substr(0, cut));
+}
+
+// With paths, PAK members by their indexes, one run a directory, each
+// into its directory below the destination (unar makes it).
+CommandPlan pakWithPaths(const CommandRequest& r, std::vector<std::string> argv,
+                         const std::vector<std::string>& stored) {
+  std::unordered_map<std::string_view, std::size_t> index;
+  for (std::size_t k = r.catalogue.size(); k-- > 0;) index[r.catalogue[k].storedName] = k;
+  std::vector<std::pair<std::string, std::vector<std::string>>> byDirectory;
+  for (const std::string& name : stored) {
+    const auto found = index.find(name);
+    if (found == index.end()) continue;
+    const std::string directory = pakDirectory(name);
+    auto group = std::find_if(byDirectory.begin(), byDirectory.end(),
+                              [&directory](const auto& g) { return g.first == directory; });
+    if (group == byDirectory.end()) group = byDirectory.insert(byDirectory.end(), {directory, {}});
+    group->second.push_back(std::to_string(found->second));
+  }
+  CommandPlan plan;
+  for (const auto& [directory, indexes] : byDirectory) {
+    std::vector<std::string> run = argv;
+    if (!directory.empty()) run.insert(run.end(), {"-o", "./" + directory});
+    run.insert(run.end(), {"-i", r.archive});
+    plan.runs.push_back(namesRun(toolRun(r, std::move(run)), indexes));
+  }
+  if (plan.runs.empty()) plan.refusal = "Nothing to do";
+  return plan;
 }
 
 CommandPlan extract(const CommandRequest& r) {
   const NamedMembers named = namedMembers(r);
   std::string refusal = unsafeMemberRefusal(r, named);
   if (!refusal.empty()) return refused(refusal);
-  const bool chosen = comparesTimes(modeOf(r));
   const bool ask = modeOf(r) == Mode::kCheckOverwrite;
 
   std::vector<std::string> argv = {"unar", "-D"};
   if (!ask || !r.withPaths) argv.push_back("-f");
-  if (!r.withPaths) {
-    argv.push_back("-o");
-    argv.push_back(r.scratchDir);
-  }
-  argv.push_back(r.archive);
-  CommandPlan plan;
-  if (isInput(r) && !chosen) {
-    plan = typedPlan(r, std::move(argv));
-  } else {
-    // A PAK member lands without its directories.
-    CommandRequest landing = r;
-    landing.withPaths = r.withPaths && r.type != ArchiveType::kPak;
-    std::vector<std::string> stored = extractionNames(landing, named, refusal);
-    if (!refusal.empty()) return refused(refusal);
-    for (std::string& n : stored) n = unarName(r, n);
-    argv.push_back("--");
-    plan = namesPlan(r, std::move(argv), NameTool::kUnar, stored);
-    if (!plan.refusal.empty()) return plan;
-  }
-  if (!r.withPaths) {
-    plan.scratchFolder = r.scratchDir;
-    plan.runs.push_back(toolRun(
-        r, {"find", r.scratchDir, "-type", "f", "-exec", "mv", ask ? "-i" : "-f", "-t", r.directory, "--", "{}", "+"}));
-  }
+  const std::vector<std::string> stored = extractionNames(r, named, refusal);
+  if (!refusal.empty()) return refused(refusal);
+  if (r.withPaths && r.type == ArchiveType::kPak) return pakWithPaths(r, std::move(argv), stored);
+  std::vector<std::string> names;
+  names.reserve(stored.size());
+  for (const std::string& n : stored) names.push_back(unarName(r, n));
+  argv.insert(argv.end(), {r.archive, "--"});
+  CommandPlan plan = namesPlan(r, std::move(argv), NameTool::kUnar, names);
+  if (!plan.refusal.empty() || r.withPaths) return plan;
+  plan.runs.back().directory = r.scratchDir;
+  plan.scratchFolder = r.scratchDir;
+  plan.runs.push_back(toolRun(
+      r, {"find", r.scratchDir, "-type", "f", "-exec", "mv", ask ? "-i" : "-f", "-t", r.directory, "--", "{}", "+"}));
   return plan;
 }
 

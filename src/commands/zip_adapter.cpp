@@ -9,7 +9,6 @@
 
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
-#include "commands/shell_words.h"
 
 namespace commands {
 
@@ -47,7 +46,6 @@ CommandPlan unzipExtract(const CommandRequest& r, const std::vector<std::string>
   if (mode == Mode::kUpdate) argv.push_back("-uo");
   if (mode == Mode::kFreshen) argv.push_back("-fo");
   argv.push_back(r.archive);
-  if (isInput(r) && names.empty()) return typedPlan(r, std::move(argv));
   return namesPlan(r, std::move(argv), NameTool::kUnzip, names);
 }
 
@@ -93,19 +91,13 @@ CommandPlan extract(const CommandRequest& r) {
   std::vector<const StoredMember*> renamed;
   for (const StoredMember* m : named.members)
     if (unzipRenames(*m)) renamed.push_back(m);
-  // Typed words the program cannot read go to unzip as typed.
-  if (renamed.empty() || !named.certain) return unzipExtract(r, isInput(r) ? std::vector<std::string>{} : r.members);
-  // The rest by name: what was chosen, or what the typed words name.
+  if (renamed.empty()) return unzipExtract(r, r.members);
+  // The rest by name.
   std::unordered_set<std::string_view> notForUnzip;
   for (const StoredMember* m : renamed) notForUnzip.insert(m->storedName);
   std::vector<std::string> rest;
-  if (isInput(r)) {
-    for (const StoredMember* m : named.members)
-      if (!notForUnzip.contains(m->storedName)) rest.push_back(m->storedName);
-  } else {
-    for (const std::string& name : r.members)
-      if (!notForUnzip.contains(name)) rest.push_back(name);
-  }
+  for (const std::string& name : r.members)
+    if (!notForUnzip.contains(name)) rest.push_back(name);
   // 7zz takes a directory's name for everything in it (7zz e, without
   // paths, writes all of it in one folder): a directory that holds members
   // is left to be made as the members chosen in it are written, and without
@@ -133,57 +125,22 @@ CommandPlan addOrMove(const CommandRequest& r) {
   if (r.password) argv.push_back("-e");
   if (modeOf(r) == Mode::kUpdate) argv.push_back("-u");
   if (modeOf(r) == Mode::kFreshen) argv.push_back("-f");
-  if (isInput(r)) {
-    if (!r.withPaths) argv.push_back("-j");
-    argv.push_back(r.archive);
-    plan = typedPlan(r, std::move(argv));
-  } else {
-    argv.push_back("-nw");
-    argv.push_back(r.archive);
-    std::vector<std::string> names;
-    names.reserve(r.files.size());
-    for (const SourceFile& f : r.files) names.push_back(f.name);
-    plan.runs.push_back(listedRun(std::move(argv), r, names, ListReference::kStandardInput));
-  }
+  if (!r.withPaths && anyWithDirectory(r.files)) argv.push_back("-j");
+  argv.push_back("-nw");
+  argv.push_back(r.archive);
+  std::vector<std::string> names;
+  names.reserve(r.files.size());
+  for (const SourceFile& f : r.files) names.push_back(f.name);
+  plan.runs.push_back(listedRun(std::move(argv), r, names, ListReference::kStandardInput));
   if (isMove(r)) planMoveRemoval(plan, r.files, r.withPaths ? storedWithPaths : storedBare);
   return plan;
 }
 
-// zip -d and zip -c select members by their stored bytes alone. Typed
-// words without wildcards that name members by the path the panel shows
-// (a Unicode path, a DOS name converted) stand for those members' stored
-// names; the other words stay as typed. Empty when no word does so (the
-// words then reach zip as typed).
-std::vector<std::string> storedNamesOfShownWords(const CommandRequest& r) {
-  const auto words = shellWords(r.typedSpec);
-  if (!words) return {};
-  std::vector<std::string> names;
-  bool replaced = false;
-  for (const ShellWord& w : *words) {
-    if (w.wildcard) return {};
-    bool stored = false;
-    std::vector<std::string> shown;
-    for (const StoredMember& m : r.catalogue) {
-      if (m.storedName == w.text)
-        stored = true;
-      else if (m.shownPath == w.text)
-        shown.push_back(m.storedName);
-    }
-    if (stored || shown.empty()) {
-      names.push_back(w.text);
-    } else {
-      replaced = true;
-      names.insert(names.end(), shown.begin(), shown.end());
-    }
-  }
-  return replaced ? names : std::vector<std::string>{};
-}
-
+// zip -d and zip -c select members by their stored bytes alone: the
+// members' stored names are what they are given.
 CommandPlan remove(const CommandRequest& r) {
-  const std::vector<std::string> names = isInput(r) ? storedNamesOfShownWords(r) : r.members;
-  if (isInput(r) && names.empty()) return typedPlan(r, {"zip", "-d", r.archive});
   CommandPlan plan;
-  const auto literal = literalNames(NameTool::kZip, names, plan.refusal);
+  const auto literal = literalNames(NameTool::kZip, r.members, plan.refusal);
   plan.runs.push_back(listedRun({"zip", "-d", r.archive}, r, literal, ListReference::kStandardInput));
   return plan;
 }
@@ -194,15 +151,11 @@ CommandPlan remark(const CommandRequest& r) {
   CommandRequest inScratch = r;
   inScratch.directory = r.scratchDir;
   CommandPlan plan;
-  const bool archiveRemark = r.item == Item::kRemarkArchive;
-  const std::vector<std::string> names = isInput(r) && !archiveRemark ? storedNamesOfShownWords(r) : r.members;
-  if (archiveRemark)
-    plan = typedPlan(inScratch, {"zip", "-z", r.archive});
-  else if (isInput(r) && names.empty())
-    plan = typedPlan(inScratch, {"zip", "-c", r.archive});
+  if (r.item == Item::kRemarkArchive)
+    plan.runs.push_back(toolRun(inScratch, {"zip", "-z", r.archive}));
   else
     plan.runs.push_back(namesRun(toolRun(inScratch, {"zip", "-c", r.archive, "--"}),
-                                 literalNames(NameTool::kZip, names, plan.refusal)));
+                                 literalNames(NameTool::kZip, r.members, plan.refusal)));
   plan.scratchFolder = r.scratchDir;
   return plan;
 }

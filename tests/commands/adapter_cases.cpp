@@ -1,12 +1,14 @@
 #include "adapter_cases.h"
 
+#include "commands/adapters.h"
+#include "commands/name_patterns.h"
+
 namespace commands_test {
 
 using commands::CommandPlan;
 using commands::CommandRequest;
 
-CommandRequest request(frame::ArchiveType type, int menu, int place, commands::SelectionMode mode,
-                       bool withPaths) {
+CommandRequest request(frame::ArchiveType type, int menu, int place, commands::SelectionMode mode, bool withPaths) {
   static const char* const kExtensions[] = {"zip", "lzh", "arc", "pak", "sdn", "zoo", "arj"};
   CommandRequest r;
   r.type = type;
@@ -26,8 +28,10 @@ CommandRequest request(frame::ArchiveType type, int menu, int place, commands::S
     r.members = {"x.txt", "sub/y.txt"};
     r.files = {{under + "f1.txt", "/c/cur/f1.txt", 5, 3000}, {under + "-f 2.txt", "/c/cur/-f 2.txt", 6, 3000}};
   } else {
-    r.typedSpec = "*.txt";
-    r.files = {{under + "f1.txt", "/c/cur/f1.txt", 5, 3000}};  // what the words name on disk
+    // What typed "*.txt" names in the catalogue and on disk.
+    std::string refusal;
+    r.members = commands::typedMembers("*.txt", r.catalogue, refusal);
+    r.files = {{under + "f1.txt", "/c/cur/f1.txt", 5, 3000}};
   }
   r.fileTime = [](const std::string& path) -> std::optional<std::int64_t> {
     if (path == "/d/x.txt") return 500;
@@ -40,7 +44,9 @@ CommandRequest request(frame::ArchiveType type, int menu, int place, commands::S
 
 std::string describe(frame::ArchiveType type, int menu, int place, commands::SelectionMode mode, bool withPaths) {
   const char* const modes[] = {"Highlighted", "Tagged", "Input"};
-  const std::size_t m = mode == commands::SelectionMode::kHighlighted ? 0 : mode == commands::SelectionMode::kTagged ? 1 : 2;
+  const std::size_t m = mode == commands::SelectionMode::kHighlighted ? 0
+                        : mode == commands::SelectionMode::kTagged    ? 1
+                                                                      : 2;
   return "type " + std::to_string(frame::rowOf(type)) + " menu " + std::to_string(menu) + " item " +
          std::to_string(place) + " mode " + modes[m] + (withPaths ? " D on" : " D off");
 }
@@ -55,7 +61,6 @@ std::string render(const CommandPlan& plan) {
       if (!line.empty()) line += ' ';
       line += a.find(' ') == std::string::npos ? a : "\"" + a + "\"";
     }
-    if (!run.typed.empty()) line += " " + run.typed;
     if (!run.input.empty()) line += " <" + run.input;
     if (!run.output.empty()) line += " >" + run.output;
     if (!run.listText.empty()) {
@@ -76,6 +81,15 @@ std::string render(const CommandPlan& plan) {
   if (plan.tempBesideArchive) out += "\ntemporary files beside the archive";
   for (const commands::MemberTime& t : plan.memberTimes) out += "\ntime " + t.path + " " + std::to_string(t.mtime);
   return out;
+}
+
+std::string planned(CommandRequest r, const std::string& typed) {
+  if (r.selectionMode == commands::SelectionMode::kInput) {
+    std::string refusal;
+    r.members = commands::typedMembers(typed, r.catalogue, refusal);
+    if (!refusal.empty()) return "refused: " + refusal;
+  }
+  return render(commands::planCommand(r));
 }
 
 }  // namespace commands_test

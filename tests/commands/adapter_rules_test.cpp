@@ -16,6 +16,7 @@
 namespace commands {
 namespace {
 
+using commands_test::planned;
 using commands_test::render;
 using commands_test::request;
 using at = frame::ArchiveType;
@@ -188,26 +189,25 @@ TEST(AdapterRules, MembersUnzipWouldRenameGoTo7zz) {
        "unzip -uo /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- -" + ff + "\ntime /d/sub/" + dos + " 1000\ntime /d/-" +
            ff + " 1000"},
       {3, kT, true, "", "unzip -fo /a/t.zip x.txt"},
-      {1, kI, true, "'*.txt'",
+      {1, kI, true, "*.txt",
        "unzip -o /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- sub/" + dos + " -" + ff + "\ntime /d/sub/" + dos +
            " 1000\ntime /d/-" + ff + " 1000"},
       {1, kI, true, "sub",
        "unzip -o /a/t.zip sub/\n7zz x -aoa -spd /a/t.zip -- sub/" + dos + "\ntime /d/sub/" + dos + " 1000"},
-      {1, kI, true, "x.txt", "unzip -o /a/t.zip x.txt"},  // only members unzip keeps: as typed
-      {1, kI, true, "$x", "unzip -o /a/t.zip $x"},        // words the program cannot read: as typed
+      {1, kI, true, "x.txt", "unzip -o /a/t.zip x.txt"},  // only members unzip keeps
+      {1, kI, true, "$x", "refused: Invalid entry"},      // words the program cannot read
   };
   for (const ModeCase& c : modes) {
     SCOPED_TRACE(c.expected);
     CommandRequest r = request(at::kZip, 0, c.item, c.mode, c.withPaths);
     r.catalogue = catalogue;
     r.members = {"x.txt", "sub/" + dos, "-" + ff};
-    r.typedSpec = c.typed;
     r.fileTime = [&dos](const std::string& path) -> std::optional<std::int64_t> {
       if (path == "/d/x.txt") return 500;
       if (path == "/d/sub/" + dos) return 2000;
       return std::nullopt;
     };
-    EXPECT_EQ(render(planCommand(r)), c.expected);
+    EXPECT_EQ(planned(r, c.typed), c.expected);
   }
   // 7zz takes a directory for all it holds: only an empty one goes to it,
   // and none without paths.
@@ -260,8 +260,8 @@ TEST(AdapterRules, UnicodePathsAreWhat7zzIsGiven) {
       {0, 1, kI, true, "newname.txt", "7zz x -aoa -spd /a/t.zip -- newname.txt\ntime /d/newname.txt 1200"},
       {3, 0, kT, false, "", "zip -d /a/t.zip -@ </p/00001 {x.txt,OLDNAME.TXT,D\x82/in.txt,D\x82/}"},
       {3, 0, kI, false, "newname.txt 'D\xc3\xa9/in.txt' x.txt",
-       "zip -d /a/t.zip -@ </p/00001 {OLDNAME.TXT,D\x82/in.txt,x.txt}"},
-      {3, 0, kI, false, "newname.txt '*.txt'", "zip -d /a/t.zip newname.txt '*.txt'"},  // wildcards: as typed
+       "zip -d /a/t.zip -@ </p/00001 {x.txt,OLDNAME.TXT,D\x82/in.txt}"},
+      {3, 0, kI, false, "*.txt", "zip -d /a/t.zip -@ </p/00001 {x.txt,OLDNAME.TXT,D\x82/in.txt}"},
       {4, 1, kI, false, "newname.txt", "zip -c /a/t.zip -- OLDNAME.TXT @/p/s\nscratch /p/s"},
   };
   for (const Case& c : cases) {
@@ -269,13 +269,12 @@ TEST(AdapterRules, UnicodePathsAreWhat7zzIsGiven) {
     CommandRequest r = request(at::kZip, c.menu, c.item, c.mode, c.withPaths);
     r.catalogue = catalogue;
     r.members = {"x.txt", "OLDNAME.TXT", "D\x82/in.txt", "D\x82/"};
-    r.typedSpec = c.typed;
     r.fileTime = [](const std::string& path) -> std::optional<std::int64_t> {
       if (path == "/d/newname.txt") return 2000;
       if (path == "/d/D\xc3\xa9/in.txt") return 500;
       return std::nullopt;
     };
-    EXPECT_EQ(render(planCommand(r)), c.expected);
+    EXPECT_EQ(planned(r, c.typed), c.expected);
   }
 }
 
@@ -294,7 +293,8 @@ TEST(AdapterRules, LongSelectionsReachTheToolInOneRun) {
     const ArchiveType type = kind.type;
     for (const int count : {12000, 100}) {
       SCOPED_TRACE(std::to_string(frame::rowOf(type)) + " " + std::to_string(count) + (kind.dos ? " dos" : ""));
-      CommandRequest r = request(type, 0, 1, kT, true);
+      // With paths unar takes PAK members by their indexes, which are short.
+      CommandRequest r = request(type, 0, 1, kT, type != at::kPak);
       r.members.clear();
       r.catalogue.clear();
       for (int k = 0; k < count; ++k) {
@@ -305,9 +305,9 @@ TEST(AdapterRules, LongSelectionsReachTheToolInOneRun) {
       }
       const CommandPlan plan = planCommand(r);
       ASSERT_TRUE(plan.refusal.empty());
-      ASSERT_EQ(plan.runs.size(), 1u);
+      ASSERT_EQ(plan.runs.size(), r.withPaths ? 1u : 2u);  // without paths, the move from the scratch folder
       const ToolRun& run = plan.runs.front();
-      EXPECT_LE(commandLine(run.argv, run.typed, run.input, run.output).size(), kMaxCommandLine);
+      EXPECT_LE(commandLine(run.argv, run.input, run.output).size(), kMaxCommandLine);
       std::vector<std::string> passed;
       for (const std::string& a : run.argv)
         if (a.front() == 'f') passed.push_back(a);
@@ -331,7 +331,8 @@ TEST(AdapterRules, LongSelectionsReachTheToolInOneRun) {
 
 // Extraction never writes outside the destination: members with an absolute
 // name, a ".." component or a symbolic link are refused before any tool runs,
-// also where a typed wildcard could take them.
+// also where typed words name them. ZOO's leading "/" is relative to the
+// destination (unar writes "/etc/evil" as etc/evil there).
 TEST(AdapterRules, MembersOutsideTheDestinationAreRefused) {
   const std::vector<StoredMember> catalogue = {
       {"ok.txt", 1, 1000},
@@ -346,11 +347,12 @@ TEST(AdapterRules, MembersOutsideTheDestinationAreRefused) {
     SelectionMode mode;
     std::vector<std::string> members;
     const char* typed;
-    const char* refusal;  // "" : allowed
+    const char* refusal;               // "" : allowed
+    const char* zooRefusal = nullptr;  // for ZOO, when it differs
   } const cases[] = {
       {kH, {"ok.txt"}, "", ""},
       {kH, {"../evil.txt"}, "", "Refused, outside the destination : ../evil.txt"},
-      {kT, {"ok.txt", "/etc/evil"}, "", "Refused, outside the destination : /etc/evil"},
+      {kT, {"ok.txt", "/etc/evil"}, "", "Refused, outside the destination : /etc/evil", ""},
       {kT, {"a/../../b.txt"}, "", "Refused, outside the destination : a/../../b.txt"},
       {kT, {"..\\dos.txt"}, "", "Refused, outside the destination : ..\\dos.txt"},
       {kT, {"C:\\autoexec.bat"}, "", "Refused, outside the destination : C:\\autoexec.bat"},
@@ -358,7 +360,9 @@ TEST(AdapterRules, MembersOutsideTheDestinationAreRefused) {
       {kI, {}, "ok.txt", ""},
       {kI, {}, "'ok.txt' \"../evil.txt\"", "Refused, outside the destination : ../evil.txt"},
       {kI, {}, "*.txt", "Refused, outside the destination : ../evil.txt"},
-      {kI, {}, "$(ls)", "Refused, outside the destination : ../evil.txt"},
+      {kI, {}, "l*", "Refused, a symbolic link : link"},
+      {kI, {}, "/etc/*", "Refused, outside the destination : /etc/evil", ""},
+      {kI, {}, "$(ls)", "Invalid entry"},
   };
   for (const ArchiveType type : {at::kZip, at::kLzh, at::kArc, at::kPak, at::kZoo, at::kArj}) {
     for (const Case& c : cases) {
@@ -366,11 +370,38 @@ TEST(AdapterRules, MembersOutsideTheDestinationAreRefused) {
       CommandRequest r = request(type, 0, 1, c.mode, true);
       r.catalogue = catalogue;
       r.members = c.members;
-      r.typedSpec = c.typed;
-      const CommandPlan plan = planCommand(r);
-      EXPECT_EQ(plan.refusal, c.refusal);
-      EXPECT_EQ(plan.runs.empty(), *c.refusal != 0);
+      const std::string shown = planned(r, c.typed);
+      const char* refusal = type == at::kZoo && c.zooRefusal ? c.zooRefusal : c.refusal;
+      EXPECT_EQ(shown.starts_with("refused: ") ? shown.substr(9) : "", refusal) << shown;
     }
+  }
+}
+
+// Typed words may name files below the run directory or elsewhere: with
+// the Directory switch off each goes in by its name alone (zip -j, arj -e,
+// arc by itself, jlha run in the file's own directory), and a Move removes
+// the files stored so.
+TEST(AdapterRules, FilesNamedWithADirectoryGoInByNameAloneWithoutPaths) {
+  struct Case {
+    ArchiveType type;
+    const char* expected;
+  } const cases[] = {
+      {at::kZip, "zip -j -nw /a/t.zip -@ </p/00001 {f1.txt,sub/g.txt,/e/h.txt}"},
+      {at::kArj, "arj a -e /a/t.arj !/p/00001 {f1.txt,sub/g.txt,/e/h.txt}"},
+      {at::kArc, "arc a /a/t.arc f1.txt sub/g.txt /e/h.txt\ntemporary files beside the archive"},
+      {at::kLzh, "jlha a /a/t.lzh f1.txt\njlha a /a/t.lzh g.txt @/d/sub\njlha a /a/t.lzh h.txt @/e\nbackup /a/t.bak"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(frame::rowOf(c.type));
+    CommandRequest r = request(c.type, 1, 0, kI, false);
+    r.files = {
+        {"f1.txt", "/d/f1.txt", 5, 3000}, {"sub/g.txt", "/d/sub/g.txt", 5, 3000}, {"/e/h.txt", "/e/h.txt", 5, 3000}};
+    EXPECT_EQ(render(planCommand(r)), c.expected);
+    r.item = Item::kMoveOverwrite;
+    const CommandPlan move = planCommand(r);
+    ASSERT_EQ(move.moved.size(), 3u);
+    EXPECT_EQ(move.moved[1].storedName, "g.txt");
+    EXPECT_EQ(move.moved[2].storedName, "h.txt");
   }
 }
 
@@ -512,10 +543,9 @@ TEST(ShellWords, WordsAsTheShellSplitsThem) {
 }
 
 TEST(ShellWords, CommandLinesQuoteEveryArgument) {
-  EXPECT_EQ(commandLine({"zip", "-nw", "/a/it's $(x).zip", "-@"}, "", "/p/L"),
+  EXPECT_EQ(commandLine({"zip", "-nw", "/a/it's $(x).zip", "-@"}, "/p/L"),
             "'zip' '-nw' '/a/it'\\''s $(x).zip' '-@' <'/p/L'");
-  EXPECT_EQ(commandLine({"unzip", "/a/t.zip"}, "*.txt 'b c'", "", "/p/W"),
-            "'unzip' '/a/t.zip' *.txt 'b c' >'/p/W' 2>&1");
+  EXPECT_EQ(commandLine({"unzip", "/a/t.zip", "*.txt"}, "", "/p/W"), "'unzip' '/a/t.zip' '*.txt' >'/p/W' 2>&1");
 }
 
 }  // namespace

@@ -41,42 +41,42 @@ void checkRows(ArchiveType type, const Row* rows, std::size_t count) {
 const Row kZipRows[] = {
     {0, 0, kH, false, "unzip -j /a/t.zip sub/y.txt"},
     {0, 0, kT, true, "unzip /a/t.zip x.txt sub/y.txt"},
-    {0, 0, kI, false, "unzip -j /a/t.zip *.txt"},
+    {0, 0, kI, false, "unzip -j /a/t.zip x.txt sub/y.txt"},
     {0, 1, kT, false, "unzip -j -o /a/t.zip x.txt sub/y.txt"},
     {0, 2, kT, false, "unzip -j -uo /a/t.zip x.txt sub/y.txt"},
     {0, 2, kT, true, "unzip -uo /a/t.zip x.txt sub/y.txt"},
-    {0, 2, kI, true, "unzip -uo /a/t.zip *.txt"},
+    {0, 2, kI, true, "unzip -uo /a/t.zip x.txt sub/y.txt"},
     {0, 3, kT, false, "unzip -j -fo /a/t.zip x.txt sub/y.txt"},
     {1, 0, kH, false, "zip -nw /a/t.zip -@ </p/00001 {f1.txt}"},
     {1, 0, kT, true, "zip -nw /a/t.zip -@ </p/00001 {cur/f1.txt,cur/-f 2.txt}"},
-    {1, 0, kI, false, "zip -j /a/t.zip *.txt"},
-    {1, 0, kI, true, "zip /a/t.zip *.txt"},
+    {1, 0, kI, false, "zip -nw /a/t.zip -@ </p/00001 {f1.txt}"},
+    {1, 0, kI, true, "zip -nw /a/t.zip -@ </p/00001 {cur/f1.txt}"},
     {1, 1, kT, false, "zip -u -nw /a/t.zip -@ </p/00001 {f1.txt,-f 2.txt}"},
     {1, 2, kT, true, "zip -f -nw /a/t.zip -@ </p/00001 {cur/f1.txt,cur/-f 2.txt}"},
     {2, 0, kT, false,
      "zip -nw /a/t.zip -@ </p/00001 {f1.txt,-f 2.txt}\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f "
      "2.txt"},
     {2, 1, kH, true, "zip -u -nw /a/t.zip -@ </p/00001 {cur/f1.txt}\nremove /c/cur/f1.txt as cur/f1.txt"},
-    {2, 2, kI, false, "zip -f -j /a/t.zip *.txt\nremove /c/cur/f1.txt as f1.txt"},
+    {2, 2, kI, false, "zip -f -nw /a/t.zip -@ </p/00001 {f1.txt}\nremove /c/cur/f1.txt as f1.txt"},
     {3, 0, kH, false, "zip -d /a/t.zip -@ </p/00001 {sub/y.txt}"},
     {3, 0, kT, false, "zip -d /a/t.zip -@ </p/00001 {x.txt,sub/y.txt}"},
-    {3, 0, kI, false, "zip -d /a/t.zip *.txt"},
+    {3, 0, kI, false, "zip -d /a/t.zip -@ </p/00001 {x.txt,sub/y.txt}"},
     {4, 0, kH, false, "zip -z /a/t.zip @/p/s\nscratch /p/s"},
     {4, 1, kT, false, "zip -c /a/t.zip -- x.txt sub/y.txt @/p/s\nscratch /p/s"},
-    {4, 1, kI, false, "zip -c /a/t.zip *.txt @/p/s\nscratch /p/s"},
+    {4, 1, kI, false, "zip -c /a/t.zip -- x.txt sub/y.txt @/p/s\nscratch /p/s"},
 };
 const Row kLzhRows[] = {
     {0, 0, kH, false, "7zz e -spd /a/t.lzh @/p/00001 {sub/y.txt}"},
     {0, 0, kT, true, "7zz x -spd /a/t.lzh @/p/00001 {x.txt,sub/y.txt}"},
-    {0, 0, kI, false, "7zz e /a/t.lzh *.txt"},
+    {0, 0, kI, false, "7zz e -spd /a/t.lzh @/p/00001 {x.txt,sub/y.txt}"},
     {0, 1, kT, false, "7zz e -aoa -spd /a/t.lzh @/p/00001 {x.txt,sub/y.txt}"},
     {0, 2, kT, false, "7zz e -aoa -spd /a/t.lzh @/p/00001 {x.txt,sub/y.txt}"},
     {0, 2, kT, true, "7zz x -aoa -spd /a/t.lzh @/p/00001 {x.txt}"},
     {0, 2, kI, true, "7zz x -aoa -spd /a/t.lzh @/p/00001 {x.txt}"},
     {1, 0, kH, false, "jlha a /a/t.lzh f1.txt\nbackup /a/t.bak"},
     {1, 0, kT, true, "jlha a /a/t.lzh cur/f1.txt \"cur/-f 2.txt\"\nbackup /a/t.bak"},
-    {1, 0, kI, false, "jlha a /a/t.lzh *.txt\nbackup /a/t.bak"},
-    {1, 0, kI, true, "jlha a /a/t.lzh *.txt\nbackup /a/t.bak"},
+    {1, 0, kI, false, "jlha a /a/t.lzh f1.txt\nbackup /a/t.bak"},
+    {1, 0, kI, true, "jlha a /a/t.lzh cur/f1.txt\nbackup /a/t.bak"},
     {1, 1, kT, false, "jlha a /a/t.lzh f1.txt \"-f 2.txt\"\nbackup /a/t.bak"},
     {2, 0, kT, false,
      "jlha a /a/t.lzh f1.txt \"-f 2.txt\"\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt\nbackup "
@@ -84,13 +84,13 @@ const Row kLzhRows[] = {
     {2, 1, kH, true, "jlha a /a/t.lzh cur/f1.txt\nremove /c/cur/f1.txt as cur/f1.txt\nbackup /a/t.bak"},
     {3, 0, kH, false, "jlha d /a/t.lzh sub/y.txt\nbackup /a/t.bak"},
     {3, 0, kT, false, "jlha d /a/t.lzh x.txt sub/y.txt\nbackup /a/t.bak"},
-    {3, 0, kI, false, "jlha d /a/t.lzh *.txt\nbackup /a/t.bak"},
+    {3, 0, kI, false, "jlha d /a/t.lzh x.txt sub/y.txt\nbackup /a/t.bak"},
     {4, 0, kH, false, "refused: Option unavailable"},
 };
 const Row kArcRows[] = {
     {0, 0, kH, false, "arc x /a/t.arc y.txt"},
     {0, 0, kT, true, "arc x /a/t.arc x.txt y.txt"},
-    {0, 0, kI, false, "arc x /a/t.arc *.txt"},
+    {0, 0, kI, false, "arc x /a/t.arc x.txt y.txt"},
     {0, 1, kT, false, "arc xo /a/t.arc x.txt y.txt"},
     {0, 2, kT, false, "arc xo /a/t.arc x.txt y.txt"},
     {0, 2, kT, true, "arc xo /a/t.arc x.txt y.txt"},
@@ -98,36 +98,36 @@ const Row kArcRows[] = {
     {0, 3, kT, false, "arc xo /a/t.arc x.txt"},
     {1, 0, kH, false, "arc a /a/t.arc f1.txt\ntemporary files beside the archive"},
     {1, 0, kT, true, "arc a /a/t.arc cur/f1.txt \"cur/-f 2.txt\"\ntemporary files beside the archive"},
-    {1, 0, kI, false, "arc a /a/t.arc *.txt\ntemporary files beside the archive"},
-    {1, 0, kI, true, "arc a /a/t.arc *.txt\ntemporary files beside the archive"},
+    {1, 0, kI, false, "arc a /a/t.arc f1.txt\ntemporary files beside the archive"},
+    {1, 0, kI, true, "arc a /a/t.arc cur/f1.txt\ntemporary files beside the archive"},
     {1, 1, kT, false, "arc u /a/t.arc f1.txt \"-f 2.txt\"\ntemporary files beside the archive"},
     {1, 2, kT, true, "arc f /a/t.arc cur/f1.txt \"cur/-f 2.txt\"\ntemporary files beside the archive"},
     {2, 0, kT, false,
      "arc a /a/t.arc f1.txt \"-f 2.txt\"\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f "
      "2.txt\ntemporary files beside the archive"},
     {2, 1, kH, true, "arc u /a/t.arc cur/f1.txt\nremove /c/cur/f1.txt as f1.txt\ntemporary files beside the archive"},
-    {2, 2, kI, false, "arc f /a/t.arc *.txt\nremove /c/cur/f1.txt as f1.txt\ntemporary files beside the archive"},
+    {2, 2, kI, false, "arc f /a/t.arc f1.txt\nremove /c/cur/f1.txt as f1.txt\ntemporary files beside the archive"},
     {3, 0, kH, false, "arc d /a/t.arc y.txt\ntemporary files beside the archive"},
     {3, 0, kT, false, "arc d /a/t.arc x.txt y.txt\ntemporary files beside the archive"},
-    {3, 0, kI, false, "arc d /a/t.arc *.txt\ntemporary files beside the archive"},
+    {3, 0, kI, false, "arc d /a/t.arc x.txt y.txt\ntemporary files beside the archive"},
     {4, 0, kH, false, "refused: Option unavailable"},
     {4, 1, kT, false, "refused: Option unavailable"},
     {4, 1, kI, false, "refused: Option unavailable"},
 };
-// unar knows a PAK member by its header name alone, and writes it without directories.
+// unar knows a PAK member by its header name alone and writes it without directories: with
+// paths, each is taken by its index into its directory.
 const Row kPakRows[] = {
-    {0, 0, kH, false,
-     "unar -D -f -o /p/s /a/t.pak -- y.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
-    {0, 0, kT, true, "unar -D /a/t.pak -- x.txt y.txt"},
-    {0, 0, kI, false, "unar -D -f -o /p/s /a/t.pak *.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+    {0, 0, kH, false, "unar -D -f /a/t.pak -- y.txt @/p/s\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+    {0, 0, kT, true, "unar -D -i /a/t.pak 0\nunar -D -o ./sub -i /a/t.pak 1"},
+    {0, 0, kI, false,
+     "unar -D -f /a/t.pak -- x.txt y.txt @/p/s\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
     {0, 1, kT, false,
-     "unar -D -f -o /p/s /a/t.pak -- x.txt y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+     "unar -D -f /a/t.pak -- x.txt y.txt @/p/s\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
     {0, 2, kT, false,
-     "unar -D -f -o /p/s /a/t.pak -- x.txt y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
-    {0, 2, kT, true, "unar -D -f /a/t.pak -- x.txt y.txt"},
-    {0, 2, kI, true, "unar -D -f /a/t.pak -- x.txt y.txt"},
-    {0, 3, kT, false,
-     "unar -D -f -o /p/s /a/t.pak -- x.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+     "unar -D -f /a/t.pak -- x.txt y.txt @/p/s\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {0, 2, kT, true, "unar -D -f -i /a/t.pak 0"},
+    {0, 2, kI, true, "unar -D -f -i /a/t.pak 0"},
+    {0, 3, kT, false, "unar -D -f /a/t.pak -- x.txt @/p/s\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
     {1, 0, kT, true, "refused: Option unavailable"},
     {2, 1, kH, false, "refused: Option unavailable"},
     {3, 0, kT, false, "refused: Option unavailable"},
@@ -136,11 +136,12 @@ const Row kPakRows[] = {
 };
 const Row kZooRows[] = {
     {0, 0, kH, false,
-     "unar -D -f -o /p/s /a/t.zoo -- sub/y.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+     "unar -D -f /a/t.zoo -- sub/y.txt @/p/s\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
     {0, 0, kT, true, "unar -D /a/t.zoo -- x.txt sub/y.txt"},
-    {0, 0, kI, false, "unar -D -f -o /p/s /a/t.zoo *.txt\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+    {0, 0, kI, false,
+     "unar -D -f /a/t.zoo -- x.txt sub/y.txt @/p/s\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
     {0, 1, kT, false,
-     "unar -D -f -o /p/s /a/t.zoo -- x.txt sub/y.txt\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+     "unar -D -f /a/t.zoo -- x.txt sub/y.txt @/p/s\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
     {1, 0, kT, true, "refused: Option unavailable"},
     {2, 1, kH, false, "refused: Option unavailable"},
     {3, 0, kT, false, "refused: Option unavailable"},
@@ -150,28 +151,28 @@ const Row kZooRows[] = {
 const Row kArjRows[] = {
     {0, 0, kH, false, "arj e -jyc -p /a/t.arj !/p/00001 {sub/y.txt}"},
     {0, 0, kT, true, "arj x -jyc -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
-    {0, 0, kI, false, "arj e -jyc -p /a/t.arj *.txt"},
+    {0, 0, kI, false, "arj e -jyc -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
     {0, 1, kT, false, "arj e -y -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
     {0, 2, kT, false, "arj e -u -y -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
     {0, 2, kT, true, "arj x -u -y -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
-    {0, 2, kI, true, "arj x -u -y -p /a/t.arj *.txt"},
+    {0, 2, kI, true, "arj x -u -y -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
     {0, 3, kT, false, "arj e -f -y -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
     {1, 0, kH, false, "arj a /a/t.arj !/p/00001 {f1.txt}"},
     {1, 0, kT, true, "arj a /a/t.arj !/p/00001 {cur/f1.txt,cur/-f 2.txt}"},
-    {1, 0, kI, false, "arj a -e /a/t.arj *.txt"},
-    {1, 0, kI, true, "arj a /a/t.arj *.txt"},
+    {1, 0, kI, false, "arj a /a/t.arj !/p/00001 {f1.txt}"},
+    {1, 0, kI, true, "arj a /a/t.arj !/p/00001 {cur/f1.txt}"},
     {1, 1, kT, false, "arj u /a/t.arj !/p/00001 {f1.txt,-f 2.txt}"},
     {1, 2, kT, true, "arj f /a/t.arj !/p/00001 {cur/f1.txt,cur/-f 2.txt}"},
     {2, 0, kT, false,
      "arj a /a/t.arj !/p/00001 {f1.txt,-f 2.txt}\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt"},
     {2, 1, kH, true, "arj u /a/t.arj !/p/00001 {cur/f1.txt}\nremove /c/cur/f1.txt as cur/f1.txt"},
-    {2, 2, kI, false, "arj f -e /a/t.arj *.txt\nremove /c/cur/f1.txt as f1.txt"},
+    {2, 2, kI, false, "arj f /a/t.arj !/p/00001 {f1.txt}\nremove /c/cur/f1.txt as f1.txt"},
     {3, 0, kH, false, "arj d -p /a/t.arj !/p/00001 {sub/y.txt}"},
     {3, 0, kT, false, "arj d -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
-    {3, 0, kI, false, "arj d -p /a/t.arj *.txt"},
+    {3, 0, kI, false, "arj d -p /a/t.arj !/p/00001 {x.txt,sub/y.txt}"},
     {4, 0, kH, false, "arj c /a/t.arj -z"},
     {4, 1, kT, false, "arj c -p /a/t.arj -jz !/p/00001 {x.txt,sub/y.txt}"},
-    {4, 1, kI, false, "arj c -p /a/t.arj -jz *.txt"},
+    {4, 1, kI, false, "arj c -p /a/t.arj -jz !/p/00001 {x.txt,sub/y.txt}"},
 };
 TEST(AdapterTables, Zip) { checkRows(at::kZip, kZipRows, std::size(kZipRows)); }
 TEST(AdapterTables, Lzh) { checkRows(at::kLzh, kLzhRows, std::size(kLzhRows)); }
@@ -222,16 +223,13 @@ TEST(AdapterTables, EveryItemModeAndSwitchReachesItsTool) {
             std::string handed;
             for (const ToolRun& run : plan.runs) {
               for (const std::string& a : run.argv) handed += a + "\n";
-              handed += run.typed + "\n" + run.listText;
+              handed += run.listText;
             }
             // Where the tool has no Update or Freshen, the program passes only the names that qualify.
             const bool picked =
                 (menu == 0 && item >= 2 && type != 0 && type != 6) || (type == 1 && menu != 0 && item >= 1);
             if ((menu == 4 && item == 0) || picked) continue;
-            if (mode == kI) {
-              EXPECT_NE(handed.find("*.txt"), std::string::npos) << handed;  // as typed
-              continue;
-            }
+            if (type == 3 && paths) continue;  // PAK members with their paths go by index (the PAK table)
             for (const std::string& m :
                  menu == 1 || menu == 2 ? std::vector<std::string>{r.files.front().name} : r.members)
               EXPECT_NE(handed.find(std::string(lastComponent(m, false))), std::string::npos) << m << " in " << handed;

@@ -47,13 +47,6 @@ class ArchiveTools : public CommandFixture {
   }
   void letter(char c) { session.host.term().push(host::charEvent(static_cast<char32_t>(c), 0)); }
   std::size_t runs() { return session.host.procs().commands.size(); }
-  // The regular files under `folder`, their paths relative to it, sorted.
-  static std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-      if (e.is_regular_file()) names.push_back(e.path().string().substr(folder.size() + 1));
-    return sorted(names);
-  }
 };
 
 // Members in a PAK (with PAK path records) and a ZOO archive, DOS times.
@@ -81,8 +74,8 @@ TEST_F(ArchiveTools, PakAndZooAreExtractedWithAndWithoutPaths) {
     frame::state.optDirectory = 1;
     EXPECT_EQ(command(0, 1, kT, "", paths), "");
     frame::state.optDirectory = 0;
-    // unar knows no PAK paths (it reads a PAK as ARC).
-    EXPECT_EQ(readFile(paths + (t == at::kPak ? "/a[1].txt" : "/docs/a[1].txt")), content("a[1].txt"));
+    // PAK's directories are in its path records, which unar does not read: the program puts them back.
+    EXPECT_EQ(readFile(paths + "/docs/a[1].txt"), content("a[1].txt"));
     EXPECT_EQ(readFile(paths + "/q'x.txt"), content("q'x.txt"));
     EXPECT_FALSE(exists(paths + "/a1.txt"));
     EXPECT_EQ(command(0, 1, kT, "", flat), "");
@@ -157,7 +150,7 @@ TEST_F(ArchiveTools, ExtractionOutsideTheDestinationIsRefused) {
   EXPECT_EQ(command(0, 1, kT, "", out), "Refused, outside the destination : ../evil.txt");
   tagMembers({"link"});
   EXPECT_EQ(command(0, 1, kT, "", out), "Refused, a symbolic link : link");
-  EXPECT_EQ(command(0, 1, kI, "'*.txt'", out), "Refused, outside the destination : ../evil.txt");
+  EXPECT_EQ(command(0, 1, kI, "*.txt", out), "Refused, outside the destination : ../evil.txt");
   EXPECT_EQ(runs(), before);
   EXPECT_TRUE(fs::is_empty(out));
   EXPECT_FALSE(exists(work.file("evil.txt")));
@@ -471,7 +464,7 @@ TEST_F(DosZip, TypedWordsNameTheShownNames) {
               "AF.TXT",
               "plain.txt"});
   frame::state.optDirectory = 1;
-  EXPECT_EQ(command(0, 1, kI, "'*.txt' 'DIR\xc3\xa9/*'", out), "");
+  EXPECT_EQ(command(0, 1, kI, "*.txt 'DIR\xc3\xa9'/*", out), "");
   EXPECT_EQ(filesIn(out), sorted({"caf\x82.txt", "DIR\x82/in\x81.txt", "plain.txt"}));
   fs::remove_all(out);
   fs::create_directory(out);
@@ -653,7 +646,7 @@ TEST_F(UnicodePathZip, ExtractionWritesTheShownPath) {
   // Typed words name the members by the paths shown.
   makeArchive(0);
   frame::state.optDirectory = 1;
-  EXPECT_EQ(command(0, 1, kI, "'DIR\xc3\xa9/*' newname.txt", out), "");
+  EXPECT_EQ(command(0, 1, kI, "DIR\xc3\xa9/* newname.txt", out), "");
   EXPECT_EQ(filesIn(out), sorted({"DIR\xc3\xa9/in\xc3\xbc.txt", "newname.txt"}));
   frame::state.optDirectory = 0;
 }
@@ -728,7 +721,7 @@ TEST_F(UnicodePathZip, UnsafeUnicodePathsAreRefused) {
   } const cases[] = {
       {"safe.txt", "", "../evil.txt"},
       {"ok.txt", "", "/tmp/abs.txt"},
-      {"", "'*.txt'", "../evil.txt"},
+      {"", "*.txt", "../evil.txt"},
   };
   for (const Case& c : cases) {
     if (!c.tagged.empty()) tagMembers({c.tagged});

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "catalogue/archive_panel.h"
 #include "commands/archive_commands.h"
@@ -42,6 +43,13 @@ bool exists(const std::string& path) {
 std::vector<std::string> sorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());
   return v;
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) names.push_back(e.path().string().substr(folder.size() + 1));
+  return sorted(names);
 }
 
 CommandFixture::CommandFixture() {

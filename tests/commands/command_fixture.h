@@ -21,6 +21,8 @@ std::int64_t mtimeOf(const std::string& path);
 void setTime(const std::string& path, std::int64_t mtime);
 bool exists(const std::string& path);
 std::vector<std::string> sorted(std::vector<std::string> v);
+// The regular files under `folder`, their paths relative to it, sorted.
+std::vector<std::string> filesIn(const std::string& folder);
 
 class CommandFixture : public ::testing::Test {
  protected:

@@ -22,7 +22,8 @@ namespace commands {
 namespace {
 
 using host::Key;
-constexpr frame::Item kCopy = frame::Item::kFileCopy, kMove = frame::Item::kFileMove, kDelete = frame::Item::kFileDelete;
+constexpr frame::Item kCopy = frame::Item::kFileCopy, kMove = frame::Item::kFileMove,
+                      kDelete = frame::Item::kFileDelete;
 
 // Names that mean something to a shell or to a tool's pattern matching.
 const std::vector<std::string> kHostile = {
@@ -97,11 +98,13 @@ TEST_F(FileMenuTest, CopyOfTaggedHostileNamesCopiesEachAsItselfWithOneEchoedLine
   EXPECT_FALSE(exists(here("pwned")));
   EXPECT_FALSE(exists(here("tick")));
   // Each line shows before it runs: the first on the cleared output page,
-  // the others after the output of the ones before.
-  EXPECT_EQ(testing_support::text(0, 0, 0, 9), frame::utf8ToCp437(lines()[0]).substr(0, 9));
+  // the others after the output of the ones before; each shows the
+  // program by its name, the line runs the one found along PATH.
+  auto shown = [](const std::string& line) { return frame::utf8ToCp437("cp" + line.substr(line.find(' '))); };
+  EXPECT_NE(lines()[0].find("/cp -p -- "), std::string::npos) << lines()[0];
+  EXPECT_EQ(testing_support::text(0, 0, 0, 12), shown(lines()[0]).substr(0, 12));
   ASSERT_EQ(term().outsideLines.size(), kHostile.size() - 1);
-  for (std::size_t i = 1; i < kHostile.size(); ++i)
-    EXPECT_EQ(term().outsideLines[i - 1], frame::utf8ToCp437(lines()[i]));
+  for (std::size_t i = 1; i < kHostile.size(); ++i) EXPECT_EQ(term().outsideLines[i - 1], shown(lines()[i]));
   // The panel was read again: the tags stay on the unchanged files.
   EXPECT_EQ(lists::directoryList.tagCount, static_cast<int>(kHostile.size()));
 }
@@ -155,33 +158,52 @@ TEST_F(FileMenuTest, HighlightedDeleteRunsOneLineAndTheFileLeavesThePanel) {
   EXPECT_EQ(lists::directoryList.entries[0].name(), "keep.txt");
 }
 
-TEST_F(FileMenuTest, TypedWordsReachCpAndRmAsTyped) {
-  make({"one.dat", "two.dat", "with blank.txt", "old.bak", "keep.txt"});
-  // Copy: one line, the words as typed.
+// Typed words are matched by the program against the files of the current
+// directory; cp and rm get each file they name, quoted, on a line of its
+// own. A word that names nothing, or text that does more than name words,
+// runs nothing.
+TEST_F(FileMenuTest, TypedWordsNameFilesAsTheProgramMatchesThem) {
+  make({"one.dat", "two.dat", "with blank.txt", "old.bak", "keep.txt", "*.dat"});
+  // Copy: a line for each file.
   choose(SelectionMode::kInput);
-  typed("*.dat 'with blank.txt'");
+  typed("[ot]*.dat 'with blank.txt'");
   destination(folder.file("there"));
   term().key(Key::Enter);
   run(kCopy);
-  ASSERT_EQ(lines().size(), 1u);
-  EXPECT_NE(lines()[0].find(" -p -- *.dat 'with blank.txt' '"), std::string::npos) << lines()[0];
+  ASSERT_EQ(lines().size(), 3u);
+  EXPECT_NE(lines()[0].find(" -p -- 'one.dat' '"), std::string::npos) << lines()[0];
+  EXPECT_NE(lines()[2].find(" -p -- 'with blank.txt' '"), std::string::npos) << lines()[2];
   for (const char* n : {"one.dat", "two.dat", "with blank.txt"}) EXPECT_EQ(testing_support::readFile(there(n)), n);
   EXPECT_FALSE(exists(there("keep.txt")));
+  EXPECT_FALSE(exists(there("*.dat")));
 
-  // Delete: one line, as typed.
+  // Delete: a quoted star is itself.
   commandLines().clear();
   choose(SelectionMode::kInput);
-  typed("*.bak 'with blank.txt'");
+  typed("*.bak '*.dat'");
   term().key(Key::Enter);
   run(kDelete);
-  ASSERT_EQ(lines().size(), 1u);
-  EXPECT_NE(lines()[0].find("rm -- *.bak 'with blank.txt'"), std::string::npos) << lines()[0];
+  ASSERT_EQ(lines().size(), 2u);
+  EXPECT_TRUE(endsWith(lines()[0], "rm -- 'old.bak'")) << lines()[0];
+  EXPECT_TRUE(endsWith(lines()[1], "rm -- '*.dat'")) << lines()[1];
   EXPECT_FALSE(exists(here("old.bak")));
-  EXPECT_FALSE(exists(here("with blank.txt")));
-  expectUntouched({"one.dat", "two.dat", "keep.txt"});
+  EXPECT_FALSE(exists(here("*.dat")));
+  expectUntouched({"one.dat", "two.dat", "keep.txt", "with blank.txt"});
+
+  // Nothing runs for a word that names nothing, nor for more than words.
+  commandLines().clear();
+  for (const auto& [text, message] :
+       {std::pair{"keep.txt none*", "No directory files match : none*"}, std::pair{"keep.txt;rm x", "Invalid entry"}}) {
+    frame::state.drawPage = 1;  // as the menu bar leaves it after a run
+    choose(SelectionMode::kInput);
+    typed(text);
+    expectMessage(message);
+    run(kDelete);
+  }
+  EXPECT_TRUE(lines().empty());
+  expectUntouched({"keep.txt"});
 
   // Move: each file the words name is copied, then removed by its own name.
-  commandLines().clear();
   choose(SelectionMode::kInput);
   typed("*.dat");
   destination(folder.file("there/moved"));
@@ -324,12 +346,12 @@ TEST_F(FileMenuTest, RemovalNeedsACleanExitAndACopyOfTheSourcesSize) {
   make({"src.txt"});
   std::ofstream(there("short.txt")) << "src";
   const SourceFile source{"src.txt", here("src.txt"), 7, 0};
-  EXPECT_EQ(removalLine(source, there("short.txt"), 0, "/bin/rm"), "");  // wrong size
+  EXPECT_EQ(removalLine(source, there("short.txt"), 0), "");  // wrong size
   std::ofstream(there("right.txt")) << "src.txt";
-  EXPECT_EQ(removalLine(source, there("right.txt"), 1, "/bin/rm"), "");  // the copy failed
-  EXPECT_EQ(removalLine(source, there("absent.txt"), 0, "/bin/rm"), "");
-  EXPECT_EQ(removalLine(source, here("src.txt"), 0, "/bin/rm"), "");  // the source itself
-  EXPECT_EQ(removalLine(source, there("right.txt"), 0, "/bin/rm"), "/bin/rm -- 'src.txt'");
+  EXPECT_EQ(removalLine(source, there("right.txt"), 1), "");  // the copy failed
+  EXPECT_EQ(removalLine(source, there("absent.txt"), 0), "");
+  EXPECT_EQ(removalLine(source, here("src.txt"), 0), "");  // the source itself
+  EXPECT_EQ(removalLine(source, there("right.txt"), 0), "rm -- 'src.txt'");
 }
 
 }  // namespace

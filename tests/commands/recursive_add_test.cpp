@@ -138,10 +138,10 @@ TEST_F(RecursionTest, MoveRemovesExactlyTheFilesStored) {
   }
 }
 
+// arj takes no "\" in a name: such a file is refused by name, as in any Add.
 TEST_F(RecursionTest, NamesThatAreNotUtf8OrHoldWildcardsMeanThemselves) {
   folder.makeFolder("base/src/d\xFF");
-  const std::vector<std::string> odd = {"caf\xE9.txt", "star*.txt",      "q?.txt",
-                                        "[a].txt",     "semi;colon.txt", "d\xFF/back\\slash.txt"};
+  const std::vector<std::string> odd = {"caf\xE9.txt", "star*.txt", "q?.txt", "[a].txt", "semi;colon.txt"};
   for (const std::string& f : odd) writeFile(src(f), f);
   writeFile(src("starX.txt.not"), "no");
   for (const ArchiveType type : {kZip, kArj}) {
@@ -155,6 +155,18 @@ TEST_F(RecursionTest, NamesThatAreNotUtf8OrHoldWildcardsMeanThemselves) {
     want.insert(want.end(), odd.begin(), odd.end());
     EXPECT_EQ(listing(type, archive), prefixed("", want));
   }
+  writeFile(src("d\xFF/back\\slash.txt"), "back");
+  const std::string zip = select(kZip);
+  ::unlink(zip.c_str());
+  recurse(folder.file("base/src/*.txt"), folder.file("base/src"));
+  term().key(Key::Enter);
+  run(kAdd);
+  EXPECT_EQ(listing(kZip, zip).size(), kTextFiles.size() + odd.size() + 1);
+  select(kArj);
+  frame::state.drawPage = 1;  // as the menu bar leaves it after a run
+  recurse(folder.file("base/src/*.txt"), folder.file("base/src"));
+  expectMessage("arj cannot take \\ in a name : d?/back\\slash.txt");
+  run(kAdd);
 }
 
 TEST_F(RecursionTest, RefusalsBeforeAnythingRuns) {
@@ -187,9 +199,9 @@ TEST_F(RecursionTest, RefusalsBeforeAnythingRuns) {
 
 TEST_F(RecursionTest, ExtractDeleteAndRemarkAskAsEver) {
   select(kZip);
-  for (const auto& [menu, title] :
-       {std::pair{Item::kExtractOverwrite, " Select files to Extract : ... "},
-        std::pair{Item::kDelete, " Select files to Delete : "}, std::pair{Item::kRemarkFiles, " Select files to Remark : "}}) {
+  for (const auto& [menu, title] : {std::pair{Item::kExtractOverwrite, " Select files to Extract : ... "},
+                                    std::pair{Item::kDelete, " Select files to Delete : "},
+                                    std::pair{Item::kRemarkFiles, " Select files to Remark : "}}) {
     SCOPED_TRACE(title);
     const std::string expected = title;
     term().then(
@@ -201,14 +213,13 @@ TEST_F(RecursionTest, ExtractDeleteAndRemarkAskAsEver) {
 }
 
 TEST_F(RecursionTest, EscDuringTheWalkEndsTheCommandBeforeAnythingRuns) {
-  // Asked to stop at once: the walks of ZIP, LZH and an ARJ Move give up;
-  // an ARJ Add, whose tool walks the tree itself, has nothing to stop.
+  // Asked to stop at once: the walk gives up, for every type.
   CommandRequest r;
   r.directory = folder.file("base");
   r.workFile = folder.file("work");
   int asked = 0;
   const std::function<bool()> stop = [&asked] { return ++asked > 0; };
-  for (const auto& [type, menu] : {std::pair{kZip, kAdd}, {kLzh, kAdd}, {kZip, kMove}, {kArj, kMove}}) {
+  for (const auto& [type, menu] : {std::pair{kZip, kAdd}, {kLzh, kAdd}, {kArj, kAdd}, {kZip, kMove}, {kArj, kMove}}) {
     SCOPED_TRACE(std::to_string(frame::rowOf(type)) + " menu " + std::to_string(frame::numberOf(menu)));
     r.type = type;
     r.item = frame::itemAt(menu, 0);
@@ -217,11 +228,6 @@ TEST_F(RecursionTest, EscDuringTheWalkEndsTheCommandBeforeAnythingRuns) {
     EXPECT_FALSE(planRecursion(r, folder.file("base/src"), "*.txt", stop));
     EXPECT_EQ(asked, 1);
   }
-  r.type = kArj;
-  r.item = Item::kAddOverwrite;
-  const auto arj = planRecursion(r, folder.file("base/src"), "*.txt", stop);
-  ASSERT_TRUE(arj);
-  EXPECT_EQ(arj->runs.size(), 1u);
 
   // Esc read while the tree is walked: no tool runs, no archive is made, no
   // file moves, and the panels are read again.
@@ -240,38 +246,44 @@ TEST_F(RecursionTest, EscDuringTheWalkEndsTheCommandBeforeAnythingRuns) {
   }
 }
 
-TEST_F(RecursionTest, ZipIsGivenTheFilesFoundAndArjOneSpecificationBelowTheStart) {
+// The walk matches names as typed words do, at every depth and in their
+// own case: a*.txt takes a9.txt two levels below the folder ab, not
+// other.txt in it, nor A7.TXT. zip and arj get the same names, in their lists.
+TEST_F(RecursionTest, EveryToolIsGivenTheFilesTheWalkFound) {
   folder.makeFolder("base/src/ab");
   folder.makeFolder("base/src/ab/c");
   writeFile(src("ab/c/a9.txt"), "two levels below a folder whose name fits too");
   writeFile(src("ab/other.txt"), "in a folder whose name fits, but not itself");
+  writeFile(src("A7.TXT"), "letters in another case");
+  const std::vector<std::string> found = {
+      "src/$(touch pwned)/a6.txt", "src/-dash/a5.txt", "src/a1.txt",    "src/ab/c/a9.txt",
+      "src/it's dir/a4.txt",       "src/x/a2.txt",     "src/x/y/a3.txt"};
   CommandRequest r;
-  r.type = kZip;
-  r.archive = folder.file("x.zip");
   r.directory = folder.file("base");
-  r.item = Item::kAddOverwrite;
   r.workFile = folder.file("work");
-  const CommandPlan zip = *planRecursion(r, folder.file("base/src"), "a*.txt", kGoOn);
-  ASSERT_EQ(zip.runs.size(), 1u);
-  EXPECT_EQ(zip.runs[0].argv, (std::vector<std::string>{"zip", "-nw", folder.file("x.zip"), "-@"}));
-  std::vector<std::string> listed;
-  std::istringstream list(zip.runs[0].listText);
-  for (std::string line; std::getline(list, line);) listed.push_back(line);
-  std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed,
-            (std::vector<std::string>{"src/$(touch pwned)/a6.txt", "src/-dash/a5.txt", "src/a1.txt", "src/ab/c/a9.txt",
-                                      "src/it's dir/a4.txt", "src/x/a2.txt", "src/x/y/a3.txt"}));
-
-  r.type = kArj;
-  r.archive = "/a/x";
-  r.directory = "/b";
-  r.item = Item::kAddUpdate;
-  r.password = true;
-  const CommandPlan arj = *planRecursion(r, "/b", "*.c", kGoOn);
-  ASSERT_EQ(arj.runs.size(), 1u);
-  EXPECT_EQ(arj.runs[0].argv, (std::vector<std::string>{"arj", "u", "-r", "-g?", "/a/x.", "--", "./*.c"}));
-  EXPECT_EQ(planRecursion(r, "/b/back\\slash", "*", kGoOn)->refusal, "arj cannot take \\ in a name : back\\slash");
-  EXPECT_EQ(planRecursion(r, "/b/-r [x]*", "*.c", kGoOn)->runs[0].argv.back(), "./-r [x]*/*.c");
+  struct Row {
+    ArchiveType type;
+    Item item;
+    std::vector<std::string> argv;
+  } const rows[] = {
+      {kZip, Item::kAddOverwrite, {"zip", "-nw", folder.file("x.zip"), "-@"}},
+      {kArj, Item::kAddUpdate, {"arj", "u", "-g?", folder.file("x.arj"), "!" + folder.file("work")}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(frame::rowOf(row.type));
+    r.type = row.type;
+    r.item = row.item;
+    r.archive = folder.file(row.type == kZip ? "x.zip" : "x.arj");
+    r.password = row.type == kArj;
+    const CommandPlan plan = *planRecursion(r, folder.file("base/src"), "a*.txt", kGoOn);
+    ASSERT_EQ(plan.runs.size(), 1u);
+    EXPECT_EQ(plan.runs[0].argv, row.argv);
+    std::vector<std::string> listed;
+    std::istringstream list(plan.runs[0].listText);
+    for (std::string line; std::getline(list, line);) listed.push_back(line);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, found);
+  }
 }
 
 }  // namespace

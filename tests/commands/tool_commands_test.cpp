@@ -272,9 +272,11 @@ TEST_P(ToolCommands, WithPathsFilesAreStoredRelativeToTheBaseAndExtractedWithThe
   EXPECT_EQ(testing_support::readFile(work.file("flat") + "/q'x.txt"), content("q'x.txt"));
 }
 
-TEST_P(ToolCommands, TypedSpecificationsReachTheToolAsTyped) {
+// Typed words are split as a shell splits them: quotes group, and name
+// only what they quote.
+TEST_P(ToolCommands, TypedWordsAreSplitAsAShellSplitsThem) {
   addAll({"one.txt", "two.txt", "three.dat"});
-  EXPECT_EQ(command(0, 1, kI, "'*.txt'", out), "");
+  EXPECT_EQ(command(0, 1, kI, "'one.txt' \"two\".txt", out), "");
   EXPECT_TRUE(exists(out + "/one.txt"));
   EXPECT_TRUE(exists(out + "/two.txt"));
   EXPECT_FALSE(exists(out + "/three.dat"));

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
+#include "commands/adapter_support.h"
 #include "commands/archive_commands.h"
 #include "commands/command_run.h"
 #include "commands/file_selection.h"
@@ -150,31 +152,48 @@ void makeSelfExtracting() {
     return;
   }
 
-  // Built beside its final name, so that the rename stays on one file system.
-  std::string temp = files::joinPath(directory, type == ArchiveType::kZip ? ".quelby-sfx-XXXXXX.exe" : ".quelby-sfx-XXXXXX.arj");
-  const int fd = ::mkstemps(temp.data(), 4);
+  // Built in a folder of its own beside its final name, so that the rename
+  // stays on one file system, under a name the user knows (the makers print
+  // it): the program's own for ZIP, the archive's for ARJ, whose tool turns
+  // the copy into a program where it stands.
+  std::string folder = files::joinPath(directory, ".quelby-sfx-XXXXXX");
+  if (::mkdtemp(folder.data()) == nullptr) {
+    frame::showSystemError(errno);
+    return;
+  }
+  const std::string name(lastComponent(type == ArchiveType::kZip ? target : archive, false));
+  const std::string temp = files::joinPath(folder, name);
+  auto removeTemporary = [&temp, &folder] {
+    ::unlink(temp.c_str());
+    ::rmdir(folder.c_str());
+  };
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     frame::showSystemError(errno);
+    removeTemporary();
     return;
   }
   const int written = writeStart(fd, extractor, archive);
   ::close(fd);
   if (written != 0) {
-    ::unlink(temp.c_str());
+    removeTemporary();
     frame::showSystemError(written);
     return;
   }
 
-  const std::vector<std::string> argv = type == ArchiveType::kZip ? std::vector<std::string>{*tool, "-A", temp}
-                                                     : std::vector<std::string>{*tool, "y", "-je", "-y", temp};
+  // A name that starts with "-" would be read as an option.
+  const std::string given = name.front() == '-' ? "./" + name : name;
+  const std::vector<std::string> argv = type == ArchiveType::kZip
+                                            ? std::vector<std::string>{*tool, "-A", given}
+                                            : std::vector<std::string>{*tool, "y", "-je", "-y", given};
   clearOutputPage(false);
   int status = 0;
-  if (frame::runCommand(commandLine(argv), directory, &status) != 0) {
-    ::unlink(temp.c_str());
+  if (frame::runCommand(commandLine(argv), folder, &status) != 0) {
+    removeTemporary();
     return;
   }
   const int placed = status == 0 ? placeProgram(temp, target) : 0;
-  if (status != 0 || placed != 0) ::unlink(temp.c_str());
+  removeTemporary();
   frame::pauseAfterCommand();
   if (placed != 0) frame::showSystemError(placed);
   reloadPanels();

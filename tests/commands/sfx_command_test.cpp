@@ -104,6 +104,10 @@ TEST_F(SfxTest, AnArjBecomesAProgramThatListsAndExtracts) {
   EXPECT_EQ(readFile(program).substr(0, 4), "\177ELF");
   EXPECT_EQ(readFile(archive), before);
   EXPECT_EQ(runIn(folder.file("out"), "test \"$(ls -A)\" = pack.exe"), 0);
+  // The maker's words name the archive, not a temporary file.
+  const std::string& said = session.host.procs().log;
+  EXPECT_NE(said.find("Creating self-extractor: pack.arj"), std::string::npos) << said;
+  EXPECT_EQ(said.find("quelby"), std::string::npos) << said;
   ASSERT_EQ(catalogue::loadArchivePanel(program, kExe, false), 0);
   EXPECT_EQ(memberPaths(), (std::vector<std::string>{"readme.txt", "sub dir/it's.txt"}));
   EXPECT_EQ(runIn(folder.file("run"), "'" + program + "' -y >/dev/null"), 0);

@@ -14,6 +14,7 @@
 #include "commands/stored_members.h"
 #include "command_fixture.h"
 #include "frame/shell_state.h"
+#include "host/api/events.h"
 #include "lists/archiver_table.h"
 #include "support/catalogue_fixtures.h"
 #include "support/screen_reader.h"
@@ -186,6 +187,16 @@ INSTANTIATE_TEST_SUITE_P(Writers, TypedWords, ::testing::Values(kZip, kLzh, kArc
 class TypedSafety : public CommandFixture {
  protected:
   std::size_t runs() { return session.host.procs().commands.size(); }
+  // V on `member`, left at once: the viewer's title row and first line.
+  std::string viewed(const std::string& member) {
+    highlight(frame::window::kArchivePanel, member);
+    std::string title;
+    session.host.term().then(
+        [&title] { title = testing_support::shownText(0, 0, 0, 80) + "\n" + testing_support::shownText(0, 1, 0, 80); });
+    session.host.term().push(host::charEvent(U'x', 0));
+    EXPECT_EQ(viewArchivedFile(), 0);
+    return title;
+  }
 };
 
 // Typed words pass the same check as tagged members: *.* over an archive
@@ -242,6 +253,9 @@ TEST_F(StoredDirectories, ZooDirectoriesLandUnderTheDestination) {
   fs::create_directory(flat);
   EXPECT_EQ(command(0, 1, kI, "sub/d.txt", flat), "");
   EXPECT_EQ(filesIn(flat), std::vector<std::string>{"d.txt"});
+  const std::string zoo = viewed("/sub/d.txt");
+  EXPECT_NE(zoo.find("d.txt from t.zoo"), std::string::npos) << zoo;
+  EXPECT_NE(zoo.find("\ncontents of d.txt"), std::string::npos) << zoo;
 
   for (const char* climbing : {"/../up", "/sub/../../up", "\\up", "C:/up"}) {
     SCOPED_TRACE(climbing);
@@ -286,6 +300,9 @@ TEST_F(StoredDirectories, PakDirectoriesComeFromItsPathRecords) {
   tagMembers({"DOCS\\READ.ME", "TOP.TXT"});
   EXPECT_EQ(command(0, 1, kT, "", flat), "");
   EXPECT_EQ(filesIn(flat), (std::vector<std::string>{"READ.ME", "TOP.TXT"}));
+  const std::string pak = viewed("SRC\\LIB\\READ.ME");
+  EXPECT_NE(pak.find("READ.ME from t.pak"), std::string::npos) << pak;
+  EXPECT_NE(pak.find("\nlib"), std::string::npos) << pak;
   EXPECT_EQ(session.host.procs().log.find(frame::state.privateDir), std::string::npos) << session.host.procs().log;
 }
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The commands journey, with the real archivers: tag two files and Add them
 # to a new ZIP typed in the archive dialog; Extract one of them into another
-# folder; V on an archived text file; List an ARJ archive; Delete a member;
+# folder, then typed *.txt there; V on an archived text file; List an ARJ archive; Delete a member;
 # F9, exit, and back in the panels.
 # Usage: tests/e2e/commands_journey.sh PATH/TO/quelby
 # Runs its own tmux server and removes everything it made; every wait is
@@ -85,6 +85,28 @@ wait_for "<Alt=Menu>"
 [ "$(cat "$work/dest/alpha.txt")" = "alpha line of the journey" ] || fail "dest/alpha.txt should hold alpha's text"
 [ ! -e "$work/dest/beta it's.txt" ] || fail "only the highlighted member should be extracted"
 
+# Extract, Overwrite, Input "*.txt" into dest/, which now holds alpha.txt:
+# the words are matched against the members, not the files there, so
+# beta's comes out too.
+keys Escape
+wait_for "Extract files from archive and check overwriting"
+keys Down
+wait_for "Extract files from archive and overwrite"
+keys Enter
+wait_for "Select files to Extract : ..."
+keys Right Right
+keys Enter
+wait_for "Enter files to Extract : ..."
+type_text "*.txt"
+keys Enter
+wait_for "Enter destination directory :"
+type_text "/dest"
+keys Enter
+wait_for "Press any key to continue"
+keys Space
+wait_for "<Alt=Menu>"
+[ "$(cat "$work/dest/beta it's.txt")" = "beta's line" ] || fail "typed *.txt should name both members"
+
 # V on the archived text file.
 keys v
 wait_for "alpha.txt from pack.zip"
@@ -114,13 +136,14 @@ wait_for "two.txt"
 keys x
 wait_for "<Alt=Menu>"
 
-# Delete one.txt (highlighted).
+# Delete one.txt (highlighted: the dialog opens on Input, chosen last).
 keys Escape
 wait_for "Extract files from archive and check overwriting"
 keys Right Right Right
 wait_for "Delete files from archive"
 keys Enter
 wait_for "Select files to Delete :"
+keys Left Left
 keys Enter
 wait_for "Press any key to continue"
 keys Space

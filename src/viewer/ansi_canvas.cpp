@@ -64,6 +64,10 @@ std::optional<Sauce> readSauce(std::span<const std::uint8_t> tail, std::int64_t 
   // ANSI animation): TInfo1, little-endian at 96, is the width in characters.
   const int dataType = record[94], fileType = record[95];
   if (dataType == 1 && fileType <= 2) sauce.width = record[96] | record[97] << 8;
+  // TFlags at 105: bit 0 of character and binary-text pictures asks for 16
+  // backgrounds instead of blink.
+  constexpr int kCharacterData = 1, kBinaryText = 5;
+  sauce.iceColours = (dataType == kCharacterData || dataType == kBinaryText) && (record[105] & 1) != 0;
   sauce.dataSize = fileSize - static_cast<std::int64_t>(kSauceBytes);
   const std::size_t commentLines = record[104];
   if (commentLines > 0) {

@@ -22,7 +22,6 @@ constexpr int kAnsiScreenRows = 25;
 // A picture that would grow past this many rows is cut there.
 constexpr std::int64_t kMaxCanvasRows = 100000;
 
-
 // The SAUCE record: 128 bytes at the very end of a file, "SAUCE00" first,
 // optionally preceded by a comment block ("COMNT" and 64 bytes a line) and,
 // by convention, a Ctrl-Z that ends the picture for programs like TYPE.
@@ -36,6 +35,9 @@ struct Sauce {
   // Bytes of the file before the record and its comment block: the picture
   // lies within them.
   std::int64_t dataSize = 0;
+  // The picture's "non-blink mode" (TFlags bit 0 of character and binary
+  // text): attribute bit 7 is a bright background ("iCE colours"), not blink.
+  bool iceColours = false;
   friend bool operator==(const Sauce&, const Sauce&) = default;
 };
 
@@ -51,7 +53,8 @@ std::optional<Sauce> readSauce(std::span<const std::uint8_t> tail, std::int64_t 
 bool looksLikeAnsiArt(std::span<const std::uint8_t> block);
 
 // Interprets a picture fed in pieces of any size: SGR 0, 1 (bright
-// foreground), 5 (bright background: "iCE colours"), 7 (reverse), 30-37,
+// foreground), 5 (attribute bit 7: blink, or a bright background where the
+// picture's SAUCE record asks for iCE colours), 7 (reverse), 30-37,
 // 40-47, 38;5;n and 48;5;n (and 38;2;r;g;b, 48;2;r;g;b) by the nearest of the
 // 16 colours; H and f; A, B, C, D; s and u; J with 2; K; CR, LF, TAB and
 // backspace. Every other escape sequence is skipped whole, BEL is ignored,

@@ -143,6 +143,7 @@ int ensurePicture(Viewer& v) {
   std::int64_t pictureEnd = v.fileSize;
   int width = 0;
   a.title.clear();
+  a.iceColours = false;
   const std::int64_t tail = std::min<std::int64_t>(v.fileSize, kSauceTailBytes);
   if (tail >= static_cast<std::int64_t>(kSauceBytes)) {
     if (readExactly(v.fd, buffer.data(), v.fileSize - tail, tail) != 0) return -1;
@@ -150,6 +151,7 @@ int ensurePicture(Viewer& v) {
       pictureEnd = sauce->dataSize;
       width = sauce->width;
       a.title = sauce->title;
+      a.iceColours = sauce->iceColours;
     }
   }
   try {

@@ -144,9 +144,6 @@ std::string ansiTitle(const Viewer& v) {
 
 int redrawViewer(Viewer& v, Redraw what) {
   const bool ansi = v.viewMode == ViewMode::Ansi;
-  // A picture's bit 7 is a bright background ("iCE colours"), as the art
-  // scene's viewers set the VGA; elsewhere it blinks.
-  frame::setBrightBackgrounds(ansi);
   frame::setViewerClockColours(colours.frameBackground, colours.frameForeground);
   frame::fillArea(kPage, 0, 0, 0, 79, colours.frameBackground, colours.frameForeground);
   frame::fillArea(kPage, 23, 0, 23, 79, colours.frameBackground, colours.frameForeground);
@@ -157,6 +154,10 @@ int redrawViewer(Viewer& v, Redraw what) {
   frame::putText(kPage, label, 0, 1, 17, colours.frameBackground, colours.frameForeground);
   const bool reload = what == Redraw::Reload;
   if (ansi && ensurePicture(v) != 0) return -1;
+  // Bit 7 blinks, as on ANSI.SYS's VGA, but in a picture whose SAUCE record
+  // asks for iCE colours: there it is a bright background, as the art
+  // scene's viewers show it.
+  frame::setBrightBackgrounds(ansi && v.ansi.iceColours);
   const std::string shown = ansi ? ansiTitle(v) : shortTitle(v.title);
   const int length = std::min(static_cast<int>(shown.size()), kTitleWidth);
   frame::putText(kPage, shown, 0, kTitleColumn + (kTitleWidth - length) / 2, length, colours.frameBackground,

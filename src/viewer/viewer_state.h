@@ -63,6 +63,7 @@ struct AnsiView {
   bool opensAsPicture = false;
   std::unique_ptr<AnsiCanvas> canvas;  // null until then
   std::string title;                   // the SAUCE title, code page 437; empty when none
+  bool iceColours = false;             // the SAUCE record's: bit 7 a bright background, not blink
   std::int64_t top = 0;                // canvas row shown on screen row 1
   int cursorRow = 1;                   // 1..22
   int cursorColumn = 0;                // 0..79

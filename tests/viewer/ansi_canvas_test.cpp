@@ -64,7 +64,7 @@ TEST(AnsiCanvas, Commands) {
       {"plain characters in light grey on black", "AB", {{0, 0, 'A', kGrey, kBlack}, {0, 1, 'B', kGrey, kBlack}}, 1, 0, 2},
       {"30-37 and 40-47 in ANSI order", esc("31;44m") + "R", {{0, 0, 'R', kRed, kBlue}}, 1, 0, 1},
       {"1 brightens the foreground", esc("1;31m") + "R", {{0, 0, 'R', kBrightRed, kBlack}}, 1, 0, 1},
-      {"5 brightens the background", esc("5;44m") + "B", {{0, 0, 'B', kGrey, kBrightBlue}}, 1, 0, 1},
+      {"5 sets bit 7: blink, or iCE colours' bright background", esc("5;44m") + "B", {{0, 0, 'B', kGrey, kBrightBlue}}, 1, 0, 1},
       {"7 swaps the colours", esc("7;32;41m") + "X", {{0, 0, 'X', kRed, kGreen}}, 1, 0, 1},
       {"0 and an empty SGR reset", esc("1;33;45m") + "A" + esc("0m") + "B" + esc("31m") + esc("m") + "C",
        {{0, 0, 'A', kYellow, kMagenta}, {0, 1, 'B', kGrey, kBlack}, {0, 2, 'C', kGrey, kBlack}}, 1, 0, 3},
@@ -253,7 +253,7 @@ TEST(AnsiCanvas, ManyRowsKeepTheirCells) {
 
 // A SAUCE record: title, width in TInfo1, and `comments` comment lines.
 std::string sauceRecord(const std::string& title, int width, int dataType = 1, int fileType = 1, int comments = 0,
-                        char pad = ' ') {
+                        char pad = ' ', int flags = 0) {
   std::string r = "SAUCE00";
   std::string t = title;
   t.resize(35, pad);
@@ -266,7 +266,7 @@ std::string sauceRecord(const std::string& title, int width, int dataType = 1, i
   r += static_cast<char>(width >> 8);
   r += std::string(6, '\0');
   r += static_cast<char>(comments);
-  r += '\0';
+  r += static_cast<char>(flags);
   r += std::string(22, '\0');
   return r;
 }
@@ -290,6 +290,14 @@ TEST(Sauce, Records) {
        {"T", 80, static_cast<std::int64_t>(picture.size())}},
       {"binary text has no character width", picture + sauceRecord("B", 80, 5, 80), true,
        {"B", 0, static_cast<std::int64_t>(picture.size())}},
+      {"iCE colours", picture + sauceRecord("Ice", 80, 1, 1, 0, ' ', 1), true,
+       {"Ice", 80, static_cast<std::int64_t>(picture.size()), true}},
+      {"iCE colours of binary text", picture + sauceRecord("Bin", 80, 5, 80, 0, ' ', 3), true,
+       {"Bin", 0, static_cast<std::int64_t>(picture.size()), true}},
+      {"other flags: blink", picture + sauceRecord("Blink", 80, 1, 1, 0, ' ', 2), true,
+       {"Blink", 80, static_cast<std::int64_t>(picture.size()), false}},
+      {"the flag of a bitmap is no iCE flag", picture + sauceRecord("Pic", 80, 2, 0, 0, ' ', 1), true,
+       {"Pic", 0, static_cast<std::int64_t>(picture.size()), false}},
       {"no record", picture, false, {}},
       {"shorter than a record", "SAUCE00", false, {}},
       {"a record not at the end", sauceRecord("X", 80) + "tail", false, {}},

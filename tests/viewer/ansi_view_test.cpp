@@ -17,19 +17,24 @@ constexpr int kTextAttr = 1 * 16 + 7;
 constexpr int kFindAttr = 7 * 16 + 1;
 
 // A SAUCE record with a title, for a picture 80 characters wide.
-std::string sauce(const std::string& title) {
+// A SAUCE record of an 80-column ANSI picture, its TFlags asking for iCE
+// colours or not.
+std::string sauce(const std::string& title, bool iceColours = true) {
   std::string r = "SAUCE00" + title;
   r.resize(94, ' ');
   r += std::string("\x01\x01\x50\x00", 4);  // character data, ANSI, width 80
+  r.resize(105, '\0');
+  r += static_cast<char>(iceColours ? 1 : 0);
   r.resize(128, '\0');
   return r;
 }
 
 // Three rows: a bold yellow title on blue, blocks in red on a bright
 // background (blink as iCE colours), and a positioned reverse-video word.
-const std::string kPicture = esc("2J") + esc("1;1H") + esc("0;1;33;44m") + " Art " + esc("0m") + "\r\n" +
-                             esc("5;31;42m") + "\xdb\xb2\xb1" + esc("0m") + "\r\n" + esc("3;10H") + esc("7;36m") +
-                             "rev" + esc("0m") + "\r\n\x1a" + sauce("Sunset");
+const std::string kPictureBody = esc("2J") + esc("1;1H") + esc("0;1;33;44m") + " Art " + esc("0m") + "\r\n" +
+                                 esc("5;31;42m") + "\xdb\xb2\xb1" + esc("0m") + "\r\n" + esc("3;10H") + esc("7;36m") +
+                                 "rev" + esc("0m") + "\r\n\x1a";
+const std::string kPicture = kPictureBody + sauce("Sunset");
 
 struct CellWant {
   int row, column;
@@ -86,6 +91,32 @@ TEST_F(ViewerTest, AnsPictureShownCellForCellAndTextModeShowsItsBytes) {
   letter('x');
   view(p);
   EXPECT_FALSE(frame::screen.brightBackgrounds);
+}
+
+// SGR 5's bit 7 blinks in a picture whose SAUCE record does not ask for
+// iCE colours, and in one without a record, as on ANSI.SYS's screen; the
+// cells are the same either way.
+TEST_F(ViewerTest, BitSevenBlinksUnlessThePictureAsksForIceColours) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool bright;
+  };
+  const Case cases[] = {
+      {"iCE colours", kPicture, true},
+      {"a record without the flag", kPictureBody + sauce("Sunset", false), false},
+      {"no record", kPictureBody, false},
+  };
+  for (const Case& k : cases) {
+    const fs::path p = file("blink.ans", k.bytes);
+    check([&] {
+      expectCells({{2, 0, '\xdb', 0xA4}});
+      EXPECT_EQ(frame::screen.brightBackgrounds, k.bright) << k.what;
+      EXPECT_EQ(term().last.brightBackgrounds, k.bright) << k.what;
+    });
+    letter('x');
+    view(p);
+  }
 }
 
 TEST_F(ViewerTest, TheModeOnEntry) {

@@ -1,7 +1,8 @@
 // The Archive panel's load (read the catalogue, format the lines, sort) of
 // large archives. The archives come from bench/catalogue_compare.sh, which
 // also times the Linux listers on the same files:
-//   catalogue_bench DIR   Google Benchmark runs over DIR/big.zip, DIR/big.arj, DIR/big.lzh
+//   catalogue_bench DIR   Google Benchmark runs over DIR/big.zip, DIR/big.arj, DIR/big.lzh,
+//                         DIR/huge.zip and DIR/repeat.zip (a million members, names unique or repeated)
 // (catalogue_load FILE is the same load in a process of its own, for hyperfine.)
 #include <benchmark/benchmark.h>
 
@@ -62,10 +63,12 @@ void readOnly(benchmark::State& st, const char* file) {
 
 BENCHMARK_CAPTURE(loadPanel, zip_50000, "big.zip")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadPanel, zip_1000000, "huge.zip")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadPanel, zip_1000000_repeated, "repeat.zip")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadPanel, arj_5000, "big.arj")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadPanel, lzh_5000, "big.lzh")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readOnly, zip_50000, "big.zip")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readOnly, zip_1000000, "huge.zip")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readOnly, zip_1000000_repeated, "repeat.zip")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readOnly, arj_5000, "big.arj")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readOnly, lzh_5000, "big.lzh")->Unit(benchmark::kMillisecond);
 

@@ -45,6 +45,24 @@ for d in range(50):
 PY
 }
 
+# make_repeats DIR: DIR/DNNN/FNNN.TXT for NNN of 000-999, the base names
+# repeating in every folder; each folder's files are hard links to one file.
+make_repeats() {
+  python3 - "$1" <<'PY'
+import os, sys
+root = sys.argv[1]
+for d in range(1000):
+    folder = os.path.join(root, "D%03d" % d)
+    os.makedirs(folder)
+    seed = os.path.join(root, "seed")
+    with open(seed, "w") as f:
+        f.write("member\n")
+    for i in range(1000):
+        os.link(seed, os.path.join(folder, "F%03d.TXT" % i))
+    os.unlink(seed)
+PY
+}
+
 mkdir -p "$data"
 if [ ! -f "$data/big.zip" ]; then
   rm -rf "$data/z" && make_members "$data/z" 50000
@@ -59,6 +77,11 @@ if [ ! -f "$data/huge.zip" ]; then
   rm -rf "$data/h" && make_links "$data/h" 1000000
   (cd "$data/h" && find . -type f | sed 's|^\./||' | zip -q -X ../huge.zip -@)
   rm -rf "$data/h"
+fi
+if [ ! -f "$data/repeat.zip" ]; then
+  rm -rf "$data/r" && make_repeats "$data/r"
+  (cd "$data/r" && find . -type f | sed 's|^\./||' | sort | zip -q -X ../repeat.zip -@)
+  rm -rf "$data/r"
 fi
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 
 #include "frame/memory.h"
+#include "lists/name_key.h"
 
 namespace lists {
 
@@ -24,13 +24,11 @@ std::string_view baseOf(std::string_view name) {
 
 namespace {
 
-unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
-
 int compareFolded(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = fold(static_cast<unsigned char>(a[i]));
-    const unsigned char y = fold(static_cast<unsigned char>(b[i]));
+    const unsigned char x = foldAscii(static_cast<unsigned char>(a[i]));
+    const unsigned char y = foldAscii(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -48,58 +46,64 @@ int compareText(std::string_view a, std::string_view b) {
   return c != 0 ? c : compareBytes(a, b);
 }
 
-int compareNames(std::string_view a, std::string_view b) {
-  int c = compareFolded(baseOf(a), baseOf(b));
-  if (c == 0) c = compareFolded(extensionOf(a), extensionOf(b));
-  return c != 0 ? c : compareBytes(a, b);
-}
-
 namespace {
 
-// The name order's key of an entry is one byte string: the folded base name,
-// a 0 byte, the folded extension. Names hold no 0 byte, so comparing keys
-// bytewise, then the raw names where they are equal, is compareNames. The
-// first twelve key bytes, as big-endian numbers, sit beside the entry's
-// index in the array that is sorted, so that most comparisons are integer
-// compares and only entries that share twelve key bytes look at their names.
+// The name order sorts the entries' name keys (lists/name_key.h) eleven
+// bytes at a time. Each item holds a window of its entry's key, as
+// big-endian numbers, and a last byte that says whether the key goes on
+// past it (1) or not (0): a key that ends there sorts before one that goes
+// on, as the key order has it, so (head, tail) order is the key order as
+// far as the windows reach. Items whose windows and last bytes are equal
+// share the key so far: those whose keys go on take the key's next window
+// and are sorted again among themselves; those whose keys have ended have
+// equal names and take their previous order. An entry's name is read once
+// per window it needs, never once per comparison.
+constexpr std::size_t kWindow = 11;  // key bytes an item holds
+constexpr int kItemBytes = 12;       // the window and the byte that says whether the key goes on
+
 struct Item {
-  std::uint64_t head;  // key bytes 0-7
-  std::uint32_t tail;  // key bytes 8-11
+  std::uint64_t head;  // window bytes 0-7
+  std::uint32_t tail;  // window bytes 8-10, then 1 when the key goes on past them
   std::uint32_t index;
 };
 
-Item itemOf(std::string_view name, std::uint32_t index) {
-  unsigned char key[12] = {};
-  std::size_t k = 0;
-  const std::string_view base = baseOf(name), ext = extensionOf(name);
-  for (std::size_t i = 0; i < base.size() && k < 12; ++i) key[k++] = fold(static_cast<unsigned char>(base[i]));
-  if (k < 12) ++k;  // the 0 byte between base and extension
-  for (std::size_t i = 0; i < ext.size() && k < 12; ++i) key[k++] = fold(static_cast<unsigned char>(ext[i]));
-  Item item{0, 0, index};
-  for (int b = 0; b < 8; ++b) item.head = (item.head << 8) | key[b];
-  for (int b = 8; b < 12; ++b) item.tail = (item.tail << 8) | key[b];
-  return item;
+void fillItem(Item& item, const PanelEntry& entry, std::size_t from) {
+  unsigned char key[kWindow];
+  const bool goesOn = nameKeyBytes(entry, from, key, kWindow);
+  item.head = 0;
+  item.tail = 0;
+  for (std::size_t b = 0; b < 8; ++b) item.head = (item.head << 8) | key[b];
+  for (std::size_t b = 8; b < kWindow; ++b) item.tail = (item.tail << 8) | key[b];
+  item.tail = (item.tail << 8) | (goesOn ? 1U : 0U);
 }
 
-// Byte `level` (0-11) of an item's key.
-unsigned keyByte(const Item& item, int level) {
+bool keyGoesOn(const Item& item) { return (item.tail & 1U) != 0; }
+bool sameWindow(const Item& a, const Item& b) { return a.head == b.head && a.tail == b.tail; }
+bool windowLess(const Item& a, const Item& b) { return a.head != b.head ? a.head < b.head : a.tail < b.tail; }
+bool indexLess(const Item& a, const Item& b) { return a.index < b.index; }
+
+// Byte `level` (0-11) of an item's window.
+unsigned windowByte(const Item& item, int level) {
   return level < 8 ? static_cast<unsigned>(item.head >> (56 - 8 * level)) & 0xFF
                    : static_cast<unsigned>(item.tail >> (24 - 8 * (level - 8))) & 0xFF;
 }
+// Byte `level` (0-3) of an item's index, the most significant first.
+unsigned indexByte(const Item& item, int level) { return (item.index >> (24 - 8 * level)) & 0xFF; }
 
-// Sorts [first, last) by the key bytes from `level` on, and by `less` where
-// they run out or the range is short: an in-place radix pass per byte (as
-// American flag sort does), with no comparison and so no mispredicted
-// branch for each. A byte all items share costs one counting pass.
-template <typename Less>
-void radixSort(Item* first, Item* last, int level, const Less& less) {
+// Sorts [first, last) by the bytes byteOf(item, level) from `level` to
+// `levels`, and by `less` where the range is short (`less` orders as those
+// bytes do): an in-place radix pass per byte (as American flag sort does),
+// with no comparison and so no mispredicted branch for each. A byte all
+// items share costs one counting pass.
+template <typename ByteOf, typename Less>
+void radixSort(Item* first, Item* last, int level, int levels, const ByteOf& byteOf, const Less& less) {
   constexpr std::ptrdiff_t kShort = 64;
-  for (; level < 12; ++level) {
+  for (; level < levels; ++level) {
     const std::ptrdiff_t n = last - first;
     if (n < kShort) break;
     std::size_t count[256] = {};
-    for (const Item* p = first; p < last; ++p) ++count[keyByte(*p, level)];
-    if (count[keyByte(*first, level)] == static_cast<std::size_t>(n)) continue;
+    for (const Item* p = first; p < last; ++p) ++count[byteOf(*p, level)];
+    if (count[byteOf(*first, level)] == static_cast<std::size_t>(n)) continue;
     Item* next[256];
     Item* end[256];
     Item* at = first;
@@ -110,7 +114,7 @@ void radixSort(Item* first, Item* last, int level, const Less& less) {
     }
     for (int b = 0; b < 256; ++b) {
       while (next[b] < end[b]) {
-        const unsigned home = keyByte(*next[b], level);
+        const unsigned home = byteOf(*next[b], level);
         if (home == static_cast<unsigned>(b))
           ++next[b];
         else
@@ -119,27 +123,64 @@ void radixSort(Item* first, Item* last, int level, const Less& less) {
     }
     Item* start = first;
     for (int b = 0; b < 256; ++b) {
-      if (count[b] > 1) radixSort(start, start + count[b], level + 1, less);
+      if (count[b] > 1) radixSort(start, start + count[b], level + 1, levels, byteOf, less);
       start += count[b];
     }
     return;
   }
-  std::sort(first, last, less);
+  if (level < levels) std::sort(first, last, less);
+}
+
+// Gives the items of [first, last) the key window at `from`. The entries
+// lie anywhere in the list: each is fetched some items ahead, and its name
+// a few items after that.
+void refill(Item* first, Item* last, const std::vector<PanelEntry>& entries, std::size_t from) {
+  constexpr std::ptrdiff_t kEntryAhead = 16, kNameAhead = 8;
+  const std::ptrdiff_t n = last - first;
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    if (i + kEntryAhead < n) __builtin_prefetch(&entries[first[i + kEntryAhead].index]);
+    if (i + kNameAhead < n) {
+      const std::string_view path = entries[first[i + kNameAhead].index].path();
+      __builtin_prefetch(path.data() + path.size() / 2);
+    }
+    fillItem(first[i], entries[first[i].index], from);
+  }
 }
 
 // The entries in name order as items, equal names in their previous order.
 std::vector<Item> nameOrder(const std::vector<PanelEntry>& entries) {
   const std::size_t n = entries.size();
-  std::vector<Item> items;
-  items.reserve(n);
+  std::vector<Item> items(n);
   frame::adviseHugePages(items.data(), n * sizeof(Item));
-  for (std::size_t i = 0; i < n; ++i) items.push_back(itemOf(entries[i].name(), static_cast<std::uint32_t>(i)));
-  radixSort(items.data(), items.data() + n, 0, [&](const Item& a, const Item& b) {
-    if (a.head != b.head) return a.head < b.head;
-    if (a.tail != b.tail) return a.tail < b.tail;
-    const int c = compareNames(entries[a.index].name(), entries[b.index].name());
-    return c != 0 ? c < 0 : a.index < b.index;
-  });
+  for (std::size_t i = 0; i < n; ++i) {
+    items[i].index = static_cast<std::uint32_t>(i);
+    fillItem(items[i], entries[i], 0);
+  }
+  // Ranges whose items share the key before `from`, their windows filled
+  // from there; a stack instead of recursion, as names can be long.
+  struct Range {
+    Item* first;
+    Item* last;
+    std::size_t from;
+  };
+  std::vector<Range> ranges{{items.data(), items.data() + n, 0}};
+  while (!ranges.empty()) {
+    const Range range = ranges.back();
+    ranges.pop_back();
+    if (range.from > 0) refill(range.first, range.last, entries, range.from);
+    radixSort(range.first, range.last, 0, kItemBytes, windowByte, windowLess);
+    for (Item* run = range.first; run < range.last;) {
+      Item* end = run + 1;
+      while (end < range.last && sameWindow(*end, *run)) ++end;
+      if (end - run > 1) {
+        if (keyGoesOn(*run))
+          ranges.push_back({run, end, range.from + kWindow});
+        else
+          radixSort(run, end, 0, 4, indexByte, indexLess);  // equal names: their previous order
+      }
+      run = end;
+    }
+  }
   return items;
 }
 
@@ -213,16 +254,11 @@ void sortEntries(std::vector<PanelEntry>& entries, int order) {
     if (order == kByExtension || order == kByLength || order == kByDate) {
       // A stable name pass followed by a stable pass on the order's key
       // gives the order's key first, the name for ties and the previous
-      // order for entries equal in both: one stable sort on (key, name
-      // rank) is the same.
+      // order for entries equal in both: one sort on (key, place in the
+      // name order) is the same, as equal names stand there in their
+      // previous order. The places differ, so std::sort is stable here.
       rank.resize(n);
-      std::uint32_t r = 0;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && (items[i].head != items[i - 1].head || items[i].tail != items[i - 1].tail ||
-                      compareNames(entries[items[i].index].name(), entries[items[i - 1].index].name()) != 0))
-          r = static_cast<std::uint32_t>(i);
-        rank[items[i].index] = r;
-      }
+      for (std::size_t i = 0; i < n; ++i) rank[items[i].index] = static_cast<std::uint32_t>(i);
     }
   }
   switch (order) {
@@ -231,20 +267,20 @@ void sortEntries(std::vector<PanelEntry>& entries, int order) {
       const auto extCompare = [&](std::uint32_t x, std::uint32_t y) {
         return compareFolded(extensionOf(entries[x].name()), extensionOf(entries[y].name()));
       };
-      std::stable_sort(index.begin(), index.end(), [&](std::uint32_t x, std::uint32_t y) {
+      std::sort(index.begin(), index.end(), [&](std::uint32_t x, std::uint32_t y) {
         const int c = extCompare(x, y);
         return c != 0 ? c < 0 : rank[x] < rank[y];
       });
       break;
     }
     case kByLength:
-      std::stable_sort(index.begin(), index.end(), [&](std::uint32_t x, std::uint32_t y) {
+      std::sort(index.begin(), index.end(), [&](std::uint32_t x, std::uint32_t y) {
         if (entries[x].length != entries[y].length) return entries[x].length < entries[y].length;
         return rank[x] < rank[y];
       });
       break;
     case kByDate:
-      std::stable_sort(index.begin(), index.end(), [&](std::uint32_t x, std::uint32_t y) {
+      std::sort(index.begin(), index.end(), [&](std::uint32_t x, std::uint32_t y) {
         if (entries[x].mtime != entries[y].mtime) return entries[x].mtime < entries[y].mtime;
         return rank[x] < rank[y];
       });

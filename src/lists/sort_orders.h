@@ -22,10 +22,10 @@ std::string_view extensionOf(std::string_view name);
 std::string_view baseOf(std::string_view name);
 // <0, 0, >0: ASCII case folded first, then the bytes (unsigned).
 int compareText(std::string_view a, std::string_view b);
-// The name order: base names, then extensions, each as compareText.
-int compareNames(std::string_view a, std::string_view b);
 
-// Sorts entries by `order` (stable, O(n log n)); member paths move with their lines.
+// Sorts entries by `order` (stable); member paths move with their lines.
+// The name order is that of lists/name_key.h: base names ignoring ASCII
+// case, then extensions alike, then the names' bytes.
 void sortEntries(std::vector<PanelEntry>& entries, int order);
 // Sorts panel 16 or 17 by sortOrder.
 void sortPanel(int panel);

@@ -1,11 +1,14 @@
 // The fast sort checked against the plain definition: a stable pass by name
 // and then a stable pass by the order's key, on random lists (short and
-// long) with many ties, long shared prefixes, case variants and bytes above 0x7F.
+// long) with many ties, long shared prefixes, case variants, repeated
+// names, 0 bytes and bytes above 0x7F.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lists/sort_orders.h"
@@ -13,53 +16,117 @@
 namespace lists {
 namespace {
 
-std::string randomName(std::mt19937& rng) {
-  static const std::string pieces[] = {"readme", "README",  "a",         "A", "longsharedprefix", "Longsharedprefix",
-                                       "x.y",    ".hidden", "\xe9t\xe9", "z", "file10",           "file9"};
-  static const std::string exts[] = {"", ".txt", ".TXT", ".zip", ".tar.gz", "."};
-  std::uniform_int_distribution<int> piece(0, 11), ext(0, 5), count(1, 3);
-  std::string name;
-  for (int i = count(rng); i > 0; --i) name += pieces[piece(rng)];
-  return name + exts[ext(rng)];
+unsigned char lower(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b + 32) : b;
+}
+unsigned char same(char c) { return static_cast<unsigned char>(c); }
+
+// <0, 0, >0: the bytes of a and b through `map`, unsigned, the shorter first where one starts the other.
+int compareBy(std::string_view a, std::string_view b, unsigned char (*map)(char)) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (map(a[i]) != map(b[i])) return map(a[i]) < map(b[i]) ? -1 : 1;
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The name order as the rule says it: base names ignoring ASCII case, then
+// extensions ignoring case, then the names' bytes, unsigned.
+bool nameLess(std::string_view a, std::string_view b) {
+  int c = compareBy(baseOf(a), baseOf(b), lower);
+  if (c == 0) c = compareBy(extensionOf(a), extensionOf(b), lower);
+  if (c == 0) c = compareBy(a, b, same);
+  return c < 0;
+}
+
+bool orderLess(int order, const PanelEntry& a, const PanelEntry& b) {
+  switch (order) {
+    case kByExtension: return compareBy(extensionOf(a.name()), extensionOf(b.name()), lower) < 0;
+    case kByLength: return a.length < b.length;
+    case kByDate: return a.mtime < b.mtime;
+    default: return false;
+  }
+}
+
+std::string pick(std::mt19937& rng, const std::vector<std::string>& from) {
+  return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+}
+
+// Short names from pieces: ties, case variants, shared prefixes.
+std::string pieceName(std::mt19937& rng) {
+  static const std::vector<std::string> pieces = {"readme", "README",  "a",         "A", "longsharedprefix",
+                                                  "Longsharedprefix", "x.y", ".hidden", "\xe9t\xe9", "z",
+                                                  "file10", "file9"};
+  static const std::vector<std::string> exts = {"", ".txt", ".TXT", ".zip", ".tar.gz", "."};
+  std::string name;
+  for (int i = std::uniform_int_distribution<int>(1, 3)(rng); i > 0; --i) name += pick(rng, pieces);
+  return name + pick(rng, exts);
+}
+
+// A few names, each many times over: the equal names of an archive that
+// holds a README in every folder.
+std::string repeatedName(std::mt19937& rng) {
+  static const std::vector<std::string> names = {"README", "readme", "index.html", "INDEX.HTML", "F000.TXT",
+                                                 "F001.TXT", "f000.txt", "Makefile", "a.", "a"};
+  return pick(rng, names);
+}
+
+// Names that tie far into their keys: a long shared start in either case,
+// then a short tail of bytes that sort near each other, 0 and 0xFF among
+// them, so that keys end and differ at every place of their windows.
+std::string tiedName(std::mt19937& rng) {
+  static const std::string tail("aA.\0\xff" "b", 6);
+  std::string name;
+  const int shared = std::uniform_int_distribution<int>(0, 40)(rng);
+  for (int i = 0; i < shared; ++i) name += std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? 'X' : 'x';
+  for (int i = std::uniform_int_distribution<int>(0, 4)(rng); i > 0; --i)
+    name += tail[std::uniform_int_distribution<std::size_t>(0, tail.size() - 1)(rng)];
+  return name;
+}
+
+struct Case {
+  const char* what;
+  int rounds;
+  int minCount, maxCount;
+  std::function<std::string(std::mt19937&)> name;
+};
+
 TEST(SortReference, MatchesStablePassesOnRandomLists) {
+  // Short lists, and long ones that span blocks of the permutation's first
+  // pass (4096 entries each) and end inside one, with runs of equal names
+  // and tied keys longer and shorter than the radix passes take.
+  const Case cases[] = {
+      {"pieces", 200, 0, 60, pieceName},
+      {"pieces, long", 1, 3 * 4096 + 7, 3 * 4096 + 7, pieceName},
+      {"repeated", 40, 2, 200, repeatedName},
+      {"repeated, long", 1, 6000, 6000, repeatedName},
+      {"tied", 100, 2, 300, tiedName},
+      {"tied, long", 1, 8000, 8000, tiedName},
+  };
   std::mt19937 rng(20261220);
-  for (int round = 0; round < 201; ++round) {
-    FileList list;
-    // Short lists, and a long one that spans blocks of the permutation's
-    // first pass (4096 entries each) and ends inside one.
-    const int n = round < 200 ? std::uniform_int_distribution<int>(0, 60)(rng) : 3 * 4096 + 7;
-    for (int i = 0; i < n; ++i) {
-      // The stored name identifies the entry; the shown path is the name.
-      const std::string name = randomName(rng);
-      const auto length = static_cast<std::uint64_t>(std::uniform_int_distribution<int>(0, 3)(rng));
-      list.addMember(std::to_string(i), name, false, length, std::uniform_int_distribution<int>(0, 3)(rng));
-    }
-    const std::vector<PanelEntry>& entries = list.entries;
-    for (int order : {kByName, kByExtension, kByLength, kByDate}) {
-      std::vector<PanelEntry> expected = entries;
-      std::stable_sort(expected.begin(), expected.end(),
-                       [](const PanelEntry& a, const PanelEntry& b) { return compareNames(a.name(), b.name()) < 0; });
-      std::stable_sort(expected.begin(), expected.end(), [order](const PanelEntry& a, const PanelEntry& b) {
-        switch (order) {
-          case kByExtension: {
-            std::string x(extensionOf(a.name())), y(extensionOf(b.name()));
-            for (char& c : x) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-            for (char& c : y) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-            return x < y;
-          }
-          case kByLength: return a.length < b.length;
-          case kByDate: return a.mtime < b.mtime;
-          default: return false;
-        }
-      });
-      std::vector<PanelEntry> got = entries;
-      sortEntries(got, order);
-      ASSERT_EQ(got.size(), expected.size());
-      for (std::size_t i = 0; i < got.size(); ++i)
-        ASSERT_EQ(got[i].memberPath(), expected[i].memberPath())
-            << "round " << round << " order " << order << " at " << i;
+  for (const Case& c : cases) {
+    for (int round = 0; round < c.rounds; ++round) {
+      FileList list;
+      const int n = std::uniform_int_distribution<int>(c.minCount, c.maxCount)(rng);
+      for (int i = 0; i < n; ++i) {
+        // The stored name identifies the entry; the shown path is the name.
+        const std::string name = c.name(rng);
+        const auto length = static_cast<std::uint64_t>(std::uniform_int_distribution<int>(0, 3)(rng));
+        list.addMember(std::to_string(i), name, false, length, std::uniform_int_distribution<int>(0, 3)(rng));
+      }
+      const std::vector<PanelEntry>& entries = list.entries;
+      for (int order : {kByName, kByExtension, kByLength, kByDate}) {
+        std::vector<PanelEntry> expected = entries;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const PanelEntry& a, const PanelEntry& b) { return nameLess(a.name(), b.name()); });
+        std::stable_sort(expected.begin(), expected.end(),
+                         [order](const PanelEntry& a, const PanelEntry& b) { return orderLess(order, a, b); });
+        std::vector<PanelEntry> got = entries;
+        sortEntries(got, order);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+          ASSERT_EQ(got[i].memberPath(), expected[i].memberPath())
+              << c.what << ", round " << round << ", order " << order << ", at " << i;
+      }
     }
   }
 }

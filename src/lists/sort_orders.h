@@ -27,6 +27,10 @@ int compareText(std::string_view a, std::string_view b);
 // The name order is that of lists/name_key.h: base names ignoring ASCII
 // case, then extensions alike, then the names' bytes.
 void sortEntries(std::vector<PanelEntry>& entries, int order);
+// The same on up to `threads` threads (the calling one among them), with
+// the same result for any number; the one above takes what the list's
+// length is worth.
+void sortEntries(std::vector<PanelEntry>& entries, int order, unsigned threads);
 // Sorts panel 16 or 17 by sortOrder.
 void sortPanel(int panel);
 

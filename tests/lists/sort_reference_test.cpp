@@ -120,12 +120,16 @@ TEST(SortReference, MatchesStablePassesOnRandomLists) {
                          [](const PanelEntry& a, const PanelEntry& b) { return nameLess(a.name(), b.name()); });
         std::stable_sort(expected.begin(), expected.end(),
                          [order](const PanelEntry& a, const PanelEntry& b) { return orderLess(order, a, b); });
-        std::vector<PanelEntry> got = entries;
-        sortEntries(got, order);
-        ASSERT_EQ(got.size(), expected.size());
-        for (std::size_t i = 0; i < got.size(); ++i)
-          ASSERT_EQ(got[i].memberPath(), expected[i].memberPath())
-              << c.what << ", round " << round << ", order " << order << ", at " << i;
+        // On one thread, and on three, which cut even a short list into
+        // parts of a few entries each.
+        for (const unsigned threads : {1U, 3U}) {
+          std::vector<PanelEntry> got = entries;
+          sortEntries(got, order, threads);
+          ASSERT_EQ(got.size(), expected.size());
+          for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i].memberPath(), expected[i].memberPath())
+                << c.what << ", round " << round << ", order " << order << ", threads " << threads << ", at " << i;
+        }
       }
     }
   }

@@ -204,12 +204,9 @@ std::vector<std::uint32_t> nameOrder(const std::vector<PanelEntry>& entries, uns
   // by the threads that fill them.
   const std::unique_ptr<Item[]> items(new Item[n]);
   frame::adviseHugePages(items.get(), n * sizeof(Item));
-  const std::size_t slice = (n + threads - 1) / threads;
-  runParallel(threads, threads, [&](std::size_t t) {
-    for (std::size_t i = t * slice; i < std::min(n, (t + 1) * slice); ++i) {
-      items[i].index = static_cast<std::uint32_t>(i);
-      fillItem(items[i], entries[i], 0);
-    }
+  forSlices(n, threads, [&](std::size_t i, std::size_t) {
+    items[i].index = static_cast<std::uint32_t>(i);
+    fillItem(items[i], entries[i], 0);
   });
   const Range whole{items.get(), items.get() + n, 0, 0};
   if (threads == 1) {
@@ -220,7 +217,7 @@ std::vector<std::uint32_t> nameOrder(const std::vector<PanelEntry>& entries, uns
     runParallel(parts.size(), threads, [&](std::size_t p) { sortRange(parts[p], entries); });
   }
   std::vector<std::uint32_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = items[i].index;
+  forSlices(n, threads, [&](std::size_t i, std::size_t) { order[i] = items[i].index; });
   return order;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Work shared out among threads, for the passes over long lists.
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <system_error>
@@ -27,6 +28,17 @@ void runParallel(std::size_t count, unsigned threads, const Work& work) {
   }
   take();
   for (std::thread& t : pool) t.join();
+}
+
+// Runs work(i, t) for each i of [0, n), cut into `threads` slices of
+// consecutive i, slice t on a thread of its own.
+template <typename Work>
+void forSlices(std::size_t n, unsigned threads, const Work& work) {
+  const std::size_t slice = (n + threads - 1) / threads;
+  runParallel(threads, threads, [&](std::size_t t) {
+    const std::size_t end = std::min(n, (t + 1) * slice);
+    for (std::size_t i = t * slice; i < end; ++i) work(i, t);
+  });
 }
 
 }  // namespace lists

@@ -11,31 +11,46 @@ namespace {
 // [from, from + size); the bytes before it are counted and dropped.
 class KeyWindow {
  public:
-  KeyWindow(std::size_t from, unsigned char* out, std::size_t size) : from_(from), out_(out), size_(size) {}
+  KeyWindow(std::size_t from, unsigned char* out, std::size_t size) : skip_(from), at_(out), end_(out + size) {}
   // False when the window is full: the byte lies after it, and so does the
   // rest of the key.
   bool put(unsigned char b) {
-    if (at_ >= from_) {
-      if (at_ - from_ == size_) return false;
-      out_[at_ - from_] = b;
+    if (skip_ > 0) {
+      --skip_;
+      return true;
     }
-    ++at_;
+    if (at_ == end_) return false;
+    *at_++ = b;
     return true;
   }
 
  private:
-  std::size_t from_;
-  unsigned char* out_;
-  std::size_t size_;
-  std::size_t at_ = 0;  // the key position of the next byte
+  std::size_t skip_;
+  unsigned char* at_;
+  unsigned char* const end_;
+};
+
+// The same for a window at the key's start, the one every sort takes.
+class KeyStart {
+ public:
+  KeyStart(unsigned char* out, std::size_t size) : at_(out), end_(out + size) {}
+  bool put(unsigned char b) {
+    if (at_ == end_) return false;
+    *at_++ = b;
+    return true;
+  }
+
+ private:
+  unsigned char* at_;
+  unsigned char* const end_;
 };
 
 constexpr unsigned char kPartEnd = 0;
 constexpr unsigned char kZeroMark = 0xFF;  // follows a 0 byte of a part's text
 
 // One part of the key; false when the window filled on the way.
-template <typename Map>
-bool putPart(KeyWindow& window, std::string_view text, Map map) {
+template <typename Window, typename Map>
+bool putPart(Window& window, std::string_view text, const Map& map) {
   for (const char ch : text) {
     const unsigned char c = map(static_cast<unsigned char>(ch));
     if (!window.put(c)) return false;
@@ -44,21 +59,35 @@ bool putPart(KeyWindow& window, std::string_view text, Map map) {
   return window.put(kPartEnd) && window.put(kPartEnd);
 }
 
-unsigned char asIs(unsigned char c) { return c; }
+// The maps as types of their own, so that each part's loop is made with its map inlined.
+struct Folded {
+  unsigned char operator()(unsigned char c) const { return foldAscii(c); }
+};
+struct AsIs {
+  unsigned char operator()(unsigned char c) const { return c; }
+};
 
-}  // namespace
-
-bool nameKeyBytes(const PanelEntry& entry, std::size_t from, unsigned char* out, std::size_t size) {
-  std::fill(out, out + size, static_cast<unsigned char>(0));
-  const std::string_view name = entry.name();
+// The key of `name` into `window`; false when the window filled first.
+template <typename Window>
+bool putKey(Window& window, std::string_view name) {
   // The extension is the part after the last '.'; a leading '.' is part of the name.
   const std::size_t dot = name.rfind('.');
   const bool split = dot != std::string_view::npos && dot != 0;
   const std::string_view base = split ? name.substr(0, dot) : name;
   const std::string_view ext = split ? name.substr(dot + 1) : std::string_view();
+  return putPart(window, base, Folded()) && putPart(window, ext, Folded()) && putPart(window, name, AsIs());
+}
+
+}  // namespace
+
+bool nameKeyBytes(const PanelEntry& entry, std::size_t from, unsigned char* out, std::size_t size) {
+  std::fill(out, out + size, static_cast<unsigned char>(0));
+  if (from == 0) {
+    KeyStart window(out, size);
+    return !putKey(window, entry.name());
+  }
   KeyWindow window(from, out, size);
-  const bool ended = putPart(window, base, foldAscii) && putPart(window, ext, foldAscii) && putPart(window, name, asIs);
-  return !ended;
+  return !putKey(window, entry.name());
 }
 
 }  // namespace lists

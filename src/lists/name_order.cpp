@@ -14,23 +14,28 @@ namespace lists {
 
 namespace {
 
-// The name keys are sorted eleven bytes at a time. Each item holds a window
-// of its entry's key, as big-endian numbers, and a last byte that says
-// whether the key goes on past it (1) or not (0): a key that ends there
-// sorts before one that goes on, as the key order has it, so (head, tail)
-// order is the key order as far as the windows reach. Items whose windows
-// and last bytes are equal share the key so far: those whose keys go on
-// take the key's next window and are sorted again among themselves; those
-// whose keys have ended have equal names and take their previous order. An
-// entry's name is read once per window it needs, never once per comparison.
-constexpr std::size_t kWindow = 11;  // key bytes an item holds
-constexpr int kItemBytes = 12;       // the window and the byte that says whether the key goes on
+// The name keys are sorted twelve bytes at a time. Each item holds a window
+// of its entry's key, as big-endian numbers, and beside it whether the key
+// goes on past it: a key that ends there sorts before one that goes on, as
+// the key order has it, so (window, goes on) order is the key order as far
+// as the windows reach. Items equal in both share the key so far: those
+// whose keys go on take the key's next window and are sorted again among
+// themselves; those whose keys have ended have equal names and take their
+// previous order. An entry's name is read once per window it needs, never
+// once per comparison.
+constexpr std::size_t kWindow = 12;  // key bytes an item holds
+constexpr int kItemLevels = 13;      // the window's bytes, then whether the key goes on
 constexpr int kIndexBytes = 4;
+// A list's count is an int, so an index leaves the top bit free.
+constexpr std::uint32_t kGoesOn = std::uint32_t{1} << 31;
 
 struct Item {
   std::uint64_t head;  // window bytes 0-7
-  std::uint32_t tail;  // window bytes 8-10, then 1 when the key goes on past them
-  std::uint32_t index;
+  std::uint32_t tail;  // window bytes 8-11
+  std::uint32_t mark;  // the entry's index, with kGoesOn when the key goes on past the window
+
+  std::uint32_t index() const { return mark & ~kGoesOn; }
+  unsigned goesOn() const { return mark >> 31; }
 };
 
 void fillItem(Item& item, const PanelEntry& entry, std::size_t from) {
@@ -40,21 +45,25 @@ void fillItem(Item& item, const PanelEntry& entry, std::size_t from) {
   item.tail = 0;
   for (std::size_t b = 0; b < 8; ++b) item.head = (item.head << 8) | key[b];
   for (std::size_t b = 8; b < kWindow; ++b) item.tail = (item.tail << 8) | key[b];
-  item.tail = (item.tail << 8) | (goesOn ? 1U : 0U);
+  item.mark = item.index() | (goesOn ? kGoesOn : 0U);
 }
 
-bool keyGoesOn(const Item& item) { return (item.tail & 1U) != 0; }
-bool sameWindow(const Item& a, const Item& b) { return a.head == b.head && a.tail == b.tail; }
-bool windowLess(const Item& a, const Item& b) { return a.head != b.head ? a.head < b.head : a.tail < b.tail; }
-bool indexLess(const Item& a, const Item& b) { return a.index < b.index; }
+bool sameWindow(const Item& a, const Item& b) {
+  return a.head == b.head && a.tail == b.tail && a.goesOn() == b.goesOn();
+}
+bool windowLess(const Item& a, const Item& b) {
+  if (a.head != b.head) return a.head < b.head;
+  return a.tail != b.tail ? a.tail < b.tail : a.goesOn() < b.goesOn();
+}
+bool indexLess(const Item& a, const Item& b) { return a.index() < b.index(); }
 
-// Byte `level` (0-11) of an item's window.
+// Level `level` (0-12) of an item's window: its bytes, then whether the key goes on.
 unsigned windowByte(const Item& item, int level) {
-  return level < 8 ? static_cast<unsigned>(item.head >> (56 - 8 * level)) & 0xFF
-                   : static_cast<unsigned>(item.tail >> (24 - 8 * (level - 8))) & 0xFF;
+  if (level < 8) return static_cast<unsigned>(item.head >> (56 - 8 * level)) & 0xFF;
+  return level < 12 ? (item.tail >> (24 - 8 * (level - 8))) & 0xFF : item.goesOn();
 }
 // Byte `level` (0-3) of an item's index, the most significant first.
-unsigned indexByte(const Item& item, int level) { return (item.index >> (24 - 8 * level)) & 0xFF; }
+unsigned indexByte(const Item& item, int level) { return (item.index() >> (24 - 8 * level)) & 0xFF; }
 
 using Counts = std::size_t[256];
 
@@ -119,12 +128,12 @@ void refill(Item* first, Item* last, const std::vector<PanelEntry>& entries, std
   constexpr std::ptrdiff_t kEntryAhead = 16, kNameAhead = 8;
   const std::ptrdiff_t n = last - first;
   for (std::ptrdiff_t i = 0; i < n; ++i) {
-    if (i + kEntryAhead < n) __builtin_prefetch(&entries[first[i + kEntryAhead].index]);
+    if (i + kEntryAhead < n) __builtin_prefetch(&entries[first[i + kEntryAhead].index()]);
     if (i + kNameAhead < n) {
-      const std::string_view path = entries[first[i + kNameAhead].index].path();
+      const std::string_view path = entries[first[i + kNameAhead].index()].path();
       __builtin_prefetch(path.data() + path.size() / 2);
     }
-    fillItem(first[i], entries[first[i].index], from);
+    fillItem(first[i], entries[first[i].index()], from);
   }
 }
 
@@ -145,12 +154,12 @@ void sortRange(const Range& whole, const std::vector<PanelEntry>& entries) {
     const Range range = ranges.back();
     ranges.pop_back();
     if (range.from > whole.from) refill(range.first, range.last, entries, range.from);
-    radixSort(range.first, range.last, range.level, kItemBytes, windowByte, windowLess);
+    radixSort(range.first, range.last, range.level, kItemLevels, windowByte, windowLess);
     for (Item* run = range.first; run < range.last;) {
       Item* end = run + 1;
       while (end < range.last && sameWindow(*end, *run)) ++end;
       if (end - run > 1) {
-        if (keyGoesOn(*run))
+        if (run->goesOn() != 0)
           ranges.push_back({run, end, range.from + kWindow, 0});
         else
           radixSort(run, end, 0, kIndexBytes, indexByte, indexLess);  // equal names: their previous order
@@ -163,6 +172,8 @@ void sortRange(const Range& whole, const std::vector<PanelEntry>& entries) {
 // Below this many entries one thread sorts them all.
 constexpr std::size_t kParallelFrom = std::size_t{1} << 15;
 constexpr unsigned kMostThreads = 8;
+// The least number of items worth a thread of its own to make.
+constexpr std::size_t kLeastToFill = 4096;
 
 // Parts of `whole` that can be sorted apart, each at most about `most`
 // items where the window's bytes allow: radix passes on the whole list
@@ -173,7 +184,7 @@ std::vector<Range> partsOf(const Range& whole, std::size_t most) {
     const Range range = large.back();
     large.pop_back();
     const auto n = static_cast<std::size_t>(range.last - range.first);
-    if (n <= most || range.level == kItemBytes) {
+    if (n <= most || range.level == kItemLevels) {
       parts.push_back(range);
       continue;
     }
@@ -204,8 +215,8 @@ std::vector<std::uint32_t> nameOrder(const std::vector<PanelEntry>& entries, uns
   // by the threads that fill them.
   const std::unique_ptr<Item[]> items(new Item[n]);
   frame::adviseHugePages(items.get(), n * sizeof(Item));
-  forSlices(n, threads, [&](std::size_t i, std::size_t) {
-    items[i].index = static_cast<std::uint32_t>(i);
+  forSlices(n, threadsFor(n, kLeastToFill, threads), [&](std::size_t i, std::size_t) {
+    items[i].mark = static_cast<std::uint32_t>(i);
     fillItem(items[i], entries[i], 0);
   });
   const Range whole{items.get(), items.get() + n, 0, 0};
@@ -217,7 +228,7 @@ std::vector<std::uint32_t> nameOrder(const std::vector<PanelEntry>& entries, uns
     runParallel(parts.size(), threads, [&](std::size_t p) { sortRange(parts[p], entries); });
   }
   std::vector<std::uint32_t> order(n);
-  forSlices(n, threads, [&](std::size_t i, std::size_t) { order[i] = items[i].index; });
+  forSlices(n, threadsFor(n, kLeastToCopy, threads), [&](std::size_t i, std::size_t) { order[i] = items[i].index(); });
   return order;
 }
 

@@ -30,6 +30,17 @@ void runParallel(std::size_t count, unsigned threads, const Work& work) {
   for (std::thread& t : pool) t.join();
 }
 
+// Of up to `most` threads, those worth starting for `count` units of work
+// when each should have at least `leastEach` (a thread costs some tens of
+// microseconds to start and join): at least 1.
+inline unsigned threadsFor(std::size_t count, std::size_t leastEach, unsigned most) {
+  const std::size_t worth = count / std::max<std::size_t>(leastEach, 1);
+  return static_cast<unsigned>(std::clamp<std::size_t>(worth, 1, std::max(most, 1U)));
+}
+
+// The least number of indices worth a thread of its own to copy.
+inline constexpr std::size_t kLeastToCopy = std::size_t{1} << 18;
+
 // Runs work(i, t) for each i of [0, n), cut into `threads` slices of
 // consecutive i, slice t on a thread of its own.
 template <typename Work>

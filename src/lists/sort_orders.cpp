@@ -60,7 +60,8 @@ namespace {
 void applyOrder(std::vector<PanelEntry>& entries, std::vector<std::uint32_t>&& source, unsigned threads) {
   const std::size_t n = entries.size();
   std::vector<std::uint32_t> dest(n);  // where the entry now at j goes
-  forSlices(n, threads, [&](std::size_t i, std::size_t) { dest[source[i]] = static_cast<std::uint32_t>(i); });
+  forSlices(n, threadsFor(n, kLeastToCopy, threads),
+            [&](std::size_t i, std::size_t) { dest[source[i]] = static_cast<std::uint32_t>(i); });
   std::vector<std::uint32_t>().swap(source);
   const auto swapAt = [&](std::size_t a, std::size_t b) {
     std::swap(entries[a], entries[b]);

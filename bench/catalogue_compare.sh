@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Times the Archive panel's load of a 50 000-member ZIP and 5 000-member ARJ
 # and LZH archives against the Linux listers on the same files, in one run:
-# unzip -Z1, 7zz l, bsdtar -tf and lsar (hyperfine); a 1 000 000-member ZIP
-# beside unzip -Z1, with the load's memory for each member; then the
-# in-process Google Benchmark numbers. Archives are made once in
-# build/bench/catalogue-data (the large one takes a minute and 120 MB).
+# unzip -Z1, 7zz l, bsdtar -tf and lsar (hyperfine); two 1 000 000-member
+# ZIPs, one of unique names and one whose names repeat in every folder
+# (DNNN/FNNN.TXT), beside unzip -Z1, with the load's memory for each member;
+# then the in-process Google Benchmark numbers. Archives are made once in
+# build/bench/catalogue-data (the large ones take a minute and 110 MB each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench
@@ -97,13 +98,16 @@ for f in big.zip big.arj big.lzh; do
     grep -E 'Benchmark|Time|±|faster|than' || true
 done
 members=$("$load" "$data/huge.zip")
-echo "== huge.zip: $members members"
+echo "== huge.zip and repeat.zip: $members members each, names unique or repeated in every folder"
 hyperfine -N --warmup 1 --min-runs 5 --export-markdown "$build/catalogue-huge.zip.md" \
-  "$load $data/huge.zip" "unzip -Z1 $data/huge.zip" 2>/dev/null | grep -E 'Benchmark|Time|±|faster|than' || true
+  "$load $data/huge.zip" "$load $data/repeat.zip" "unzip -Z1 $data/huge.zip" "unzip -Z1 $data/repeat.zip" \
+  2>/dev/null | grep -E 'Benchmark|Time|±|faster|than' || true
 printf 'PK\005\006%018d' 0 | tr 0 '\000' >"$data/empty.zip"
 empty=$("$load" --peak "$data/empty.zip" | cut -d' ' -f2)
-full=$("$load" --peak "$data/huge.zip" | cut -d' ' -f2)
-echo "peak memory: $full KiB for $members members, $empty KiB for none:" \
-  "$(( (full - empty) * 1024 / members )) bytes a member"
+for f in huge.zip repeat.zip; do
+  full=$("$load" --peak "$data/$f" | cut -d' ' -f2)
+  echo "peak memory of $f: $full KiB for $members members, $empty KiB for none:" \
+    "$(( (full - empty) * 1024 / members )) bytes a member"
+done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$bench" "$data"

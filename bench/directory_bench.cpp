@@ -9,15 +9,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/shell_state.h"
 #include "files/directory_panel.h"
 #include "lists/panel_line.h"
+#include "lists/name_order.h"
 #include "lists/sort_orders.h"
 
 namespace {
@@ -95,6 +99,28 @@ void sortOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(sortOnly)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The name sort alone, of the folder's entries in an order of their own
+// (their names stored in that order, as a read stores them), on one thread
+// and on as many as the sort takes.
+void nameSort(benchmark::State& state) {
+  frame::state.currentDir = folder().path;
+  files::loadDirectoryPanel(true);
+  std::vector<lists::PanelEntry> order = lists::directoryList.entries;
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  lists::FileList shuffled;
+  for (const lists::PanelEntry& e : order) shuffled.addFile(e.storedName(), e.length, e.mtime);
+  const unsigned threads = state.range(0) == 0 ? lists::sortThreads(order.size()) : 1U;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<lists::PanelEntry> entries = shuffled.entries;
+    state.ResumeTiming();
+    lists::sortEntries(entries, lists::kByName, threads);
+    benchmark::DoNotOptimize(entries.data());
+  }
+  state.counters["threads"] = threads;
+}
+BENCHMARK(nameSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -88,6 +88,9 @@ struct CommandRequest {
   std::string workFile;                 // the list file's path
   std::string scratchDir;               // a fresh, empty folder the command may use
   std::vector<StoredMember> catalogue;  // the archive's members now (empty for a new archive)
+  // The catalogue was read past damage: a ZIP's from its local headers,
+  // which only 7zz extracts from.
+  bool damagedCatalogue = false;
   FileTimeLookup fileTime = diskFileTime;
 };
 

@@ -30,8 +30,10 @@ class StoredSink : public catalogue::MemberSink {
 
 }  // namespace
 
-std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, ArchiveType type) {
+std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, ArchiveType type,
+                                                           bool* damaged) {
   std::vector<StoredMember> members;
+  if (damaged != nullptr) *damaged = false;
   const int fd = host::openForReading(archive);
   if (fd < 0) {
     if (errno == ENOENT) return members;
@@ -44,6 +46,7 @@ std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& ar
       source, type, selfExtracting, [](int) {}, &sink);
   ::close(fd);
   if (!read.type || read.catalogue.status != catalogue::ReadStatus::kOk) return std::nullopt;
+  if (damaged != nullptr) *damaged = read.catalogue.damaged;
   return members;
 }
 

@@ -13,6 +13,9 @@ namespace commands {
 // The catalogue of `archive` read as archive type `type` (kExe: every reader
 // of a self-extracting program). An archive that does not exist yet has no
 // members; nullopt when the file cannot be read or no reader knows it.
-std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, ArchiveType type);
+// `damaged`, when given, says whether the catalogue was read past damage
+// (the members are those before it; a ZIP's from its local headers).
+std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, ArchiveType type,
+                                                           bool* damaged = nullptr);
 
 }  // namespace commands

@@ -1,8 +1,11 @@
 // ZIP: unzip extracts (7zz the members whose names unzip would change or
-// write by the locale), zip adds (-nw: its wildcards off, names from a list
-// on standard input with -@) and deletes (members' names escaped, as -nw
+// write by the locale, and every member of a damaged archive, which unzip
+// cannot read), zip adds (-nw: its wildcards off, names from a list on
+// standard input with -@) and deletes (members' names escaped, as -nw
 // leaves ? a wildcard there), zip -z and zip -c ask for remarks on the
-// terminal.
+// terminal. Update and Freshen go by the members' times as the catalogue
+// has them, the program choosing the names: zip and unzip read fewer of
+// the time fields.
 #include <algorithm>
 #include <string_view>
 #include <unordered_set>
@@ -38,36 +41,44 @@ bool unzipRenames(const StoredMember& m) {
   return !ascii && (m.zipHost == kFatHost || m.zipHost == kHpfsHost);
 }
 
+// unzip on `names`: for Update and Freshen the program chose them by their
+// times, and unzip overwrites them.
 CommandPlan unzipExtract(const CommandRequest& r, const std::vector<std::string>& names) {
   std::vector<std::string> argv = {"unzip"};
   if (!r.withPaths) argv.push_back("-j");
-  const Mode mode = modeOf(r);
-  if (mode == Mode::kOverwrite) argv.push_back("-o");
-  if (mode == Mode::kUpdate) argv.push_back("-uo");
-  if (mode == Mode::kFreshen) argv.push_back("-fo");
+  if (modeOf(r) != Mode::kCheckOverwrite) argv.push_back("-o");
   argv.push_back(r.archive);
   return namesPlan(r, std::move(argv), NameTool::kUnzip, names);
 }
 
-// The members unzip would write under other names, through 7zz, each by
-// its extractedName: it has no update mode (the program picks the members)
-// and the program sets the times.
-ToolRun sevenZipExtract(const CommandRequest& r, const std::vector<const StoredMember*>& members, CommandPlan& plan) {
-  std::vector<std::string> argv = {"7zz", r.withPaths ? "x" : "e"};
-  if (modeOf(r) != Mode::kCheckOverwrite) argv.push_back("-aoa");
-  argv.insert(argv.end(), {"-spd", r.archive, "--"});
+// The names of `members` to extract, each by its extractedName: for Update
+// and Freshen those that refresh their copy, by the members' times.
+std::vector<std::string> namesToExtract(const CommandRequest& r, const std::vector<const StoredMember*>& members) {
+  if (comparesTimes(modeOf(r))) return membersToRefresh(r, members, false);
   std::vector<std::string> names;
-  if (comparesTimes(modeOf(r)))
-    names = membersToRefresh(r, members, false);
-  else
-    for (const StoredMember* m : members) names.push_back(extractedName(*m));
-  if (names.empty()) return {};
+  for (const StoredMember* m : members) names.push_back(extractedName(*m));
+  return names;
+}
+
+// The files extracting `members` writes, to take their members' times after
+// the run: 7zz sets none, unzip none of an NTFS field.
+void keepMemberTimes(const CommandRequest& r, const std::vector<const StoredMember*>& members, CommandPlan& plan) {
   for (const StoredMember* m : members) {
     if (m->isDirectory) continue;
     const std::string& name = extractedName(*m);
     plan.memberTimes.push_back(
         {r.directory + "/" + (r.withPaths ? name : std::string(lastComponent(name, false))), m->mtime});
   }
+}
+
+// The members unzip would write under other names, through 7zz.
+ToolRun sevenZipExtract(const CommandRequest& r, const std::vector<const StoredMember*>& members, CommandPlan& plan) {
+  std::vector<std::string> argv = {"7zz", r.withPaths ? "x" : "e"};
+  if (modeOf(r) != Mode::kCheckOverwrite) argv.push_back("-aoa");
+  argv.insert(argv.end(), {"-spd", r.archive, "--"});
+  const std::vector<std::string> names = namesToExtract(r, members);
+  if (names.empty()) return {};
+  keepMemberTimes(r, members, plan);
   return namesRun(toolRun(r, std::move(argv)), names);
 }
 
@@ -88,16 +99,11 @@ CommandPlan extract(const CommandRequest& r) {
   const NamedMembers named = namedMembers(r);
   const std::string refusal = unsafeMemberRefusal(r, named);
   if (!refusal.empty()) return refused(refusal);
-  std::vector<const StoredMember*> renamed;
-  for (const StoredMember* m : named.members)
-    if (unzipRenames(*m)) renamed.push_back(m);
-  if (renamed.empty()) return unzipExtract(r, r.members);
-  // The rest by name.
-  std::unordered_set<std::string_view> notForUnzip;
-  for (const StoredMember* m : renamed) notForUnzip.insert(m->storedName);
-  std::vector<std::string> rest;
-  for (const std::string& name : r.members)
-    if (!notForUnzip.contains(name)) rest.push_back(name);
+  // A damaged archive (its central directory gone) is 7zz's whole: unzip
+  // would only say that it found no directory.
+  std::vector<const StoredMember*> renamed, rest;
+  for (const StoredMember* m : named.members) (r.damagedCatalogue || unzipRenames(*m) ? renamed : rest).push_back(m);
+  if (renamed.empty() && !comparesTimes(modeOf(r))) return unzipExtract(r, r.members);
   // 7zz takes a directory's name for everything in it (7zz e, without
   // paths, writes all of it in one folder): a directory that holds members
   // is left to be made as the members chosen in it are written, and without
@@ -109,7 +115,11 @@ CommandPlan extract(const CommandRequest& r) {
     });
   }
   CommandPlan plan;
-  if (!rest.empty()) plan = unzipExtract(r, rest);
+  if (const std::vector<std::string> names = namesToExtract(r, rest); !names.empty()) {
+    plan = unzipExtract(r, names);
+    // Chosen by the members' times, the copies take them.
+    if (comparesTimes(modeOf(r))) keepMemberTimes(r, rest, plan);
+  }
   if (!plan.refusal.empty()) return plan;
   if (!renamed.empty()) {
     ToolRun sevenZip = sevenZipExtract(r, renamed, plan);
@@ -119,20 +129,25 @@ CommandPlan extract(const CommandRequest& r) {
   return plan;
 }
 
+// Update and Freshen: the program picks the files by their members' times
+// (zip would compare with an extended timestamp, else with the DOS time read
+// as this machine's local time, whatever other field holds the real one).
 CommandPlan addOrMove(const CommandRequest& r) {
+  const auto storedAs = r.withPaths ? storedWithPaths : storedBare;
+  const bool picked = comparesTimes(modeOf(r));
+  const std::vector<SourceFile> files = picked ? filesToRefresh(r, storedAs) : r.files;
+  if (picked && files.empty()) return refused("Nothing to do");
   CommandPlan plan;
   std::vector<std::string> argv = {"zip"};
   if (r.password) argv.push_back("-e");
-  if (modeOf(r) == Mode::kUpdate) argv.push_back("-u");
-  if (modeOf(r) == Mode::kFreshen) argv.push_back("-f");
-  if (!r.withPaths && anyWithDirectory(r.files)) argv.push_back("-j");
+  if (!r.withPaths && anyWithDirectory(files)) argv.push_back("-j");
   argv.push_back("-nw");
   argv.push_back(r.archive);
   std::vector<std::string> names;
-  names.reserve(r.files.size());
-  for (const SourceFile& f : r.files) names.push_back(f.name);
+  names.reserve(files.size());
+  for (const SourceFile& f : files) names.push_back(f.name);
   plan.runs.push_back(listedRun(std::move(argv), r, names, ListReference::kStandardInput));
-  if (isMove(r)) planMoveRemoval(plan, r.files, r.withPaths ? storedWithPaths : storedBare);
+  if (isMove(r)) planMoveRemoval(plan, files, storedAs);
   return plan;
 }
 

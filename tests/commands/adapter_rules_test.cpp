@@ -186,9 +186,9 @@ TEST(AdapterRules, MembersUnzipWouldRenameGoTo7zz) {
            " 1000\ntime /d/-" + ff + " 1000"},
       // Destination: /d/x.txt older than its member, /d/sub/DOS newer, /d/-FF missing.
       {2, kT, true, "",
-       "unzip -uo /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- -" + ff + "\ntime /d/sub/" + dos + " 1000\ntime /d/-" +
-           ff + " 1000"},
-      {3, kT, true, "", "unzip -fo /a/t.zip x.txt"},
+       "unzip -o /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- -" + ff + "\ntime /d/x.txt 1000\ntime /d/sub/" + dos +
+           " 1000\ntime /d/-" + ff + " 1000"},
+      {3, kT, true, "", "unzip -o /a/t.zip x.txt\ntime /d/x.txt 1000"},
       {1, kI, true, "*.txt",
        "unzip -o /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- sub/" + dos + " -" + ff + "\ntime /d/sub/" + dos +
            " 1000\ntime /d/-" + ff + " 1000"},
@@ -255,8 +255,8 @@ TEST(AdapterRules, UnicodePathsAreWhat7zzIsGiven) {
        "\ntime /d/newname.txt 1200\ntime /d/in.txt 1300"},
       // /d/newname.txt is newer than its member, /d/D\xc3\xa9/in.txt older.
       {0, 2, kT, true, "",
-       "unzip -uo /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- D\xc3\xa9/in.txt"
-       "\ntime /d/newname.txt 1200\ntime /d/D\xc3\xa9/in.txt 1300"},
+       "unzip -o /a/t.zip x.txt\n7zz x -aoa -spd /a/t.zip -- D\xc3\xa9/in.txt"
+       "\ntime /d/x.txt 1000\ntime /d/newname.txt 1200\ntime /d/D\xc3\xa9/in.txt 1300"},
       {0, 1, kI, true, "newname.txt", "7zz x -aoa -spd /a/t.zip -- newname.txt\ntime /d/newname.txt 1200"},
       {3, 0, kT, false, "", "zip -d /a/t.zip -@ </p/00001 {x.txt,OLDNAME.TXT,D\x82/in.txt,D\x82/}"},
       {3, 0, kI, false, "newname.txt 'D\xc3\xa9/in.txt' x.txt",
@@ -438,6 +438,16 @@ TEST(AdapterRules, JlhaIsNotRunOverAFileOfItsBackupName) {
   }
 }
 
+// Add Update of old.txt, newer than its member, same.txt, not newer, and
+// new.txt, which the archive lacks.
+CommandRequest refreshingAdd(ArchiveType type) {
+  CommandRequest add = request(type, 1, 1, kT, false);
+  add.catalogue = {{"old.txt", 1, 1000}, {"same.txt", 1, 3001}};
+  add.files = {
+      {"old.txt", "/c/old.txt", 1, 3000}, {"same.txt", "/c/same.txt", 1, 3000}, {"new.txt", "/c/new.txt", 1, 3000}};
+  return add;
+}
+
 // The program's own Update and Freshen pass exactly the names that qualify.
 TEST(AdapterRules, UpdateAndFreshenChosenByTheProgram) {
   // Destination: x.txt older than its member, sub/y.txt newer, z.txt missing.
@@ -452,10 +462,7 @@ TEST(AdapterRules, UpdateAndFreshenChosenByTheProgram) {
   r.item = Item::kExtractFreshen;
   EXPECT_EQ(render(planCommand(r)), "7zz x -aoa -spd /a/t.lzh @/p/00001 {x.txt}");
   // Add: the file is new (Update) or newer than its member (both).
-  CommandRequest add = request(at::kLzh, 1, 1, kT, false);
-  add.catalogue = {{"old.txt", 1, 1000}, {"same.txt", 1, 3001}};
-  add.files = {
-      {"old.txt", "/c/old.txt", 1, 3000}, {"same.txt", "/c/same.txt", 1, 3000}, {"new.txt", "/c/new.txt", 1, 3000}};
+  CommandRequest add = refreshingAdd(at::kLzh);
   EXPECT_EQ(render(planCommand(add)), "jlha a /a/t.lzh old.txt new.txt\nbackup /a/t.bak");
   add.item = Item::kAddFreshen;
   EXPECT_EQ(render(planCommand(add)), "jlha a /a/t.lzh old.txt\nbackup /a/t.bak");
@@ -463,6 +470,46 @@ TEST(AdapterRules, UpdateAndFreshenChosenByTheProgram) {
   add.files.pop_back();
   add.files[0].mtime = 1000;
   EXPECT_EQ(render(planCommand(add)), "refused: Nothing to do");
+}
+
+// ZIP's Update and Freshen go by the members' times as the catalogue has
+// them (zip and unzip would read only some of the time fields): the program
+// picks the names, unzip and zip get them without their own modes, and the
+// extracted copies take their members' times. A damaged catalogue (read
+// from the local headers) goes to 7zz whole, as unzip finds no directory.
+TEST(AdapterRules, ZipRefreshesByTheMembersTimesAndADamagedZipGoesTo7zz) {
+  // Destination: x.txt older than its member, sub/y.txt newer, z.txt missing.
+  CommandRequest r = request(at::kZip, 0, 2, kT, true);
+  r.catalogue.push_back({"z.txt", 1, 1000});
+  r.members = {"x.txt", "sub/y.txt", "z.txt"};
+  const std::string times = "\ntime /d/x.txt 1000\ntime /d/sub/y.txt 1000\ntime /d/z.txt 1000";
+  EXPECT_EQ(render(planCommand(r)), "unzip -o /a/t.zip x.txt z.txt" + times);
+  r.item = Item::kExtractFreshen;
+  EXPECT_EQ(render(planCommand(r)), "unzip -o /a/t.zip x.txt" + times);
+  CommandRequest add = refreshingAdd(at::kZip);
+  EXPECT_EQ(render(planCommand(add)), "zip -nw /a/t.zip -@ </p/00001 {old.txt,new.txt}");
+  add.item = Item::kAddFreshen;
+  EXPECT_EQ(render(planCommand(add)), "zip -nw /a/t.zip -@ </p/00001 {old.txt}");
+
+  struct Case {
+    Item item;
+    bool withPaths;
+    std::string expected;
+  } const damaged[] = {
+      {Item::kExtractCheckOverwrite, true, "7zz x -spd /a/t.zip -- x.txt sub/y.txt z.txt" + times},
+      {Item::kExtractOverwrite, false,
+       "7zz e -aoa -spd /a/t.zip -- x.txt sub/y.txt z.txt\ntime /d/x.txt 1000\ntime /d/y.txt 1000\ntime /d/z.txt 1000"},
+      {Item::kExtractUpdate, true, "7zz x -aoa -spd /a/t.zip -- x.txt z.txt" + times},
+  };
+  for (const Case& c : damaged) {
+    SCOPED_TRACE(c.expected);
+    r.item = c.item;
+    r.withPaths = c.withPaths;
+    r.damagedCatalogue = true;
+    EXPECT_EQ(render(planCommand(r)), c.expected);
+    r.damagedCatalogue = false;  // the same request for an archive whose directory unzip reads
+    EXPECT_EQ(render(planCommand(r)).rfind("unzip ", 0), 0u);
+  }
 }
 
 // The tools ask for the password on the terminal: none is ever on a command line.

@@ -43,21 +43,22 @@ const Row kZipRows[] = {
     {0, 0, kT, true, "unzip /a/t.zip x.txt sub/y.txt"},
     {0, 0, kI, false, "unzip -j /a/t.zip x.txt sub/y.txt"},
     {0, 1, kT, false, "unzip -j -o /a/t.zip x.txt sub/y.txt"},
-    {0, 2, kT, false, "unzip -j -uo /a/t.zip x.txt sub/y.txt"},
-    {0, 2, kT, true, "unzip -uo /a/t.zip x.txt sub/y.txt"},
-    {0, 2, kI, true, "unzip -uo /a/t.zip x.txt sub/y.txt"},
-    {0, 3, kT, false, "unzip -j -fo /a/t.zip x.txt sub/y.txt"},
+    // Update and Freshen: the program picks by the members' times, and the copies take them.
+    {0, 2, kT, false, "unzip -j -o /a/t.zip x.txt sub/y.txt\ntime /d/x.txt 1000\ntime /d/y.txt 1000"},
+    {0, 2, kT, true, "unzip -o /a/t.zip x.txt\ntime /d/x.txt 1000\ntime /d/sub/y.txt 1000"},
+    {0, 2, kI, true, "unzip -o /a/t.zip x.txt\ntime /d/x.txt 1000\ntime /d/sub/y.txt 1000"},
+    {0, 3, kT, false, "unzip -j -o /a/t.zip x.txt\ntime /d/x.txt 1000\ntime /d/y.txt 1000"},
     {1, 0, kH, false, "zip -nw /a/t.zip -@ </p/00001 {f1.txt}"},
     {1, 0, kT, true, "zip -nw /a/t.zip -@ </p/00001 {cur/f1.txt,cur/-f 2.txt}"},
     {1, 0, kI, false, "zip -nw /a/t.zip -@ </p/00001 {f1.txt}"},
     {1, 0, kI, true, "zip -nw /a/t.zip -@ </p/00001 {cur/f1.txt}"},
-    {1, 1, kT, false, "zip -u -nw /a/t.zip -@ </p/00001 {f1.txt,-f 2.txt}"},
-    {1, 2, kT, true, "zip -f -nw /a/t.zip -@ </p/00001 {cur/f1.txt,cur/-f 2.txt}"},
+    {1, 1, kT, false, "zip -nw /a/t.zip -@ </p/00001 {f1.txt,-f 2.txt}"},
+    {1, 2, kT, true, "refused: Nothing to do"},
     {2, 0, kT, false,
      "zip -nw /a/t.zip -@ </p/00001 {f1.txt,-f 2.txt}\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f "
      "2.txt"},
-    {2, 1, kH, true, "zip -u -nw /a/t.zip -@ </p/00001 {cur/f1.txt}\nremove /c/cur/f1.txt as cur/f1.txt"},
-    {2, 2, kI, false, "zip -f -nw /a/t.zip -@ </p/00001 {f1.txt}\nremove /c/cur/f1.txt as f1.txt"},
+    {2, 1, kH, true, "zip -nw /a/t.zip -@ </p/00001 {cur/f1.txt}\nremove /c/cur/f1.txt as cur/f1.txt"},
+    {2, 2, kI, false, "refused: Nothing to do"},
     {3, 0, kH, false, "zip -d /a/t.zip -@ </p/00001 {sub/y.txt}"},
     {3, 0, kT, false, "zip -d /a/t.zip -@ </p/00001 {x.txt,sub/y.txt}"},
     {3, 0, kI, false, "zip -d /a/t.zip -@ </p/00001 {x.txt,sub/y.txt}"},
@@ -225,9 +226,10 @@ TEST(AdapterTables, EveryItemModeAndSwitchReachesItsTool) {
               for (const std::string& a : run.argv) handed += a + "\n";
               handed += run.listText;
             }
-            // Where the tool has no Update or Freshen, the program passes only the names that qualify.
+            // Where the program picks Update and Freshen (the tool has no such mode, or it
+            // reads fewer of a ZIP's time fields), it passes only the names that qualify.
             const bool picked =
-                (menu == 0 && item >= 2 && type != 0 && type != 6) || (type == 1 && menu != 0 && item >= 1);
+                (menu == 0 && item >= 2 && type != 6) || ((type == 0 || type == 1) && menu != 0 && item >= 1);
             if ((menu == 4 && item == 0) || picked) continue;
             if (type == 3 && paths) continue;  // PAK members with their paths go by index (the PAK table)
             for (const std::string& m :

@@ -736,8 +736,9 @@ TEST_F(UnicodePathZip, UnsafeUnicodePathsAreRefused) {
 // panels are read again as after any command, and the Archive panel no
 // longer shows its members.
 // Move Update of a file whose member has its name and time but is shorter
-// (the file grew, its time set back): the tool leaves the member, which is
-// not newer, and the file is kept, as the archive does not hold it.
+// (the file grew, its time set back): the member stays, the file not being
+// newer (for ZIP the program, which picks by the times, says there is
+// nothing to do), and the file is kept, as the archive does not hold it.
 TEST_F(ArchiveTools, MoveKeepsAFileWhoseStoredCopyIsShorter) {
   for (const ArchiveType t : {at::kZip, at::kArj}) {
     SCOPED_TRACE(frame::rowOf(t));
@@ -748,7 +749,7 @@ TEST_F(ArchiveTools, MoveKeepsAFileWhoseStoredCopyIsShorter) {
     setTime(src + "/a.txt", kOld);
     loadPanels();
     highlight(frame::window::kDirectoryPanel, "a.txt");
-    EXPECT_EQ(command(2, 1, kH), "");
+    EXPECT_EQ(command(2, 1, kH), t == at::kZip ? "Nothing to do" : "");
     EXPECT_EQ(testing_support::readFile(src + "/a.txt"), longer);
     const auto members = commands::readStoredMembers(archive, type);
     ASSERT_TRUE(members);
@@ -756,6 +757,76 @@ TEST_F(ArchiveTools, MoveKeepsAFileWhoseStoredCopyIsShorter) {
     EXPECT_EQ(members->front().size, content("a.txt").size());
     EXPECT_LE(std::abs(members->front().mtime - kOld), 1);
   }
+}
+
+// A ZIP whose central directory is gone (a download cut short) is listed
+// from its local headers; Extract takes its members from it through 7zz,
+// as unzip finds no directory there. The panel says it is damaged when it
+// is read, and again after the command.
+TEST_F(ArchiveTools, ADamagedZipIsExtractedThrough7zz) {
+  useArchive("cut.zip", at::kZip);
+  addAll({"a.txt", "q'x.txt"});
+  const std::string zip = readFile(archive);
+  writeFile(archive, zip.substr(0, zip.find("PK\x01\x02")));
+  auto& term = session.host.term();
+  std::string seen;
+  term.then([&seen] { seen = testing_support::messageText(frame::state.drawPage); });
+  term.key(Key::Enter);
+  loadPanels();
+  EXPECT_EQ(seen, "Damaged archive: 2 members found");
+  ASSERT_EQ(lists::archiveList.count(), 2);
+  for (const bool withPaths : {true, false}) {
+    SCOPED_TRACE(withPaths);
+    frame::state.optDirectory = withPaths ? 1 : 0;
+    const std::string folder = work.file(withPaths ? "paths" : "flat");
+    fs::create_directory(folder);
+    tagMembers({"a.txt", "q'x.txt"});
+    term.then([&term] { term.key(Key::Enter); });  // for the message after the command
+    EXPECT_EQ(command(0, 1, kT, "", folder), "");
+    expectExtracted(folder, {"a.txt", "q'x.txt"});
+    const std::string& run = session.host.procs().commands.back();
+    EXPECT_NE(run.find("/7zz' '" + std::string(withPaths ? "x" : "e") + "'"), std::string::npos) << run;
+  }
+}
+
+// A member's time from an NTFS field (here hours away from its DOS time,
+// which another zone's machine wrote) is what ZIP's Update and Freshen
+// compare with, as the panel shows it: a copy newer than the DOS time but
+// older than the member's is freshened and takes the member's time; a file
+// in the same place is not added again.
+TEST_F(ArchiveTools, ZipUpdateAndFreshenGoByTheMembersOwnTime) {
+  useArchive("ntfs.zip", at::kZip);
+  constexpr std::int64_t kMemberTime = kOld;
+  std::string ntfs(4, '\0');  // reserved, then attribute 1: modification, access and creation FILETIMEs
+  testing_support::putLe16(ntfs, 1);
+  testing_support::putLe16(ntfs, 24);
+  const std::uint64_t filetime = (static_cast<std::uint64_t>(kMemberTime) + 11644473600ull) * 10000000ull;
+  for (int k = 0; k < 3; ++k) {
+    testing_support::putLe32(ntfs, static_cast<std::uint32_t>(filetime));
+    testing_support::putLe32(ntfs, static_cast<std::uint32_t>(filetime >> 32));
+  }
+  FixtureEntry entry("a.txt", "", content("a.txt"), testing_support::dosDate(2020, 9, 1),
+                     testing_support::dosTime(0, 0, 0));  // days before the member's time
+  entry.zipExtra = entry.zipLocalExtra = testing_support::zipExtraField(0x000a, ntfs);
+  writeFile(archive, testing_support::makeZip({entry}, 0));
+  const std::int64_t between = kMemberTime - 3 * 24 * 3600;  // after the DOS time, before the member's
+
+  const std::string folder = work.file("fresh");
+  fs::create_directory(folder);
+  writeFile(folder + "/a.txt", "stale\n");
+  setTime(folder + "/a.txt", between);
+  loadPanels();
+  tagMembers({"a.txt"});
+  EXPECT_EQ(command(0, 3, kT, "", folder), "");
+  expectExtracted(folder, {"a.txt"}, kMemberTime);
+
+  const std::string before = readFile(archive);
+  writeFile(src + "/a.txt", "a newer copy, as its DOS time would say\n");
+  setTime(src + "/a.txt", between);
+  loadPanels();
+  tagFiles({"a.txt"});
+  EXPECT_EQ(command(1, 1, kT), "Nothing to do");
+  EXPECT_EQ(readFile(archive), before);
 }
 
 TEST_F(ArchiveTools, ARefusedCommandReloadsThePanels) {

@@ -133,7 +133,7 @@ TEST_P(ToolCommands, AddStoresExactlyTheTaggedNamesAndExtractGivesThemBack) {
     fs::create_directory(folder);
     tagMembers(extractable);
     // Freshen finds nothing to freshen; where the program picks the names, it says so.
-    const bool picked = type == at::kArc || type == at::kLzh;
+    const bool picked = type == at::kArc || type == at::kLzh || type == at::kZip;
     EXPECT_EQ(command(0, item, kT, "", folder), item == 3 && picked ? "Nothing to do" : "");
     expectExtracted(folder, item == 3 ? std::vector<std::string>{} : extractable);
     if (item == 3) {
@@ -203,17 +203,19 @@ TEST_P(ToolCommands, MoveRemovesExactlyTheFilesTheArchiveNowHolds) {
   EXPECT_EQ(lists::directoryList.count(), 0);
 
   // Move Update of a file older than its member, Move Freshen of a file the
-  // archive does not hold: the tool stores neither, and both stay on disk.
+  // archive does not hold: neither is stored, and both stay on disk (where
+  // the program picks the names, it says there is nothing to do).
+  const std::string nothing = type == at::kLzh || type == at::kZip ? "Nothing to do" : "";
   makeSources({"q'x.txt"}, kOld - 3600);
   makeSources({"new.txt"});
   loadPanels();
   highlight(frame::window::kDirectoryPanel, "q'x.txt");
-  EXPECT_EQ(command(2, 1, kH), type == at::kLzh ? "Nothing to do" : "");
+  EXPECT_EQ(command(2, 1, kH), nothing);
   EXPECT_EQ(testing_support::readFile(src + "/q'x.txt"), content("q'x.txt"));
   if (!lists::optionSlot(type, frame::Item::kMoveFreshen).empty()) {
     loadPanels();
     highlight(frame::window::kDirectoryPanel, "new.txt");
-    EXPECT_EQ(command(2, 2, kH), "");
+    EXPECT_EQ(command(2, 2, kH), nothing);
     EXPECT_TRUE(exists(src + "/new.txt"));
     EXPECT_EQ(stored(), sorted(list));
   }

@@ -402,8 +402,10 @@ void PosixTerminal::writeOutside(int row, int column, std::string_view cp437, st
   out += outsideSgr(attribute);
   for (char c : cp437) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
   out += "\x1b[0m";
+  // Raw before the text shows: a key pressed the moment it shows (the pause's
+  // answer) is read whole and never echoed by the cooked terminal.
+  if (!gone_) tty_.setRaw();
   if (!gone_ && !tty_.writeAll(out)) gone_ = true;
-  if (!gone_) tty_.setRaw();  // the key that follows is read whole and not echoed
 }
 
 void PosixTerminal::writeOutsideLine(std::string_view cp437, std::uint8_t attribute) noexcept {

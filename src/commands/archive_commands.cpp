@@ -28,7 +28,7 @@ bool directoryFiles(CommandRequest& r, const std::vector<const lists::PanelEntry
                     const std::string& runDirectory) {
   const std::string& current = frame::state.currentDir;
   if (!files::pathContains(runDirectory, current)) {
-    frame::showMessage("Base directory must contain " + lists::shownName(current));
+    frame::showMessage("Base directory must contain " + current);
     return false;
   }
   const std::string prefix = current.size() == runDirectory.size() ? std::string()
@@ -47,7 +47,7 @@ std::string typedSources(CommandRequest& r, const std::string& typed, const std:
   r.files = typedFiles(typed, runDirectory, refusal);
   if (r.withPaths)
     for (const SourceFile& f : r.files)
-      if (f.name == f.path) return "Base directory must contain " + lists::shownName(files::parentOf(f.path));
+      if (f.name == f.path) return "Base directory must contain " + files::parentOf(f.path);
   return refusal;
 }
 

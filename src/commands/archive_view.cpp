@@ -124,7 +124,7 @@ int viewArchivedFile() {
   extract.selectionMode = SelectionMode::kHighlighted;
   extract.members = {member};
   extract.directory = folder;
-  std::string shown = lists::shownName(member), written = member;
+  std::string shown = member, written = member;
   for (const StoredMember& m : extract.catalogue) {
     if (m.storedName != member) continue;
     if (!m.shownPath.empty()) shown = m.shownPath;

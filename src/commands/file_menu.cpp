@@ -86,7 +86,7 @@ int runFileLines(const std::vector<FileRun>& runs, const std::string& directory,
   clearOutputPage(false);
   std::vector<std::string> removals;
   for (const FileRun& run : runs) {
-    frame::writeOutputLine(frame::utf8ToCp437(run.line));
+    frame::writeOutputLine(run.line);
     int status = 0;
     if (frame::runCommand(lineToRun(run.line, cp, rm), directory, &status) != 0) return -1;
     if (run.moves != nullptr) {
@@ -96,7 +96,7 @@ int runFileLines(const std::vector<FileRun>& runs, const std::string& directory,
     if (endedBySignal(status)) break;
   }
   for (const std::string& line : removals) {
-    frame::writeOutputLine(frame::utf8ToCp437(line));
+    frame::writeOutputLine(line);
     int status = 0;
     if (frame::runCommand(lineToRun(line, cp, rm), directory, &status) != 0) return -1;
     if (endedBySignal(status)) break;

@@ -17,7 +17,6 @@
 #include "frame/dialogs.h"
 #include "frame/input.h"
 #include "frame/shell_state.h"
-#include "lists/panel_line.h"
 
 namespace commands {
 
@@ -61,7 +60,7 @@ std::optional<CommandPlan> planRecursion(const CommandRequest& r, const std::str
                                          const std::function<bool()>& cancel) {
   if (!recurses(r.type)) return refused(std::string(kNoRecursion));
   if (!files::pathContains(r.directory, start))
-    return refused("Base directory must contain " + lists::shownName(start));
+    return refused("Base directory must contain " + start);
   // The files are found by the program's own walk, with the one matcher
   // of typed words, and given to the tool by name, stored with their paths.
   std::optional<std::vector<SourceFile>> found = matchingFiles(r.directory, start, pattern, cancel);

@@ -1,6 +1,5 @@
 #include "commands/tool_names.h"
 
-#include "lists/panel_line.h"
 
 namespace commands {
 
@@ -71,7 +70,7 @@ ToolName literalName(NameTool tool, std::string_view name) {
 }
 
 std::string refusalText(std::string_view reason, std::string_view name) {
-  return std::string(reason) + " : " + lists::shownName(name);
+  return std::string(reason) + " : " + std::string(name);
 }
 
 }  // namespace commands

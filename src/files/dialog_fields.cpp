@@ -21,7 +21,7 @@ int browseButton(SelectionDialog dialog, int window, std::string_view text, int 
   lists::windowTop[w] = 0;
   lists::windowCursor[w] = 1;
   return lists::browseList(
-      window, [text](int) { return text; }, {row, row, column, kButtonWidth}, frame::role::kDialog,
+      window, lists::textRecords([text](int) { return text; }), {row, row, column, kButtonWidth}, frame::role::kDialog,
       frame::role::kButton, lists::BrowseMode::Browse, dialog);
 }
 

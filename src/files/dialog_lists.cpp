@@ -28,10 +28,6 @@ int statusColumn(SelectionDialog dialog) { return dialog == SelectionDialog::Dir
 constexpr std::string_view kAcceptLine = "<Esc=Cancel> <Enter=Accept>";
 constexpr int kAcceptRow = 20;
 
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 // The names of the entries of `path` of kind `kind` (Regular or Directory,
 // links followed) that `keep` accepts, when given. 0, or -1 with errno set.
@@ -70,7 +66,7 @@ bool hasArchiveExtension(std::string_view name) {
 // positions of its window; gives back the window's index.
 std::size_t emptyList(DialogList& list, int window, int width) {
   list.entries.clear();
-  list.placeholder.assign(static_cast<std::size_t>(width), ' ');
+  list.placeholder.assign(static_cast<std::size_t>(width), host::Cell{' '});
   const auto w = static_cast<std::size_t>(window);
   lists::windowCount[w] = 0;
   lists::windowTop[w] = 0;
@@ -80,14 +76,24 @@ std::size_t emptyList(DialogList& list, int window, int width) {
 
 }  // namespace
 
-std::string fittedName(std::string_view rawName, std::size_t width) {
-  std::string shown = lists::shownName(rawName);
-  if (shown.size() > width) {
-    shown.resize(width);
-    shown.back() = '~';
-  }
+host::CellText fittedName(std::string_view rawName, int width) {
+  host::CellText shown = lists::shownName(rawName);
+  host::cutCells(shown, width);
   return shown;
 }
+
+namespace {
+
+// A record: `head`, then `name` and `tail`, padded to `width` columns.
+host::CellText record(std::string_view head, const host::CellText& name, std::string_view tail, int width) {
+  host::CellText out = host::cp437Cells(head);
+  host::append(out, name);
+  host::append(out, host::cp437Cells(tail));
+  host::fitCells(out, width);
+  return out;
+}
+
+}  // namespace
 
 int fillDirectoryList(DialogList& list, const std::string& path) {
   const std::size_t w = emptyList(list, frame::window::kDirectoryList, kDirectoryRecordWidth);
@@ -97,7 +103,7 @@ int fillDirectoryList(DialogList& list, const std::string& path) {
   const int readError = errno;
   if (path != "/") {
     DialogEntry up;
-    up.record = padded(std::string(" ") + kUpArrow + "<..>", kDirectoryRecordWidth);
+    up.record = record(std::string(" ") + kUpArrow + "<..>", {}, "", kDirectoryRecordWidth);
     up.name = "..";
     up.parent = true;
     list.entries.push_back(std::move(up));
@@ -112,8 +118,8 @@ int fillDirectoryList(DialogList& list, const std::string& path) {
   sortByName(names);
   for (std::string& name : names) {
     DialogEntry e;
-    e.record =
-        padded(std::string(" ") + kDownArrow + "<" + fittedName(name, kRecordNameWidth) + ">", kDirectoryRecordWidth);
+    e.record = record(std::string(" ") + kDownArrow + "<", fittedName(name, kRecordNameWidth), ">",
+                      kDirectoryRecordWidth);
     e.name = std::move(name);
     list.entries.push_back(std::move(e));
   }
@@ -131,7 +137,7 @@ int fillArchiveList(DialogList& list, const std::string& path) {
   for (std::string& name : names) {
     if (joinPath(path, name) == frame::state.archiveName) k = list.count() + 1;
     DialogEntry e;
-    e.record = padded(" " + fittedName(name, kRecordNameWidth), kArchiveRecordWidth);
+    e.record = record(" ", fittedName(name, kRecordNameWidth), "", kArchiveRecordWidth);
     e.name = std::move(name);
     list.entries.push_back(std::move(e));
   }
@@ -209,12 +215,11 @@ void drawButtons(const frame::Layout& l, SelectionDialog dialog, int foreground)
 }
 
 void drawWorkingPath(const frame::Layout& l, const std::string& workingPath) {
-  constexpr std::size_t kShown = 66;
+  constexpr int kShown = 66;
   const frame::Rect row = l.inDialog({6, 6, 6, 68});
   frame::fillArea(kPage, row.top, row.left, row.bottom, row.right(), frame::role::kDialogList);
-  std::string shown = lists::shownName(workingPath);
-  if (shown.size() > kShown) shown.erase(0, shown.size() - kShown);
-  frame::putText(kPage, shown, row.top, row.left + 1, frame::role::kDialogList);
+  frame::putCellText(kPage, host::tailCells(lists::shownName(workingPath), kShown), row.top, row.left + 1,
+                     frame::role::kDialogList);
 }
 
 void drawStatusText(const frame::Layout& l, SelectionDialog dialog, std::string_view text) {

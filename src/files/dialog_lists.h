@@ -20,7 +20,7 @@ constexpr int kButtonWidth = 13;           // columns of a button, "[ Change    
 
 // One record of a dialog list and the real entry behind it.
 struct DialogEntry {
-  std::string record;  // exactly the list's width, code page 437
+  host::CellText record;  // exactly the list's width
   std::string name;    // the real name (raw bytes); ".." for the parent
   bool parent = false;
 };
@@ -28,21 +28,20 @@ struct DialogEntry {
 // A dialog list. While it is empty the browser shows `placeholder` (blanks).
 struct DialogList {
   std::vector<DialogEntry> entries;
-  std::string placeholder;
+  host::CellText placeholder;
 
   int count() const { return static_cast<int>(entries.size()); }
-  std::string_view recordAt(int index) const {
-    return entries.empty() ? std::string_view(placeholder)
-                           : std::string_view(entries[static_cast<std::size_t>(index)].record);
+  const host::CellText& recordAt(int index) const {
+    return entries.empty() ? placeholder : entries[static_cast<std::size_t>(index)].record;
   }
   lists::RecordSource source() const {
     return [this](int index) { return recordAt(index); };
   }
 };
 
-// A name as a record shows it in `width` columns: the screen form of the
-// name, cut with "~" as its last shown character when it is longer.
-std::string fittedName(std::string_view rawName, std::size_t width);
+// A name as a record shows it in at most `width` columns: the screen form
+// of the name, cut with "~" as its last shown character when it is wider.
+host::CellText fittedName(std::string_view rawName, int width);
 
 // The directory list of `path`: the parent record (none in "/") and one
 // record per subdirectory, links to directories and dot directories

@@ -8,7 +8,6 @@
 #include "frame/input.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
-#include "frame/text.h"
 
 namespace files {
 
@@ -23,18 +22,17 @@ constexpr const char* kSearching = "Searching ... ";
 constexpr int kSearchingRow = 10, kSearchingColumn = 33;
 constexpr frame::Colours kSearchingColours{frame::colour::kCyan + frame::colour::kBlink, frame::colour::kBlack};
 // The cells of a prompt's title line inside its box.
-constexpr std::size_t kTitleWidth = 68;
+constexpr int kTitleWidth = 68;
 
 // " ", the pattern and " Found : ...", the pattern cut with '~' where the
 // title would leave the box.
-std::string foundTitle(const std::string& pattern) {
-  std::string shown = frame::utf8ToCp437(pattern);
-  const std::size_t room = kTitleWidth - 1 - std::char_traits<char>::length(kFoundTail);
-  if (shown.size() > room) {
-    shown.resize(room);
-    shown.back() = '~';
-  }
-  return " " + shown + kFoundTail;
+host::CellText foundTitle(const std::string& pattern) {
+  host::CellText shown = host::nameCells(pattern, host::NameEncoding::kUtf8);
+  host::cutCells(shown, kTitleWidth - 1 - static_cast<int>(std::char_traits<char>::length(kFoundTail)));
+  host::CellText title = host::cp437Cells(" ");
+  host::append(title, shown);
+  host::append(title, host::cp437Cells(kFoundTail));
+  return title;
 }
 
 void showSearching() {
@@ -50,7 +48,7 @@ void searchFiles(const std::string& root) {
   std::string pattern;
   for (;;) {
     if (frame::prompt(kAskTitle, pattern, -1, kPromptTop, false, false) != 0) return;
-    const std::string title = foundTitle(pattern);
+    const host::CellText title = foundTitle(pattern);
     FileWalk walk(root, pattern);
     std::string path;
     for (;;) {

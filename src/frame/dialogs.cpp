@@ -22,6 +22,9 @@ constexpr std::string_view kOk = "   OK   ", kCancel = " Cancel ";
 int okColumn(int left) { return left + 1; }
 int cancelColumn(int left, int width) { return left + width - 1 - static_cast<int>(kCancel.size()); }
 
+// The message box's line of text.
+constexpr int kMessageWidth = 66;
+
 // The prompt box and its field.
 constexpr int kPromptLeft = 5, kPromptWidth = 70;
 
@@ -65,10 +68,14 @@ void drawBox(const Rect& box, Colours colours, int style) { drawFrame(state.draw
 void drawPanelFrame(const Rect& box, Colours colours) { drawFrame(1, box, colours, kPlainBox, true); }
 
 void showMessage(std::string_view text) {
-  const Layer box(state.drawPage, [text](const Layout& l) {
+  // Names in the text show with their own characters.
+  host::CellText shown = host::nameCells(text, host::NameEncoding::kUtf8);
+  host::truncateCells(shown, kMessageWidth);
+  const Layer box(state.drawPage, [&shown](const Layout& l) {
     drawBox(l.inDialog({18, 21, 6, 68}), role::kMessageBox, kPlainBox);
-    const int length = static_cast<int>(text.size());
-    putText(state.drawPage, text, l.dialogRow(19), l.dialogColumn(7 + (66 - length) / 2), length, role::kMessageBox);
+    const int length = static_cast<int>(shown.size());
+    putCellText(state.drawPage, shown, l.dialogRow(19), l.dialogColumn(7 + (kMessageWidth - length) / 2),
+                role::kMessageBox);
     putText(state.drawPage, " Press any key to continue ", l.dialogRow(21), l.dialogColumn(26), role::kMessageBox);
   });
   box.paint();
@@ -76,10 +83,15 @@ void showMessage(std::string_view text) {
 }
 
 int prompt(std::string_view title, std::string& buffer, int maxLength, int top, bool acceptEmpty, bool masked) {
+  return prompt(host::nameCells(title, host::NameEncoding::kUtf8), buffer, maxLength, top, acceptEmpty, masked);
+}
+
+int prompt(host::CellText shownTitle, std::string& buffer, int maxLength, int top, bool acceptEmpty, bool masked) {
   const int buttonRow = top + 5;
-  const Layer box(state.drawPage, [title, top](const Layout& l) {
+  host::truncateCells(shownTitle, kPromptWidth - 2);
+  const Layer box(state.drawPage, [&shownTitle, top](const Layout& l) {
     drawBox(l.inDialog({top, top + 4, kPromptLeft, kPromptWidth}), role::kDialog, kOkCancelBox);
-    putText(state.drawPage, title, l.dialogRow(top + 1), l.dialogColumn(kPromptLeft + 1), role::kPromptTitle);
+    putCellText(state.drawPage, shownTitle, l.dialogRow(top + 1), l.dialogColumn(kPromptLeft + 1), role::kPromptTitle);
   });
   box.paint();
   const int ok = okColumn(kPromptLeft), cancel = cancelColumn(kPromptLeft, kPromptWidth);

@@ -6,6 +6,7 @@
 #include "frame/colours.h"
 #include "frame/line_editor.h"
 #include "frame/rect.h"
+#include "host/api/name_cells.h"
 
 namespace frame {
 
@@ -18,9 +19,14 @@ constexpr int kPlainBox = 0, kOkCancelBox = 1, kTitledBox = 2;
 void drawBox(const Rect& box, Colours colours, int style);
 // A panel's frame on page 1: the frame lines only, no shadow, the inside kept.
 void drawPanelFrame(const Rect& box, Colours colours);
-// Shows `text` (code page 437) in the message box and waits for a key or click.
+// Shows `text` (UTF-8: the names in it show with their own characters) in
+// the message box and waits for a key or click.
 void showMessage(std::string_view text);
-// 0 when accepted, -1 when cancelled or refused; `buffer` holds the input (UTF-8).
+// `title` (UTF-8) over the line editor in a box with OK and Cancel, its
+// top on row `top` of the dialogs' frame. 0 when accepted, -1 when
+// cancelled or refused; `buffer` holds the input (UTF-8).
 int prompt(std::string_view title, std::string& buffer, int maxLength, int top, bool acceptEmpty, bool masked);
+// The same with the title's cells.
+int prompt(host::CellText title, std::string& buffer, int maxLength, int top, bool acceptEmpty, bool masked);
 
 }  // namespace frame

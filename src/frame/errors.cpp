@@ -86,7 +86,7 @@ void showSystemError(int errorNumber, bool forDirectory) {
   else if (code != 0 || errorNumber == 0)
     text += errorText(code);
   else
-    text += utf8ToCp437(std::strerror(errorNumber));
+    text += std::strerror(errorNumber);
   showMessage(text);
 }
 

@@ -7,28 +7,58 @@
 #include "frame/shell_state.h"
 #include "frame/text.h"
 #include "host/api/bios_keys.h"
+#include "host/api/unicode_width.h"
 #include "host/api/utf8.h"
 
 namespace frame {
 
 namespace scan = host::scan;
 
+namespace {
+
+// Columns of a character in the field.
+int columnsOf(char32_t c) {
+  if (!host::isPrintable(c)) return 1;  // shown as "?"
+  switch (host::widthClass(c)) {
+    case host::WidthClass::kWide: return 2;
+    case host::WidthClass::kMark: return 0;
+    default: return 1;
+  }
+}
+
+}  // namespace
+
 LineModel::LineModel(std::u32string text, int maxLength)
     : text_(std::move(text)), limit_(maxLength < 0 ? std::u32string::npos : static_cast<std::size_t>(maxLength)) {
-  offset_ = std::max(length() - kWindow, 0);
-  position_ = std::min(length(), kWindow);
+  position_ = length();
+  keepCursorShown();
+}
+
+int LineModel::columns(int from, int to) const {
+  int n = 0;
+  for (int i = from; i < to; ++i) {
+    const int w = columnsOf(text_[static_cast<std::size_t>(i)]);
+    n += w == 0 && i == from ? 1 : w;  // a mark first in the window is shown on a base of its own
+  }
+  return n;
+}
+
+void LineModel::keepCursorShown() {
+  while (position_ > 0 && columns(offset_, offset_ + position_) > kWindow) {
+    ++offset_;
+    --position_;
+  }
 }
 
 std::u32string_view LineModel::visible() const {
-  const int shown = std::clamp(length() - offset_, 0, kWindow);
+  int shown = 0;
+  while (offset_ + shown < length() && columns(offset_, offset_ + shown + 1) <= kWindow) ++shown;
   return std::u32string_view(text_).substr(static_cast<std::size_t>(offset_), static_cast<std::size_t>(shown));
 }
 
 void LineModel::moveRight() {
-  if (position_ < kWindow)
-    ++position_;
-  else
-    ++offset_;
+  ++position_;
+  keepCursorShown();
 }
 
 void LineModel::type(char32_t c) {
@@ -69,8 +99,9 @@ void LineModel::key(int scanCode, char32_t typed) {
       break;
     case scan::kHome: offset_ = position_ = 0; break;
     case scan::kEnd:
-      offset_ = std::max(length() - kWindow, 0);
-      position_ = std::min(length(), kWindow);
+      offset_ = 0;
+      position_ = length();
+      keepCursorShown();
       break;
     case scan::kLeft:
       if (position_ > 0)
@@ -80,10 +111,7 @@ void LineModel::key(int scanCode, char32_t typed) {
       break;
     case scan::kRight:
       // The cursor may stand after the last character, never further.
-      if (position_ < std::min(length() - offset_, kWindow))
-        ++position_;
-      else if (position_ == kWindow && at < length())
-        ++offset_;
+      if (at < length()) moveRight();
       break;
     case scan::kIns: insert_ = !insert_; break;
     case scan::kEnter:
@@ -93,7 +121,12 @@ void LineModel::key(int scanCode, char32_t typed) {
 }
 
 void LineModel::clickAt(int x) {
-  if (x >= 0 && x <= static_cast<int>(visible().size())) position_ = x;
+  const int shown = static_cast<int>(visible().size());
+  if (x < 0 || x > columns(offset_, offset_ + shown)) return;
+  // On the character under the click (either column of a wide one), or after the last.
+  int p = 0;
+  while (p < shown && columns(offset_, offset_ + p + 1) <= x) ++p;
+  position_ = p;
 }
 
 namespace {
@@ -105,10 +138,12 @@ constexpr int kFieldWidth = LineModel::kWindow + 2;  // a blank each side of the
 void drawField(const LineModel& model, int row, int column, Colours colours, bool masked) {
   const int page = state.drawPage;
   fillArea(page, row, column, row, column + kFieldWidth - 1, colours);
-  std::string shown;
-  for (char32_t c : model.visible()) shown.push_back(masked ? kMask : static_cast<char>(unicodeToCp437(c)));
-  putText(page, shown, row, column + 1, colours);
-  setCursorPosition(page, row, column + 1 + model.position());
+  const std::u32string_view visible = model.visible();
+  host::CellText shown = masked ? host::cp437Cells(std::string(visible.size(), kMask))
+                                : host::nameCells(unicodeToUtf8(visible), host::NameEncoding::kUtf8);
+  host::truncateCells(shown, LineModel::kWindow);
+  putCellText(page, shown, row, column + 1, colours);
+  setCursorPosition(page, row, column + 1 + (masked ? model.position() : model.cursorColumn()));
 }
 
 // The key a click stands for, 0 for none; a click on the text moves the

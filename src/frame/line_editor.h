@@ -11,8 +11,10 @@
 namespace frame {
 
 // The text being edited and the cursor over it. The field shows kWindow
-// characters from `offset`; the cursor stands at `position` within them.
-// Invariant: offset >= 0, 0 <= position <= kWindow, offset + position <= length.
+// columns of characters from `offset` (a wide character takes two, a
+// combining mark none); the cursor stands before the character `position`
+// places after `offset`. Invariant: offset >= 0, position >= 0,
+// offset + position <= length, and the columns before the cursor fit the window.
 class LineModel {
  public:
   static constexpr int kWindow = 66;
@@ -38,10 +40,16 @@ class LineModel {
   bool changed() const { return changed_; }
   // The characters the field shows.
   std::u32string_view visible() const;
+  // The cursor's column within the field's text.
+  int cursorColumn() const { return columns(offset_, offset_ + position_); }
 
  private:
   void type(char32_t c);
   void moveRight();
+  // The columns of the characters [from, to).
+  int columns(int from, int to) const;
+  // Scrolls the text until the cursor's column is in the window.
+  void keepCursorShown();
 
   std::u32string text_;
   std::size_t limit_;

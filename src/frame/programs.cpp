@@ -11,6 +11,7 @@
 #include "frame/input.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "host/api/glyphs.h"
 #include "host/api/search_path.h"
 
 namespace frame {
@@ -95,9 +96,10 @@ void writeOutputText(std::string_view cp437, int row, int column, Colours colour
   if (screen.outside) hostRef().terminal().writeOutside(row, column, cp437, attr(colours));
 }
 
-void writeOutputLine(std::string_view cp437) {
+void writeOutputLine(std::string_view utf8) {
+  const host::CellText text = host::nameCells(utf8, host::NameEncoding::kUtf8);
   if (screen.outside) {
-    hostRef().terminal().writeOutsideLine(cp437, attr(role::kPlain));
+    hostRef().terminal().writeOutsideLine(text, attr(role::kPlain));
     return;
   }
   const int lastRow = screen.pages[0].rows() - 1, columns = screen.pages[0].columns();
@@ -109,9 +111,11 @@ void writeOutputLine(std::string_view cp437) {
     else
       scrollWindowUp(0, 0, 0, lastRow, columns - 1, 1, attr(role::kPlain));
   };
-  for (std::size_t i = 0; i < cp437.size(); ++i) {
-    if (column == columns) newLine();
-    putText(0, cp437.substr(i, 1), row, column, role::kPlain);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A wide character never splits over two rows.
+    const bool wide = i + 1 < text.size() && text[i + 1].glyph == host::kWideTail;
+    if (column == columns || (wide && column == columns - 1)) newLine();
+    putCellText(0, host::CellText(1, text[i]), row, column, role::kPlain);
     ++column;
   }
   newLine();

@@ -23,11 +23,12 @@ void pauseAfterCommand();
 // command's output is on the terminal's own screen, there too, so that the
 // next command's output follows it (echoed command lines, progress lines).
 void writeOutputText(std::string_view cp437, int row, int column, Colours colours);
-// Writes `cp437` and a new line on the output page as standard output would:
-// from page 0's cursor (wrapping at the last column, scrolling at the last
-// row) while the program shows the page; after a child's output on the
-// terminal's own screen once one has run.
-void writeOutputLine(std::string_view cp437);
+// Writes `utf8` (the names in it with their own characters) and a new line
+// on the output page as standard output would: from page 0's cursor
+// (wrapping at the last column, scrolling at the last row) while the
+// program shows the page; after a child's output on the terminal's own
+// screen once one has run.
+void writeOutputLine(std::string_view utf8);
 // F9: the user's shell until it exits, then the screen rebuilt. Reloading the
 // panels afterwards is the caller's.
 void openDosShell();

@@ -62,6 +62,17 @@ void putCells(int page, const host::Cell* cells, int row, int column, int count)
     if (inPage(page, offset)) pageOf(page)[static_cast<std::size_t>(offset)] = cells[i];
 }
 
+void putCellText(int page, const host::CellText& text, int row, int column, Colours colours) {
+  const std::uint8_t a = attr(colours);
+  int offset = offsetOf(page, row, column);
+  for (std::size_t i = 0; i < text.size(); ++i, ++offset) {
+    if (!inPage(page, offset)) continue;
+    host::Cell cell = text[i];
+    cell.attribute = a;
+    pageOf(page)[static_cast<std::size_t>(offset)] = cell;
+  }
+}
+
 void readCells(int page, host::Cell* destination, int row, int column, int count) {
   int offset = offsetOf(page, row, column);
   for (int i = 0; i < count; ++i, ++offset)

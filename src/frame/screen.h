@@ -11,6 +11,7 @@
 #include "frame/layout.h"
 #include "frame/rect.h"
 #include "host/api/cells.h"
+#include "host/api/name_cells.h"
 
 namespace frame {
 
@@ -66,6 +67,8 @@ inline void paintArea(int page, int top, int left, int bottom, int right, Colour
 // wrapping like putText; cells past the last row are not written.
 void putCells(int page, const host::Cell* cells, int row, int column, int count);
 void readCells(int page, host::Cell* destination, int row, int column, int count);
+// Writes the cells of `text` from (row, column) in `colours`, wrapping like putText.
+void putCellText(int page, const host::CellText& text, int row, int column, Colours colours);
 // (height + 1) * (width + 1) cells of drawPage: a box and its shadow.
 void saveBoxArea(host::Cell* buffer, const Rect& box);
 void restoreBoxArea(const host::Cell* buffer, const Rect& box);

@@ -31,10 +31,13 @@ std::size_t at(int w) { return static_cast<std::size_t>(w); }
 // ---- drawing --------------------------------------------------------------
 
 void BrowseState::drawRecord(int index, int row, bool highlighted) const {
-  const std::string_view text = (*records)(index);
-  std::string cells(static_cast<std::size_t>(area.width), ' ');
-  std::copy_n(text.begin(), std::min(text.size(), cells.size()), cells.begin());
-  frame::putText(kPage, cells, row, area.left, highlighted ? barColours : normal);
+  host::CellText cells = (*records)(index);
+  host::fitCells(cells, area.width);
+  frame::putCellText(kPage, cells, row, area.left, highlighted ? barColours : normal);
+}
+
+RecordSource textRecords(std::function<std::string_view(int index)> texts) {
+  return [texts = std::move(texts)](int index) { return host::cp437Cells(texts(index)); };
 }
 
 void BrowseState::drawBarEntry(bool highlighted) const { drawRecord(top + bar - 1, area.top + bar - 1, highlighted); }
@@ -103,20 +106,12 @@ void drawPositionIndicator(const frame::Layout& layout, int panel) {
   frame::putText(kPage, field, frame::Layout::kHeadsRow, layout.panel(panel).lineLeft(), frame::role::kPanelFrame);
 }
 
-std::string shortenPath(std::string_view path, std::size_t limit, std::size_t tailFrom) {
-  if (path.size() <= limit) return std::string(path);
-  const std::size_t from = path.size() - tailFrom;
-  const std::size_t slash = path.find('/', from);
-  if (slash != std::string_view::npos) return std::string(path.substr(0, 3)) + ".." + std::string(path.substr(slash));
-  return ".." + std::string(path.substr(path.size() - (limit - 2)));
-}
-
 void drawPathLine(const frame::Layout& layout, int panel) {
   const int row = layout.pathRow, columns = layout.page.columns;
   frame::fillArea(kPage, row, 0, row, layout.lastColumn(), frame::role::kPathLine);
   // The room for the path: its limits at 80 columns, widened with the row.
-  const auto room = [columns](int at80) { return static_cast<std::size_t>(columns - host::kColumns + at80); };
-  std::string text = "Path => ";
+  const auto room = [columns](int at80) { return columns - host::kColumns + at80; };
+  host::CellText text = host::cp437Cells("Path => ");
   const FileList& list = panelList(panel);
   const int n = windowCount[at(panel)];
   if (n > 0 && list.count() > 0) {
@@ -124,19 +119,19 @@ void drawPathLine(const frame::Layout& layout, int panel) {
     const PanelEntry& e = list.entries[static_cast<std::size_t>(index)];
     if (panel == kDirectoryPanel) {
       const std::string& dir = frame::state.currentDir;
-      text += shortenPath(shownName(dir), room(58), room(55));
-      if (dir != "/") text += '/';
-      text += shownText(e.name(), e.cp437());
+      host::append(text, host::shortenPath(shownName(dir), room(58), room(55)));
+      if (dir != "/") text.push_back(host::Cell{'/'});
+      host::append(text, host::nameCells(e.name(), e.encoding()));
     } else {
-      const std::string member = shownText(e.path(), e.cp437());
-      std::string shown = shortenPath(member, room(70), room(67));
+      const host::CellText member = host::nameCells(e.path(), e.encoding());
+      host::CellText shown = host::shortenPath(member, room(70), room(67));
       // A tail from exactly length - 67 would end past the last column: one "/" later keeps it on the row.
-      if (text.size() + shown.size() > room(79)) shown = shortenPath(member, room(71), room(66));
-      text += shown;
+      if (static_cast<int>(text.size() + shown.size()) > room(79)) shown = host::shortenPath(member, room(71), room(66));
+      host::append(text, shown);
     }
   }
-  if (text.size() > room(79)) text.resize(room(79));  // the row ends at its last column
-  frame::putText(kPage, text, row, 1, frame::role::kPathLine);
+  host::truncateCells(text, room(79));  // the row ends at its last column
+  frame::putCellText(kPage, text, row, 1, frame::role::kPathLine);
 }
 
 // ---- the browser ------------------------------------------------------------
@@ -399,11 +394,7 @@ int browseList(int window, const RecordSource& records, const frame::Rect& area,
 
 int browseList(int window, FileList& list, const frame::Rect& area, frame::Colours normal, frame::Colours bar,
                BrowseMode mode) {
-  PanelLine shown;
-  const RecordSource records = [&list, &shown, width = area.width](int index) {
-    shown = list.lineAt(index, width);
-    return shown.view();
-  };
+  const RecordSource records = [&list, width = area.width](int index) { return list.lineAt(index, width).cells; };
   BrowseState s;
   s.window = window;
   s.mode = mode;

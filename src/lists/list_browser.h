@@ -18,13 +18,16 @@
 #include "frame/colours.h"
 #include "frame/layout.h"
 #include "frame/rect.h"
+#include "host/api/name_cells.h"
 #include "lists/panel_line.h"
 
 namespace lists {
 
-// The `width` characters of entry `index` (code page 437); called for
-// indices below max(windowCount[window], 1).
-using RecordSource = std::function<std::string_view(int index)>;
+// The cells of entry `index`, `width` columns of them; called for indices
+// below max(windowCount[window], 1).
+using RecordSource = std::function<host::CellText(int index)>;
+// Records from code page 437 texts (menu labels, buttons), one cell a byte.
+RecordSource textRecords(std::function<std::string_view(int index)> texts);
 
 enum class BrowseMode {
   Browse,         // drawn with its bar (and scroll bar, where the window has one), then browsed
@@ -63,10 +66,6 @@ void drawPositionIndicator(const frame::Layout& layout, int panel);
 // The path line: "Path => " and the highlighted entry's full path (the focused panel's).
 void drawPathLine(const frame::Layout& layout, int panel);
 
-// A path cut to about `limit` columns: its first 3 characters, "..", and the
-// rest from the first "/" at or after position length - `tailFrom`; with no
-// "/" there, ".." and the tail that fits. Shorter paths are returned whole.
-std::string shortenPath(std::string_view path, std::size_t limit, std::size_t tailFrom);
 
 // The thumb's offset k within the track (row firstRow + 1 + k).
 int thumbOffset(int top, int bar, int count, int height);

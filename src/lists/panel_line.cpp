@@ -4,7 +4,6 @@
 
 #include "frame/layout.h"
 #include "frame/shell_state.h"
-#include "frame/text.h"
 
 namespace lists {
 
@@ -27,9 +26,10 @@ std::string_view panelTitle(int window) {
 
 PanelLine PanelLine::fromText(std::string_view status, int width) {
   PanelLine line(width);
-  const std::size_t n = std::min({status.size(), static_cast<std::size_t>(kLineWidth), line.text.size()});
-  const std::size_t from = (line.text.size() - std::min(line.text.size(), static_cast<std::size_t>(kLineWidth))) / 2;
-  for (std::size_t i = 0; i < n; ++i) line.text[from + i] = status[i] == '\0' ? '?' : status[i];
+  const std::size_t n = std::min({status.size(), static_cast<std::size_t>(kLineWidth), line.cells.size()});
+  const std::size_t from = (line.cells.size() - std::min(line.cells.size(), static_cast<std::size_t>(kLineWidth))) / 2;
+  for (std::size_t i = 0; i < n; ++i)
+    line.cells[from + i] = host::Cell{static_cast<std::uint8_t>(status[i] == '\0' ? '?' : status[i])};
   line.setTagged(false);
   return line;
 }
@@ -101,68 +101,69 @@ std::string columnHeads(int width) {
 
 namespace {
 
-// Writes `part` into line positions [start, start + width), cutting with "~".
-void putField(PanelLine& line, std::string_view part, int start, int width) {
-  const auto w = static_cast<std::size_t>(width);
-  const bool cut = part.size() > w;
-  const std::size_t n = cut ? w : part.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = part[i];
-    line.text[static_cast<std::size_t>(start) + i] = c == '\0' ? '?' : c;
-  }
-  if (cut) line.text[static_cast<std::size_t>(start) + w - 1] = '~';
+// Writes `part` into line columns [start, start + width), cut with "~".
+void putField(PanelLine& line, host::CellText part, int start, int width) {
+  host::cutCells(part, width);
+  std::copy(part.begin(), part.end(), line.cells.begin() + start);
+}
+
+void putText(PanelLine& line, std::string_view text, int start) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    line.cells[static_cast<std::size_t>(start) + i] = host::Cell{static_cast<std::uint8_t>(text[i])};
 }
 
 // Writes `value` as two digits with a leading zero at `start`.
 void putTwoDigits(PanelLine& line, int value, int start) {
   value = ((value % 100) + 100) % 100;
-  line.text[static_cast<std::size_t>(start)] = static_cast<char>('0' + value / 10);
-  line.text[static_cast<std::size_t>(start) + 1] = static_cast<char>('0' + value % 10);
+  const char digits[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+  putText(line, std::string_view(digits, 2), start);
+}
+
+// The column of the "." that starts the name's extension; 0 for none (a
+// leading "." belongs to the name).
+std::size_t extensionDot(const host::CellText& name) {
+  for (std::size_t i = name.size(); i-- > 1;)
+    if (name[i].glyph == 0 && name[i].character == '.') return i;
+  return 0;
 }
 
 }  // namespace
 
-PanelLine formatPanelLine(std::string_view name, std::uint64_t length, const host::DateTime& when, int width) {
+PanelLine formatPanelLine(const host::CellText& name, std::uint64_t length, const host::DateTime& when, int width) {
   PanelLine line(width);
   // The Name field: the base name, a blank, the extension's three columns.
   constexpr int kExtension = 3;
   const int nameWidth = width - frame::kPanelFieldColumns;
   const int baseWidth = nameWidth - kExtension - 1;
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) {
+  const std::size_t dot = extensionDot(name);
+  if (dot == 0) {
     putField(line, name, 0, baseWidth);
   } else {
-    putField(line, name.substr(0, dot), 0, baseWidth);
-    putField(line, name.substr(dot + 1), nameWidth - kExtension, kExtension);
+    putField(line, host::CellText(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dot)), 0, baseWidth);
+    putField(line, host::CellText(name.begin() + static_cast<std::ptrdiff_t>(dot) + 1, name.end()),
+             nameWidth - kExtension, kExtension);
   }
   // The fields right of it, at the columns they have at 80 columns after a Name field of 12.
   const int at = nameWidth - kNameWidth;
   const std::string len = lengthText(length);
-  const int lenStart = at + 21 - static_cast<int>(len.size());
-  for (std::size_t i = 0; i < len.size(); ++i) line.text[static_cast<std::size_t>(lenStart) + i] = len[i];
+  putText(line, len, at + 21 - static_cast<int>(len.size()));
   putTwoDigits(line, when.month, at + 22);
-  line.text[static_cast<std::size_t>(at + 24)] = '-';
+  putText(line, "-", at + 24);
   putTwoDigits(line, when.day, at + 25);
-  line.text[static_cast<std::size_t>(at + 27)] = '-';
+  putText(line, "-", at + 27);
   putTwoDigits(line, when.year, at + 28);
   putTwoDigits(line, when.hour, at + 31);
-  line.text[static_cast<std::size_t>(at + 33)] = ':';
+  putText(line, ":", at + 33);
   putTwoDigits(line, when.minute, at + 34);
   return line;
 }
 
-PanelLine formatPanelLine(std::string_view name, std::uint64_t length, std::int64_t mtime, int width) {
+PanelLine formatPanelLine(const host::CellText& name, std::uint64_t length, std::int64_t mtime, int width) {
   return formatPanelLine(name, length, host::localDateTime(mtime), width);
 }
 
-std::string shownText(std::string_view name, bool cp437) {
-  if (!cp437) return frame::utf8ToCp437(name);  // controls have no code page 437 byte: "?"
-  std::string shown(name);
-  for (char& c : shown) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) c = '?';
-  }
-  return shown;
+PanelLine formatPanelLine(std::string_view name, std::uint64_t length, std::int64_t mtime, int width) {
+  return formatPanelLine(shownName(name), length, mtime, width);
 }
 
 std::string_view PanelEntry::name() const {
@@ -190,7 +191,7 @@ host::DateTime PanelEntry::shownTime() const {
 PanelLine FileList::lineAt(int index, int width) const {
   if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return PanelLine::fromText(status, width);
   const PanelEntry& e = entries[static_cast<std::size_t>(index)];
-  PanelLine line = formatPanelLine(shownText(e.name(), e.cp437()), e.length, e.shownTime(), width);
+  PanelLine line = formatPanelLine(host::nameCells(e.name(), e.encoding()), e.length, e.shownTime(), width);
   line.setTagged(e.tagged());
   return line;
 }

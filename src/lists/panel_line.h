@@ -1,14 +1,17 @@
 #pragma once
 // Panel lines and the file lists behind the two panels.
 //
-// A PanelLine is the text a panel row shows (code page 437, one byte per
-// column), 38 columns at 80 columns of screen:
+// A PanelLine is the text a panel row shows, one cell a column (code page
+// 437 characters, or glyphs for a name's own characters), 38 columns at 80
+// columns of screen:
 //   0-7 base name, 8 blank, 9-11 extension, 12-20 length (right-aligned),
 //   21 blank, 22-29 date MM-DD-YY, 30 blank, 31-35 time HH:MM, 36 blank,
 //   37 tag column (blank or kTagMark).
 // A wider panel widens the Name field (positions 0-11) by its extra
 // columns: the base name takes them, the extension stays the field's last
 // three columns, and the other fields keep their order at the line's right.
+// Widths are display columns: a wide character takes two, and a name cut
+// to its field never splits one.
 // The line is for display only, made when it is drawn: each PanelEntry keeps
 // the entry's real name, 64-bit length and full timestamp, and every
 // command, sort and tag match uses those.
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "host/api/date_time.h"
+#include "host/api/name_cells.h"
 #include "lists/text_store.h"
 
 namespace lists {
@@ -27,20 +31,21 @@ constexpr int kNameWidth = 12;           // its Name field: base name, blank, ex
 constexpr std::uint8_t kTagMark = 0xFB;  // check mark in code page 437
 
 struct PanelLine {
-  // Display bytes, one a column; the last is the tag column. Invariant: no
-  // byte is 0 (text.data() is a terminated text).
-  std::string text;
+  // The cells, one a column; the last is the tag column. Invariant: no
+  // cell holds a zero byte.
+  host::CellText cells;
 
   PanelLine() : PanelLine(kLineWidth) {}
-  explicit PanelLine(int width) : text(static_cast<std::size_t>(width), ' ') {}
+  explicit PanelLine(int width) : cells(static_cast<std::size_t>(width), host::Cell{' '}) {}
   // A status line (placeholder) of `width` columns: the first 38
   // characters of `status`, centred in a wider line; the tag column is blank.
   static PanelLine fromText(std::string_view status, int width = kLineWidth);
 
-  int width() const { return static_cast<int>(text.size()); }
-  std::string_view view() const { return text; }
-  bool tagged() const { return !text.empty() && static_cast<std::uint8_t>(text.back()) == kTagMark; }
-  void setTagged(bool on) { text.back() = on ? static_cast<char>(kTagMark) : ' '; }
+  int width() const { return static_cast<int>(cells.size()); }
+  // The line as code page 437 text (host::cp437Text).
+  std::string view() const { return host::cp437Text(cells); }
+  bool tagged() const { return !cells.empty() && cells.back().character == kTagMark; }
+  void setTagged(bool on) { cells.back() = host::Cell{on ? kTagMark : std::uint8_t{' '}}; }
   friend bool operator==(const PanelLine&, const PanelLine&) = default;
 };
 
@@ -74,6 +79,8 @@ struct PanelEntry {
   // The name the line shows, sorts and tags by: the last part of the path.
   std::string_view name() const;
   bool cp437() const { return (flags & kCp437) != 0; }
+  // The encoding of the names, for host::nameCells.
+  host::NameEncoding encoding() const { return cp437() ? host::NameEncoding::kCp437 : host::NameEncoding::kUtf8; }
   bool tagged() const { return (flags & kTagged) != 0; }
   void setTagged(bool on) { flags = static_cast<std::uint8_t>(on ? flags | kTagged : flags & ~kTagged); }
   // Keeps the names in `store`: the stored name and the display path, which
@@ -137,22 +144,19 @@ std::string counterLineText(int count, std::uint64_t lengthTotal, int tagCount, 
 inline constexpr int kCounterTagsWidth = 16;
 std::string counterTagsText(int tagCount);
 
-// Fills a line of `width` columns from a name as shown (code page 437, one
-// byte per column), a length and a timestamp. The extension is the part
-// after the last "."; a leading "." belongs to the name. A part longer than
-// its field is cut, with "~" as its last shown character. Zero bytes show as "?".
-PanelLine formatPanelLine(std::string_view shownName, std::uint64_t length, const host::DateTime& when,
+// Fills a line of `width` columns from a name as shown (host::nameCells),
+// a length and a timestamp. The extension is the part after the last ".";
+// a leading "." belongs to the name. A part wider than its field is cut,
+// with "~" as its last shown character.
+PanelLine formatPanelLine(const host::CellText& shownName, std::uint64_t length, const host::DateTime& when,
                           int width = kLineWidth);
-PanelLine formatPanelLine(std::string_view shownName, std::uint64_t length, std::int64_t mtime,
+PanelLine formatPanelLine(const host::CellText& shownName, std::uint64_t length, std::int64_t mtime,
                           int width = kLineWidth);
+// The same for a host's file name (UTF-8, or any bytes).
+PanelLine formatPanelLine(std::string_view rawName, std::uint64_t length, std::int64_t mtime, int width = kLineWidth);
 
-// A name as the screen shows it, one rule for every name on the screen:
-// UTF-8 (a host's names; members marked or found to be UTF-8) through the
-// screen's mapping, a character outside code page 437 as "?"; code page 437
-// bytes as they are; control characters and zero bytes as "?".
-std::string shownText(std::string_view name, bool cp437);
-// A host file name (UTF-8, or any bytes) as the screen shows it.
-inline std::string shownName(std::string_view rawName) { return shownText(rawName, false); }
+// A host file name or path (UTF-8, or any bytes) as the screen shows it.
+inline host::CellText shownName(std::string_view rawName) { return host::nameCells(rawName, host::NameEncoding::kUtf8); }
 
 // The heads of a panel's columns on row 4, over the fields of its lines of
 // `width` columns; at 80 columns kColumnHeads.

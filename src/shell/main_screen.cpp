@@ -22,10 +22,10 @@ using frame::Layout;
 // shortened to their head, "..", and a tail from a "/".
 void drawHeader(std::string_view raw, const frame::PanelPlace& panel, frame::Colours colours) {
   if (raw.empty()) return;
-  const auto width = static_cast<std::size_t>(panel.lineWidth());
-  const std::string shown = lists::shortenPath(lists::shownName(raw), width, width - 5);
+  const int width = panel.lineWidth();
+  const host::CellText shown = host::shortenPath(lists::shownName(raw), width, width - 5);
   const int length = static_cast<int>(shown.size());
-  frame::putText(kPage, shown, Layout::kHeaderRow, panel.centredColumn(length), length, colours);
+  frame::putCellText(kPage, shown, Layout::kHeaderRow, panel.centredColumn(length), colours);
 }
 
 void drawCounterLine(const Layout& layout, int panel, frame::Colours colours) {

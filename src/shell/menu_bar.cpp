@@ -22,7 +22,7 @@ namespace {
 
 // The labels of the items of menu `m`, as the browser takes them.
 lists::RecordSource itemLabels(frame::Menu m) {
-  return [m](int place) { return lists::itemLabel(frame::itemAt(m, place)); };
+  return lists::textRecords([m](int place) { return lists::itemLabel(frame::itemAt(m, place)); });
 }
 
 // Browses the items of the open menu `m` in `items`: the item chosen with

@@ -21,7 +21,7 @@ void reportDeviceError(int errorNumber) {
   frame::state.deviceError = 1;
   const int code = frame::extendedErrorCode(errorNumber);
   std::string message = "Device error : ";
-  message += code != 0 ? std::string(frame::errorText(code)) : frame::utf8ToCp437(std::strerror(errorNumber));
+  message += code != 0 ? std::string(frame::errorText(code)) : std::string(std::strerror(errorNumber));
   frame::showMessage(message);
 }
 

@@ -158,7 +158,7 @@ std::optional<bool> clickAfterRead(int key, bool readBlock) {
 
 int viewFile(std::string_view title, const std::string& path, EditorHandOff editor) {
   Viewer v;
-  v.title = frame::utf8ToCp437(title);
+  v.title = std::string(title);
   v.editor = editor;
   v.path = path;
   allocateWorkingMemory(v);

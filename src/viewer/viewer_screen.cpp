@@ -68,12 +68,9 @@ constexpr CommandButton kButtons[] = {
 
 }  // namespace
 
-std::string shortTitle(std::string_view title) {
-  if (static_cast<int>(title.size()) <= kTitleWidth) return std::string(title);
-  const std::size_t tailFrom = title.size() - 37;
-  const std::size_t slash = title.find('/', tailFrom);
-  if (slash == std::string_view::npos) return ".." + std::string(title.substr(title.size() - (kTitleWidth - 2)));
-  return std::string(title.substr(0, 3)) + ".." + std::string(title.substr(slash));
+host::CellText shortTitle(const host::CellText& title) {
+  constexpr int kTailFrom = 37;
+  return host::shortenPath(title, kTitleWidth, kTailFrom);
 }
 
 void drawTitleLine() {
@@ -131,13 +128,20 @@ namespace {
 
 // Row 0's title in ANSI mode: the picture's own title when it has one, else
 // the view's, and the notice of a cut.
-std::string ansiTitle(const Viewer& v) {
+host::CellText ansiTitle(const Viewer& v) {
   const AnsiView& a = v.ansi;
-  const std::string title = shortTitle(a.title.empty() ? v.title : a.title);
+  // The picture's own title is code page 437, as its SAUCE record keeps it.
+  host::CellText title = shortTitle(a.title.empty() ? host::nameCells(v.title, host::NameEncoding::kUtf8)
+                                                     : host::nameCells(a.title, host::NameEncoding::kCp437));
   if (!a.canvas || !a.canvas->cut()) return title;
-  const std::string notice = " [cut at " + std::to_string(kMaxCanvasRows) + " rows]";
-  const std::size_t room = kTitleWidth - notice.size();
-  return (title.size() <= room ? title : title.substr(0, room - 2) + "..") + notice;
+  const host::CellText notice = host::cp437Cells(" [cut at " + std::to_string(kMaxCanvasRows) + " rows]");
+  const int room = kTitleWidth - static_cast<int>(notice.size());
+  if (static_cast<int>(title.size()) > room) {
+    host::truncateCells(title, room - 2);
+    host::append(title, host::cp437Cells(".."));
+  }
+  host::append(title, notice);
+  return title;
 }
 
 }  // namespace
@@ -158,10 +162,11 @@ int redrawViewer(Viewer& v, Redraw what) {
   // asks for iCE colours: there it is a bright background, as the art
   // scene's viewers show it.
   frame::setBrightBackgrounds(ansi && v.ansi.iceColours);
-  const std::string shown = ansi ? ansiTitle(v) : shortTitle(v.title);
-  const int length = std::min(static_cast<int>(shown.size()), kTitleWidth);
-  frame::putText(kPage, shown, 0, kTitleColumn + (kTitleWidth - length) / 2, length, colours.frameBackground,
-                 colours.frameForeground);
+  host::CellText shown = ansi ? ansiTitle(v) : shortTitle(host::nameCells(v.title, host::NameEncoding::kUtf8));
+  host::truncateCells(shown, kTitleWidth);
+  const int length = static_cast<int>(shown.size());
+  frame::putCellText(kPage, shown, 0, kTitleColumn + (kTitleWidth - length) / 2,
+                     {colours.frameBackground, colours.frameForeground});
   frame::putText(kPage, std::string_view(&kBullet, 1), 0, kDecodingColumn, 1, colours.frameBackground,
                  colours.frameForeground);
   drawCommandLine(v);

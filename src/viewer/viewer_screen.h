@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/api/cells.h"
+#include "host/api/name_cells.h"
 #include "viewer/viewer_state.h"
 
 namespace viewer {
@@ -15,10 +16,10 @@ constexpr host::Rgb6 kViewerGreen{0, 42, 0};
 // The columns of row 0 that the title may take.
 constexpr int kTitleWidth = 42;
 
-// The title as row 0 shows it: at most 42 characters, a longer one cut to
-// its first 3 characters, "..", and its tail from a "/" among its last 37
-// characters (".." and the last 40 characters when there is none).
-std::string shortTitle(std::string_view title);
+// The title as row 0 shows it: at most 42 columns, a longer one cut to
+// its first 3 columns, "..", and its tail from a "/" among its last 37
+// columns (".." and the last 40 columns when there is none).
+host::CellText shortTitle(const host::CellText& title);
 
 // Whether a redraw reads the current block again or shows what is in memory
 // (the colour keys and the return from the help screen).

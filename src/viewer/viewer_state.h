@@ -76,7 +76,7 @@ struct AnsiView {
 };
 
 struct Viewer {
-  std::string title;  // code page 437, as shown
+  std::string title;  // UTF-8 (the name's own bytes), shown through host::nameCells
   EditorHandOff editor = EditorHandOff::Allowed;
   std::string path;
 

@@ -17,6 +17,7 @@
 #include "files/directory_panel.h"
 #include "frame/screen.h"
 #include "frame/text.h"
+#include "host/api/glyphs.h"
 
 namespace commands {
 namespace {
@@ -100,9 +101,14 @@ TEST_F(FileMenuTest, CopyOfTaggedHostileNamesCopiesEachAsItselfWithOneEchoedLine
   // Each line shows before it runs: the first on the cleared output page,
   // the others after the output of the ones before; each shows the
   // program by its name, the line runs the one found along PATH.
-  auto shown = [](const std::string& line) { return frame::utf8ToCp437("cp" + line.substr(line.find(' '))); };
+  auto shown = [](const std::string& line) {
+    std::string drawn;
+    for (const host::Cell& c : host::nameCells("cp" + line.substr(line.find(' ')), host::NameEncoding::kUtf8))
+      host::appendCellText(drawn, c);
+    return drawn;
+  };
   EXPECT_NE(lines()[0].find("/cp -p -- "), std::string::npos) << lines()[0];
-  EXPECT_EQ(testing_support::text(0, 0, 0, 12), shown(lines()[0]).substr(0, 12));
+  EXPECT_EQ(testing_support::shownText(0, 0, 0, 12), shown(lines()[0]).substr(0, 12));
   ASSERT_EQ(term().outsideLines.size(), kHostile.size() - 1);
   for (std::size_t i = 1; i < kHostile.size(); ++i) EXPECT_EQ(term().outsideLines[i - 1], shown(lines()[i]));
   // The panel was read again: the tags stay on the unchanged files.

@@ -24,7 +24,7 @@ constexpr int kDirWindow = 10, kArcWindow = 9;
 
 std::vector<std::string> records(const DialogList& list) {
   std::vector<std::string> out;
-  for (const DialogEntry& e : list.entries) out.push_back(e.record);
+  for (const DialogEntry& e : list.entries) out.push_back(host::cp437Text(e.record));
   return out;
 }
 std::vector<std::string> names(const DialogList& list) {
@@ -67,7 +67,7 @@ TEST_F(DialogListsTest, RootHasNoParentRecordAndUnreadableDirectoriesFail) {
   ASSERT_EQ(fillDirectoryList(list, "/"), 0);
   ASSERT_GT(list.count(), 0);
   for (const DialogEntry& e : list.entries) EXPECT_FALSE(e.parent) << e.name;
-  EXPECT_EQ(list.entries[0].record[1], '\x19');
+  EXPECT_EQ(list.entries[0].record[1].character, 0x19);
   EXPECT_EQ(lists::windowCursor[kDirWindow], 1);
 
   // A directory that cannot be read keeps the way up.
@@ -77,7 +77,7 @@ TEST_F(DialogListsTest, RootHasNoParentRecordAndUnreadableDirectoriesFail) {
   ASSERT_EQ(list.count(), 1);
   EXPECT_TRUE(list.entries[0].parent);
   EXPECT_EQ(lists::windowCount[kDirWindow], 1);
-  EXPECT_EQ(list.recordAt(0), " \x18<..>           ");
+  EXPECT_EQ(host::cp437Text(list.recordAt(0)), " \x18<..>           ");
   errno = 0;
   folder.makeFile("plain");
   EXPECT_EQ(fillDirectoryList(list, folder.file("plain")), -1);
@@ -94,8 +94,8 @@ TEST_F(DialogListsTest, ArchiveListHoldsEnabledTypesIgnoringCase) {
   ASSERT_EQ(fillArchiveList(list, folder.path()), 0);
   EXPECT_EQ(names(list), (std::vector<std::string>{"a long archive name.zip", "A.ZIP", "b.zip", "c.Lzh", "d.arc",
                                                    "e.pak", "f.sdn", "g.zoo", "h.arj", "link.zip"}));
-  EXPECT_EQ(list.entries[0].record, " a long archi~");
-  EXPECT_EQ(list.entries[1].record, " A.ZIP        ");
+  EXPECT_EQ(host::cp437Text(list.entries[0].record), " a long archi~");
+  EXPECT_EQ(host::cp437Text(list.entries[1].record), " A.ZIP        ");
   EXPECT_EQ(lists::windowCount[kArcWindow], 10);
 
   // Without the ARC family's tools their types are neither listed nor shown.
@@ -126,7 +126,7 @@ TEST_F(DialogListsTest, ArchiveListPutsTheBarOnTheCurrentArchive) {
     EXPECT_EQ(lists::windowTop[kArcWindow], c.top) << c.files << " " << c.selected;
     EXPECT_EQ(lists::windowCursor[kArcWindow], c.cursor) << c.files << " " << c.selected;
     if (c.files == 0) {
-      EXPECT_EQ(list.recordAt(0), std::string(14, ' '));
+      EXPECT_EQ(host::cp437Text(list.recordAt(0)), std::string(14, ' '));
     }
   }
 }

@@ -163,7 +163,7 @@ TEST_F(DirectoryPanelTest, NamesWithAnyBytesKeepTheirRealName) {
     PanelEntry* e = find(n);
     ASSERT_NE(e, nullptr);
     const PanelLine line = directoryList.lineAt(static_cast<int>(e - directoryList.entries.data()));
-    EXPECT_EQ(line.text[38], '\0');
+    EXPECT_EQ(line.cells.size(), 38u);
     EXPECT_EQ(std::string(line.view().substr(12)), std::string(formatPanelLine("", 1, e->mtime).view().substr(12)));
   }
 }

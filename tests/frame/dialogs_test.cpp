@@ -94,6 +94,22 @@ TEST(Dialogs, MessageBox) {
   EXPECT_TRUE(s.term().scriptDone());
 }
 
+// A message naming a file shows the name's own characters, centred by its
+// columns (a wide character takes two); a control character shows as "?".
+TEST(Dialogs, MessagesShowNamesWithTheirOwnCharacters) {
+  FakeSession s;
+  state.drawPage = 1;
+  const std::string message = "Can't open \xe6\x97\xa5\xe6\x9c\xac\x1b.zip";  // 日本, Esc
+  s.term().then([] {
+    // 11 + 4 + 1 + 4 columns: 20, centred in 66.
+    EXPECT_EQ(testing_support::shownText(1, 19, 7 + 23, 20), "Can't open \xe6\x97\xa5\xe6\x9c\xac?.zip");
+    EXPECT_EQ(text(1, 19, 7, 23), std::string(23, ' '));
+    EXPECT_EQ(text(1, 19, 7 + 43, 23), std::string(23, ' '));
+  });
+  s.term().key(Key::Esc);
+  frame::showMessage(message);
+}
+
 // Runs a prompt over a script of keys, characters and pastes.
 struct PromptCase {
   const char* what;

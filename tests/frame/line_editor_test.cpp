@@ -41,6 +41,7 @@ struct ModelCase {
   std::u32string text;
   int offset, position;
   bool insert = false;
+  int shown = LineModel::kWindow;  // characters the field shows from `offset`, at most
 };
 
 TEST(LineModel, EditsAndMoves) {
@@ -98,6 +99,17 @@ TEST(LineModel, EditsAndMoves) {
       {"a click puts the cursor on a character", U"abc", -1, {clickAt(1)}, U"abc", 0, 1},
       {"a click just after the text", U"abc", -1, {key(scan::kHome), clickAt(3)}, U"abc", 0, 3},
       {"a click further right does nothing", U"abc", -1, {key(scan::kHome), clickAt(4)}, U"abc", 0, 0},
+      // Columns, not characters: a wide character takes two, a mark none.
+      {"wide characters fill the window in half as many", std::u32string(40, U'\u65E5'), -1, {},
+       std::u32string(40, U'\u65E5'), 7, 33, false, 33},
+      {"Home on wide characters", std::u32string(40, U'\u65E5'), -1, {key(scan::kHome)},
+       std::u32string(40, U'\u65E5'), 0, 0, false, 33},
+      {"a click on either half of a wide character", U"\u65E5\u672C", -1, {key(scan::kHome), clickAt(3)},
+       U"\u65E5\u672C", 0, 1},
+      {"a click past wide characters does nothing", U"\u65E5\u672C", -1, {key(scan::kHome), clickAt(5)},
+       U"\u65E5\u672C", 0, 0},
+      {"marks take no column", std::u32string(70, U'e') + U"\u0301", -1, {}, std::u32string(70, U'e') + U"\u0301", 4,
+       67, false, 67},
       {"a click counts from the scrolled start",
        hundred,
        -1,
@@ -119,7 +131,9 @@ TEST(LineModel, EditsAndMoves) {
     EXPECT_EQ(m.position(), c.position) << c.what;
     EXPECT_EQ(m.insertMode(), c.insert) << c.what;
     EXPECT_EQ(m.changed(), c.text != c.initial) << c.what;
-    EXPECT_TRUE(m.visible() == std::u32string_view(c.text).substr(static_cast<std::size_t>(c.offset), 66)) << c.what;
+    EXPECT_TRUE(m.visible() ==
+                std::u32string_view(c.text).substr(static_cast<std::size_t>(c.offset), static_cast<std::size_t>(c.shown)))
+        << c.what;
   }
 }
 

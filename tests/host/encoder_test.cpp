@@ -140,6 +140,42 @@ TEST(Encoder, GlyphsAndWideGlyphs) {
   EXPECT_EQ(e.encode(s.frame()), "");
 }
 
+// Where the terminal cannot show a character beyond code page 437 it is
+// sent as "?", one a column: a wide one as two, and nothing after it moves.
+TEST(Encoder, CharactersBeyondTheRepertoireAreQuestionMarks) {
+  const std::uint16_t wide = host::glyphOf(U'\u65e5');     // 日
+  const std::uint16_t marked = host::glyphOf(U'a', U"\u0301");
+  const std::uint16_t cyrillic = host::glyphOf(U'\u0416');  // Ж
+  const std::uint16_t accented = host::glyphOf(U'\u00e9');  // é, which code page 437 has
+  struct Case {
+    Repertoire repertoire;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {Repertoire::kUnicode, "x\u65e5\u0416a\u0301\u00e9y"},
+      {Repertoire::kNarrow, "x??\u0416a\u00e9y"},
+      {Repertoire::kCp437, "x???a\u00e9y"},
+  };
+  for (const Case& c : cases) {
+    Capabilities k = caps(ColourMode::TrueColour);
+    k.repertoire = c.repertoire;
+    Encoder e(k);
+    Screen s;
+    e.encode(s.frame());
+    s.put(0, 0, 'x', 0x07);
+    s.page[1] = Cell{'?', 0x07, wide};
+    s.page[2] = Cell{' ', 0x07, host::kWideTail};
+    s.page[3] = Cell{'?', 0x07, cyrillic};
+    s.page[4] = Cell{'?', 0x07, marked};
+    s.page[5] = Cell{'?', 0x07, accented};
+    s.put(0, 6, 'y', 0x07);
+    host_test::VtScreen vt(25, 80);
+    vt.feed(e.encode(s.frame()));
+    const std::string row = vt.row(0);
+    EXPECT_EQ(row, c.shown) << static_cast<int>(c.repertoire);
+  }
+}
+
 TEST(Encoder, ForcedRepaintResendsEverything) {
   Encoder e(caps(ColourMode::TrueColour));
   Screen s;
@@ -508,6 +544,28 @@ TEST(Capabilities, FromTheEnvironment) {
     EXPECT_EQ(got.colours, c.colours) << term;
     EXPECT_EQ(got.kind, c.kind) << term;
     EXPECT_EQ(got.blinkByProgram, c.programBlink) << term;
+  }
+  // The characters beyond code page 437: by the locale, and the console's own rule.
+  struct LocaleCase {
+    std::map<std::string, std::string> env;
+    Repertoire repertoire;
+  };
+  const LocaleCase locales[] = {
+      {{{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}, Repertoire::kUnicode},
+      {{{"TERM", "xterm-256color"}, {"LANG", "en_GB.utf8"}}, Repertoire::kUnicode},
+      {{{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C"}}, Repertoire::kCp437},
+      {{{"TERM", "xterm-256color"}, {"LANG", "C"}, {"LC_CTYPE", "de_DE.UTF-8"}}, Repertoire::kUnicode},
+      {{{"TERM", "xterm-256color"}, {"LANG", "C"}}, Repertoire::kCp437},
+      {{{"TERM", "xterm-256color"}}, Repertoire::kCp437},
+      {{{"TERM", "linux"}, {"LANG", "C.UTF-8"}}, Repertoire::kNarrow},
+      {{{"TERM", "linux"}, {"LANG", "C"}}, Repertoire::kCp437},
+  };
+  for (const LocaleCase& c : locales) {
+    const Capabilities got = detectCapabilities([&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    });
+    EXPECT_EQ(got.repertoire, c.repertoire) << c.env.at("TERM") << " " << c.env.size();
   }
   EXPECT_TRUE(isDumbTerminal(nullptr));
   EXPECT_TRUE(isDumbTerminal(""));

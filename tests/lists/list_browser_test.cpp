@@ -277,7 +277,7 @@ TEST_F(ListBrowserTest, SwitchesToggleInEveryWindowButUnavailableOnesStayHidden)
       {3, 'a', 0, 1},    {10, 'p', 1, 0},   {12, 'a', -1, -1},   {7, 'p', -1, -1},
   };
   fill(3);
-  const RecordSource names = [](int) { return std::string_view("record               "); };
+  const RecordSource names = textRecords([](int) { return std::string_view("record               "); });
   for (const SwitchCase& c : cases) {
     int& option = c.letter == 'p' ? frame::state.optPassword : frame::state.optAuthenticity;
     option = c.before;
@@ -295,7 +295,7 @@ TEST_F(ListBrowserTest, SwitchesToggleInEveryWindowButUnavailableOnesStayHidden)
 }
 
 TEST_F(ListBrowserTest, MenusWrapAndMoveSideways) {
-  const RecordSource labels = [](int i) { return itemLabel(frame::itemAt(frame::Menu::kSort, i)); };
+  const RecordSource labels = textRecords([](int i) { return itemLabel(frame::itemAt(frame::Menu::kSort, i)); });
   frame::state.currentWindow = 7;
   windowCount[7] = 4;
   windowCursor[7] = 1;
@@ -350,11 +350,7 @@ TEST_F(ListBrowserTest, WheelMovesListsAsThreeArrowKeys) {
       {10, 30, down6},                                                 // the dialogs' directory list
       {9, 30, {Key::Down, Key::Down, Key::Down, Key::Down, Key::Up}},  // and their archive list
   };
-  const RecordSource names = [](int i) {
-    static std::string record;
-    record = "entry " + std::to_string(i) + std::string(14, ' ');
-    return std::string_view(record);
-  };
+  const RecordSource names = [](int i) { return host::cp437Cells("entry " + std::to_string(i) + std::string(14, ' ')); };
   const std::uint8_t modifiers[] = {0, host::mod::kShift, host::mod::kAlt, host::mod::kCtrl,
                                     host::mod::kShift | host::mod::kAlt | host::mod::kCtrl};
   struct Result {
@@ -409,7 +405,7 @@ TEST_F(ListBrowserTest, WheelMovesListsAsThreeArrowKeys) {
 // In an open menu a notch moves one item, wrapping as Up and Down do; the
 // description follows. The dialogs' buttons ignore the wheel.
 TEST_F(ListBrowserTest, WheelMovesMenusByOneItemAndButtonsNotAtAll) {
-  const RecordSource labels = [](int i) { return itemLabel(frame::itemAt(frame::Menu::kSort, i)); };
+  const RecordSource labels = textRecords([](int i) { return itemLabel(frame::itemAt(frame::Menu::kSort, i)); });
   frame::state.currentWindow = 7;
   windowCount[7] = 4;
   windowCursor[7] = 1;
@@ -427,7 +423,7 @@ TEST_F(ListBrowserTest, WheelMovesMenusByOneItemAndButtonsNotAtAll) {
   EXPECT_EQ(windowCursor[7], 4);
   EXPECT_EQ(testing_support::row(1, 24).substr(18, 44), "Set filter to date and sort activated window");
 
-  const RecordSource button = [](int) { return std::string_view("[ Change    ]"); };
+  const RecordSource button = textRecords([](int) { return std::string_view("[ Change    ]"); });
   frame::state.focusedPanel = kDir;
   windowCount[12] = 1;
   term().wheel(Key::Down);
@@ -645,7 +641,7 @@ TEST_F(ListBrowserTest, PositionIndicatorLeavesNoStaleDigits) {
 }
 
 TEST_F(ListBrowserTest, DialogClicks) {
-  const RecordSource names = [](int) { return std::string_view("entry                 "); };
+  const RecordSource names = textRecords([](int) { return std::string_view("entry                 "); });
   constexpr SelectionDialog kDirs = SelectionDialog::Directory, kArcs = SelectionDialog::Archive;
   struct DialogCase {
     SelectionDialog dialog;

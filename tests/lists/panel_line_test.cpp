@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/api/glyphs.h"
 #include "support/temp_folder.h"
 
 namespace lists {
@@ -55,7 +56,7 @@ TEST_F(PanelLineTest, FormatsNameLengthDateTime) {
   for (const LineCase& c : cases) {
     const PanelLine line = formatPanelLine(c.name, c.length, c.mtime);
     EXPECT_EQ(std::string(line.view()), expectedLine(c)) << c.name;
-    EXPECT_EQ(line.text[38], '\0');
+    EXPECT_EQ(line.cells.size(), 38u);
     EXPECT_FALSE(line.tagged());
   }
 }
@@ -132,30 +133,74 @@ TEST_F(PanelLineTest, AnyBytesKeepTheLayout) {
                                "   .   ",
                                std::string(300, 'n') + ".ext",
                                "caf\xc3\xa9.txt",
-                               std::string("\xe2\x82\xac\xf0\x9f\x98\x80") + "." + std::string(50, 'e')};
+                               std::string("\xe2\x82\xac\xf0\x9f\x98\x80") + "." + std::string(50, 'e'),
+                               [] {  // 255 bytes of CJK
+                                 std::string n;
+                                 for (int i = 0; i < 85; ++i) n += "\xe8\xaa\x9e";
+                                 return n;
+                               }(),
+                               "\xcc\x81\xcc\x82\xcc\x83",                      // combining marks only
+                               "\xe2\x80\xae" "cod.exe",                          // a right-to-left override
+                               "a\xe2\x80\x8b\xe2\x80\x8d" "b.t\xe2\x80\x8bt",  // zero-width characters
+                               "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d.txt",            // right-to-left letters
+                               "\xe6\x97\xa5\xe6\x9c\xac.\xe8\xaa\x9e\xe8\xaa\x9e"};
   for (const std::string& n : names) {
-    const std::string shown = shownName(n);
-    const PanelLine line = formatPanelLine(shown, 42, utc(2010, 3, 4, 5, 6));
-    EXPECT_EQ(line.text[38], '\0');
-    for (int i = 0; i < 38; ++i) EXPECT_NE(line.text[static_cast<std::size_t>(i)], '\0') << n;
+    const PanelLine line = formatPanelLine(shownName(n), 42, utc(2010, 3, 4, 5, 6));
+    ASSERT_EQ(line.cells.size(), 38u);
+    for (const host::Cell& c : line.cells) EXPECT_NE(c.character, 0) << n;
     EXPECT_EQ(std::string(line.view().substr(12)), "       42 03-04-10 05:06  ") << n;
   }
-  // UTF-8 shows through code page 437: e acute is 0x82.
-  EXPECT_EQ(formatPanelLine(shownName("caf\xc3\xa9.txt"), 0, 0).text[3], static_cast<char>(0x82));
-  // A character code page 437 lacks shows as "?".
-  EXPECT_EQ(formatPanelLine(shownName("\xe2\x82\xac"), 0, 0).text[0], '?');
+  // UTF-8 shows through code page 437 where it has the character: e acute is 0x82.
+  EXPECT_EQ(formatPanelLine(shownName("caf\xc3\xa9.txt"), 0, 0).cells[3], host::Cell{0x82});
+  // A character code page 437 lacks shows as itself.
+  EXPECT_EQ(formatPanelLine(shownName("\xe2\x82\xac"), 0, 0).cells[0].glyph, 0x20AC);
+}
+
+// Wide characters take two columns and are never split at a field's edge:
+// a cut leaves "~" and a blank where the split would be.
+TEST_F(PanelLineTest, WideCharactersAndFieldEdges) {
+  const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac";  // 日本, four columns
+  struct Case {
+    std::string name;
+    int width;
+    std::string base, ext;  // code page 437 view of the fields (a wide character "? ")
+  };
+  const Case cases[] = {
+      {nihon + nihon + ".zip", 38, "? ? ? ? ", "zip"},
+      {nihon + nihon + "\xe6\x97\xa5.zip", 38, "? ? ? ~ ", "zip"},
+      {nihon + "a" + nihon + ".zip", 38, "? ? a? ~", "zip"},
+      {nihon + ".zip", 38, "? ?     ", "zip"},
+      {"a." + nihon, 38, "a       ", "? ~"},
+      {nihon + nihon + nihon + ".txt", 58, "? ? ? ? ? ? " + std::string(16, ' '), "txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PanelLine line = formatPanelLine(c.name, 7, utc(2001, 1, 1), c.width);
+    ASSERT_EQ(line.width(), c.width);
+    const int nameWidth = c.width - 26;
+    const std::string view = line.view();
+    EXPECT_EQ(view.substr(0, static_cast<std::size_t>(nameWidth - 4)), c.base);
+    EXPECT_EQ(view.substr(static_cast<std::size_t>(nameWidth - 3), 3), c.ext);
+    EXPECT_EQ(view.substr(static_cast<std::size_t>(nameWidth)), "        7 01-01-01 00:00  ");
+    // Every wide character's two cells are in the same field.
+    for (std::size_t i = 0; i + 1 < line.cells.size(); ++i) {
+      if (line.cells[i + 1].glyph == host::kWideTail) {
+        EXPECT_NE(line.cells[i].glyph, 0);
+      }
+    }
+  }
 }
 
 TEST_F(PanelLineTest, TagByteAndPlaceholders) {
   PanelLine line = formatPanelLine("a.b", 1, 0);
   line.setTagged(true);
-  EXPECT_EQ(static_cast<std::uint8_t>(line.text[37]), 0xFB);
+  EXPECT_EQ(line.cells[37].character, 0xFB);
   EXPECT_TRUE(line.tagged());
   line.setTagged(false);
-  EXPECT_EQ(line.text[37], ' ');
+  EXPECT_EQ(line.cells[37].character, ' ');
   const PanelLine none = PanelLine::fromText(kNoFilesText);
   EXPECT_EQ(std::string(none.view()), std::string(kNoFilesText.substr(0, 38)));
-  EXPECT_EQ(none.text[37], ' ');
+  EXPECT_EQ(none.cells[37].character, ' ');
   EXPECT_EQ(kNoArchiveText.size(), 39u);
   EXPECT_EQ(kArchiveNewText.size(), 39u);
   EXPECT_EQ(kArchiveEmptyText.size(), 39u);
@@ -243,7 +288,10 @@ TEST_F(PanelLineTest, ControlBytesShowAsQuestionMarksInEveryEncoding) {
        "1m",
        false, "?1m"},  // a C1 control in UTF-8
   };
-  for (const Case& c : cases) EXPECT_EQ(shownText(c.name, c.cp437), c.shown) << c.name;
+  for (const Case& c : cases) {
+    const auto encoding = c.cp437 ? host::NameEncoding::kCp437 : host::NameEncoding::kUtf8;
+    EXPECT_EQ(host::cp437Text(host::nameCells(c.name, encoding)), c.shown) << c.name;
+  }
 }
 
 }  // namespace

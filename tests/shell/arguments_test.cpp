@@ -115,7 +115,7 @@ TEST_F(StartOperand, ANewArchiveNameIsANewArchive) {
   const ProgramRun run = start("../games/NEW.ARJ");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(frame::state.archiveName, dir.file("games/NEW.ARJ"));
-  EXPECT_EQ(std::string(lists::archiveList.lineAt(0).text.data()), lists::kArchiveNewText.substr(0, lists::kLineWidth));
+  EXPECT_EQ(lists::archiveList.lineAt(0).view(), lists::kArchiveNewText.substr(0, lists::kLineWidth));
   EXPECT_FALSE(fs::exists(dir.file("games/NEW.ARJ")));
 }
 

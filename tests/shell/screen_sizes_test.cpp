@@ -269,4 +269,42 @@ TEST_F(ScreenSizes, ViewerKeepsWorkingThroughAResize) {
   EXPECT_EQ(run.status, 0);
 }
 
+// Names with their own characters: in the panel (a wide character in two
+// columns, the fields after it in their places), on the path line, in a
+// dialog's list and in the viewer's title.
+TEST_F(ScreenSizes, NamesShowTheirOwnCharacters) {
+  const std::string russian = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82";  // Привет
+  const std::string japanese = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";                // 日本語
+  folder.makeFile(russian + ".txt", 5, 946684800);
+  folder.makeFile(japanese + ".zip", 6, 946684800);
+  folder.makeFile("bad\xff.txt", 7, 946684800);
+  folder.makeFolder("\xc3\xbc" "ber");  // über
+  using testing_support::shownText;
+  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+    startAt(t, 25, 80);
+    t.key(Key::Left);
+    t.then([&] {
+      // By name: bad?.txt, Привет.txt, 日本語.zip (bytes order after ASCII).
+      EXPECT_EQ(shownText(1, 5, 1, 12), "bad?     txt");
+      EXPECT_EQ(shownText(1, 6, 1, 12), russian + "   txt");
+      EXPECT_EQ(shownText(1, 7, 1, 12), japanese + "   zip");  // six columns
+      EXPECT_EQ(text(1, 7, 13, 9), "        6");
+      EXPECT_EQ(text(1, 7, 23, 8), "01-01-00");
+    });
+    t.key(Key::Down);
+    t.then([&] {
+      EXPECT_EQ(shownText(1, 23, 1, 80 - 1), "Path => " + folder.path() + "/" + russian + ".txt" +
+                                                 std::string(80 - 1 - 8 - folder.path().size() - 1 - 10, ' '));
+    });
+    t.key(Key::Enter);  // the directory dialog lists über
+    t.then([] { EXPECT_EQ(shownText(1, 10, 6, 8), " \xe2\x86\x93<\xc3\xbc" "ber>"); });
+    t.key(Key::Esc);
+    t.push(host::charEvent(U'v'));
+    t.then([&] { EXPECT_NE(shownText(0, 0, 0, 80).find(russian + ".txt"), std::string::npos); });
+    t.key(Key::Esc);
+    t.key(Key::F10);
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
 }  // namespace

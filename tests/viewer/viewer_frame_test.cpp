@@ -53,7 +53,7 @@ TEST_F(ViewerTest, TitlesAreCentredAndShortened) {
   EXPECT_EQ(cases[2].title.size(), 43u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    EXPECT_EQ(viewer::shortTitle(c.title), c.shown);
+    EXPECT_EQ(host::cp437Text(viewer::shortTitle(host::nameCells(c.title, host::NameEncoding::kUtf8))), c.shown);
   }
   const fs::path p = file("b.txt", "x");
   check([&] { EXPECT_EQ(text(0, 35, 10), "abcdefghij"); });

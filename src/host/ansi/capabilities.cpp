@@ -12,6 +12,19 @@ bool endsWith(std::string_view s, std::string_view suffix) {
 
 bool isSet(const char* v) { return v != nullptr && v[0] != '\0'; }
 
+// The locale's character set is UTF-8: the first of LC_ALL, LC_CTYPE and
+// LANG that is set names it ("C.UTF-8", "en_GB.utf8"); none set is the C locale.
+bool utf8Locale(const EnvironmentLookup& getVariable) {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = getVariable(name);
+    if (!isSet(v)) continue;
+    std::string lower(v);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool isDumbTerminal(const char* term) noexcept {
@@ -73,6 +86,9 @@ Capabilities detectCapabilities(const EnvironmentLookup& getVariable) {
       break;
   }
   caps.blinkByProgram = caps.kind == TerminalKind::Kitty || caps.kind == TerminalKind::Alacritty;
+  caps.repertoire = !utf8Locale(getVariable)                    ? Repertoire::kCp437
+                    : caps.kind == TerminalKind::LinuxConsole ? Repertoire::kNarrow
+                                                              : Repertoire::kUnicode;
   return caps;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What a terminal can show and how it wants to be spoken to, guessed from
-// the environment alone (TERM, COLORTERM and the variables terminals set for
-// their children). Pure: the caller passes the variable lookup.
+// the environment alone (TERM, COLORTERM, the locale and the variables
+// terminals set for their children). Pure: the caller passes the variable lookup.
 #include <functional>
 #include <string_view>
 
@@ -18,6 +18,13 @@ enum class TerminalKind {
   Alacritty,
 };
 
+// Which characters beyond code page 437 the terminal shows.
+enum class Repertoire {
+  kUnicode,  // a UTF-8 locale: wide characters in two columns, combining marks
+  kNarrow,   // the Linux console: one column a character, marks not combined
+  kCp437,    // a locale that is not UTF-8 (LANG=C): code page 437's characters only
+};
+
 struct Capabilities {
   TerminalKind kind = TerminalKind::Generic;
   ColourMode colours = ColourMode::Ansi16;
@@ -26,6 +33,9 @@ struct Capabilities {
   // Push kitty keyboard protocol flags (terminals that do not know the
   // request ignore it; the console and screen 4 are not sent it at all).
   bool kittyKeyboard = true;
+  // What a glyph cell may be sent as (encoder.h): beyond the repertoire, a
+  // character is sent as "?", a column each.
+  Repertoire repertoire = Repertoire::kUnicode;
 };
 
 // Returns the value of an environment variable, or null when unset.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/api/cp437.h"
 #include "host/api/glyphs.h"
+#include "host/api/utf8.h"
 
 namespace host::ansi {
 namespace {
@@ -87,7 +89,24 @@ Cell Encoder::displayed(const Cell& c) const {
 void Encoder::appendCell(std::string& out, const Cell& c) {
   const Style s = styleOf(c.attribute);
   if (!style_ || *style_ != s) appendStyle(out, s);
-  appendCellText(out, c);
+  appendShownText(out, c);
+}
+
+void Encoder::appendShownText(std::string& out, const Cell& c) const {
+  if (c.glyph == 0 || caps_.repertoire == Repertoire::kUnicode) {
+    appendCellText(out, c);
+    return;
+  }
+  // Beyond what the terminal shows: "?" in each column, so that nothing
+  // after it moves.
+  const char32_t base = glyphBase(c.glyph);
+  if (c.glyph == kWideTail || glyphColumns(c.glyph) == 2) {
+    out += '?';
+  } else if (caps_.repertoire == Repertoire::kNarrow) {
+    appendUtf8(out, base);  // the console shows one column a character; its marks are left out
+  } else {
+    appendUtf8(out, cp437ToUnicode(unicodeToCp437(base)));
+  }
 }
 
 void Encoder::appendCursor(std::string& out, const Frame& frame, Size shown) {

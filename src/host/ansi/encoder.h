@@ -43,6 +43,10 @@ class Encoder {
   // outside full-screen mode as well.
   std::string sgrFor(std::uint8_t attribute, const Palette& palette) const;
 
+  // Appends the UTF-8 text that shows `cell` on this terminal: a character
+  // beyond what it shows (Capabilities::repertoire) as "?", a column each.
+  void appendShownText(std::string& out, const Cell& cell) const;
+
   // The notice shown instead of the screen while the terminal is smaller
   // than 80 x 24: the screen cleared and one short text, wrapped to fit.
   static std::string tooSmallNotice(int rows, int columns);

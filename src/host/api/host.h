@@ -10,6 +10,7 @@
 
 #include "host/api/cells.h"
 #include "host/api/events.h"
+#include "host/api/name_cells.h"
 
 namespace host {
 
@@ -53,7 +54,7 @@ class Terminal {
   // Writes text from the cursor of the terminal's own screen while outside
   // full-screen mode, then a new line, as a program's standard output would:
   // lines put between the output of children (echoed command lines).
-  virtual void writeOutsideLine(std::string_view cp437, std::uint8_t attribute) noexcept = 0;
+  virtual void writeOutsideLine(const CellText& text, std::uint8_t attribute) noexcept = 0;
   // Takes the terminal back: raw mode, alternate screen, full repaint next present.
   virtual void enterFullScreen() noexcept = 0;
 };

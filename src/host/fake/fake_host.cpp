@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "host/api/glyphs.h"
 #include "host/api/utf8.h"
 
 namespace host::fake {
@@ -138,7 +139,11 @@ void FakeTerminal::writeOutside(int row, int column, std::string_view cp437, std
   }
 }
 
-void FakeTerminal::writeOutsideLine(std::string_view cp437, std::uint8_t) noexcept { outsideLines.emplace_back(cp437); }
+void FakeTerminal::writeOutsideLine(const CellText& text, std::uint8_t) noexcept {
+  std::string line;
+  for (const Cell& c : text) appendCellText(line, c);
+  outsideLines.push_back(std::move(line));
+}
 
 RunResult FakeProcesses::run(const std::string& commandLine, const std::string& directory) noexcept {
   calls.push_back({commandLine, directory});

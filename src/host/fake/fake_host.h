@@ -67,7 +67,7 @@ class FakeTerminal final : public Terminal {
   bool altPollable() const noexcept override { return altPolling; }
   void leaveFullScreen(const Page& outside) noexcept override;
   void writeOutside(int row, int column, std::string_view cp437, std::uint8_t attribute) noexcept override;
-  void writeOutsideLine(std::string_view cp437, std::uint8_t attribute) noexcept override;
+  void writeOutsideLine(const CellText& text, std::uint8_t attribute) noexcept override;
   void enterFullScreen() noexcept override { fullScreen = true; }
 
   // Settings a test may change.
@@ -86,7 +86,7 @@ class FakeTerminal final : public Terminal {
   Frame last{};
   Page lastPage{};
   Page outsidePage{};                     // the terminal's own screen while outside full-screen mode
-  std::vector<std::string> outsideLines;  // writeOutsideLine's lines (code page 437), in order
+  std::vector<std::string> outsideLines;  // writeOutsideLine's lines as drawn (UTF-8), in order
   // The cell the terminal shows at (row, column) of its rows: the last
   // presented frame as a terminal of `rows` rows displays it.
   const Cell& shownCell(int row, int column) const;

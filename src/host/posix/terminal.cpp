@@ -408,10 +408,10 @@ void PosixTerminal::writeOutside(int row, int column, std::string_view cp437, st
   if (!gone_ && !tty_.writeAll(out)) gone_ = true;
 }
 
-void PosixTerminal::writeOutsideLine(std::string_view cp437, std::uint8_t attribute) noexcept {
+void PosixTerminal::writeOutsideLine(const CellText& text, std::uint8_t attribute) noexcept {
   std::string out =
       attribute == 0x07 || !haveFrame_ ? std::string("\x1b[0m") : encoder_.sgrFor(attribute, lastFrame_.palette);
-  for (char c : cp437) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  for (const Cell& c : text) encoder_.appendShownText(out, c);
   out += "\x1b[0m\r\n";
   if (!gone_ && !tty_.writeAll(out)) gone_ = true;
 }

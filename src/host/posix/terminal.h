@@ -35,7 +35,7 @@ class PosixTerminal final : public Terminal {
   bool altPollable() const noexcept override { return caps_.kind == ansi::TerminalKind::LinuxConsole; }
   void leaveFullScreen(const Page& outside) noexcept override;
   void writeOutside(int row, int column, std::string_view cp437, std::uint8_t attribute) noexcept override;
-  void writeOutsideLine(std::string_view cp437, std::uint8_t attribute) noexcept override;
+  void writeOutsideLine(const CellText& text, std::uint8_t attribute) noexcept override;
   void enterFullScreen() noexcept override;
 
   // The sequences that turn the full-screen mode on and off (in reverse order).

@@ -60,6 +60,15 @@ PY
   mv "$utf8.part" "$utf8"
 fi
 needle='zebra quartz'
+# Finds near the end: the ASCII file with the needle on one line a MiB
+# before its end.
+near="$data/near-${size_mb}m.txt"
+if [ ! -f "$near" ]; then
+  { head -c $(( (size_mb - 1) << 20 )) "$file"; echo "the $needle is here"; tail -c $((1 << 20)) "$file"; } > "$near.part"
+  mv "$near.part" "$near"
+fi
+# VIEWER_DATA_ONLY=1: the files are made, nothing is timed (bench/viewer_screen.sh uses them).
+[ -z "${VIEWER_DATA_ONLY:-}" ] || exit 0
 echo "== $(du -h "$file" | cut -f1) text file, $(wc -l < "$file") lines; locale ${LC_ALL:-${LANG:-C}}"
 cat "$file" > /dev/null  # warm the page cache
 
@@ -80,14 +89,8 @@ hyperfine -N -i --warmup 1 --runs "${RUNS:-5}" \
   -n 'grep -c -F (UTF-8)' "grep -c -F '$needle' $utf8" \
   -n 'viewer S (UTF-8)' "$bench --search $utf8 '$needle'"
 
-# Finds near the end: the ASCII file with the needle on one line a MiB
-# before its end. A search that finds it, beside one that fails, and go to
-# a line near the end beside End.
-near="$data/near-${size_mb}m.txt"
-if [ ! -f "$near" ]; then
-  { head -c $(( (size_mb - 1) << 20 )) "$file"; echo "the $needle is here"; tail -c $((1 << 20)) "$file"; } > "$near.part"
-  mv "$near.part" "$near"
-fi
+# A search that finds the needle near the end, beside one that fails, and
+# go to a line near the end beside End.
 near_line=$(( $(wc -l < "$near") - 100 ))
 echo "== a find near the end of the same file; go to line $near_line"
 cat "$near" > /dev/null

@@ -32,6 +32,7 @@ struct Window {
   std::int64_t size;
   std::int64_t from = 0, end = 0;
   std::vector<std::uint8_t> bytes;
+  std::vector<std::uint32_t> lineStarts;  // scratch for indexLines
 
   bool load(std::int64_t start, std::int64_t upTo) {
     from = end = start;
@@ -105,8 +106,8 @@ struct Pieces {
 
 // Counts the lines of pieces [first, last), whose bytes the window holds from
 // before the first piece's start, into `pieces`. False on a read error.
-bool countPieces(Window& window, Pieces& pieces, std::int64_t first, std::int64_t last, Decoding decoding,
-                 std::vector<std::uint32_t>& lineStarts) {
+bool countPieces(Window& window, Pieces& pieces, std::int64_t first, std::int64_t last, Decoding decoding) {
+  std::vector<std::uint32_t>& lineStarts = window.lineStarts;
   const std::int64_t size = pieces.size;
   const auto count = static_cast<std::int64_t>(pieces.start.size());
   std::int64_t a = 0;
@@ -130,13 +131,61 @@ bool countPieces(Window& window, Pieces& pieces, std::int64_t first, std::int64_
   return true;
 }
 
-// Lowers `found` to `scanStart` when the window's bytes [scanStart, unitEnd)
-// may hold a find of `scan`.
-void scanUnit(const Window& window, std::int64_t scanStart, std::int64_t unitEnd, const LineIndex::Scan& scan,
+// The pieces of a file of `size` bytes, at least `leastBytes` each.
+std::int64_t pieceBytesFor(std::int64_t size, std::int64_t leastBytes) {
+  return std::max(leastBytes, (size + kMostPieces - 1) / kMostPieces);
+}
+std::int64_t pieceCount(std::int64_t size, std::int64_t pieceBytes) {
+  return std::max<std::int64_t>(1, (size + pieceBytes - 1) / pieceBytes);
+}
+
+// A unit of a pass: the pieces [first, last), cut from the file's bytes
+// [start, end) as their starts are found.
+struct Unit {
+  std::int64_t first, last, start, end;
+};
+
+// One pass over the file's units, in order, by up to kMostThreads threads,
+// each with a window of its own: `body` returns false on a read error, which
+// ends the pass (false, errno set). `wait` as in build.
+bool forEachUnit(int fd, std::int64_t size, std::int64_t pieceBytes, const std::function<void()>& wait,
+                 const std::function<bool(Window&, const Unit&)>& body) {
+  const std::int64_t count = pieceCount(size, pieceBytes);
+  std::atomic<std::int64_t> nextUnit{0};
+  std::atomic<bool> failed{false};
+  std::atomic<int> error{0};
+  const auto work = [&] {
+    Window window(fd, size);
+    for (;;) {
+      const std::int64_t first = nextUnit++ * kUnitPieces;
+      if (first >= count || failed) break;
+      const std::int64_t last = std::min(count, first + kUnitPieces);
+      if (!body(window, Unit{first, last, first * pieceBytes, std::min(size, last * pieceBytes)})) {
+        error = errno;
+        failed = true;
+      }
+    }
+  };
+  const auto cores = std::max(1u, std::min(kMostThreads, std::thread::hardware_concurrency()));
+  runThreads(static_cast<unsigned>(std::min<std::int64_t>(cores, (count + kUnitPieces - 1) / kUnitPieces)), work, wait);
+  if (failed) errno = error;
+  return !failed;
+}
+
+// The bytes of a unit a scan looks at: from `keep` bytes before it (an
+// occurrence across two units is seen whole), not before the scan's start.
+std::int64_t scanStartOf(const Unit& unit, std::int64_t keep, const LineIndex::Scan& scan) {
+  return std::max(scan.from, std::max<std::int64_t>(0, unit.start - keep));
+}
+
+// Lowers `found` to where the unit's bytes start when they may hold a find
+// of `scan`; the window holds them.
+void scanUnit(const Window& window, const Unit& unit, std::int64_t keep, const LineIndex::Scan& scan,
               std::atomic<std::int64_t>& found) {
-  if (scanStart >= unitEnd) return;
+  const std::int64_t scanStart = scanStartOf(unit, keep, scan);
+  if (unit.end <= scan.from || scanStart >= unit.end) return;
   const std::uint8_t* begin = window.bytes.data() + (scanStart - window.from);
-  if (!mayHoldFind(begin, begin + (unitEnd - scanStart), *scan.text, *scan.word)) return;
+  if (!mayHoldFind(begin, begin + (unit.end - scanStart), *scan.text, *scan.word)) return;
   std::int64_t seen = found.load();
   while (scanStart < seen && !found.compare_exchange_weak(seen, scanStart)) {
   }
@@ -157,47 +206,22 @@ bool LineIndex::build(int fd, std::int64_t size, Decoding decoding, const std::f
   fd_ = fd;
   size_ = size;
   decoding_ = decoding;
-  pieceBytes_ = std::max(leastPieceBytes_, (size + kMostPieces - 1) / kMostPieces);
-  const std::int64_t count = std::max<std::int64_t>(1, (size + pieceBytes_ - 1) / pieceBytes_);
+  pieceBytes_ = pieceBytesFor(size, leastPieceBytes_);
+  const std::int64_t count = pieceCount(size, pieceBytes_);
   // Piece j starts after the first line feed at or after byte j * pieceBytes - 1
   // (so that a piece that starts after a line feed keeps its place); past
   // the file's end when there is none. The piece that holds the file's end
   // closes its last line with a line feed, as the last block does.
   Pieces pieces{pieceBytes_, size, std::vector<std::int64_t>(static_cast<std::size_t>(count), 0),
                 std::vector<std::int64_t>(static_cast<std::size_t>(count), 0)};
-  std::atomic<std::int64_t> nextUnit{0};
-  std::atomic<bool> failed{false};
   const std::int64_t keep = scan != nullptr ? keptBetweenPieces(*scan->text) : 0;
   std::atomic<std::int64_t> found{INT64_MAX};
-  std::atomic<int> error{0};
-
-  auto work = [&] {
-    Window window(fd, size);
-    std::vector<std::uint32_t> lineStarts;
-    for (;;) {
-      const std::int64_t unit = nextUnit++;
-      const std::int64_t first = unit * kUnitPieces;
-      if (first >= count || failed) break;
-      const std::int64_t last = std::min(count, first + kUnitPieces);
-      const std::int64_t unitStart = first * pieceBytes_;
-      const std::int64_t unitEnd = std::min(size, last * pieceBytes_);
-      const std::int64_t from = std::max<std::int64_t>(0, unitStart - std::max<std::int64_t>(keep, 1));
-      bool ok = window.load(from, unitEnd);
-      if (ok && scan != nullptr && unitEnd > scan->from)
-        scanUnit(window, std::max(scan->from, std::max<std::int64_t>(0, unitStart - keep)), unitEnd, *scan, found);
-      if (ok) ok = countPieces(window, pieces, first, last, decoding, lineStarts);
-      if (!ok) {
-        error = errno;
-        failed = true;
-      }
-    }
-  };
-  const auto cores = std::max(1u, std::min(kMostThreads, std::thread::hardware_concurrency()));
-  runThreads(static_cast<unsigned>(std::min<std::int64_t>(cores, (count + kUnitPieces - 1) / kUnitPieces)), work, wait);
-  if (failed) {
-    errno = error;
-    return false;
-  }
+  const bool ok = forEachUnit(fd, size, pieceBytes_, wait, [&](Window& window, const Unit& unit) {
+    if (!window.load(std::max<std::int64_t>(0, unit.start - std::max<std::int64_t>(keep, 1)), unit.end)) return false;
+    if (scan != nullptr) scanUnit(window, unit, keep, *scan, found);
+    return countPieces(window, pieces, unit.first, unit.last, decoding);
+  });
+  if (!ok) return false;
   if (scan != nullptr) scan->found = found == INT64_MAX ? -1 : found.load();
   // Only pieces that hold bytes, and the one that holds the file's end.
   for (std::size_t j = 0; j < pieces.start.size(); ++j) {
@@ -210,6 +234,20 @@ bool LineIndex::build(int fd, std::int64_t size, Decoding decoding, const std::f
     total_ += pieces.count[j];
   }
   return true;
+}
+
+bool LineIndex::scanAlone(int fd, std::int64_t size, Scan& scan, const std::function<void()>& wait) {
+  const std::int64_t keep = keptBetweenPieces(*scan.text);
+  std::atomic<std::int64_t> found{INT64_MAX};
+  const bool ok = forEachUnit(fd, size, pieceBytesFor(size, kPieceBytes), wait, [&](Window& window, const Unit& unit) {
+    // Units before the start, and after one that may hold a find, have nothing to add.
+    if (unit.end <= scan.from || found.load() <= unit.start) return true;
+    if (!window.load(scanStartOf(unit, keep, scan), unit.end)) return false;
+    scanUnit(window, unit, keep, scan, found);
+    return true;
+  });
+  scan.found = found == INT64_MAX ? -1 : found.load();
+  return ok;
 }
 
 bool LineIndex::indexPiece(std::size_t j) {

@@ -38,6 +38,10 @@ class LineIndex {
   // error, with errno set.
   bool build(int fd, std::int64_t size, Decoding decoding, const std::function<void()>& wait = {},
              Scan* scan = nullptr);
+  // Looks for `scan` alone, as build does, without counting lines: the
+  // units are taken in order, and none after the first that may hold a
+  // find. False on a read error, with errno set.
+  static bool scanAlone(int fd, std::int64_t size, Scan& scan, const std::function<void()>& wait = {});
   bool built() const { return !pieceStart_.empty(); }
   void clear();
 

@@ -111,15 +111,25 @@ bool farAhead(const Viewer& v) {
   return v.lastBlock < 0 && v.fileSize - v.blockOffset[static_cast<std::size_t>(v.furthestBlock)] > kFarBytes;
 }
 
+namespace {
+
+// While the threads of a pass work: the clock goes on.
+void tick() {
+  frame::updateClock();
+  frame::present();
+}
+
+}  // namespace
+
 int buildLineIndex(Viewer& v, LineIndex::Scan* scan) {
   auto index = std::make_shared<LineIndex>();
-  const auto tick = [] {
-    frame::updateClock();
-    frame::present();
-  };
   if (!index->build(v.fd, v.fileSize, v.decoding, tick, scan)) return reportRead(errno);
   v.lineIndex = std::move(index);
   return 0;
+}
+
+int scanAhead(Viewer& v, LineIndex::Scan& scan) {
+  return LineIndex::scanAlone(v.fd, v.fileSize, scan, tick) ? 0 : reportRead(errno);
 }
 
 std::int64_t reachBlock(Viewer& v, const BlockGoal& goal, LoadReason reason) {

@@ -51,6 +51,9 @@ bool farAhead(const Viewer& v);
 // the clock running, looking for `scan` in the same pass when given. 0 or
 // -1 (reported).
 int buildLineIndex(Viewer& v, LineIndex::Scan* scan = nullptr);
+// Looks for `scan` by several threads, the clock running, without counting
+// lines. 0 or -1 (reported).
+int scanAhead(Viewer& v, LineIndex::Scan& scan);
 
 // Bytes of line i of the loaded block.
 inline std::int64_t lineBytes(const Viewer& v, std::int64_t i) {

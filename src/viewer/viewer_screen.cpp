@@ -91,6 +91,8 @@ namespace {
 // Writes "<number>," with the comma in column 13 and `second` ending in
 // column 15. A number too long for columns 6..12 takes the label's room.
 void writeNumbers(std::int64_t first, int second) {
+  // The label again: a longer number before may have taken its room.
+  frame::putText(kPage, "Line ", 0, 1, colours.frameBackground, colours.frameForeground);
   char left[32];
   char right[8];
   const int n = std::snprintf(left, sizeof left, "%lld,", static_cast<long long>(first));

@@ -22,6 +22,9 @@ namespace {
 // Lines searched backwards per forward pass.
 constexpr std::int64_t kBackwardChunk = 256;
 
+// What a forward jump did (see TextWalk::jump).
+constexpr int kReached = 1, kWalked = 2;
+
 }  // namespace
 
 namespace {
@@ -188,30 +191,44 @@ struct TextWalk {
   }
   static int mayGoOn(Viewer& v, int direction, std::int64_t bound, const Needle& needle, std::int64_t& where) {
     if (direction < 0) return mayMatch(v, 0, bound, needle, where);
-    if (!farAhead(v) || (v.lineIndex && v.lineIndex->built()) || !needle.possible || needle.scanWord.empty())
+    if (v.fileSize - bound <= kFarBytes || !needle.possible || needle.scanWord.empty())
       return mayMatch(v, bound, v.fileSize, needle, where);
-    // Far ahead: one pass of several threads looks for the find and counts
-    // the lines that the way to it needs.
+    // Far ahead: several threads look for the first place that may hold a
+    // find; a search that cannot succeed ends there.
     showSearching();
     LineIndex::Scan scan{bound, &needle.scanText, &needle.scanWord};
-    if (buildLineIndex(v, &scan) != 0) return -1;
+    if (scanAhead(v, scan) != 0) return -1;
     where = scan.found;
     return scan.found >= 0 ? 1 : 0;
   }
   // Forward, where the look-ahead places the first bytes that may hold a
-  // find far past the blocks read: the block tables up to the block that
-  // holds them, by the line index, instead of every block on the way. No
-  // line of a block passed over ends after `where`. 1 when the walk goes on
-  // from that block (loaded, now `foundBlock`), 0 when not, -1 on an error.
+  // find past the next block: no line of a block passed over ends after
+  // `where`. Within the blocks whose tables are written, the walk goes on
+  // from the block before the one whose next block starts past `where`, as
+  // though it had searched its way there (kWalked). Far past them, the
+  // tables up to the block that holds `where` come from the line index and
+  // the block is searched from its first line (kReached). The block is
+  // loaded and now `foundBlock`; 0 when the walk goes on as it is, -1 on an
+  // error.
   static int jump(Viewer& v, std::int64_t where) {
-    if (where - v.blockOffset[static_cast<std::size_t>(v.furthestBlock)] <= kFarBytes) return 0;
-    const BlockGoal holdsWhere = [where](std::int64_t, std::int64_t, std::int64_t nextOffset) {
-      return nextOffset > where;
-    };
-    const std::int64_t block = reachBlock(v, holdsWhere, LoadReason::Search);
-    if (block < 0) return -1;
-    v.foundBlock = block;
-    return 1;
+    const auto furthest = static_cast<std::size_t>(v.furthestBlock);
+    if (where - v.blockOffset[furthest] > kFarBytes && v.lastBlock < 0) {
+      const BlockGoal holdsWhere = [where](std::int64_t, std::int64_t, std::int64_t nextOffset) {
+        return nextOffset > where;
+      };
+      const std::int64_t block = reachBlock(v, holdsWhere, LoadReason::Search);
+      if (block < 0) return -1;
+      v.foundBlock = block;
+      return kReached;
+    }
+    const auto offsets = v.blockOffset.begin();
+    const std::int64_t next =
+        std::upper_bound(offsets + 1, offsets + static_cast<std::ptrdiff_t>(furthest) + 1, where) - offsets;
+    const std::int64_t walked = next - 2;  // the block before the one whose next block starts past `where`
+    if (walked <= v.foundBlock) return 0;
+    if (loadBlock(v, walked, LoadReason::Search) != 0) return -1;
+    v.foundBlock = walked;
+    return kWalked;
   }
   static int show(Viewer& v) { return showTextFind(v); }
   static int report(Viewer& v) { return reportText(v); }
@@ -280,9 +297,10 @@ int walkSearch(Viewer& v, int direction) {
     if (may == 0) return Mode::report(v);
     const int jumped = forward ? Mode::jump(v, where) : 0;
     if (jumped < 0) return -1;
-    // The jump's block from its first line after the start: the lines
-    // before it lie before any find.
-    if (jumped > 0) searchFrom(std::max<std::int64_t>(0, startLine - Mode::firstOf(v, block)));
+    // A block reached from its first line after the start (the lines before
+    // it lie before any find); one walked to as the walk below goes on.
+    if (jumped == kReached) searchFrom(std::max<std::int64_t>(0, startLine - Mode::firstOf(v, block)));
+    if (jumped == kWalked) searchFrom(std::max<std::int64_t>(11, startLine - Mode::firstOf(v, block)));
   }
   for (bool first = true; !Mode::now(v) && !atEdge(); first = false) {
     if (first) showSearching();

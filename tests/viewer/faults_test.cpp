@@ -120,6 +120,9 @@ TEST_F(ViewerTest, HexOffsetsPastFourGibibytes) {
     EXPECT_EQ(session.host.lp().printed,
               "13FFFFFE0  00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  " + std::string(16, '\0') + "\n\r");
   });
+  // Back at row 0 the label has its room again.
+  key(host::Key::Home);
+  check([&] { EXPECT_EQ(text(0, 0, 16), " Line       0, 0"); });
   letter('x');
   view(p);
   EXPECT_TRUE(term().scriptDone());

@@ -131,6 +131,29 @@ TEST_F(LineIndexTest, TheScanInThePassIsConservative) {
   }
 }
 
+// The look alone, without the count, finds what the pass of a build over the
+// same units finds: the same place, or nothing.
+TEST_F(LineIndexTest, TheScanAloneFindsWhatThePassFinds) {
+  std::mt19937 random(32);
+  const viewer::Literal text = viewer::Literal::ofBytes("zebra q", false);
+  const viewer::Literal word = viewer::Literal::ofBytes("zebra", false);
+  for (int round = 0; round < 8; ++round) {
+    std::string data = randomText(kAlphabets[0], random, (3 << 20) + random() % (1 << 20));
+    for (int k = static_cast<int>(random() % 4); k > 0; --k) data.replace(random() % (data.size() - 10), 7, "zebra q");
+    const fs::path p = file("scan.txt", data);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto size = static_cast<std::int64_t>(data.size());
+    const auto from = static_cast<std::int64_t>(random() % data.size());
+    viewer::LineIndex index;
+    viewer::LineIndex::Scan inThePass{from, &text, &word};
+    ASSERT_TRUE(index.build(fd, size, viewer::Decoding::Cp437, {}, &inThePass));
+    viewer::LineIndex::Scan alone{from, &text, &word};
+    ASSERT_TRUE(viewer::LineIndex::scanAlone(fd, size, alone));
+    ::close(fd);
+    EXPECT_EQ(alone.found, inThePass.found) << round;
+  }
+}
+
 TEST_F(LineIndexTest, EmptyAndTinyFiles) {
   for (const std::string& text : {std::string(), std::string("\n"), std::string("a"), std::string(200, '\n')}) {
     const fs::path p = file("tiny.txt", text);
@@ -200,8 +223,71 @@ TEST_F(LineIndexTest, AFindNearTheEndOfALongFile) {
   letter('s');
   typeLine("needle  here");  // the tab's line
   check([&] { EXPECT_EQ(status(), " 900000, 1"); });
+  letter('s');
+  typeLine("needle gone");  // far ahead, and nowhere
+  check([&] { EXPECT_EQ(text(23, 1, 10), "Not found "); });
+  letter('q');
+  // With the line index built and every block's tables written, the same.
+  key(host::Key::End);
+  key(host::Key::Home);
+  letter('s');
+  typeLine("needle here");
+  check([&] {
+    EXPECT_EQ(status(), " 990000, 1");
+    EXPECT_EQ(text(12, 0, 11), "needle here");
+  });
   letter('x');
   view(p);
+  EXPECT_TRUE(term().scriptDone());
+}
+
+// Searches on a file whose block tables are all written (End, then Home)
+// show, screen for screen, what the same searches show while the blocks are
+// read in turn as the walk reaches them: the walk may go straight on from
+// the block before the one that holds the first place the look-ahead found,
+// and finds there what it would have found on its way.
+TEST_F(LineIndexTest, SearchesOverWrittenTablesShowWhatTheWalkShows) {
+  std::mt19937 random(77);
+  for (const Alphabet& alphabet : kAlphabets) {
+    SCOPED_TRACE(alphabet.what);
+    std::string data = randomText(alphabet, random, (4 << 20) + random() % (1 << 20));
+    // One needle among the first lines of block 2, which block 1 shares;
+    // others anywhere.
+    {
+      viewer::Viewer v;
+      open(v, file("walk.txt", data), alphabet.decoding);
+      const viewer::BlockGoal toTheEnd = [](std::int64_t, std::int64_t, std::int64_t) { return false; };
+      ASSERT_GE(viewer::reachBlock(v, toTheEnd, viewer::LoadReason::End), 3);
+      data.replace(static_cast<std::size_t>(v.blockOffset[2]) + 100, 6, "needle");
+      viewer::closeViewedFile(v);
+      viewer::releaseWorkingMemory(v);
+    }
+    for (int k = 0; k < 5; ++k) data.replace(random() % (data.size() - 6), 6, "needle");
+    const fs::path p = file("walk.txt", data);
+    std::vector<std::string> screens[2];
+    for (int written = 0; written < 2; ++written) {
+      const auto keep = [&, written] {
+        std::string screen;
+        for (int r = 0; r < 24; ++r) screen += row(r) + "\n";
+        screens[written].push_back(screen);
+      };
+      if (written == 1) {
+        key(host::Key::End);
+        key(host::Key::Home);
+      }
+      letter('s');
+      typeLine("needle");
+      check(keep);
+      for (int i = 0; i < 8; ++i) {
+        letter('n');
+        check(keep);
+      }
+      letter('q');  // ends a "Not found" that may wait; no command
+      letter('x');
+      view(p);
+    }
+    EXPECT_EQ(screens[0], screens[1]);
+  }
   EXPECT_TRUE(term().scriptDone());
 }
 

@@ -111,15 +111,19 @@ void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<st
   // code page 437 text), else as measured. A run shorter than 80 bytes never
   // wraps, since no character takes more columns than it has bytes.
   auto fullLinesBefore = [&](std::int64_t upTo) {
-    if (upTo - cur < 80) return;
+    if (upTo - cur < kLineColumns) return;
     if (!utf8 || !anyHigh(data + cur, upTo - cur)) {
-      while (upTo - cur >= 80) emit(cur + 80);
+      while (upTo - cur >= kLineColumns) emit(cur + kLineColumns);
       return;
     }
-    // Plain characters of fewer than 80 columns fill one line.
-    const std::int64_t columns = plainColumns(data + cur, upTo - cur, available - cur);
-    if (columns >= 0 && columns < 80) return;
-    while (upTo - cur >= 80) {
+    // Plain characters: the lines' ends from the columns of 16 bytes at a time.
+    for (;;) {
+      const std::int64_t last = plainLineEnd(data + cur, upTo - cur, available - cur, kLineColumns);
+      if (last == kNoLineEnd) return;
+      if (last == kNotPlain) break;
+      emit(cur + last + 1);
+    }
+    while (upTo - cur >= kLineColumns) {
       const std::int64_t last = cur + measureLineUtf8(data + cur, available - cur);
       if (last >= upTo) return;
       emit(last + 1);

@@ -15,6 +15,8 @@ enum class Decoding { Cp437, Utf8 };
 // A display line is cut after this many bytes (reachable only through long
 // runs of backspaces, which move the column back and forth without end).
 constexpr std::int64_t kMaxLineBytes = 4096;
+// The columns of a display line: a longer line goes on in the next.
+constexpr int kLineColumns = 80;
 // The columns a display line is expanded into: the page's 80, and one more
 // that a tab or an overstrike may reach before the line is cut.
 constexpr int kLineRoom = 81;

@@ -1,6 +1,7 @@
 #include "viewer/utf8_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -167,6 +168,68 @@ std::int64_t plainColumns(const std::uint8_t* p, std::int64_t n, std::int64_t re
   (void)n;
   (void)readable;
   return -1;
+#endif
+}
+
+std::int64_t plainLineEnd(const std::uint8_t* p, std::int64_t n, std::int64_t readable, int width) {
+#if defined(__SSE2__)
+  int col = 0;
+  int carried = 0;  // continuations the last 16 bytes' leads expect in these
+  for (std::int64_t i = 0; i < n; i += 16) {
+    const std::int64_t left = n - i;
+    __m128i x;
+    if (readable - i >= 16) {
+      x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    } else {
+      alignas(16) std::uint8_t tail[16] = {};
+      std::memcpy(tail, p + i, static_cast<std::size_t>(std::min<std::int64_t>(left, 16)));
+      x = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+    }
+    const int valid = left >= 16 ? 0xFFFF : (1 << left) - 1;
+    ByteKinds k = kindsOf(x);
+    k.twoByte &= valid;
+    k.wideLead &= valid;
+    const int expected = k.expected() | carried;
+    if (((k.control | k.otherLead | (k.continuation ^ expected)) & valid) != 0) return kNotPlain;
+    int columns = bitCount16(static_cast<unsigned>(~k.continuation & valid)) +
+                  bitCount16(static_cast<unsigned>(k.wideLead & valid));
+    // A lead E4 last of the 16 is taken for a wide one before its second byte
+    // is seen: E4 B7 (U+4DC0..U+4DFF) takes one column.
+    const bool narrowAtTheEdge = (k.wideLead & 0x8000) != 0 && p[i + 15] == 0xE4 && i + 16 < n && p[i + 16] == 0xB7;
+    if (narrowAtTheEdge) --columns;
+    if (col + columns < width) {
+      col += columns;
+      carried = expected >> 16;
+      continue;
+    }
+    // The line ends among these bytes, or in a character that starts among
+    // them: character by character from the first that starts here.
+    std::int64_t j = i + std::countr_one(static_cast<unsigned>(carried));
+    for (;;) {
+      const std::uint8_t b = p[j];
+      const int length = b < 0x80 ? 1 : plainLead(b) ? 2 : 3;
+      if (j + length > n) return kNotPlain;  // cut by the run's end
+      for (int t = 1; t < length; ++t)
+        if ((p[j + t] & 0xC0) != 0x80) return kNotPlain;  // after the 16 bytes: not seen yet
+      const int w = length == 3 && !(b == 0xE4 && p[j + 1] == 0xB7) ? 2 : 1;
+      if (col + w > width) return j - 1;  // a wide character in the last column starts the next line
+      col += w;
+      j += length;
+      if (col < width) continue;
+      // The line ends after this character, unless what follows may join it.
+      const std::uint8_t next = j < n ? p[j] : 0;
+      const bool joins = next >= 0x80 && !plainLead(next) && (next & 0xC0) != 0x80 && !(next >= 0xE4 && next <= 0xE9) &&
+                         next != 0xEB && next != 0xEC;
+      return joins ? kNotPlain : j - 1;
+    }
+  }
+  return kNoLineEnd;
+#else
+  (void)p;
+  (void)n;
+  (void)readable;
+  (void)width;
+  return kNotPlain;
 #endif
 }
 

@@ -34,6 +34,15 @@ std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available);
 // (>= n): how many bytes at p may be read.
 std::int64_t plainColumns(const std::uint8_t* p, std::int64_t n, std::int64_t readable);
 
+// Where the display line that starts at p ends, when the n bytes at p hold
+// its end and are plain characters as for plainColumns, and what may join
+// its last character is plain too: the index of its last byte, as
+// measureLineUtf8 gives it for a page `width` columns wide. kNoLineEnd when
+// the n bytes fill less than a line; kNotPlain when the measure must tell.
+// `readable` (>= n): how many bytes at p may be read.
+constexpr std::int64_t kNoLineEnd = -1, kNotPlain = -2;
+std::int64_t plainLineEnd(const std::uint8_t* p, std::int64_t n, std::int64_t readable, int width);
+
 // A display line of UTF-8 text expanded into its columns.
 constexpr int kMaxExtras = 4;               // marks and format characters kept with one column
 constexpr char32_t kSecondHalf = 0x110000;  // no character: the second half of a wide one

@@ -285,6 +285,42 @@ TEST(Utf8Lines, PlainColumnsCountAsTheMeasure) {
   }
 }
 
+// The index's way through plain text: where it tells a line's end, the
+// measure ends the line there; where it says the bytes fill no line, the
+// measure's line goes past them.
+TEST(Utf8Lines, PlainLineEndsAreTheMeasures) {
+  std::mt19937 random(6);
+  // Plain characters first; then U+4DC0 (plain only where its lead is the
+  // last of 16 bytes), a soft hyphen, marks, format characters, bad bytes.
+  const std::vector<std::string> pieces = {"a",      " ",      "\u00f6", "\u0434", "\u03c3", "\u4e2d", "\ud55c",
+                                           "\u4e00", "\u00ad", "\u4dc0", "\u0301", "\u200b", "\xe4",   "\xff"};
+  // U+4DC0 takes one column also where the line ends at it, its lead the
+  // last of 16 bytes.
+  const std::string edge = repeat("a", 79) + "\u4dc0" + "xyz\n";
+  EXPECT_EQ(viewer::plainLineEnd(bytes(edge), 85, 86, 80), 81);
+  int told = 0;
+  for (int round = 0; round < 6000; ++round) {
+    std::string run;
+    const int length = static_cast<int>(random() % 120);
+    const std::size_t kinds = round % 3 == 2 ? pieces.size() : 9;
+    for (int i = 0; i < length; ++i) run += pieces[random() % kinds];
+    if (round % 3 == 1) run.insert(random() % (run.size() + 1), "\u4dc0");  // maybe inside a character
+    const std::string line = run + "\nnext \u0434\u043e\u043c";
+    const auto n = static_cast<std::int64_t>(run.size());
+    const std::int64_t end = viewer::plainLineEnd(bytes(line), n, static_cast<std::int64_t>(line.size()), 80);
+    if (end == viewer::kNotPlain) continue;
+    const std::int64_t last = measureLineUtf8(bytes(line), static_cast<std::int64_t>(line.size()));
+    SCOPED_TRACE(round);
+    if (end == viewer::kNoLineEnd) {
+      EXPECT_GE(last, n);
+    } else {
+      EXPECT_EQ(end, last);
+      ++told;
+    }
+  }
+  EXPECT_GT(told, 500);  // the cases that matter were met
+}
+
 TEST(Utf8Lines, TheFirstBlockDecides) {
   struct Case {
     std::string start;

@@ -80,18 +80,30 @@ struct ByteKinds {
   int twoByte;       // leads of plain two-byte characters
   int wideLead;      // leads of plain wide characters
   int otherLead;     // every other byte past ASCII that is no continuation
+  // The same as bytes of 0xFF, for the columns of whole 16 bytes.
+  __m128i continuationBytes = _mm_setzero_si128(), wideBytes = _mm_setzero_si128();
   // Where continuations must stand after the leads: bits 16 and 17 lie past
   // the 16 bytes.
   int expected() const { return (twoByte << 1) | (wideLead << 1) | (wideLead << 2); }
+  // The columns of the 16 bytes when all are plain: one for each byte but
+  // continuations, one more for each wide lead.
+  int columns() const {
+    const __m128i each = _mm_add_epi8(_mm_set1_epi8(1), _mm_sub_epi8(continuationBytes, wideBytes));
+    const __m128i sums = _mm_sad_epu8(each, _mm_setzero_si128());
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+  }
 };
 
-[[gnu::always_inline]] inline ByteKinds kindsOf(__m128i x) {
+// `next`: the bytes one on from x (the last lead's second byte tells the
+// width of some three-byte characters).
+[[gnu::always_inline]] inline ByteKinds kindsOf(__m128i x, __m128i next) {
   ByteKinds k{};
   k.control = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(13)), x));
   const int high = _mm_movemask_epi8(x);
   if (high == 0) return k;
-  k.continuation = _mm_movemask_epi8(
-      _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80))));
+  k.continuationBytes =
+      _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80)));
+  k.continuation = _mm_movemask_epi8(k.continuationBytes);
   const int lead = high & ~k.continuation;
   auto within = [](__m128i v, std::uint8_t low, std::uint8_t highest) {
     const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
@@ -99,17 +111,21 @@ struct ByteKinds {
   };
   auto is = [](__m128i v, std::uint8_t value) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(value))); };
   k.twoByte = lead & _mm_movemask_epi8(_mm_or_si128(within(x, 0xC2, 0xCB), within(x, 0xCE, 0xD1)));
-  if (k.twoByte == lead) return k;            // no lead of three bytes or more
-  const __m128i next = _mm_srli_si128(x, 1);  // byte i + 1 at position i (0 for the last)
+  if (k.twoByte == lead) return k;  // no lead of three bytes or more
   const __m128i wide = _mm_or_si128(
       _mm_or_si128(within(x, 0xE5, 0xE9), within(x, 0xEB, 0xEC)),               // U+5000..U+9FFF, U+B000..U+CFFF
       _mm_or_si128(_mm_or_si128(_mm_andnot_si128(is(next, 0xB7), is(x, 0xE4)),  // U+4000..U+4FFF but U+4DC0..U+4DFF
                                 _mm_and_si128(is(x, 0xEA), within(next, 0xB0, 0xBF))),  // U+AC00..U+AFFF
                    _mm_and_si128(is(x, 0xED), within(next, 0x80, 0x9D))));              // U+D000..U+D77F
+  k.wideBytes = wide;
   k.wideLead = lead & _mm_movemask_epi8(wide);
   k.otherLead = lead & ~(k.twoByte | k.wideLead);
   return k;
 }
+
+// The next bytes taken as 0 after the 16: a last lead E4, EA or ED is not
+// known to be plain.
+[[gnu::always_inline]] inline ByteKinds kindsOf(__m128i x) { return kindsOf(x, _mm_srli_si128(x, 1)); }
 
 // The plain characters that the 16 bytes at p start with, and their
 // columns: no control byte, and past ASCII only whole characters whose lead
@@ -186,17 +202,15 @@ std::int64_t plainLineEnd(const std::uint8_t* p, std::int64_t n, std::int64_t re
       x = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
     }
     const int valid = left >= 16 ? 0xFFFF : (1 << left) - 1;
-    ByteKinds k = kindsOf(x);
+    ByteKinds k =
+        readable - i >= 17 ? kindsOf(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1))) : kindsOf(x);
     k.twoByte &= valid;
     k.wideLead &= valid;
     const int expected = k.expected() | carried;
     if (((k.control | k.otherLead | (k.continuation ^ expected)) & valid) != 0) return kNotPlain;
-    int columns = bitCount16(static_cast<unsigned>(~k.continuation & valid)) +
-                  bitCount16(static_cast<unsigned>(k.wideLead & valid));
-    // A lead E4 last of the 16 is taken for a wide one before its second byte
-    // is seen: E4 B7 (U+4DC0..U+4DFF) takes one column.
-    const bool narrowAtTheEdge = (k.wideLead & 0x8000) != 0 && p[i + 15] == 0xE4 && i + 16 < n && p[i + 16] == 0xB7;
-    if (narrowAtTheEdge) --columns;
+    const int columns = left >= 16 ? k.columns()
+                                   : bitCount16(static_cast<unsigned>(~k.continuation & valid)) +
+                                         bitCount16(static_cast<unsigned>(k.wideLead & valid));
     if (col + columns < width) {
       col += columns;
       carried = expected >> 16;

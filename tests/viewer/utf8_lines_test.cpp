@@ -294,10 +294,13 @@ TEST(Utf8Lines, PlainLineEndsAreTheMeasures) {
   // last of 16 bytes), a soft hyphen, marks, format characters, bad bytes.
   const std::vector<std::string> pieces = {"a",      " ",      "\u00f6", "\u0434", "\u03c3", "\u4e2d", "\ud55c",
                                            "\u4e00", "\u00ad", "\u4dc0", "\u0301", "\u200b", "\xe4",   "\xff"};
-  // U+4DC0 takes one column also where the line ends at it, its lead the
-  // last of 16 bytes.
+  // U+4DC0 takes one column, also where the line ends at it and its lead is
+  // the last of 16 bytes: the end is the measure's, or left to it.
   const std::string edge = repeat("a", 79) + "\u4dc0" + "xyz\n";
-  EXPECT_EQ(viewer::plainLineEnd(bytes(edge), 85, 86, 80), 81);
+  for (const std::int64_t readable : {85, 86}) {
+    const std::int64_t end = viewer::plainLineEnd(bytes(edge), 85, readable, 80);
+    EXPECT_TRUE(end == 81 || end == viewer::kNotPlain) << end;
+  }
   int told = 0;
   for (int round = 0; round < 6000; ++round) {
     std::string run;

@@ -151,19 +151,22 @@ print(f"{runs} runs each; load average {os.getloadavg()[0]:.2f} {os.getloadavg()
 for f in (text, near, utf8):
     subprocess.run(["cat", f], stdout=subprocess.DEVNULL)  # the page cache warm
 
+def beside(title, make, names):
+    """Pairs of measures in turn, `names` for the two; with the ratio of their medians."""
+    pairs = series(make)
+    print(title)
+    line(names[0], [a for a, _ in pairs])
+    line(names[1], [b for _, b in pairs])
+    ratio("ratio of the medians", [a for a, _ in pairs], [b for _, b in pairs])
+
 if "text" in which:
-    pairs = series(lambda: (measure(text, to_end), process(["wc", "-l", text])))
-    print("End, 1 GiB ASCII text")
-    line("QUELBY: End to the last line", [a for a, _ in pairs])
-    line("wc -l", [b for _, b in pairs])
-    ratio("ratio of the medians", [a for a, _ in pairs], [b for _, b in pairs])
+    beside("End, 1 GiB ASCII text", lambda: (measure(text, to_end), process(["wc", "-l", text])),
+           ("QUELBY: End to the last line", "wc -l"))
 if "search" in which:
-    pairs = series(lambda: (measure(text, lambda s: search(s, MISSING, False)),
-                            process(["grep", "-c", "-F", MISSING.decode(), text])))
-    print("failing search, 1 GiB ASCII text")
-    line("QUELBY: Alt S, Enter to \"Not found\"", [a for a, _ in pairs])
-    line("grep -c -F", [b for _, b in pairs])
-    ratio("ratio of the medians", [a for a, _ in pairs], [b for _, b in pairs])
+    beside("failing search, 1 GiB ASCII text",
+           lambda: (measure(text, lambda s: search(s, MISSING, False)),
+                    process(["grep", "-c", "-F", MISSING.decode(), text])),
+           ("QUELBY: Alt S, Enter to \"Not found\"", "grep -c -F"))
 if "find" in which:
     def after_end(needle, found):
         def act(s):
@@ -182,11 +185,8 @@ if "find" in which:
     ratio("find after End / failing search", [r[1] for r in rows], [r[3] for r in rows])
     ratio("find after End / find without the index", [r[1] for r in rows], [r[0] for r in rows])
 if "utf8" in which:
-    pairs = series(lambda: (measure(utf8, to_end), process(["wc", "-l", utf8])))
-    print("End, 1 GiB UTF-8 text")
-    line("QUELBY: End to the last line", [a for a, _ in pairs])
-    line("wc -l", [b for _, b in pairs])
-    ratio("ratio of the medians", [a for a, _ in pairs], [b for _, b in pairs])
+    beside("End, 1 GiB UTF-8 text", lambda: (measure(utf8, to_end), process(["wc", "-l", utf8])),
+           ("QUELBY: End to the last line", "wc -l"))
 if "ansi" in which:
     def both():
         s, work = view(picture)
@@ -194,10 +194,7 @@ if "ansi" in which:
             return ansi(s)
         finally:
             leave(s, work)
-    pairs = series(both)
-    print("50 MB ANSI picture redrawing one screen")
-    line("QUELBY: V to the picture, then End", [a for a, _ in pairs])
-    line("QUELBY: the same bytes in text mode, End", [b for _, b in pairs])
-    ratio("ratio of the medians", [a for a, _ in pairs], [b for _, b in pairs])
+    beside("50 MB ANSI picture redrawing one screen", both,
+           ("QUELBY: V to the picture, then End", "QUELBY: the same bytes in text mode, End"))
 print(f"load average after: {os.getloadavg()[0]:.2f}")
 EOF

@@ -196,6 +196,26 @@ void showFound(lists::FileList& list, Found&& found) {
 
 }  // namespace
 
+namespace {
+
+// The damage the panel last reported: a reload that finds the same (every
+// command reloads the panel) says nothing again; a selection always says it.
+struct ReportedDamage {
+  std::string name;
+  int count = -1;
+};
+ReportedDamage reportedDamage;
+
+// Says that `name` was read only up to its damage, unless that very damage
+// was already said and the user did not ask for the archive again.
+void reportDamage(const std::string& name, int count, bool interactive) {
+  if (!interactive && reportedDamage.name == name && reportedDamage.count == count) return;
+  reportedDamage = {name, count};
+  frame::showMessage(damagedArchiveText(count));
+}
+
+}  // namespace
+
 int loadArchivePanel(const std::string& name, ArchiveType type, bool interactive) {
   lists::FileList& list = lists::archiveList;
   const bool selfExtracting = isSelfExtractingName(name);
@@ -221,7 +241,10 @@ int loadArchivePanel(const std::string& name, ArchiveType type, bool interactive
   setSwitchAvailability(effectiveType);
   lists::setListTexts(effectiveType);
   reload.settle();
-  if (damaged) frame::showMessage(damagedArchiveText(count));
+  if (damaged)
+    reportDamage(name, count, interactive);
+  else
+    reportedDamage = {};
   return 0;
 }
 

@@ -359,8 +359,9 @@ TEST_F(ArchivePanel, DamagedCountCannotReserveAHugeList) {
 namespace {
 
 // Damaged archives: the panel lists the members read before the damage and
-// says how many there are, on a reload too; an ARJ file whose main header is
-// damaged is unrecognised, not an empty archive.
+// says how many there are, when the archive is selected and when a reload
+// finds damage it had not said (not again after every command); an ARJ file
+// whose main header is damaged is unrecognised, not an empty archive.
 TEST_F(ArchivePanel, DamagedArchivesSayHowManyMembersWereFound) {
   writeFile(dir.file("a.txt"), "hello\n");
   writeFile(dir.file("b.txt"), std::string(5000, 'b'));
@@ -405,11 +406,32 @@ TEST_F(ArchivePanel, DamagedArchivesSayHowManyMembersWereFound) {
       EXPECT_EQ(archiveList.count(), k.members) << k.name;
     }
   }
-  std::string seen;
-  session.term().then([&] { seen = messageText(1); });
-  frame::state.archiveName = dir.file("cut.zip");
-  ASSERT_EQ(load(dir.file("cut.zip"), ArchiveType::kZip, false), 0);
-  EXPECT_EQ(seen, "Damaged archive: 3 members found");
+  // The reloads after commands: the damage said once per change of it.
+  const std::string t = dir.file("t.zip");
+  frame::state.archiveName = t;
+  ASSERT_EQ(loadArchivePanel(t, ArchiveType::kZip, true), 0);  // intact: nothing to say
+  struct Reload {
+    std::string bytes;  // the archive's bytes before the reload
+    std::string message;
+  };
+  const Reload reloads[] = {
+      {zip.substr(0, zip.find("PK\x01\x02")), "Damaged archive: 3 members found"},  // damaged since
+      {zip.substr(0, zip.find("PK\x01\x02")), ""},                                  // the same again
+      {zip.substr(0, zip.find("c.txt")), "Damaged archive: 2 members found"},       // worse
+      {zip, ""},                                                                       // mended
+      {zip.substr(0, zip.find("PK\x01\x02")), "Damaged archive: 3 members found"},  // damaged anew
+  };
+  for (const Reload& k : reloads) {
+    writeFile(t, k.bytes);
+    if (k.message.empty()) {  // a message box would wait for a key the script does not have
+      EXPECT_EQ(loadArchivePanel(t, ArchiveType::kZip, false), 0) << k.bytes.size();
+      continue;
+    }
+    std::string seen;
+    session.term().then([&] { seen = messageText(1); });
+    ASSERT_EQ(load(t, ArchiveType::kZip, false), 0);
+    EXPECT_EQ(seen, k.message) << k.bytes.size();
+  }
   EXPECT_EQ(archiveList.count(), 3);
 }
 

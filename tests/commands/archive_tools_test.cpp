@@ -762,7 +762,7 @@ TEST_F(ArchiveTools, MoveKeepsAFileWhoseStoredCopyIsShorter) {
 // A ZIP whose central directory is gone (a download cut short) is listed
 // from its local headers; Extract takes its members from it through 7zz,
 // as unzip finds no directory there. The panel says it is damaged when it
-// is read, and again after the command.
+// is read, and not again after each command, whose reload finds the same.
 TEST_F(ArchiveTools, ADamagedZipIsExtractedThrough7zz) {
   useArchive("cut.zip", at::kZip);
   addAll({"a.txt", "q'x.txt"});
@@ -781,7 +781,6 @@ TEST_F(ArchiveTools, ADamagedZipIsExtractedThrough7zz) {
     const std::string folder = work.file(withPaths ? "paths" : "flat");
     fs::create_directory(folder);
     tagMembers({"a.txt", "q'x.txt"});
-    term.then([&term] { term.key(Key::Enter); });  // for the message after the command
     EXPECT_EQ(command(0, 1, kT, "", folder), "");
     expectExtracted(folder, {"a.txt", "q'x.txt"});
     const std::string& run = session.host.procs().commands.back();

@@ -107,7 +107,10 @@ void deliverChord(const host::Event& e) {
 bool takeKey(const host::Event& e, Place place) {
   if (e.modifiers & host::mod::kAlt) {
     if (place == Place::Panels) {
+      // The Alt event; the chord's letter may choose the menu it opens.
       state.lastKey = host::kAltEvent;
+      input.altChord = true;
+      if (e.key == host::Key::Char && host::isPrintable(e.character)) input.character = e.character;
       return true;
     }
     deliverChord(e);

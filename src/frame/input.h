@@ -9,9 +9,10 @@
 //    host::kAltEvent (8) in the panels and menus and in the viewer; in a
 //    dialog it does nothing.
 //  - A key pressed with Alt held: in the panels and menus it is the Alt
-//    event (8) and the key itself is dropped; in the viewer and in a dialog
-//    it is delivered as its BIOS word (character code 0) with
-//    `input.altChord` set.
+//    event (8) with `input.altChord` set and its character in
+//    `input.character` (the browser opens the menu of that letter; an open
+//    menu drops the chord); in the viewer and in a dialog it is delivered
+//    as its BIOS word (character code 0) with `input.altChord` set.
 //  - Esc alone while a panel is browsed also stands for Alt; the panel browser
 //    makes that translation, not getEvent.
 //  - A focus loss ends a held Alt and the held buttons; an Alt press that a
@@ -38,7 +39,9 @@ namespace frame {
 // a bracketed paste (delivered where the wait takes pastes).
 struct InputExtras {
   char32_t character = 0;
-  bool altChord = false;      // the key came with Alt held (viewer chords)
+  // The key came with Alt held (viewer chords); in the panels and menus the
+  // Alt event came from a chord, whose character is `character`.
+  bool altChord = false;
   bool wheel = false;         // the Up or Down key is a notch of the mouse wheel
   std::u32string pending;     // pasted characters not yet delivered
   std::size_t pendingAt = 0;  // the next of them

@@ -45,12 +45,13 @@ void paintLayers() {
 }
 
 bool fitScreenToTerminal() {
-  const host::Size size = host::pageSizeFor(hostRef().terminal().size());
-  const bool changed = size != screen.layout.page;
-  if (changed) {
+  const host::Size terminal = hostRef().terminal().size();
+  const host::Size size = host::pageSizeFor(terminal);
+  const Layout layout = layoutFor(size, host::shownRowsOf(terminal.rows, size.rows));
+  const bool changed = layout != screen.layout;
+  if (size != screen.layout.page)
     for (host::Page& page : screen.pages) page = resized(page, size);
-    screen.layout = layoutFor(size);
-  }
+  screen.layout = layout;
   paintLayers();
   return changed;
 }

@@ -26,9 +26,10 @@ Rect Layout::panelLines(int window) const {
   return {kFirstListRow, lastListRow, p.lineLeft(), p.lineWidth()};
 }
 
-Layout layoutFor(host::Size page) {
+Layout layoutFor(host::Size page, int shownRows) {
   Layout l;
   l.page = page;
+  l.shownRows = shownRows;
   l.keyHelpRow = page.rows - 1;
   l.pathRow = l.keyHelpRow - 1;
   l.counterRow = l.pathRow - 1;
@@ -41,6 +42,12 @@ Layout layoutFor(host::Size page) {
   l.timeColumn = page.columns - kTimeFromEnd;
   l.dialogTop = (page.rows - host::kRows) / 2;
   l.dialogLeft = (page.columns - host::kColumns) / 2;
+  // The path line's text ends before it, a blank between.
+  const auto pathHelp = static_cast<int>(kPathHelpText.size()) + 1;
+  if (shownRows < page.rows) l.pathHelpColumn = page.columns - pathHelp;
+  // The key-help line's own text takes the first 80 columns.
+  const auto keyHelp = static_cast<int>(kKeyHelpHelpText.size()) + 1;
+  if (page.columns >= host::kColumns + keyHelp) l.keyHelpHelpColumn = host::kColumns;
   return l;
 }
 

@@ -12,6 +12,8 @@
 //    width, the clock at the menu bar's right end;
 //  - centres the frame of 80 x 25 in which the dialogs, prompts and message
 //    boxes are drawn: they keep their size and their places within it.
+#include <string_view>
+
 #include "frame/rect.h"
 #include "host/api/cells.h"
 
@@ -48,6 +50,9 @@ enum class Origin { Page, Dialog };
 
 struct Layout {
   host::Size page;
+  // Rows of the page the terminal shows: all, or all but the last on a
+  // terminal of 24 rows.
+  int shownRows = host::kRows;
 
   // The main screen's rows.
   static constexpr int kMenuBarRow = 0, kOptionRow = 1, kPanelTopRow = 2, kHeaderRow = 3, kHeadsRow = 4,
@@ -72,6 +77,12 @@ struct Layout {
   int dialogTop = 0;
   int dialogLeft = 0;
 
+  // Where the help key is named, -1 where it is not: "F1=Help" at the path
+  // line's end while the key-help line does not show, and "<F1=Help>" after
+  // the key-help line's keys where the row has room for it.
+  int pathHelpColumn = -1;
+  int keyHelpHelpColumn = -1;
+
   int lastColumn() const { return page.columns - 1; }
   // List rows of a panel: 17 at 25 rows.
   int panelRows() const { return lastListRow - kFirstListRow + 1; }
@@ -94,7 +105,13 @@ struct Layout {
   friend bool operator==(const Layout&, const Layout&) = default;
 };
 
-// The layout of a page of `page` size. Pre-condition: at least 80 x 25.
-Layout layoutFor(host::Size page);
+// The texts that name the help key, on the path line and the key-help line.
+inline constexpr std::string_view kPathHelpText = "F1=Help";
+inline constexpr std::string_view kKeyHelpHelpText = "<F1=Help>";
+
+// The layout of a page of `page` size of which the terminal shows
+// `shownRows` rows. Pre-condition: at least 80 x 25.
+Layout layoutFor(host::Size page, int shownRows);
+inline Layout layoutFor(host::Size page) { return layoutFor(page, page.rows); }
 
 }  // namespace frame

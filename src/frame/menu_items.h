@@ -5,6 +5,7 @@
 // also its window number (ShellState::currentWindow) while it is open.
 #include <array>
 #include <cstddef>
+#include <optional>
 
 namespace frame {
 
@@ -43,6 +44,17 @@ enum class Item {
   kFileDelete = 34,
   kFileSearch = 35,
 };
+
+// The letter that opens each menu with Alt: its title's first letter, O for
+// Sort (S is SFX's), in the order of kMenus.
+inline constexpr std::array<char, 9> kMenuLetters = {'E', 'A', 'M', 'D', 'R', 'L', 'S', 'O', 'F'};
+// The menu whose letter `c` is, in either case; none for any other character.
+constexpr std::optional<Menu> menuOfLetter(char32_t c) {
+  if (c >= U'a' && c <= U'z') c -= U'a' - U'A';
+  for (std::size_t i = 0; i < kMenus.size(); ++i)
+    if (c == static_cast<char32_t>(kMenuLetters[i])) return kMenus[i];
+  return std::nullopt;
+}
 
 // The menu's number: its place on the menu bar, 0 .. 8.
 constexpr int numberOf(Menu menu) { return static_cast<int>(menu); }

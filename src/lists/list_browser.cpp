@@ -130,8 +130,11 @@ void drawPathLine(const frame::Layout& layout, int panel) {
       host::append(text, shown);
     }
   }
-  host::truncateCells(text, room(79));  // the row ends at its last column
+  // The row ends at its last column, or before the help key's name.
+  const bool help = layout.pathHelpColumn >= 0;
+  host::truncateCells(text, help ? layout.pathHelpColumn - 2 : room(79));
   frame::putCellText(kPage, text, row, 1, frame::role::kPathLine);
+  if (help) frame::putText(kPage, frame::kPathHelpText, row, layout.pathHelpColumn, frame::role::kPathLine);
 }
 
 // ---- the browser ------------------------------------------------------------
@@ -253,6 +256,9 @@ bool act(BrowseState& s, int key) {
       if (s.isDirectoryButton()) return true;
       upMove(s);
       return false;
+    case scan::kTab:
+      if (!s.isPanel()) return false;  // Tab switches panels as Left and Right do
+      [[fallthrough]];
     case scan::kLeft:
     case scan::kRight:
       if (s.isMenu()) {
@@ -274,6 +280,7 @@ bool act(BrowseState& s, int key) {
     case scan::kP: toggle(st.optPassword); return true;
     case scan::kA: toggle(st.optAuthenticity); return true;
     case scan::kV:
+    case scan::kF1:
     case scan::kF9: return s.isPanel();
     case scan::kF10:
     case scan::kEnter:
@@ -347,7 +354,12 @@ void browse(BrowseState& s) {
       if (st.lastKey == host::kAltEvent || s.requestedField != kNoField) return;
       wait.heldClick = st.lastKey;  // a held button repeats the key it stands for
     } else if (st.lastKey == host::kAltEvent) {
-      st.currentWindow = s.isMenu() ? st.focusedPanel : frame::window::ofMenu(frame::Menu::kExtract);
+      // An open menu drops a chord; Alt alone closes it. In a panel the
+      // chord's letter opens its menu, anything else the Extract menu.
+      if (s.isMenu() && frame::input.altChord) continue;
+      const std::optional<frame::Menu> lettered =
+          frame::input.altChord ? frame::menuOfLetter(frame::input.character) : std::nullopt;
+      st.currentWindow = s.isMenu() ? st.focusedPanel : frame::window::ofMenu(lettered.value_or(frame::Menu::kExtract));
       return;
     } else {
       st.lastKey /= 256;

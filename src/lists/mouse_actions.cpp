@@ -103,8 +103,14 @@ void panelClick(const frame::Layout& l, BrowseState& s, int row, int column) {
     } else if (s.top + listRow <= s.count) {
       s.selectRow(listRow);
     }
+  } else if (row == l.pathRow && l.pathHelpColumn >= 0 &&
+             inside(column, l.pathHelpColumn, l.pathHelpColumn + static_cast<int>(frame::kPathHelpText.size()) - 1)) {
+    key(scan::kF1);
   } else if (row == l.keyHelpRow) {
-    if (inside(column, 23, 30)) {
+    if (l.keyHelpHelpColumn >= 0 &&
+        inside(column, l.keyHelpHelpColumn, l.keyHelpHelpColumn + static_cast<int>(frame::kKeyHelpHelpText.size()) - 1)) {
+      key(scan::kF1);
+    } else if (inside(column, 23, 30)) {
       openMenu(0);
     } else if (inside(column, 34, 39)) {
       key(scan::kV);

@@ -11,6 +11,7 @@
 #include "host/api/bios_keys.h"
 #include "lists/list_browser.h"
 #include "lists/window_positions.h"
+#include "shell/key_help.h"
 #include "shell/main_screen.h"
 #include "shell/menu_bar.h"
 
@@ -69,6 +70,7 @@ bool runMainLoopPass() {
       }
       break;
     case host::scan::kV: commands::viewHighlighted(); break;
+    case host::scan::kF1: showKeyHelp(); break;
     default: break;
   }
   // The loop ends on F10 whatever the step was: a dialog closed with F10

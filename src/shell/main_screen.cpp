@@ -55,6 +55,8 @@ std::string menuBarText(const Layout& layout) {
 
 void drawKeyHelpLine(const Layout& layout) {
   frame::putText(kPage, spanning(layout, kKeyHelpText), layout.keyHelpRow, 0, frame::role::kMenuBar);
+  if (layout.keyHelpHelpColumn >= 0)
+    frame::putText(kPage, frame::kKeyHelpHelpText, layout.keyHelpRow, layout.keyHelpHelpColumn, frame::role::kMenuBar);
 }
 
 void drawMainScreen(const Layout& layout) {

@@ -39,7 +39,7 @@ TEST(Input, AltRulesByPlace) {
       {"Alt alone in a panel or menu", Place::Panels, ofType(EventType::AltAlone), host::kAltEvent, false},
       {"Alt alone in a dialog does nothing", Place::Dialog, ofType(EventType::AltAlone), kEnterWord, false},
       {"Alt alone in the viewer", Place::Viewer, ofType(EventType::AltAlone), host::kAltEvent, false},
-      {"Alt chord in a panel or menu", Place::Panels, host::charEvent(U'x', host::mod::kAlt), host::kAltEvent, false},
+      {"Alt chord in a panel or menu", Place::Panels, host::charEvent(U'x', host::mod::kAlt), host::kAltEvent, true},
       {"Alt chord in a dialog", Place::Dialog, host::charEvent(U'x', host::mod::kAlt), host::scan::kX * 256, true},
       {"Alt chord in the viewer", Place::Viewer, host::charEvent(U't', host::mod::kAlt), host::scan::kT * 256, true},
   };

@@ -31,6 +31,15 @@ class InFolder {
   std::filesystem::path saved_;
 };
 
+// A script's start: a terminal of `rows` x `columns` from the start (its
+// keys kept as typed), the banner passed.
+inline void startAt(host::fake::FakeTerminal& t, int rows, int columns) {
+  t.rows = rows;
+  t.columns = columns;
+  t.keepTypeAhead = true;
+  t.key(host::Key::Enter);
+}
+
 // The host the next run is handed.
 inline std::unique_ptr<host::fake::FakeHost> nextHost;
 inline std::unique_ptr<host::Host> fakeFactory(std::string&) { return std::move(nextHost); }

@@ -29,13 +29,7 @@ class ScreenSizes : public ::testing::Test {
   shell_test::InFolder inFolder{folder.path()};
 };
 
-// A terminal of `rows` x `columns` from the start; the banner passed.
-void startAt(host::fake::FakeTerminal& t, int rows, int columns) {
-  t.rows = rows;
-  t.columns = columns;
-  t.keepTypeAhead = true;
-  t.key(Key::Enter);
-}
+using shell_test::startAt;
 
 // The highlighted row of panel `panel`: the row holding the bar's colours.
 int barRow(const frame::Layout& l, int panel) {

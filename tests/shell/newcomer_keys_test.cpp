@@ -1,0 +1,129 @@
+// Keys a newcomer finds, beside the design's: F1's help screen (named on
+// the path line where the key-help line does not show, and after its keys
+// where the row has room), Tab between the panels, and Alt with a menu
+// title's letter.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/screen.h"
+#include "frame/shell_state.h"
+#include "host/api/bios_keys.h"
+#include "program_run.h"
+#include "support/screen_reader.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using host::Key;
+using testing_support::attrAt;
+using testing_support::text;
+constexpr int kDir = frame::window::kDirectoryPanel, kArc = frame::window::kArchivePanel;
+
+class NewcomerKeys : public ::testing::Test {
+ protected:
+  NewcomerKeys() { folder.makeFile("only.txt"); }
+  testing_support::TempFolder folder;
+  testing_support::UtcZone zone;
+  shell_test::InFolder inFolder{folder.path()};
+};
+
+using shell_test::startAt;
+
+// The help screen's frame row, where the dialogs' frame has it.
+bool helpShown() {
+  const frame::Layout& l = frame::layout();
+  return text(1, l.dialogRow(1), l.dialogColumn(2), 1) == "\xDA" &&
+         text(1, l.dialogRow(1), l.dialogColumn(31), 17) == " QUELBY 2.9 Keys ";
+}
+
+TEST_F(NewcomerKeys, F1OpensTheHelpScreenAndEscOrF1CloseIt) {
+  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+    startAt(t, 25, 80);
+    t.key(Key::F1);
+    t.then([] {
+      EXPECT_TRUE(helpShown()) << testing_support::dump(1);
+      EXPECT_NE(testing_support::dump(1).find("Alt and a title's letter opens its menu"), std::string::npos);
+    });
+    t.push(host::charEvent(U'x'));  // other keys leave it open
+    t.then([] { EXPECT_TRUE(helpShown()); });
+    t.resize(40, 120);  // centred again
+    t.then([] { EXPECT_TRUE(helpShown()); });
+    t.key(Key::Esc);
+    t.then([] {
+      EXPECT_FALSE(helpShown());
+      EXPECT_EQ(frame::state.currentWindow, kArc);
+      EXPECT_EQ(text(1, 39, 80, 9), "<F1=Help>");  // named on the wider key-help line
+    });
+    t.click(39, 84);  // the name is the key
+    t.then([] { EXPECT_TRUE(helpShown()); });
+    t.key(Key::F1);
+    t.then([] { EXPECT_FALSE(helpShown()); });
+    t.key(Key::F10);
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
+// At 80 x 24 the key-help line does not show: the path line names the key.
+TEST_F(NewcomerKeys, TheShortTerminalsPathLineNamesF1) {
+  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+    startAt(t, 24, 80);
+    t.key(Key::Left);
+    t.then([this] {
+      EXPECT_EQ(text(1, 23, 72, 7), "F1=Help");
+      EXPECT_EQ(text(1, 23, 1, 8), "Path => ");
+      EXPECT_EQ(text(1, 23, 9, static_cast<int>(folder.path().size())), folder.path());
+    });
+    t.click(23, 75);
+    t.then([] { EXPECT_TRUE(helpShown()); });
+    t.key(Key::Esc);
+    t.resize(25, 80);  // the key-help line shows again: the path line as it always was
+    t.then([] { EXPECT_EQ(text(1, 23, 72, 7), std::string(7, ' ')); });
+    t.key(Key::F10);
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(NewcomerKeys, TabSwitchesPanels) {
+  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+    startAt(t, 25, 80);
+    t.key(Key::Tab);
+    t.then([] {
+      EXPECT_EQ(frame::state.focusedPanel, kDir);
+      EXPECT_EQ(attrAt(1, 2, 14), 0x07);  // the Directory title focused
+    });
+    t.key(Key::Tab);
+    t.then([] { EXPECT_EQ(frame::state.focusedPanel, kArc); });
+    t.key(Key::F10);
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
+// Alt with a title's letter opens that menu from the panels (either case);
+// Alt with another key opens Extract, as Alt alone does; in an open menu a
+// chord is dropped.
+TEST_F(NewcomerKeys, AltAndATitlesLetterOpensItsMenu) {
+  struct Case {
+    char32_t letter;
+    frame::Menu menu;
+  };
+  const Case cases[] = {{U'e', frame::Menu::kExtract}, {U'a', frame::Menu::kAdd},    {U'm', frame::Menu::kMove},
+                        {U'd', frame::Menu::kDelete},  {U'r', frame::Menu::kRemark}, {U'L', frame::Menu::kList},
+                        {U's', frame::Menu::kSfx},     {U'o', frame::Menu::kSort},   {U'F', frame::Menu::kFile},
+                        {U'x', frame::Menu::kExtract}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<char>(c.letter));
+    shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+      startAt(t, 25, 80);
+      t.push(host::charEvent(c.letter, host::mod::kAlt));
+      t.then([&] { EXPECT_EQ(frame::state.currentWindow, frame::window::ofMenu(c.menu)); });
+      t.push(host::charEvent(U'f', host::mod::kAlt));  // dropped in the menu
+      t.then([&] { EXPECT_EQ(frame::state.currentWindow, frame::window::ofMenu(c.menu)); });
+      t.key(Key::Esc);
+      t.key(Key::F10);
+    });
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "frame/colours.h"
+#include "frame/settings_file.h"
 
 namespace viewer {
 
@@ -30,7 +31,7 @@ extern std::array<char, kEditorNameBytes> editorName;
 // The built-in editor name: "edit" and four blanks.
 bool editorNameIsDefault();
 
-// The settings file: a 16-byte marker, the editor name (8 bytes), the six
+// The viewer's record in the settings file (frame/settings_file.h): a 16-byte marker, the editor name (8 bytes), the six
 // colours (int16, little-endian), 36 bytes in all.
 constexpr int kMarkerBytes = 16;
 constexpr int kRecordBytes = kMarkerBytes + kEditorNameBytes + 12;
@@ -48,9 +49,6 @@ struct SavedValues {
 };
 std::optional<SavedValues> parseRecord(std::string_view bytes);
 
-// Path of the settings file, from XDG_CONFIG_HOME or HOME; empty when neither is set.
-std::string settingsFilePath();
-
 // Which part of the record a save writes.
 enum class SavedPart { EditorName, Colours };
 // Writes the current values of `part` into the settings file (the other
@@ -59,12 +57,8 @@ enum class SavedPart { EditorName, Colours };
 // 0 or -1.
 int saveSettings(SavedPart part);
 
-// A seam for the tests: a failure point consulted before each step of the
-// replace ("write", "fsync", "rename"); returning true makes that step fail
-// with EIO.
-struct SaveSeams {
-  std::function<bool(std::string_view step)> failAt;
-};
-extern SaveSeams saveSeams;
+// The settings file's seam for the tests (frame::saveSeams).
+using SaveSeams = frame::SaveSeams;
+inline SaveSeams& saveSeams = frame::saveSeams;
 
 }  // namespace viewer

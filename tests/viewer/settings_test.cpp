@@ -218,6 +218,19 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeTrustedIsIgnoredWithAMessage) {
   EXPECT_EQ(restart(), "vi      |1 7 3 0 7 1");
 }
 
+TEST_F(SettingsTest, CodePageChoicesAfterTheRecordLeaveItReadableAndOutliveASave) {
+  const auto good = viewer::makeRecord({'v', 'i', ' ', ' ', ' ', ' ', ' ', ' '}, viewer::ViewerColours{});
+  const std::string section = frame::pageChoicesSection({{"/archives/RU.ZIP", 5, host::CodePage::kCp866}});
+  fs::create_directories(settings.parent_path());
+  writeFile(settings, std::string(good.data(), good.size()) + section);
+  EXPECT_EQ(restart(), "vi      |1 7 3 0 7 1");
+  viewer::loadSavedSettings();
+  changeAndSave("Vim", 0);
+  EXPECT_EQ(restart(), "Vim     |3 7 3 0 7 2");
+  EXPECT_EQ(readFile(settings).substr(viewer::kRecordBytes), section);
+  EXPECT_EQ(frame::rememberedCodePage("/archives/RU.ZIP", 5), host::CodePage::kCp866);
+}
+
 TEST(SettingsRecord, RoundTrips) {
   viewer::ViewerColours c{7, 15, 0, 14, 3, 9};
   const std::array<char, 8> name = {'a', 'b', ' ', ' ', ' ', ' ', ' ', ' '};

@@ -64,7 +64,8 @@ Outcome convert(iconv_t cd, const char* bytes, std::size_t n, char32_t& out) {
   const std::size_t done = iconv(cd, &in, &inLeft, &to, &toLeft);
   if (done == static_cast<std::size_t>(-1)) return errno == EINVAL ? Outcome::kIncomplete : Outcome::kInvalid;
   if (inLeft != 0 || sizeof buffer - toLeft != 4) return Outcome::kInvalid;
-  out = static_cast<char32_t>(buffer[0] | (buffer[1] << 8) | (buffer[2] << 16) |
+  out = static_cast<char32_t>(static_cast<std::uint32_t>(buffer[0]) | (static_cast<std::uint32_t>(buffer[1]) << 8) |
+                              (static_cast<std::uint32_t>(buffer[2]) << 16) |
                               (static_cast<std::uint32_t>(buffer[3]) << 24));
   return Outcome::kCharacter;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the Unicode tables of the program from Python's unicodedata:
    src/host/api/unicode_width_table.inc  the display width classes
-   src/viewer/case_fold_table.inc         the simple case folding of the search
+   src/host/api/case_fold_table.inc         the simple case folding of the search
 Run from the top of the checkout: tools/unicode_tables.py"""
 import sys
 import unicodedata as ud
@@ -72,7 +72,7 @@ def main():
         for first, last, v in ranges(width_class):
             out.write("{0x%05X, 0x%05X, WidthClass::k%s},\n" % (first, last, names[v]))
     pairs = [(c, fold(c)) for c in range(MAX) if fold(c) != c]
-    with open(root + "/src/viewer/case_fold_table.inc", "w") as out:
+    with open(root + "/src/host/api/case_fold_table.inc", "w") as out:
         out.write("// Made by tools/unicode_tables.py from Unicode %s; do not edit.\n" % ud.unidata_version)
         # Runs of code points that fold by the same distance, every one or
         # every second one (the upper and lower case pairs of Latin Extended).

@@ -113,7 +113,8 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     mem.dosTime = le16(b, 21);
     mem.size = method == 1 ? mem.packedSize : le32(b, 25);
     mem.method = methodName(method);
-    setShownNames(mem, NameCharset::kCp437, true);
+    mem.origin = frame::NameOrigin::kDos;
+    setShownNames(mem, NameCharset::kCodePage, true);
     result.members.push_back(std::move(mem));
 
     p += hl + result.members.back().packedSize;
@@ -149,7 +150,7 @@ Catalogue readArc(ByteSource& source, bool selfExtracting, MemberSink* sink) {
       if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir.push_back('\\');
       Member& mem = result.members[number - 1];
       mem.storedName = dir + mem.storedName;
-      setShownNames(mem, NameCharset::kCp437, true);
+      setShownNames(mem, NameCharset::kCodePage, true);
     }
     q += length;
   }

@@ -8,12 +8,14 @@
 #include <new>
 #include <optional>
 
+#include "catalogue/archive_page.h"
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/member_time.h"
 #include "catalogue/name_text.h"
 #include "frame/dialogs.h"
 #include "frame/errors.h"
 #include "frame/memory.h"
+#include "frame/settings_file.h"
 #include "frame/shell_state.h"
 #include "host/api/open_file.h"
 #include "lists/archiver_table.h"
@@ -69,9 +71,8 @@ void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t 
 
 void addArchiveEntry(lists::FileList& list, const Member& member, host::LocalClock& clock) {
   const std::int64_t mtime = epochOf(member, clock);
-  lists::PanelEntry& e =
-      member.cp437 ? list.addMember(member.storedName, cp437Bytes(member.path), true, member.packedSize, mtime)
-                   : list.addMember(member.storedName, member.path, false, member.packedSize, mtime);
+  lists::PanelEntry& e = list.addMember(member.storedName, member.path, member.inCodePage, member.packedSize, mtime);
+  if (member.inCodePage && member.dosSeparators) e.flags |= lists::PanelEntry::kDosSeparators;
   if (!member.unixTime) {
     e.flags |= lists::PanelEntry::kDosTime;
     e.dosDate = member.dosDate;
@@ -85,15 +86,17 @@ namespace {
 // Panel entries made in place as the catalogue streams by.
 class EntrySink : public MemberSink {
  public:
-  explicit EntrySink(lists::FileList& list) : list_(list) {}
+  EntrySink(lists::FileList& list, frame::PageEvidence& evidence) : list_(list), evidence_(evidence) {}
   void put(const Member& member) override {
     ensureArchiveCapacity(list_.entries, list_.entries.size());
     addArchiveEntry(list_, member, clock_);
+    noteName(evidence_, member);
   }
   void drop() override {
     list_.entries.clear();
     list_.texts.clear();
     list_.lengthTotal = 0;
+    evidence_ = frame::PageEvidence{};
   }
   void expect(std::size_t count, std::size_t nameBytes) override {
     // The hint comes from the file: a damaged one must not make the list
@@ -106,6 +109,7 @@ class EntrySink : public MemberSink {
 
  private:
   lists::FileList& list_;
+  frame::PageEvidence& evidence_;
   host::LocalClock clock_;
 };
 
@@ -115,15 +119,18 @@ CatalogueRead readCatalogue(ByteSource& source, ArchiveType type, bool selfExtra
   list.entries.clear();
   list.texts.clear();
   list.lengthTotal = 0;
-  EntrySink sink(list);
+  CatalogueRead result;
+  EntrySink sink(list, result.evidence);
   TypedCatalogue read = readCatalogueFrom(
       source, type, selfExtracting, [](int errorNumber) { frame::showSystemError(errorNumber); }, &sink);
   if (!read.type) {
     sink.drop();
-    return {};
+    return result;
   }
   frame::state.archiveType = *read.type;
-  return {list.count(), read.catalogue.damaged};
+  result.count = list.count();
+  result.damaged = read.catalogue.damaged;
+  return result;
 }
 
 std::string damagedArchiveText(int count) {
@@ -137,6 +144,8 @@ namespace {
 struct Found {
   int count = -1;  // members; 0 with a status text; -1 when no reader recognised the file
   bool damaged = false;
+  std::uint64_t size = 0;  // of the archive's file
+  frame::PageEvidence evidence;
   std::string_view status;
   lists::FileList members;  // untagged, with the total of the packed sizes
 };
@@ -172,9 +181,11 @@ std::optional<Found> findMembers(const std::string& name, ArchiveType type, bool
   }
   {
     ByteSource source(fd);
-    const CatalogueRead read = readCatalogue(source, type, selfExtracting, found.members);
+    CatalogueRead read = readCatalogue(source, type, selfExtracting, found.members);
     found.count = read.count;
     found.damaged = read.damaged;
+    found.evidence = std::move(read.evidence);
+    found.size = static_cast<std::uint64_t>(st.st_size);
   }
   if (close(fd) != 0) {
     frame::showSystemError(errno);
@@ -192,6 +203,24 @@ void showFound(lists::FileList& list, Found&& found) {
     return;
   }
   list = std::move(found.members);
+}
+
+// Sets the page the archive's names are read in, and reads them in it: on
+// a reload of the same archive the page in force (a choice follows the
+// archive to its new size), else the one chosen for the archive, else the guess.
+void readInArchivePage(const std::string& name, Found& found, ArchiveType type, bool sameArchive) {
+  frame::ShellState& s = frame::state;
+  if (sameArchive) {
+    if (s.archiveCodePageChosen && found.count > 0 &&
+        frame::rememberedCodePage(name, found.size) != s.archiveCodePage &&
+        !frame::rememberCodePage(name, found.size, s.archiveCodePage))
+      frame::showSystemError(errno);
+  } else {
+    const ArchivePage page = pageOfArchive(name, found.size, found.evidence, type);
+    s.archiveCodePage = page.page;
+    s.archiveCodePageChosen = page.chosen;
+  }
+  if (s.archiveCodePage != host::CodePage::kCp437 && found.count > 0) readEntriesInPage(found.members, s.archiveCodePage);
 }
 
 }  // namespace
@@ -232,12 +261,13 @@ int loadArchivePanel(const std::string& name, ArchiveType type, bool interactive
     found->count = 0;
     found->status = lists::kNoArchiveText;
   }
+  // A self-extracting program takes the type its catalogue was read as.
+  const ArchiveType effectiveType = type == ArchiveType::kExe ? frame::state.archiveType : type;
+  readInArchivePage(name, *found, effectiveType, !interactive && name == frame::state.archiveName);
   const bool damaged = found->damaged;
   const int count = found->count;
   showFound(list, std::move(*found));
 
-  // A self-extracting program takes the type its catalogue was read as.
-  const ArchiveType effectiveType = type == ArchiveType::kExe ? frame::state.archiveType : type;
   setSwitchAvailability(effectiveType);
   lists::setListTexts(effectiveType);
   reload.settle();

@@ -10,6 +10,7 @@
 #include "catalogue/byte_source.h"
 #include "catalogue/member.h"
 #include "frame/archive_type.h"
+#include "frame/code_page_guess.h"
 #include "host/api/date_time.h"
 #include "lists/panel_line.h"
 
@@ -33,6 +34,7 @@ int loadArchivePanel(const std::string& name, ArchiveType type, bool interactive
 struct CatalogueRead {
   int count = -1;
   bool damaged = false;
+  frame::PageEvidence evidence;  // of the names, for the guess of the archive's code page
 };
 
 // Reads the catalogue of the open archive into `list` (replacing what it
@@ -43,9 +45,9 @@ struct CatalogueRead {
 // failed read is reported with showSystemError.
 CatalogueRead readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lists::FileList& list);
 
-// Adds the Archive panel's entry of `member` to `list`: the member's own
-// bytes as its names where they are code page 437, so that the panel shows,
-// sorts and matches them as stored; a DOS time shown as its words stand, a
+// Adds the Archive panel's entry of `member` to `list`: its stored name and
+// display path, marked where that was read from bytes of a code page; a DOS
+// time shown as its words stand, a
 // Unix time in local time; the packed size as its length, added to
 // lengthTotal.
 void addArchiveEntry(lists::FileList& list, const Member& member, host::LocalClock& clock);

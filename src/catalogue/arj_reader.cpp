@@ -22,6 +22,14 @@ constexpr SfxSignature kSfxSignature{kIdBytes, 0, 4096};  // each refusal costs 
 
 bool dosLikeHost(std::uint8_t host) { return host == 0 || host == 1 || host == 6 || host == 10 || host == 11; }
 
+// The system of a host number, for the code page guess.
+frame::NameOrigin originOf(std::uint8_t host) {
+  constexpr std::uint8_t kDos = 0, kOs2 = 5, kWin95 = 10, kWin32 = 11;
+  if (host == kDos || host == kOs2) return frame::NameOrigin::kDos;
+  if (host == kWin95 || host == kWin32) return frame::NameOrigin::kWindows;
+  return host == kUnixHost ? frame::NameOrigin::kUnix : frame::NameOrigin::kUnknown;
+}
+
 std::string methodName(std::uint8_t method) {
   switch (method) {
     case 0: return "stored";
@@ -167,7 +175,8 @@ Catalogue readArj(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     const std::size_t nameAt = 4 + firstSize;
     if (nameAt < h.size()) mem.storedName.assign(zeroTerminated(h.subspan(nameAt)));
     const bool dos = dosLikeHost(host);
-    setShownNames(mem, dos ? NameCharset::kCp437 : NameCharset::kUnixOrigin, dos);
+    mem.origin = originOf(host);
+    setShownNames(mem, dos ? NameCharset::kCodePage : NameCharset::kUnixOrigin, dos);
     if (fileType == kUnixSpecialType) {
       const std::optional<int> kind = specialKind(source, p + 4 + b + 4, ioFailed);
       if (ioFailed) return readFailure(source);

@@ -1,15 +1,20 @@
 #include "catalogue/catalogue_listing.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "catalogue/archive_page.h"
 #include "catalogue/archive_panel.h"
+#include "catalogue/name_text.h"
 #include "catalogue/catalogue_reader.h"
 #include "host/api/date_time.h"
+#include "frame/settings_file.h"
 #include "host/api/open_file.h"
 #include "host/api/utf8.h"
 #include "lists/archiver_table.h"
@@ -60,12 +65,40 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// Lines (or JSON objects) made as the catalogue streams by; a reader that
-// fails after handing some over makes them go.
+// Lines (or JSON objects) made as the catalogue streams by, names in a
+// code page read in `page`; a reader that fails after handing some over
+// makes them go. The names' evidence of their page is gathered on the way.
 class ListingSink : public MemberSink {
  public:
-  explicit ListingSink(ListingFormat format) : format_(format) {}
+  ListingSink(ListingFormat format, host::CodePage page) : format_(format), page_(page) {}
   void put(const Member& m) override {
+    noteName(evidence_, m);
+    if (!m.inCodePage || page_ == host::CodePage::kCp437) return putLine(m);
+    Member paged = m;
+    readInCodePage(paged, page_);
+    putLine(paged);
+  }
+  void drop() override {
+    text_.clear();
+    evidence_ = frame::PageEvidence{};
+  }
+  void expect(std::size_t count, std::size_t nameBytes) override {
+    // A hint from the file: a damaged one must not make the listing ask for
+    // more than a large real archive needs.
+    constexpr std::size_t kLargestHint = 1u << 26;
+    constexpr std::size_t kBytesPerLine = 48;
+    const std::size_t lines = std::min(count, kLargestHint / kBytesPerLine);
+    text_.reserve(std::min(kLargestHint, std::min(nameBytes, kLargestHint) + lines * kBytesPerLine));
+  }
+  std::string finish() {
+    if (format_ == ListingFormat::kJson) text_ += text_.empty() ? "[]\n" : "\n]\n";
+    return std::move(text_);
+  }
+  const frame::PageEvidence& evidence() const { return evidence_; }
+  host::CodePage page() const { return page_; }
+
+ private:
+  void putLine(const Member& m) {
     const std::string path = listedName(m), size = std::to_string(m.size), packed = std::to_string(m.packedSize),
                       time = dateTimeText(m, clock_), method = printableText(m.method);
     if (format_ == ListingFormat::kLines) {
@@ -94,24 +127,12 @@ class ListingSink : public MemberSink {
     flag("encrypted", m.encrypted);
     text_ += '}';
   }
-  void drop() override { text_.clear(); }
-  void expect(std::size_t count, std::size_t nameBytes) override {
-    // A hint from the file: a damaged one must not make the listing ask for
-    // more than a large real archive needs.
-    constexpr std::size_t kLargestHint = 1u << 26;
-    constexpr std::size_t kBytesPerLine = 48;
-    const std::size_t lines = std::min(count, kLargestHint / kBytesPerLine);
-    text_.reserve(std::min(kLargestHint, std::min(nameBytes, kLargestHint) + lines * kBytesPerLine));
-  }
-  std::string finish() {
-    if (format_ == ListingFormat::kJson) text_ += text_.empty() ? "[]\n" : "\n]\n";
-    return std::move(text_);
-  }
 
- private:
   ListingFormat format_;
+  host::CodePage page_;
   std::string text_;
   host::LocalClock clock_;
+  frame::PageEvidence evidence_;
 };
 
 std::string errorLine(const std::string& path, std::string_view text) {
@@ -141,15 +162,17 @@ std::string printableText(std::string_view text) {
 
 std::string listedName(const Member& m) { return printableText(m.path); }
 
-Listing listArchive(const std::string& path, ListingFormat format) {
-  Listing listing;
+namespace {
+
+// One read of the archive into `sink`; the type it was read as, or the
+// error line.
+std::optional<ArchiveType> readInto(const std::string& path, ListingSink& sink, std::string& error) {
   const int fd = host::openForReading(path);
   if (fd < 0) {
-    listing.error = errorLine(path, errno);
-    return listing;
+    error = errorLine(path, errno);
+    return std::nullopt;
   }
   int ioError = 0;
-  ListingSink sink(format);
   TypedCatalogue read;
   {
     ByteSource source(fd);
@@ -162,12 +185,32 @@ Listing listArchive(const std::string& path, ListingFormat format) {
         &sink);
   }
   ::close(fd);
-  if (!read.type) {
-    listing.error = ioError != 0 ? errorLine(path, ioError) : errorLine(path, kUnrecognizedText);
+  if (!read.type) error = ioError != 0 ? errorLine(path, ioError) : errorLine(path, kUnrecognizedText);
+  return read.type;
+}
+
+}  // namespace
+
+Listing listArchive(const std::string& path, ListingFormat format, std::string_view knownAs) {
+  Listing listing;
+  struct stat st {};
+  const std::optional<host::CodePage> chosen =
+      ::stat(path.c_str(), &st) == 0 ? frame::rememberedCodePage(knownAs, static_cast<std::uint64_t>(st.st_size))
+                                     : std::nullopt;
+  ListingSink sink(format, chosen.value_or(host::CodePage::kCp437));
+  const std::optional<ArchiveType> type = readInto(path, sink, listing.error);
+  if (!type) return listing;
+  listing.ok = true;
+  // Without a choice, names are read in code page 437 as they stream by;
+  // when their guess is another page, the archive is read again in it.
+  const host::CodePage guess = chosen ? *chosen : guessArchivePage(sink.evidence(), *type);
+  if (guess == sink.page()) {
+    listing.text = sink.finish();
     return listing;
   }
-  listing.ok = true;
-  listing.text = sink.finish();
+  ListingSink again(format, guess);
+  listing.ok = readInto(path, again, listing.error).has_value();
+  if (listing.ok) listing.text = again.finish();
   return listing;
 }
 

@@ -16,7 +16,8 @@ enum class ListingFormat { kLines, kJson };
 std::string printableText(std::string_view text);
 
 // The one place that decides how a member's name reads in a listing: its
-// display path as the panel shows it, made printable.
+// display path as the panel shows it (read in the archive's code page),
+// made printable.
 std::string listedName(const Member& m);
 
 struct Listing {
@@ -31,6 +32,8 @@ struct Listing {
 // is. Lines hold: stored path, original size, packed size, "YYYY-MM-DD
 // HH:MM:SS" (local time; DOS date and time words as they stand), method,
 // flags ("directory", "link", "encrypted" joined by ',', "-" for none).
-Listing listArchive(const std::string& path, ListingFormat format);
+// Names in a code page are read in the page chosen for the archive by
+// `knownAs` (its absolute path) and its size, else in the page guessed.
+Listing listArchive(const std::string& path, ListingFormat format, std::string_view knownAs);
 
 }  // namespace catalogue

@@ -22,6 +22,14 @@ constexpr std::uint8_t kAmigaHunkHeader[] = {0x00, 0x00, 0x03, 0xF3};
 // Operating system ids of the header (levels 1 to 3, and the first byte of
 // a level-0 header's extended area).
 constexpr std::uint8_t kUnixOs = 'U', kMacOs = 'm', kOs9_68kOs = 'K';
+
+// The system of an OS id, for the code page guess.
+frame::NameOrigin originOf(std::uint8_t os) {
+  constexpr std::uint8_t kDosOs = 'M', kWindows95Os = 'w', kWindowsNtOs = 'W';
+  if (os == kDosOs) return frame::NameOrigin::kDos;
+  if (os == kWindows95Os || os == kWindowsNtOs) return frame::NameOrigin::kWindows;
+  return os == kUnixOs ? frame::NameOrigin::kUnix : frame::NameOrigin::kUnknown;
+}
 // A level-0 header's Unix area: id, 0, the Unix time, mode, owner and group.
 constexpr std::size_t kLevel0UnixArea = 12;
 constexpr std::uint8_t kPathSeparator = 0xFF;  // between directories in records, and in Unix and Mac names
@@ -134,6 +142,9 @@ void setLevel01Names(Member& mem, NameCharset charset, std::uint8_t os) {
     if (static_cast<std::uint8_t>(c) == kPathSeparator) c = '/';
   setShownNames(mem, charset, true);
   mem.storedName = std::move(stored);
+  // Read again in another page, the stored bytes would show the separators
+  // as characters: these names keep code page 437.
+  mem.inCodePage = false;
 }
 
 // A level-0 or level-1 header at `p` of `h` + 2 bytes, whose first 22 to 26
@@ -246,7 +257,8 @@ Header readHeader(ByteSource& source, std::uint64_t p, Member& mem, std::uint64_
   }
   if (found != Header::kRead) return found;
   mem.isDirectory = mem.method == "-lhd-";
-  const NameCharset charset = (os == kUnixOs) ? NameCharset::kUnixOrigin : NameCharset::kCp437;
+  const NameCharset charset = (os == kUnixOs) ? NameCharset::kUnixOrigin : NameCharset::kCodePage;
+  mem.origin = originOf(os);
   // Level 0 names carry their directories inline, separated by '\' (or '/').
   if (level <= 1)
     setLevel01Names(mem, charset, os);

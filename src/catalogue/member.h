@@ -7,13 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "frame/code_page_guess.h"
+
 namespace catalogue {
 
 struct Member {
   std::string storedName;                // the stored name's raw bytes, directory part included, uncut
   std::string path;                      // display path: UTF-8, '/' between directories
   std::string name;                      // display name: the last component of `path`
-  bool cp437 = false;                    // path and name were converted from code page 437 bytes
+  // path and name were read from stored bytes of the archive's code page
+  // (the archive marks them as nothing else): another page reads them anew.
+  bool inCodePage = false;
+  bool dosSeparators = false;  // the stored name separates its directories with backslashes as well
+  // The system the name was written on, as the headers say: the code page
+  // guess weighs it.
+  frame::NameOrigin origin = frame::NameOrigin::kUnknown;
   std::uint64_t size = 0;                // original size
   std::uint64_t packedSize = 0;          // packed size, as the listers report it
   std::uint16_t dosDate = 0;             // DOS date word (year-1980 << 9 | month << 5 | day)

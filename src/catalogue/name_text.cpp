@@ -1,6 +1,5 @@
 #include "catalogue/name_text.h"
 
-#include "host/api/cp437.h"
 #include "host/api/utf8.h"
 
 namespace catalogue {
@@ -13,11 +12,9 @@ bool isAscii(std::string_view s) noexcept {
   return true;
 }
 
-// Cleans m.path in place and takes the name from it: runs of '/' collapse
-// and leading "./" components go (they carry nothing); the name is the last
-// non-empty component.
-void finishDisplayPath(Member& m) {
-  std::string& path = m.path;
+// Cleans `path` in place: runs of '/' collapse and leading "./"
+// components go (they carry nothing).
+void cleanDisplayPath(std::string& path) {
   // Most stored paths are clean already: no "//", no leading "./", no trailing '/'.
   if (path.empty() || path.back() == '/' || path.find("//") != std::string::npos || path.compare(0, 2, "./") == 0) {
     std::size_t out = 0;
@@ -30,6 +27,11 @@ void finishDisplayPath(Member& m) {
     while (path.size() >= lead + 2 && path[lead] == '.' && path[lead + 1] == '/') lead += 2;
     path.erase(0, lead);
   }
+}
+
+// Takes the name of `m` from its clean path: the last non-empty component.
+void takeName(Member& m) {
+  const std::string& path = m.path;
   std::size_t end = path.size();
   while (end > 0 && path[end - 1] == '/') --end;
   const std::size_t slash = end == 0 ? std::string::npos : path.rfind('/', end - 1);
@@ -37,49 +39,53 @@ void finishDisplayPath(Member& m) {
   m.name.assign(path, start, end - start);
 }
 
+void dosToSlash(std::string& path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+}
+
+void pagedPathInto(std::string& out, std::string_view stored, host::CodePage page, bool dosSeparators) {
+  out.clear();
+  host::appendDecodedText(out, stored, page);
+  if (dosSeparators) dosToSlash(out);
+  cleanDisplayPath(out);
+}
+
 }  // namespace
+
+std::string pagedDisplayPath(std::string_view stored, host::CodePage page, bool dosSeparators) {
+  std::string out;
+  pagedPathInto(out, stored, page, dosSeparators);
+  return out;
+}
 
 void setShownNames(Member& m, NameCharset charset, bool dosSeparators) {
   const std::string_view raw = m.storedName;
-  m.cp437 = !(isAscii(raw) || (charset != NameCharset::kCp437 && host::isValidUtf8(raw)));
-  std::string& out = m.path;
-  if (!m.cp437) {
-    out.assign(raw);
+  m.dosSeparators = dosSeparators;
+  m.inCodePage = !(isAscii(raw) || (charset != NameCharset::kCodePage && host::isValidUtf8(raw)));
+  if (m.inCodePage) {
+    // Control bytes stay controls in a name (they are not the screen glyphs
+    // of code page 437); the display layer decides how to show them.
+    pagedPathInto(m.path, raw, host::CodePage::kCp437, dosSeparators);
   } else {
-    out.clear();
-    for (char c : raw) {
-      const auto b = static_cast<std::uint8_t>(c);
-      // Control bytes stay controls in a name (they are not the screen glyphs
-      // of code page 437); the display layer decides how to show them.
-      if (b < 0x80)
-        out.push_back(c);
-      else
-        host::appendUtf8(out, host::cp437ToUnicode(b));
-    }
+    m.path.assign(raw);
+    if (dosSeparators) dosToSlash(m.path);
+    cleanDisplayPath(m.path);
   }
-  if (dosSeparators)
-    for (char& c : out)
-      if (c == '\\') c = '/';
-  finishDisplayPath(m);
+  takeName(m);
 }
 
-std::string cp437Bytes(std::string_view shown) {
-  std::string out;
-  out.reserve(shown.size());
-  for (std::size_t i = 0; i < shown.size();) {
-    char32_t c = 0;
-    std::size_t used = 1;
-    if (host::decodeUtf8(shown.substr(i), c, used) != host::Utf8Result::Valid) c = '?';
-    out.push_back(static_cast<char>(c < 0x80 ? static_cast<std::uint8_t>(c) : host::unicodeToCp437(c)));
-    i += used;
-  }
-  return out;
+void readInCodePage(Member& m, host::CodePage page) {
+  if (!m.inCodePage) return;
+  pagedPathInto(m.path, m.storedName, page, m.dosSeparators);
+  takeName(m);
 }
 
 void setDisplayPath(Member& m, std::string_view path) {
   m.path.assign(path);
-  m.cp437 = false;
-  finishDisplayPath(m);
+  m.inCodePage = false;
+  cleanDisplayPath(m.path);
+  takeName(m);
 }
 
 std::string_view zeroTerminated(Bytes b) noexcept {

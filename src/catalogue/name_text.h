@@ -10,6 +10,8 @@
 
 #include "catalogue/byte_source.h"
 #include "catalogue/member.h"
+#include "frame/code_page_guess.h"
+#include "host/api/code_page.h"
 
 namespace catalogue {
 
@@ -54,22 +56,33 @@ inline void dropMembers(Catalogue& c) {
 
 // How a stored name's bytes are shown.
 enum class NameCharset {
-  kCp437,       // DOS code page 437
+  kCodePage,    // bytes of the archive's code page: DOS and Windows writers mark none
   kUtf8,        // marked as UTF-8 by the archive
-  kUnixOrigin,  // written on a Unix host: UTF-8 when valid, else code page 437
+  kUnixOrigin,  // written on a Unix host: UTF-8 when valid, else the archive's code page
 };
 
 // Fills path and name of `m` from its display path, UTF-8: '/' runs
 // collapse, a leading "./" and a trailing '/' are dropped from the name's
 // view; the name is the last non-empty component.
 void setDisplayPath(Member& m, std::string_view path);
-// Fills path, name and cp437 of `m` from its stored name, whose bytes are
-// of `charset`. With `dosSeparators` a '\' becomes '/' (DOS writers separate
-// directories with '\').
+// Fills path, name, inCodePage and dosSeparators of `m` from its stored
+// name, whose bytes are of `charset`. With `dosSeparators` a '\' becomes
+// '/' (DOS writers separate directories with '\'). A name in a code page is
+// read in code page 437 until readInCodePage reads it in the archive's.
 void setShownNames(Member& m, NameCharset charset, bool dosSeparators);
-// The code page 437 bytes of a display text that setShownNames converted
-// from them (its '/' separators kept).
-std::string cp437Bytes(std::string_view shown);
+// Reads path and name of `m` anew from its stored name in `page`, when
+// the name is in the archive's code page.
+void readInCodePage(Member& m, host::CodePage page);
+// The display path of a stored name in a code page, the one reading of
+// such names: decoded in `page` (a bad byte as '?'), then with
+// `dosSeparators` each '\' as '/' (after decoding: a trail byte 0x5C of a
+// double-byte page is no separator), then cleaned as setDisplayPath does.
+std::string pagedDisplayPath(std::string_view stored, host::CodePage page, bool dosSeparators);
+
+// The evidence of a member's name for the guess of the archive's page.
+inline void noteName(frame::PageEvidence& evidence, const Member& m) {
+  if (m.inCodePage) evidence.add(m.storedName, m.origin);
+}
 
 // The bytes of `b` up to the first zero byte (all of `b` when there is none).
 std::string_view zeroTerminated(Bytes b) noexcept;

@@ -116,6 +116,19 @@ constexpr std::uint32_t kFileTypeMask = 0170000, kSymlinkType = 0120000;
 constexpr std::uint32_t kDosReadOnly = 0x01, kDosDirectory = 0x10;
 bool linkMode(std::uint32_t mode) { return (mode & kFileTypeMask) == kSymlinkType; }
 
+// The system of a host number, for the code page guess: FAT and HPFS
+// names came from DOS and OS/2 (their own pages), NTFS ones from Windows.
+frame::NameOrigin originOf(std::uint8_t host) {
+  switch (host) {
+    case zip_host::kFat:
+    case zip_host::kVfat:
+    case zip_host::kHpfs: return frame::NameOrigin::kDos;
+    case zip_host::kNtfs: return frame::NameOrigin::kWindows;
+    case zip_host::kUnix: return frame::NameOrigin::kUnix;
+    default: return frame::NameOrigin::kUnknown;
+  }
+}
+
 // Whether unzip or 7zz (as Debian ships them) writes the member as a
 // symbolic link. Neither does for a name ending in '/', a directory.
 //  unzip: hosts 2 (VMS), 3 (Unix), 5 (Atari ST), 16 (BeOS) and 30 (AtheOS)
@@ -163,8 +176,9 @@ void readMember(Bytes b, std::size_t n, std::size_t m, Member& mem, ZipExtraFact
   // one that is UTF-8.
   mem.nameDisputed = facts.unicodeDisagree;
   const NameCharset charset = (flags & 0x0800) != 0 ? NameCharset::kUtf8
-                              : dosHost             ? NameCharset::kCp437
+                              : dosHost             ? NameCharset::kCodePage
                                                     : NameCharset::kUnixOrigin;
+  mem.origin = originOf(host);
   mem.isDirectory = (n > 0 && (mem.storedName.back() == '/' || (dosHost && mem.storedName.back() == '\\'))) ||
                     (dosHost && (b[38] & kDosDirectory) != 0);
   setZipShownNames(mem, facts.unicodePath, charset, dosHost);

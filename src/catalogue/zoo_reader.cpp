@@ -58,7 +58,7 @@ Catalogue readZoo(ByteSource& source, bool selfExtracting, MemberSink* sink) {
       if (dataAt > source.size() || mem.packedSize > source.size() - dataAt) result.damaged = true;
       std::string name(zeroTerminated(e.subspan(38, 13)));
       std::string dir;
-      NameCharset charset = NameCharset::kCp437;
+      NameCharset charset = NameCharset::kCodePage;
       // Entries of type 2 carry a variable part: a long name and a directory
       // (each counting its terminating zero), then the system id.
       if (type == 2 && e.size() >= kVarStart + 2) {
@@ -78,6 +78,7 @@ Catalogue readZoo(ByteSource& source, bool selfExtracting, MemberSink* sink) {
       }
       if (!dir.empty() && dir.back() != '/') dir.push_back('/');
       mem.storedName = dir + name;
+      mem.origin = charset == NameCharset::kUnixOrigin ? frame::NameOrigin::kUnix : frame::NameOrigin::kDos;
       setShownNames(mem, charset, true);
       putMember(result, sink, mem);
     }

@@ -77,8 +77,8 @@ CommandRequest baseRequest(Item item) {
   r.workFile = frame::workFilePath();
   r.scratchDir = files::joinPath(st.privateDir, "scratch");
   r.directory = st.currentDir;
-  r.catalogue =
-      readStoredMembers(st.archiveName, st.archiveType, &r.damagedCatalogue).value_or(std::vector<StoredMember>{});
+  r.catalogue = readStoredMembers(st.archiveName, st.archiveType, st.archiveCodePage, &r.damagedCatalogue)
+                    .value_or(std::vector<StoredMember>{});
   return r;
 }
 

@@ -225,7 +225,7 @@ void commitOrRestore(const CommandPlan& plan, const PreparedPlan& prepared, cons
     return;
   }
   if (!plan.moved.empty()) {
-    if (const auto members = readStoredMembers(archive, type)) removeStoredSources(plan.moved, *members);
+    if (const auto members = readStoredMembers(archive, type, frame::state.archiveCodePage)) removeStoredSources(plan.moved, *members);
   }
   if (hasBackup) ::unlink(plan.backupToRemove.c_str());
 }

@@ -7,6 +7,7 @@
 #include "catalogue/archive_panel.h"
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/member_time.h"
+#include "catalogue/name_text.h"
 #include "host/api/open_file.h"
 
 namespace commands {
@@ -15,23 +16,26 @@ namespace {
 
 class StoredSink : public catalogue::MemberSink {
  public:
-  explicit StoredSink(std::vector<StoredMember>& out) : out_(out) {}
+  StoredSink(std::vector<StoredMember>& out, host::CodePage page) : out_(out), page_(page) {}
   void put(const catalogue::Member& m) override {
     out_.push_back({m.storedName, m.size, catalogue::epochOf(m, clock_), m.isDirectory, m.isSymlink, m.path, m.zipHost,
                     m.unicodePath});
+    if (m.inCodePage && page_ != host::CodePage::kCp437)
+      out_.back().shownPath = catalogue::pagedDisplayPath(m.storedName, page_, m.dosSeparators);
   }
   void drop() override { out_.clear(); }
   void expect(std::size_t count, std::size_t) override { out_.reserve(std::min<std::size_t>(count, 1u << 20)); }
 
  private:
   std::vector<StoredMember>& out_;
+  host::CodePage page_;
   host::LocalClock clock_;
 };
 
 }  // namespace
 
 std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, ArchiveType type,
-                                                           bool* damaged) {
+                                                           host::CodePage page, bool* damaged) {
   std::vector<StoredMember> members;
   if (damaged != nullptr) *damaged = false;
   const int fd = host::openForReading(archive);
@@ -40,7 +44,7 @@ std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& ar
     return std::nullopt;
   }
   catalogue::ByteSource source(fd);
-  StoredSink sink(members);
+  StoredSink sink(members, page);
   const bool selfExtracting = type == ArchiveType::kExe || catalogue::isSelfExtractingName(archive);
   const catalogue::TypedCatalogue read = catalogue::readCatalogueFrom(
       source, type, selfExtracting, [](int) {}, &sink);

@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "commands/command_plan.h"
+#include "host/api/code_page.h"
 
 namespace commands {
 
 // The catalogue of `archive` read as archive type `type` (kExe: every reader
-// of a self-extracting program). An archive that does not exist yet has no
-// members; nullopt when the file cannot be read or no reader knows it.
-// `damaged`, when given, says whether the catalogue was read past damage
-// (the members are those before it; a ZIP's from its local headers).
+// of a self-extracting program), names in a code page shown as `page`
+// reads them. An archive that does not exist yet has no members; nullopt
+// when the file cannot be read or no reader knows it. `damaged`, when
+// given, says whether the catalogue was read past damage (the members are
+// those before it; a ZIP's from its local headers).
 std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, ArchiveType type,
+                                                           host::CodePage page = host::CodePage::kCp437,
                                                            bool* damaged = nullptr);
 
 }  // namespace commands

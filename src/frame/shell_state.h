@@ -6,6 +6,7 @@
 
 #include "frame/archive_type.h"
 #include "frame/menu_items.h"
+#include "host/api/code_page.h"
 #include "host/api/host.h"
 
 namespace frame {
@@ -44,6 +45,11 @@ struct ShellState {
   std::string startDir;
   std::string programPath;  // the program's own file
   std::string archiveName;  // absolute path, empty when none is selected
+  // The code page the selected archive's names are read in where the
+  // archive marks them as nothing else, and whether the user chose it (the
+  // Archive panel's C) rather than the guess from the names.
+  host::CodePage archiveCodePage = host::CodePage::kCp437;
+  bool archiveCodePageChosen = false;
   std::string workFile;     // "@" and the work file's path
   std::string privateDir;   // the private folder removed at every exit
 };

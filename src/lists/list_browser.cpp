@@ -121,9 +121,9 @@ void drawPathLine(const frame::Layout& layout, int panel) {
       const std::string& dir = frame::state.currentDir;
       host::append(text, host::shortenPath(shownName(dir), room(58), room(55)));
       if (dir != "/") text.push_back(host::Cell{'/'});
-      host::append(text, host::nameCells(e.name(), e.encoding()));
+      host::append(text, shownName(e.name()));
     } else {
-      const host::CellText member = host::nameCells(e.path(), e.encoding());
+      const host::CellText member = shownName(e.path());
       host::CellText shown = host::shortenPath(member, room(70), room(67));
       // A tail from exactly length - 67 would end past the last column: one "/" later keeps it on the row.
       if (static_cast<int>(text.size() + shown.size()) > room(79)) shown = host::shortenPath(member, room(71), room(66));

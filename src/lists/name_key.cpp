@@ -48,24 +48,24 @@ class KeyStart {
 constexpr unsigned char kPartEnd = 0;
 constexpr unsigned char kZeroMark = 0xFF;  // follows a 0 byte of a part's text
 
-// One part of the key; false when the window filled on the way.
-template <typename Window, typename Map>
-bool putPart(Window& window, std::string_view text, const Map& map) {
-  for (const char ch : text) {
-    const unsigned char c = map(static_cast<unsigned char>(ch));
-    if (!window.put(c)) return false;
-    if (c == kPartEnd && !window.put(kZeroMark)) return false;
-  }
-  return window.put(kPartEnd) && window.put(kPartEnd);
+// One byte of a part's text; false when the window filled.
+template <typename Window>
+bool putText(Window& window, unsigned char c) {
+  return window.put(c) && (c != kPartEnd || window.put(kZeroMark));
 }
 
-// The maps as types of their own, so that each part's loop is made with its map inlined.
-struct Folded {
-  unsigned char operator()(unsigned char c) const { return foldAscii(c); }
-};
-struct AsIs {
-  unsigned char operator()(unsigned char c) const { return c; }
-};
+// One part of the key, folded or as it is; false when the window filled on the way.
+template <typename Window>
+bool putFoldedPart(Window& window, std::string_view text) {
+  return putFolded(text, [&window](unsigned char c) { return putText(window, c); }) && window.put(kPartEnd) &&
+         window.put(kPartEnd);
+}
+template <typename Window>
+bool putPart(Window& window, std::string_view text) {
+  for (const char ch : text)
+    if (!putText(window, static_cast<unsigned char>(ch))) return false;
+  return window.put(kPartEnd) && window.put(kPartEnd);
+}
 
 // The key of `name` into `window`; false when the window filled first.
 template <typename Window>
@@ -75,7 +75,7 @@ bool putKey(Window& window, std::string_view name) {
   const bool split = dot != std::string_view::npos && dot != 0;
   const std::string_view base = split ? name.substr(0, dot) : name;
   const std::string_view ext = split ? name.substr(dot + 1) : std::string_view();
-  return putPart(window, base, Folded()) && putPart(window, ext, Folded()) && putPart(window, name, AsIs());
+  return putFoldedPart(window, base) && putFoldedPart(window, ext) && putPart(window, name);
 }
 
 }  // namespace

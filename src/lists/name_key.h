@@ -5,20 +5,63 @@
 // decoded text) is a change of this file alone.
 //
 // The key of a name is three parts, each closed so that no part is the
-// start of a longer one: the base name folded, the extension folded, then
+// start of a longer one: the base name folded (putFolded), the extension
+// folded, then
 // the name's own bytes, which order names the folding made equal. A part's
 // bytes stand as they are, a 0 byte as 0 0xFF, and 0 0 closes it; so a part
 // that is the start of another sorts first, and keys compare part by part.
 // Two keys are equal exactly when the names are, and a key that ends where
 // another goes on sorts first.
 #include <cstddef>
+#include <string_view>
 
+#include "host/api/case_fold.h"
+#include "host/api/utf8.h"
 #include "lists/panel_line.h"
 
 namespace lists {
 
 // ASCII letters to lower case, every other byte as it is.
 inline unsigned char foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+
+// The bytes of `text` case folded, one at a time to `put`, which returns
+// false to stop them: ASCII letters in lower case, every other UTF-8
+// character as host::foldCharacter folds it (so that Ж and ж, É and é sort
+// together), a byte that is no part of a UTF-8 character as it is. Returns
+// false when `put` stopped. Names of ASCII alone cost a test a byte more
+// than foldAscii.
+template <typename Put>
+bool putFolded(std::string_view text, Put&& put) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    char32_t c = 0;
+    std::size_t used = 1;
+    if (b < 0x80 || host::decodeUtf8(text.substr(i), c, used) != host::Utf8Result::Valid) {
+      if (!put(foldAscii(b))) return false;
+      ++i;
+      continue;
+    }
+    c = host::foldCharacter(c);
+    // UTF-8 of the folded character, which lies beyond ASCII as `c` does.
+    unsigned char bytes[4];
+    std::size_t n = 0;
+    if (c < 0x800) {
+      bytes[n++] = static_cast<unsigned char>(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+      bytes[n++] = static_cast<unsigned char>(0xE0 | (c >> 12));
+      bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    } else {
+      bytes[n++] = static_cast<unsigned char>(0xF0 | (c >> 18));
+      bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+      bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    for (std::size_t k = 0; k < n; ++k)
+      if (!put(bytes[k])) return false;
+    i += used;
+  }
+  return true;
+}
 
 // Bytes [from, from + size) of the name key of `entry` into `out`, 0 where
 // the key has ended. Returns whether the key goes on after them. Costs

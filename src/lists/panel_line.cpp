@@ -191,7 +191,7 @@ host::DateTime PanelEntry::shownTime() const {
 PanelLine FileList::lineAt(int index, int width) const {
   if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return PanelLine::fromText(status, width);
   const PanelEntry& e = entries[static_cast<std::size_t>(index)];
-  PanelLine line = formatPanelLine(host::nameCells(e.name(), e.encoding()), e.length, e.shownTime(), width);
+  PanelLine line = formatPanelLine(shownName(e.name()), e.length, e.shownTime(), width);
   line.setTagged(e.tagged());
   return line;
 }
@@ -204,10 +204,10 @@ PanelEntry& FileList::addFile(std::string_view name, std::uint64_t length, std::
   return e;
 }
 
-PanelEntry& FileList::addMember(std::string_view storedName, std::string_view path, bool cp437, std::uint64_t length,
+PanelEntry& FileList::addMember(std::string_view storedName, std::string_view path, bool inCodePage, std::uint64_t length,
                                 std::int64_t mtime) {
   PanelEntry& e = entries.emplace_back();
-  e.flags = static_cast<std::uint8_t>(PanelEntry::kMember | (cp437 ? PanelEntry::kCp437 : 0));
+  e.flags = static_cast<std::uint8_t>(PanelEntry::kMember | (inCodePage ? PanelEntry::kInCodePage : 0));
   e.setNames(texts, storedName, path);
   e.length = length;
   e.mtime = mtime;

@@ -55,10 +55,13 @@ struct PanelLine {
 struct PanelEntry {
   enum Flag : std::uint8_t {
     kTagged = 1,
-    kCp437 = 2,    // the names are code page 437 bytes (else UTF-8, or a host's bytes)
+    // The display path was read from stored bytes in the archive's code
+    // page: another page reads it anew from the stored name.
+    kInCodePage = 2,
     kOwnPath = 4,  // the display path follows the stored name in `text`
     kDosTime = 8,  // shown from the DOS date and time words as they stand
     kMember = 16,  // an archive member
+    kDosSeparators = 32,  // kInCodePage: the stored name separates its directories with backslashes too
   };
   const char* text = nullptr;      // the stored name, then the display path when kOwnPath
   std::uint32_t storedLength = 0;  // bytes of the stored name
@@ -78,9 +81,7 @@ struct PanelEntry {
   std::string_view path() const { return {(flags & kOwnPath) != 0 ? text + storedLength : text, pathLength}; }
   // The name the line shows, sorts and tags by: the last part of the path.
   std::string_view name() const;
-  bool cp437() const { return (flags & kCp437) != 0; }
-  // The encoding of the names, for host::nameCells.
-  host::NameEncoding encoding() const { return cp437() ? host::NameEncoding::kCp437 : host::NameEncoding::kUtf8; }
+  bool inCodePage() const { return (flags & kInCodePage) != 0; }
   bool tagged() const { return (flags & kTagged) != 0; }
   void setTagged(bool on) { flags = static_cast<std::uint8_t>(on ? flags | kTagged : flags & ~kTagged); }
   // Keeps the names in `store`: the stored name and the display path, which
@@ -108,8 +109,8 @@ struct FileList {
   // Adds a Directory panel entry: the file `name` (raw bytes).
   PanelEntry& addFile(std::string_view name, std::uint64_t length, std::int64_t mtime);
   // Adds an archive member's entry: its full stored name and display path
-  // (raw bytes; code page 437 with `cp437`).
-  PanelEntry& addMember(std::string_view storedName, std::string_view path, bool cp437, std::uint64_t length,
+  // (UTF-8; read from stored bytes of the archive's code page with `inCodePage`).
+  PanelEntry& addMember(std::string_view storedName, std::string_view path, bool inCodePage, std::uint64_t length,
                         std::int64_t mtime);
   // Empties the list and shows `placeholder` in its first slot.
   void clear(std::string_view placeholder);
@@ -155,7 +156,8 @@ PanelLine formatPanelLine(const host::CellText& shownName, std::uint64_t length,
 // The same for a host's file name (UTF-8, or any bytes).
 PanelLine formatPanelLine(std::string_view rawName, std::uint64_t length, std::int64_t mtime, int width = kLineWidth);
 
-// A host file name or path (UTF-8, or any bytes) as the screen shows it.
+// A name or path as the screen shows it: a host's (UTF-8, or any bytes), or
+// an archive member's display path (UTF-8 however the archive stored it).
 inline host::CellText shownName(std::string_view rawName) { return host::nameCells(rawName, host::NameEncoding::kUtf8); }
 
 // The heads of a panel's columns on row 4, over the fields of its lines of

@@ -26,12 +26,25 @@ std::string_view baseOf(std::string_view name) {
 
 namespace {
 
+std::string foldedText(std::string_view text) {
+  std::string out;
+  putFolded(text, [&out](unsigned char c) {
+    out.push_back(static_cast<char>(c));
+    return true;
+  });
+  return out;
+}
+
+// The texts compared as putFolded folds them; ASCII compared in place.
 int compareFolded(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = foldAscii(static_cast<unsigned char>(a[i]));
-    const unsigned char y = foldAscii(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 0x80 || y >= 0x80) {
+      const int c = foldedText(a.substr(i)).compare(foldedText(b.substr(i)));
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (foldAscii(x) != foldAscii(y)) return foldAscii(x) < foldAscii(y) ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }

@@ -26,6 +26,7 @@
 #include "frame/shell_state.h"
 #include "host/api/search_path.h"
 #include "lists/archiver_table.h"
+#include "files/dialog_paths.h"
 #include "files/directory_panel.h"
 #include "shell/main_loop.h"
 #include "shell/main_screen.h"
@@ -42,10 +43,24 @@ constexpr int kFailure = 1, kUsageError = 2;
 
 void writeOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+std::optional<std::string> currentDirectory() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+      buffer.resize(std::strlen(buffer.c_str()));
+      return buffer;
+    }
+    if (errno != ERANGE) return std::nullopt;
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
 // --list: the listing on standard output, or one line on standard error.
 int listArchive(const Arguments& args) {
+  // The settings file knows an archive by its absolute path, as the panel has it.
+  const std::string knownAs = files::resolveTypedPath(args.operand, currentDirectory().value_or("/"), "");
   const catalogue::Listing listing = catalogue::listArchive(
-      args.operand, args.json ? catalogue::ListingFormat::kJson : catalogue::ListingFormat::kLines);
+      args.operand, args.json ? catalogue::ListingFormat::kJson : catalogue::ListingFormat::kLines, knownAs);
   if (!listing.ok) {
     std::fprintf(stderr, "quelby: %s\n", listing.error.c_str());
     return kFailure;
@@ -60,18 +75,6 @@ int listArchive(const Arguments& args) {
 
 // The host the program runs on, alive until the process ends.
 std::unique_ptr<host::Host> runningHost;
-
-std::optional<std::string> currentDirectory() {
-  std::string buffer(256, '\0');
-  for (;;) {
-    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
-      buffer.resize(std::strlen(buffer.c_str()));
-      return buffer;
-    }
-    if (errno != ERANGE) return std::nullopt;
-    buffer.resize(buffer.size() * 2);
-  }
-}
 
 std::string ownProgramPath(const char* argv0) {
   std::string buffer(4096, '\0');

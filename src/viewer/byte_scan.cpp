@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/api/utf8.h"
-#include "viewer/case_fold.h"
+#include "host/api/case_fold.h"
 #include "viewer/regular_file.h"
 
 #if defined(__SSE2__)
@@ -13,6 +13,9 @@
 #endif
 
 namespace viewer {
+
+using host::caseFormsOf;
+using host::foldCharacter;
 
 namespace {
 

@@ -256,9 +256,10 @@ TEST_F(ArchivePanel, ReloadOfAShorterArchivePullsTheBarIn) {
 }
 
 TEST_F(ArchivePanel, StoredBytesDecideOrderAndLookOfNames) {
-  // Names stored in code page 437 sort by their bytes: C cedilla (0x80)
-  // before A ring (0x8F), after plain letters. A control byte shows as "?"
-  // in the panel and in the path line alike, in every encoding.
+  // Names stored in code page 437 sort by their text, case folded: A ring
+  // (0x8F, U+00C5) before C cedilla (0x80, U+00C7), after plain letters. A
+  // control byte shows as "?" in the panel and in the path line alike, in
+  // every encoding.
   // clang-format off
   writeFile(dir.file("dos.arc"), makeArc({{"\x8fNGSTR\x99M.TXT", "", "1"},
                                           {"\x80" "AF\x90.TXT", "", "22"},
@@ -277,8 +278,8 @@ TEST_F(ArchivePanel, StoredBytesDecideOrderAndLookOfNames) {
   };
   // clang-format off
   const Row dos[] = {{fields("BAD?", "TXT", '3'), "BAD?.TXT"},
-                     {fields("\x80" "AF\x90", "TXT", '2'), "\x80" "AF\x90.TXT"},
-                     {fields("\x8fNGSTR\x99M", "TXT", '1'), "\x8fNGSTR\x99M.TXT"}};
+                     {fields("\x8fNGSTR\x99M", "TXT", '1'), "\x8fNGSTR\x99M.TXT"},
+                     {fields("\x80" "AF\x90", "TXT", '2'), "\x80" "AF\x90.TXT"}};
   // clang-format on
   for (int i = 0; i < 3; ++i) {
     lists::windowCursor[kArc] = i + 1;

@@ -29,12 +29,12 @@ class Listing : public ::testing::Test {
     setLocalTime(dir.file("DOC/README.TXT"), 2000, 1, 1, 0, 0, 0);
   }
   std::string list(const std::string& name, ListingFormat format = ListingFormat::kLines) {
-    const catalogue::Listing l = catalogue::listArchive(dir.file(name), format);
+    const catalogue::Listing l = catalogue::listArchive(dir.file(name), format, dir.file(name));
     EXPECT_TRUE(l.ok) << name << ": " << l.error;
     return l.text;
   }
   std::string error(const std::string& name) {
-    const catalogue::Listing l = catalogue::listArchive(dir.file(name), ListingFormat::kLines);
+    const catalogue::Listing l = catalogue::listArchive(dir.file(name), ListingFormat::kLines, dir.file(name));
     EXPECT_FALSE(l.ok) << name;
     EXPECT_TRUE(l.text.empty());
     return l.error;
@@ -155,7 +155,7 @@ TEST_F(Listing, DamagedArchivesNeitherCrashNorHangNorPrintControls) {
     for (const std::string& v : variants) {
       writeFile(dir.file(name), v);
       for (const ListingFormat format : {ListingFormat::kLines, ListingFormat::kJson}) {
-        const catalogue::Listing l = catalogue::listArchive(dir.file(name), format);
+        const catalogue::Listing l = catalogue::listArchive(dir.file(name), format, dir.file(name));
         const std::string& out = l.ok ? l.text : l.error;
         for (const char c : out) {
           const auto u = static_cast<unsigned char>(c);

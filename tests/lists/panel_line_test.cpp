@@ -238,7 +238,7 @@ TEST_F(PanelLineTest, EntriesKeepTheirNamesAndDrawTheirLines) {
   // A member whose display path is its stored name, one whose display path
   // differs (a DOS writer's separators), and a directory member.
   list.addMember("src/util/Main.Txt", "src/util/Main.Txt", false, 7, utc(1999, 12, 31, 23, 59));
-  PanelEntry& dos = list.addMember("DOC\\R\x8aSUM\xc9.TXT", "DOC/R\x8aSUM\xc9.TXT", true, 3, 0);
+  PanelEntry& dos = list.addMember("DOC\\R\x8aSUM\xc9.TXT", "DOC/R\xc3\xa8SUM\xe2\x95\x94.TXT", true, 3, 0);
   dos.flags |= PanelEntry::kDosTime;
   dos.dosDate = (13 << 9) | (7 << 5) | 5;
   dos.dosTime = (9 << 11) | (5 << 5);
@@ -253,8 +253,8 @@ TEST_F(PanelLineTest, EntriesKeepTheirNamesAndDrawTheirLines) {
       {"notes.txt", "", "notes.txt", "notes.txt", "notes    txt       12 02-03-01 04:05  "},
       {"src/util/Main.Txt", "src/util/Main.Txt", "src/util/Main.Txt", "Main.Txt",
        "Main     Txt        7 12-31-99 23:59  "},
-      {"DOC\\R\x8aSUM\xc9.TXT", "DOC\\R\x8aSUM\xc9.TXT", "DOC/R\x8aSUM\xc9.TXT", "R\x8aSUM\xc9.TXT",
-       "R\x8aSUM\xc9   TXT        3 07-05-93 09:05  "},
+      {"DOC\\R\x8aSUM\xc9.TXT", "DOC\\R\x8aSUM\xc9.TXT", "DOC/R\xc3\xa8SUM\xe2\x95\x94.TXT",
+       "R\xc3\xa8SUM\xe2\x95\x94.TXT", "R\x8aSUM\xc9   TXT        3 07-05-93 09:05  "},
       {"a/dir/", "a/dir/", "a/dir/", "dir", "dir                 0 01-01-70 00:00  "},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -270,28 +270,22 @@ TEST_F(PanelLineTest, EntriesKeepTheirNamesAndDrawTheirLines) {
   EXPECT_EQ(list.entries.back().name(), std::string(1000, static_cast<char>('a' + 199 % 26)));
 }
 
-TEST_F(PanelLineTest, ControlBytesShowAsQuestionMarksInEveryEncoding) {
+TEST_F(PanelLineTest, ControlBytesShowAsQuestionMarks) {
   struct Case {
     std::string name;
-    bool cp437;
     std::string shown;
   };
   const Case cases[] = {
-      {"esc\x1b[2J", false, "esc?[2J"},
-      {"esc\x1b[2J", true, "esc?[2J"},
-      {"tab\there\x7f", true, "tab?here?"},
-      {"tab\there\x7f", false, "tab?here?"},
-      {std::string("nul\0z", 5), true, "nul?z"},
-      {"\x80\x8f\xe1", true, "\x80\x8f\xe1"},   // code page 437 bytes as they are
-      {"\xc3\x87\xc3\x85", false, "\x80\x8f"},  // the same letters in UTF-8
+      {"esc\x1b[2J", "esc?[2J"},
+      {"tab\there\x7f", "tab?here?"},
+      {std::string("nul\0z", 5), "nul?z"},
+      {"\xc3\x87\xc3\x85", "\x80\x8f"},  // letters code page 437 has
       {"\xc2\x9b"
        "1m",
-       false, "?1m"},  // a C1 control in UTF-8
+       "?1m"},  // a C1 control
+      {"\x80\x8f", "??"},  // bytes that are not UTF-8
   };
-  for (const Case& c : cases) {
-    const auto encoding = c.cp437 ? host::NameEncoding::kCp437 : host::NameEncoding::kUtf8;
-    EXPECT_EQ(host::cp437Text(host::nameCells(c.name, encoding)), c.shown) << c.name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(host::cp437Text(shownName(c.name)), c.shown) << c.name;
 }
 
 }  // namespace

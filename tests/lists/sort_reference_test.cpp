@@ -1,7 +1,7 @@
 // The fast sort checked against the plain definition: a stable pass by name
 // and then a stable pass by the order's key, on random lists (short and
-// long) with many ties, long shared prefixes, case variants, repeated
-// names, 0 bytes and bytes above 0x7F.
+// long) with many ties, long shared prefixes, case variants (ASCII and
+// beyond), repeated names, 0 bytes and bytes above 0x7F that are no UTF-8.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,36 +11,50 @@
 #include <string_view>
 #include <vector>
 
+#include "host/api/case_fold.h"
+#include "host/api/utf8.h"
 #include "lists/sort_orders.h"
 
 namespace lists {
 namespace {
 
-unsigned char lower(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b + 32) : b;
+// A text with its case folded: ASCII letters in lower case, the other
+// UTF-8 characters by the simple folding, other bytes as they are.
+std::string folded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    std::size_t used = 1;
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x80 && host::decodeUtf8(text.substr(i), c, used) == host::Utf8Result::Valid) {
+      host::appendUtf8(out, host::foldCharacter(c));
+    } else {
+      out.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b));
+      used = 1;
+    }
+    i += used;
+  }
+  return out;
 }
-unsigned char same(char c) { return static_cast<unsigned char>(c); }
 
-// <0, 0, >0: the bytes of a and b through `map`, unsigned, the shorter first where one starts the other.
-int compareBy(std::string_view a, std::string_view b, unsigned char (*map)(char)) {
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-    if (map(a[i]) != map(b[i])) return map(a[i]) < map(b[i]) ? -1 : 1;
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+// <0, 0, >0: the bytes of a and b, unsigned, the shorter first where one starts the other.
+int compareBytes(std::string_view a, std::string_view b) {
+  const int c = a.compare(b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// The name order as the rule says it: base names ignoring ASCII case, then
+// The name order as the rule says it: base names ignoring case, then
 // extensions ignoring case, then the names' bytes, unsigned.
 bool nameLess(std::string_view a, std::string_view b) {
-  int c = compareBy(baseOf(a), baseOf(b), lower);
-  if (c == 0) c = compareBy(extensionOf(a), extensionOf(b), lower);
-  if (c == 0) c = compareBy(a, b, same);
+  int c = compareBytes(folded(baseOf(a)), folded(baseOf(b)));
+  if (c == 0) c = compareBytes(folded(extensionOf(a)), folded(extensionOf(b)));
+  if (c == 0) c = compareBytes(a, b);
   return c < 0;
 }
 
 bool orderLess(int order, const PanelEntry& a, const PanelEntry& b) {
   switch (order) {
-    case kByExtension: return compareBy(extensionOf(a.name()), extensionOf(b.name()), lower) < 0;
+    case kByExtension: return compareBytes(folded(extensionOf(a.name())), folded(extensionOf(b.name()))) < 0;
     case kByLength: return a.length < b.length;
     case kByDate: return a.mtime < b.mtime;
     default: return false;
@@ -55,8 +69,10 @@ std::string pick(std::mt19937& rng, const std::vector<std::string>& from) {
 std::string pieceName(std::mt19937& rng) {
   static const std::vector<std::string> pieces = {"readme", "README",  "a",         "A", "longsharedprefix",
                                                   "Longsharedprefix", "x.y", ".hidden", "\xe9t\xe9", "z",
-                                                  "file10", "file9"};
-  static const std::vector<std::string> exts = {"", ".txt", ".TXT", ".zip", ".tar.gz", "."};
+                                                  "file10", "file9", "\xc3\x89t\xc3\xa9", "\xc3\xa9T\xc3\xa9",
+                                                  "\xd0\x96\xd0\xa3\xd0\x9a", "\xd0\xb6\xd1\x83\xd0\xba"};
+  static const std::vector<std::string> exts = {"", ".txt", ".TXT", ".zip", ".tar.gz", ".", ".\xd0\x96",
+                                                ".\xd0\xb6"};
   std::string name;
   for (int i = std::uniform_int_distribution<int>(1, 3)(rng); i > 0; --i) name += pick(rng, pieces);
   return name + pick(rng, exts);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "host/api/code_page.h"
 #include "host/api/cp437.h"
 #include "host/api/glyphs.h"
 #include "host/api/unicode_width.h"
@@ -18,17 +19,17 @@ constexpr char32_t kNoCharacter = 0xFFFFFFFF;
 constexpr char32_t kDottedCircle = 0x25CC;
 constexpr Cell kUnknown{'?'};
 
-// The characters of `bytes` in `encoding`. This is where a decoder for
-// another encoding goes.
+// The characters of `bytes` in `encoding`.
 std::u32string decode(std::string_view bytes, NameEncoding encoding) {
   std::u32string out;
   out.reserve(bytes.size());
   switch (encoding) {
     case NameEncoding::kCp437:
-      for (const char ch : bytes) {
-        const auto b = static_cast<std::uint8_t>(ch);
-        // Control bytes are controls in a name, not the screen's glyphs at those places.
-        out.push_back(b < 0x20 || b == 0x7F ? char32_t{b} : cp437ToUnicode(b));
+      // Control bytes are controls in a name, not the screen's glyphs at those places.
+      for (std::size_t i = 0; i < bytes.size();) {
+        const DecodedCharacter d = decodeCharacter(bytes.substr(i), CodePage::kCp437);
+        out.push_back(d.valid ? d.character : kNoCharacter);
+        i += d.used;
       }
       break;
     case NameEncoding::kUtf8:

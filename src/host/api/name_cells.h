@@ -18,8 +18,10 @@ using CellText = std::vector<Cell>;
 
 // The encodings names come in.
 enum class NameEncoding : std::uint8_t {
-  kUtf8,   // the host's names, and archive members marked or found to be UTF-8
-  kCp437,  // archive members written on DOS
+  // The host's names, and archive members' display paths (read from the
+  // archive's code page where it marks them as nothing else, code_page.h).
+  kUtf8,
+  kCp437,  // texts of DOS programs: the title of an ANSI picture
 };
 
 // The cells that show `bytes`. Characters code page 437 has are its

@@ -6,7 +6,7 @@
 // s, the Kelvin sign): ASCII letters match ASCII letters only.
 #include <string>
 
-namespace viewer {
+namespace host {
 
 char32_t foldCharacter(char32_t c) noexcept;
 // Whether any other character folds as `c` does: false for digits,
@@ -15,4 +15,4 @@ bool hasCaseVariants(char32_t c) noexcept;
 // Every character that folds to `folded` (itself included when it folds to itself).
 std::u32string caseFormsOf(char32_t folded);
 
-}  // namespace viewer
+}  // namespace host

@@ -1,9 +1,9 @@
-#include "viewer/case_fold.h"
+#include "host/api/case_fold.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace viewer {
+namespace host {
 
 namespace {
 
@@ -15,7 +15,7 @@ struct FoldRun {
 };
 
 constexpr FoldRun kFolds[] = {
-#include "viewer/case_fold_table.inc"
+#include "host/api/case_fold_table.inc"
 };
 
 const FoldRun* runOf(char32_t c) {
@@ -60,4 +60,4 @@ std::u32string caseFormsOf(char32_t folded) {
   return forms;
 }
 
-}  // namespace viewer
+}  // namespace host

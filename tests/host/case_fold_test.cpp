@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "viewer/case_fold.h"
+#include "host/api/case_fold.h"
 
 namespace {
 
@@ -54,12 +54,12 @@ TEST(CaseFold, SimpleMappingsByScript) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(static_cast<std::uint32_t>(viewer::foldCharacter(c.c)), static_cast<std::uint32_t>(c.folded));
+    EXPECT_EQ(static_cast<std::uint32_t>(host::foldCharacter(c.c)), static_cast<std::uint32_t>(c.folded));
   }
   // Folding twice changes nothing, and no letter beyond ASCII lands in it.
   for (char32_t c = 0x80; c < 0x530; ++c) {
-    const char32_t f = viewer::foldCharacter(c);
-    EXPECT_EQ(viewer::foldCharacter(f), f) << static_cast<std::uint32_t>(c);
+    const char32_t f = host::foldCharacter(c);
+    EXPECT_EQ(host::foldCharacter(f), f) << static_cast<std::uint32_t>(c);
     EXPECT_GE(f, char32_t{0x80}) << static_cast<std::uint32_t>(c);
   }
 }
@@ -78,14 +78,14 @@ TEST(CaseFold, FormsAndVariants) {
       {U'\u4e2d', U"\u4e2d"},
   };
   for (const Case& c : cases) {
-    std::u32string forms = viewer::caseFormsOf(c.folded);
+    std::u32string forms = host::caseFormsOf(c.folded);
     std::sort(forms.begin(), forms.end());
     EXPECT_TRUE(forms == c.forms) << static_cast<std::uint32_t>(c.folded);
   }
   for (char32_t c : {U'a', U'Z', U'\u00e9', U'\u00c9', U'\u00df', U'\u0141', U'\u03c2', U'\u0401'})
-    EXPECT_TRUE(viewer::hasCaseVariants(c)) << static_cast<std::uint32_t>(c);
+    EXPECT_TRUE(host::hasCaseVariants(c)) << static_cast<std::uint32_t>(c);
   for (char32_t c : {U'1', U'@', U'\u00d7', U'\u2014', U'\u4e2d', U'\u017f'})
-    EXPECT_FALSE(viewer::hasCaseVariants(c)) << static_cast<std::uint32_t>(c);
+    EXPECT_FALSE(host::hasCaseVariants(c)) << static_cast<std::uint32_t>(c);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ struct Piece {
   Case letterCase = Case::kNone;
   double weight = 0;  // what a double-byte character earns: its page's frequent ones earn most
   std::uint8_t used = 1;
+  char32_t character = 0;
 };
 
 bool isLetterish(const Piece& p) { return p.kind == Kind::kAsciiLetter || p.kind == Kind::kLetter; }
@@ -114,6 +115,7 @@ double frequentWeight(CodePage page, Kind kind, unsigned lead, unsigned trail) {
 Piece classify(const host::DecodedCharacter& d, std::string_view at, CodePage page) {
   Piece p;
   p.used = d.used;
+  p.character = d.character;
   const char32_t c = d.character;
   if (!d.valid) {
     p.kind = Kind::kBad;
@@ -205,6 +207,10 @@ double scoreText(std::string_view bytes, CodePage page, bool boxArt, std::vector
         // are another page's letters.
         if (isAccented(p) && before != nullptr && after != nullptr && isAccented(*before) && isAccented(*after))
           v += kWordBreak;
+        // No word of these scripts holds a letter three times over.
+        if (before != nullptr && after != nullptr && before->character == p.character &&
+            after->character == p.character)
+          v += kWordBreak;
         score += v;
         break;
       }
@@ -251,9 +257,16 @@ std::size_t highBytes(const PageEvidence& e) {
   return n;
 }
 
-// The pages the archive's headers speak for, where readings come close.
-bool favoured(const PageEvidence& e, CodePage page) {
+bool isCyrillic(CodePage page) {
+  return page == CodePage::kCp866 || page == CodePage::kCp1251 || page == CodePage::kKoi8R;
+}
+
+// The pages the archive's headers speak for, where readings come close: the
+// page the format suggests, and among Cyrillic pages alone the writer's
+// system's.
+bool favoured(const PageEvidence& e, CodePage page, bool allCyrillic) {
   if (e.suggested() == page) return true;
+  if (!allCyrillic) return false;
   switch (e.mainOrigin()) {
     case NameOrigin::kDos: return page == CodePage::kCp866;
     case NameOrigin::kWindows: return page == CodePage::kCp1251;
@@ -304,9 +317,10 @@ CodePage guessCodePage(const PageEvidence& evidence) {
     const bool oneReading = std::all_of(close.begin() + 1, close.end(),
                                         [&](CodePage page) { return readingOf(evidence, page) == first; });
     if (!oneReading) {
+      const bool allCyrillic = std::all_of(close.begin(), close.end(), isCyrillic);
       std::vector<CodePage> favourites;
       for (const CodePage page : close)
-        if (favoured(evidence, page)) favourites.push_back(page);
+        if (favoured(evidence, page, allCyrillic)) favourites.push_back(page);
       chosen = favourites.size() == 1 ? favourites.front() : CodePage::kCp437;
     }
   }

@@ -57,6 +57,7 @@ void track(const host::Event& e) {
       input.otherHeld = false;
       break;
     case host::EventType::Resize: fitScreenToTerminal(); break;
+    case host::EventType::FilesChanged: input.filesChanged = true; break;
     case host::EventType::Interrupt:
     case host::EventType::Terminate: shutDown(0);
     default: break;
@@ -207,6 +208,10 @@ bool takeEvent(const host::Event& e, const EventOptions& options) {
       if (options.takesPaste) queuePaste(e.text);
       return false;
     case host::EventType::Resize: state.lastKey = host::kResizeEvent; return true;
+    case host::EventType::FilesChanged:
+      if (!options.reportsFileChanges) return false;
+      state.lastKey = host::kFilesChangedEvent;
+      return true;
     default: return false;
   }
 }
@@ -224,6 +229,15 @@ void initMouse() {
 
 void showMouse() {}
 void hideMouse() {}
+
+void watchFiles(const std::string& directory, const std::string& archive) {
+  terminal().watchFiles(directory, archive);
+}
+
+void forgetFileChanges() {
+  terminal().forgetFileChanges();
+  input.filesChanged = false;
+}
 
 int leftReleasesSinceLastQuery() {
   const int n = input.leftReleases;

@@ -51,6 +51,8 @@ struct InputExtras {
   bool otherHeld = false;                 // the middle or right button is down
   int leftReleases = 0;                   // counted for leftReleasesSinceLastQuery
   Colours clockColours = role::kMenuBar;  // the clock's colours while drawPage is 0
+  // Another program changed the watched files since the panels were read.
+  bool filesChanged = false;
 };
 extern InputExtras input;
 
@@ -82,6 +84,9 @@ struct EventOptions {
   // waits for its release.
   int heldClick = 0;
   bool takesPaste = false;  // a paste is typed, one character an event (line editors)
+  // A change of the watched files ends the wait (host::kFilesChangedEvent);
+  // elsewhere it is only noted in input.filesChanged.
+  bool reportsFileChanges = false;
   // Keys already waiting are the user's text, not type-ahead to drop: keys
   // typed quickly into a line editor arrive together.
   bool keepTypeAhead = false;
@@ -109,6 +114,11 @@ void getEvent(const EventOptions& options);
 void updateClock();
 // Colours of the clock while drawPage is 0 (the viewer's top row).
 void setViewerClockColours(int background, int foreground);
+// The current directory and the selected archive are watched for changes
+// other programs make (host::Terminal::watchFiles).
+void watchFiles(const std::string& directory, const std::string& archive);
+// The panels were just read again: the changes seen so far are dropped.
+void forgetFileChanges();
 // Left-button releases counted since the last call.
 int leftReleasesSinceLastQuery();
 // Takes the events that are waiting, without waiting for more: true when

@@ -325,7 +325,8 @@ void browse(BrowseState& s) {
   int shownItem = -1;
   // The panels and menus take Alt as the menu bar's key; the dialogs do not.
   frame::EventOptions wait{.place = s.isPanel() || s.isMenu() ? frame::Place::Panels : frame::Place::Dialog,
-                           .wheel = s.takesWheel() ? frame::Wheel::AsArrows : frame::Wheel::Ignored};
+                           .wheel = s.takesWheel() ? frame::Wheel::AsArrows : frame::Wheel::Ignored,
+                           .reportsFileChanges = s.isPanel()};
   for (;;) {
     if (s.isPanel()) drawPathLine(frame::layout(), w);
     if (s.isMenu() && s.bar - 1 != shownItem) {
@@ -339,6 +340,7 @@ void browse(BrowseState& s) {
     writeBack(s);
 
     wait.heldClick = 0;
+    if (st.lastKey == host::kFilesChangedEvent) return;  // the panels' caller reads them again
     if (st.lastKey == host::kResizeEvent) {
       if (s.isPanel()) return;  // the caller lays the panels out again
       // The layers under it are drawn again: the list follows them.

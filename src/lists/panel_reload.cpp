@@ -34,4 +34,24 @@ void PanelReload::settle() {
   sortPanel(panel_);
 }
 
+std::string highlightedName(int panel) {
+  const FileList& list = panelList(panel);
+  const int index = highlightedIndex(panel);
+  if (index < 0 || index >= list.count()) return {};
+  return std::string(list.entries[static_cast<std::size_t>(index)].storedName());
+}
+
+void highlightNamed(int panel, std::string_view name, int rows) {
+  const FileList& list = panelList(panel);
+  if (name.empty()) return;
+  for (int i = 0; i < list.count(); ++i) {
+    if (list.entries[static_cast<std::size_t>(i)].storedName() != name) continue;
+    const auto w = static_cast<std::size_t>(panel);
+    const int top = std::clamp(i - (windowCursor[w] - 1), 0, std::max(list.count() - rows, 0));
+    windowTop[w] = std::min(top, i);
+    windowCursor[w] = i - windowTop[w] + 1;
+    return;
+  }
+}
+
 }  // namespace lists

@@ -1,6 +1,9 @@
 #pragma once
 // A panel's tags and scroll position carried across the replacement of its
 // list, for both panels' loaders.
+#include <string>
+#include <string_view>
+
 #include "lists/tag_memory.h"
 
 namespace lists {
@@ -34,5 +37,12 @@ class PanelReload {
   Position before_;
   TagMemory tags_;
 };
+
+// The stored name of the entry under panel window `panel`'s bar; empty for
+// an empty panel.
+std::string highlightedName(int panel);
+// Puts panel `panel`'s bar on its entry stored as `name`, when there is
+// one, on the row it stands on where the list allows; in a window of `rows` rows.
+void highlightNamed(int panel, std::string_view name, int rows);
 
 }  // namespace lists

@@ -4,12 +4,14 @@
 #include "commands/view_command.h"
 #include "files/archive_dialog.h"
 #include "files/directory_dialog.h"
+#include "frame/input.h"
 #include "frame/layers.h"
 #include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
 #include "lists/list_browser.h"
+#include "lists/panel_reload.h"
 #include "lists/window_positions.h"
 #include "shell/key_help.h"
 #include "shell/main_screen.h"
@@ -21,6 +23,16 @@ namespace {
 
 constexpr int kDirectory = frame::window::kDirectoryPanel;
 constexpr int kArchive = frame::window::kArchivePanel;
+
+// The panels read again after other programs changed their files: the
+// tags kept, and the bars on the entries they were on where these are still there.
+void readChangedPanels(const frame::Layout& layout) {
+  const std::string directoryEntry = lists::highlightedName(kDirectory);
+  const std::string archiveEntry = lists::highlightedName(kArchive);
+  commands::reloadPanels();
+  lists::highlightNamed(kDirectory, directoryEntry, layout.panelRows());
+  lists::highlightNamed(kArchive, archiveEntry, layout.panelRows());
+}
 
 // Browses the focused panel (`mode` Browse), or only draws it: its list
 // lines, blue with a red bar.
@@ -49,6 +61,9 @@ bool runMainLoopPass() {
     runMenuBar(frame::window::menuIn(st.currentWindow));
     return st.lastKey != host::scan::kF10;
   }
+  // Changes other programs made meanwhile (noted in any wait) show now.
+  if (frame::input.filesChanged) readChangedPanels(frame::layout());
+  frame::watchFiles(st.currentDir, st.archiveName);
   st.drawPage = 1;
   frame::showPage(1);
   const frame::Layout& layout = frame::layout();

@@ -21,6 +21,7 @@
 #include "host/posix/clock.h"
 #include "host/posix/tty.h"
 #include "pty_pair.h"
+#include "support/temp_folder.h"
 #include "vt_screen.h"
 
 namespace {
@@ -285,6 +286,28 @@ TEST_F(PtyTerminal, TwentyFourRowsShowAndClickThePagesRows) {
   EXPECT_TRUE(contains(outside, "path"));
   EXPECT_FALSE(contains(outside, "help"));
   EXPECT_FALSE(contains(outside, "\x1b[25;1H"));
+}
+
+// Changes to the watched files are one event for a burst, within a second
+// of its start; dropped when the program says it has read them; and nothing
+// while nothing changes.
+TEST_F(PtyTerminal, FileChangesAreOneEventABurst) {
+  testing_support::TempFolder folder;
+  start();
+  output();
+  terminal->watchFiles(folder.path(), "");
+  EXPECT_FALSE(terminal->waitEvent(300));
+  const auto began = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) folder.makeFile("f" + std::to_string(i));
+  const auto e = terminal->waitEvent(2000);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->type, EventType::FilesChanged);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+  EXPECT_FALSE(terminal->waitEvent(300));  // one for the burst
+  folder.makeFile("later");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  terminal->forgetFileChanges();  // read again by the program meanwhile
+  EXPECT_FALSE(terminal->waitEvent(400));
 }
 
 TEST_F(PtyTerminal, HangUpIsATermination) {

@@ -4,6 +4,7 @@
 // title's letter.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "frame/screen.h"
@@ -124,6 +125,48 @@ TEST_F(NewcomerKeys, AltAndATitlesLetterOpensItsMenu) {
     });
     EXPECT_EQ(run.status, 0);
   }
+}
+
+// A change another program makes to the current directory shows in the
+// panel at once, the tags and the highlighted entry kept; one that comes
+// while a menu is open shows when the panels are back. The directory and
+// the archive are what is watched.
+TEST_F(NewcomerKeys, ChangesByOtherProgramsShowWithTagsAndBarKept) {
+  folder.makeFile("b.txt");
+  folder.makeFile("d.txt");
+  const host::fake::FakeTerminal* terminal = nullptr;
+  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+    terminal = &t;
+    startAt(t, 25, 80);
+    t.key(Key::Left);
+    t.push(host::charEvent(U't'));  // b.txt tagged, the bar on d.txt
+    t.then([&] {
+      EXPECT_EQ(terminal->watchedDirectory, folder.path());
+      EXPECT_EQ(terminal->watchedFile, "");
+      EXPECT_EQ(text(1, 7, 1, 12), "only     txt");
+      folder.makeFile("a.txt");
+      folder.makeFile("c.txt");
+    });
+    t.filesChanged();
+    t.then([] {
+      EXPECT_EQ(text(1, 5, 1, 12), "a        txt");
+      EXPECT_EQ(text(1, 6, 1, 1), "b");
+      EXPECT_EQ(text(1, 6, 38, 1), "\xFB");  // still tagged
+      EXPECT_EQ(text(1, 8, 1, 1), "d");
+      EXPECT_EQ(attrAt(1, 8, 1), 0x4F);  // the bar on the entry it was on
+      EXPECT_EQ(text(1, 22, 1, 7), "5 Files");
+    });
+    t.key(Key::Esc);  // a menu open when the next change comes
+    t.then([&] { std::filesystem::remove(folder.file("a.txt")); });
+    t.filesChanged();
+    t.key(Key::Esc);
+    t.then([] {
+      EXPECT_EQ(text(1, 5, 1, 1), "b");
+      EXPECT_EQ(text(1, 22, 1, 7), "4 Files");
+    });
+    t.key(Key::F10);
+  });
+  EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace

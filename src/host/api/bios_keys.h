@@ -24,6 +24,9 @@ constexpr int kAltEvent = 8;
 // their layout followed and the screen's layers were drawn again (frame's
 // layers.h). Not a scan code, nor any BIOS word.
 constexpr int kResizeEvent = 9;
+// Pseudo event of getEvent, where the wait asks for it: another program
+// changed the current directory or the selected archive.
+constexpr int kFilesChangedEvent = 10;
 
 // BIOS word of a key event; 0 when the key has none (for instance a
 // character outside ASCII, which reaches line editors through `character`).

@@ -33,6 +33,7 @@ enum class EventType : std::uint8_t {
   FocusIn,
   FocusOut,
   Resize,     // rows, columns of the new size
+  FilesChanged,  // another program changed what Terminal::watchFiles watches
   Interrupt,  // Ctrl-C / Ctrl-Break: the program's shut-down
   Suspend,    // Ctrl-Z: the terminal layer stops the program's job (taken there, never delivered)
   Terminate,  // SIGTERM or SIGHUP: the program's shut-down

@@ -35,6 +35,14 @@ class Terminal {
   // events come in page rows.
   virtual Size size() const noexcept = 0;
 
+  // Watches the files of `directory` and the file `file` (either may be
+  // empty) for changes other programs make, replacing what was watched: a
+  // burst of changes becomes one EventType::FilesChanged event within a
+  // second of its start. Nothing is read or woken while nothing changes.
+  virtual void watchFiles(const std::string& directory, const std::string& file) noexcept = 0;
+  // Drops the changes seen so far: the program has just read both again.
+  virtual void forgetFileChanges() noexcept = 0;
+
   // True where the terminal reports mouse presses.
   virtual bool mouseAvailable() const noexcept = 0;
 

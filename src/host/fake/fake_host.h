@@ -62,6 +62,11 @@ class FakeTerminal final : public Terminal {
   std::optional<Event> waitEvent(int timeoutMs) override;
   void flushInput() noexcept override;
   Size size() const noexcept override { return {rows, columns}; }
+  void watchFiles(const std::string& directory, const std::string& file) noexcept override {
+    watchedDirectory = directory;
+    watchedFile = file;
+  }
+  void forgetFileChanges() noexcept override { ++fileChangesForgotten; }
   bool mouseAvailable() const noexcept override { return mouse; }
   bool altHeld() noexcept override { return altDown; }
   bool altPollable() const noexcept override { return altPolling; }
@@ -93,6 +98,14 @@ class FakeTerminal final : public Terminal {
   // Rows of the last presented page the terminal shows.
   int shownRows() const noexcept { return shownRowsOf(rows, lastPage.rows()); }
   int leaves = 0;
+  std::string watchedDirectory, watchedFile;  // what watchFiles was last given
+  int fileChangesForgotten = 0;
+  // A FilesChanged event, as another program's change to a watched file gives.
+  void filesChanged() {
+    Event e;
+    e.type = EventType::FilesChanged;
+    push(std::move(e));
+  }
 
  private:
   struct Entry {

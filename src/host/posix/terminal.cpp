@@ -18,6 +18,9 @@ namespace host::posix {
 namespace {
 
 constexpr int kBlinkMs = 500;
+// A burst of file changes is reported once quiet this long, or this long after it began.
+constexpr int kChangesQuietMs = 150;
+constexpr int kChangesLatestMs = 700;
 constexpr int kDrainMs = 200;         // longest wait for the terminal's last reports at exit
 constexpr char kLinuxShiftState = 6;  // TIOCLINUX subcode: the console's shift state
 constexpr int kAltBit = 1 << 3;       // KG_ALT of <linux/keyboard.h>
@@ -306,11 +309,38 @@ std::optional<Event> PosixTerminal::waitEvent(int timeoutMs) {
       }
       wait = earliest(wait, nextBlinkMs_ - now);
     }
-    pollfd fds[2] = {{gone_ ? -1 : tty_.fd(), POLLIN, 0}, {signalPipe(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, over ? 0 : wait);
+    const int changes = fileChangesDue(now);
+    if (!queued_.empty()) continue;
+    if (changes >= 0) wait = earliest(wait, changes);
+    pollfd fds[3] = {{gone_ ? -1 : tty_.fd(), POLLIN, 0}, {signalPipe(), POLLIN, 0}, {watch_.fd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 3, over ? 0 : wait);
     looked = true;
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readInput();
+    if (ready > 0 && (fds[2].revents & POLLIN) && watch_.readChanges()) {
+      const std::int64_t at = clock_.nowMs();
+      if (changesFirstMs_ < 0) changesFirstMs_ = at;
+      changesLastMs_ = at;
+    }
   }
+}
+
+int PosixTerminal::fileChangesDue(std::int64_t now) noexcept {
+  if (changesFirstMs_ < 0) return -1;
+  const std::int64_t due = std::min(changesLastMs_ + kChangesQuietMs, changesFirstMs_ + kChangesLatestMs);
+  if (now < due) return static_cast<int>(due - now);
+  changesFirstMs_ = changesLastMs_ = -1;
+  queued_.push_back(signalled(EventType::FilesChanged));
+  return -1;
+}
+
+void PosixTerminal::watchFiles(const std::string& directory, const std::string& file) noexcept {
+  watch_.watch(directory, file);
+}
+
+void PosixTerminal::forgetFileChanges() noexcept {
+  watch_.forget();
+  changesFirstMs_ = changesLastMs_ = -1;
+  std::erase_if(queued_, [](const Event& e) { return e.type == EventType::FilesChanged; });
 }
 
 void PosixTerminal::flushInput() noexcept {

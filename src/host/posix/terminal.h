@@ -11,6 +11,7 @@
 #include "host/ansi/decoder.h"
 #include "host/ansi/encoder.h"
 #include "host/api/host.h"
+#include "host/posix/file_watch.h"
 #include "host/posix/tty.h"
 
 namespace host::posix {
@@ -30,6 +31,8 @@ class PosixTerminal final : public Terminal {
   std::optional<Event> waitEvent(int timeoutMs) override;
   void flushInput() noexcept override;
   Size size() const noexcept override { return {size_.rows, size_.columns}; }
+  void watchFiles(const std::string& directory, const std::string& file) noexcept override;
+  void forgetFileChanges() noexcept override;
   bool mouseAvailable() const noexcept override { return mouse_; }
   bool altHeld() noexcept override;
   bool altPollable() const noexcept override { return caps_.kind == ansi::TerminalKind::LinuxConsole; }
@@ -60,6 +63,10 @@ class PosixTerminal final : public Terminal {
   bool tooSmall() const noexcept;
   void redraw() noexcept;
   void readInput() noexcept;
+  // Takes what the file watch has read; once a burst of changes is over (or
+  // has lasted long enough) queues one FilesChanged event. Gives the time
+  // until that is due, or -1.
+  int fileChangesDue(std::int64_t now) noexcept;
   Event inPageRows(Event e) const noexcept;
   void drainReplies() noexcept;
   // The SGR sequence of a cell written on the terminal's own screen.
@@ -82,6 +89,8 @@ class PosixTerminal final : public Terminal {
   Frame lastFrame_{};
   bool haveFrame_ = false;
   std::int64_t lastInputMs_ = 0;
+  FileWatch watch_;
+  std::int64_t changesFirstMs_ = -1, changesLastMs_ = -1;  // the burst of changes not yet reported
   std::int64_t nextBlinkMs_ = -1;
 };
 

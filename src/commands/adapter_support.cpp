@@ -17,6 +17,11 @@ std::optional<std::int64_t> diskFileTime(const std::string& path) {
   return static_cast<std::int64_t>(st.st_mtime);
 }
 
+bool diskNameTaken(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 std::string_view lastComponent(std::string_view name, bool backslash) {
   const std::size_t cut = name.find_last_of(backslash ? std::string_view("/\\") : std::string_view("/"));
   return cut == std::string_view::npos ? name : name.substr(cut + 1);
@@ -39,7 +44,10 @@ CommandPlan planWith(const CommandRequest& r, const AdapterSteps& steps) {
     case Menu::kRemark: step = steps.remark; break;
     default: break;
   }
-  return step ? step(r) : refused(std::string(kOptionUnavailable));
+  if (!step) return refused(std::string(kOptionUnavailable));
+  CommandPlan plan = step(r);
+  plan.rewritesArchive = frame::menuOf(r.item) != Menu::kExtract;
+  return plan;
 }
 
 std::string addVerb(Mode mode) {
@@ -194,9 +202,13 @@ std::string_view writtenPath(std::string_view name, ArchiveType type) {
 namespace {
 
 // Its stored name and the name it is written under (a ZIP member's Unicode
-// path) are both checked, as the tool writes them.
+// path) are both checked, as the tool writes them. A member the tools
+// write under another name than the one shown would not be found where the
+// user looks for it (V could show another file), and none can tell which.
 std::string unsafeRefusal(const StoredMember& m, ArchiveType type) {
   if (m.isSymlink) return refusalText("Refused, a symbolic link", m.storedName);
+  if (m.isSpecial) return refusalText("Refused, a special file", m.storedName);
+  if (m.nameDisputed) return refusalText("Refused, the archive gives it two names", m.storedName);
   for (const std::string* name : {&m.storedName, &extractedName(m)}) {
     const std::string_view written = writtenPath(*name, type);
     if (absoluteName(written) || dotDotComponent(written))
@@ -258,6 +270,30 @@ std::string arjArchiveArgument(const std::string& archive) {
 bool anyWithDirectory(const std::vector<SourceFile>& files) {
   return std::any_of(files.begin(), files.end(),
                      [](const SourceFile& f) { return f.name.find('/') != std::string::npos; });
+}
+
+CommandRequest inScratch(const CommandRequest& r) {
+  CommandRequest in = r;
+  in.directory = r.scratchDir;
+  return in;
+}
+
+CommandPlan throughScratch(CommandPlan plan, const CommandRequest& r, bool tree) {
+  if (!plan.refusal.empty()) return plan;
+  const char* overwrite = modeOf(r) == Mode::kCheckOverwrite ? "-i" : "-f";
+  plan.scratchFolder = r.scratchDir;
+  if (!tree) {
+    plan.runs.push_back(
+        toolRun(r, {"find", r.scratchDir, "-type", "f", "-exec", "mv", overwrite, "-t", r.directory, "--", "{}", "+"}));
+    return plan;
+  }
+  // find names a folder before what it holds.
+  const std::string script =
+      std::string("dest=$1; shift; for f; do if [ -d \"$f\" ]; then mkdir -p -- \"$dest/$f\"; ") +
+      "else mkdir -p -- \"$dest/${f%/*}\" && mv " + overwrite + " -T -- \"$f\" \"$dest/$f\"; fi; done";
+  plan.runs.push_back(toolRun(inScratch(r), {"find", ".", "-mindepth", "1", "(", "-type", "d", "-o", "-type", "f", ")",
+                                             "-exec", "/bin/sh", "-c", script, "sh", r.directory, "{}", "+"}));
+  return plan;
 }
 
 void planMoveRemoval(CommandPlan& plan, const std::vector<SourceFile>& files,

@@ -34,7 +34,8 @@ std::string slashed(std::string_view name);
 inline constexpr std::string_view kOptionUnavailable = "Option unavailable";
 
 // What an adapter does for each archive menu; a step it lacks is refused
-// with kOptionUnavailable.
+// with kOptionUnavailable. Every plan but an extraction's rewrites the
+// archive (CommandPlan::rewritesArchive).
 struct AdapterSteps {
   CommandPlan (*extract)(const CommandRequest&) = nullptr;
   CommandPlan (*addOrMove)(const CommandRequest&) = nullptr;
@@ -88,7 +89,9 @@ std::string_view writtenPath(std::string_view name, ArchiveType type);
 
 // The first member the extraction may take that could land outside the
 // destination (an absolute name or a ".." component, in the name stored or
-// the one written, a symbolic link), as the refusal shown; empty when none.
+// the one written, a symbolic link), that is not a regular file or
+// directory (a FIFO, a device, a hard link), or whose name the tools read
+// otherwise than the catalogue, as the refusal shown; empty when none.
 // What is judged is the path the tool writes (writtenPath). Names the
 // catalogue does not hold are judged as they stand.
 std::string unsafeMemberRefusal(const CommandRequest& r, const NamedMembers& named);
@@ -127,6 +130,19 @@ std::vector<SourceFile> filesToRefresh(const CommandRequest& r, std::string (*st
 // below the run directory or elsewhere): without paths the tool is told to
 // store names alone.
 bool anyWithDirectory(const std::vector<SourceFile>& files);
+
+// Extraction through the scratch folder, for tools that write through a
+// link that stands in the destination under a member's name, or wait for
+// ever on a FIFO there (arc, unar): `plan`'s runs extract into
+// r.scratchDir, and a last run moves what they wrote into the destination
+// with mv, which renames each file into place, replacing whatever has its
+// name (a link, a FIFO) instead of writing through it; with Check Overwrite
+// mv -i asks first. Without `tree` every file lands at the top of the
+// destination; with it the folders are made as they come (mkdir -p, which
+// goes through a link to a folder as the extracting tools themselves do).
+CommandPlan throughScratch(CommandPlan plan, const CommandRequest& r, bool tree);
+// `r` with the scratch folder as the directory its runs work in.
+CommandRequest inScratch(const CommandRequest& r);
 
 // Move: every file handed to the tool, to be removed once stored.
 void planMoveRemoval(CommandPlan& plan, const std::vector<SourceFile>& files,

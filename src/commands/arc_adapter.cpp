@@ -5,7 +5,9 @@
 // the program picks the members. arc reads its answers from the terminal
 // and asks again for ever when its input ends, so it is only ever run with
 // the terminal as its input, and only where the names it is given leave it
-// nothing to ask but what the user chose (Check Overwrite).
+// nothing to ask. It writes an extracted file through a link that has its
+// name in the destination, and waits for ever on a FIFO there: it
+// extracts into the scratch folder, from where the files are moved in.
 // arc writes the new archive into TMPDIR and puts it in the old one's
 // place; from another file system it copies it over the deleted archive,
 // and a full disk then leaves the archive cut short. Its TMPDIR is
@@ -37,12 +39,13 @@ CommandPlan extract(const CommandRequest& r) {
   const NamedMembers named = namedMembers(r);
   std::string refusal = unsafeMemberRefusal(r, named);
   if (!refusal.empty()) return refused(refusal);
-  std::vector<std::string> argv = {"arc", modeOf(r) == Mode::kCheckOverwrite ? "x" : "xo", r.archive};
+  // The scratch folder is empty: arc has nothing to ask (mv -i asks instead).
+  std::vector<std::string> argv = {"arc", "xo", r.archive};
   CommandRequest flat = r;
   flat.withPaths = false;  // arc writes no directories
   const std::vector<std::string> stored = extractionNames(flat, named, refusal);
   if (!refusal.empty()) return refused(refusal);
-  return namesPlan(r, std::move(argv), NameTool::kArc, lastComponents(stored));
+  return throughScratch(namesPlan(inScratch(r), std::move(argv), NameTool::kArc, lastComponents(stored)), r, false);
 }
 
 CommandPlan addOrMove(const CommandRequest& r) {

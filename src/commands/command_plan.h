@@ -61,9 +61,11 @@ struct StoredMember {
   std::int64_t mtime = 0;  // seconds since the epoch
   bool isDirectory = false;
   bool isSymlink = false;
-  std::string shownPath{};   // the path as the screen shows it (UTF-8, '/' between directories)
-  int zipHost = -1;          // ZIP: the host system of its central header; -1 elsewhere
-  bool unicodePath = false;  // ZIP: shownPath is its Unicode path field (catalogue::Member::unicodePath)
+  std::string shownPath{};    // the path as the screen shows it (UTF-8, '/' between directories)
+  int zipHost = -1;           // ZIP: the host system of its central header; -1 elsewhere
+  bool unicodePath = false;   // ZIP: shownPath is its Unicode path field (catalogue::Member::unicodePath)
+  bool isSpecial = false;     // a FIFO, device or hard link the tool would make (catalogue::Member::isSpecial)
+  bool nameDisputed = false;  // the tools write it under different names (catalogue::Member::nameDisputed)
 };
 
 // The name an extracting tool selects `m` by and writes it under: its
@@ -74,6 +76,11 @@ inline const std::string& extractedName(const StoredMember& m) { return m.unicod
 using FileTimeLookup = std::function<std::optional<std::int64_t>(const std::string& path)>;
 // The real look-up (stat, regular files only).
 std::optional<std::int64_t> diskFileTime(const std::string& path);
+// Whether anything at all has the name `path`: a file, a folder, a link
+// (dangling or not), a FIFO.
+using NameTakenLookup = std::function<bool(const std::string& path)>;
+// The real look-up (lstat).
+bool diskNameTaken(const std::string& path);
 
 struct CommandRequest {
   ArchiveType type = ArchiveType::kZip;
@@ -92,6 +99,7 @@ struct CommandRequest {
   // which only 7zz extracts from.
   bool damagedCatalogue = false;
   FileTimeLookup fileTime = diskFileTime;
+  NameTakenLookup nameTaken = diskNameTaken;
 };
 
 // One run of a tool: a command line for /bin/sh.
@@ -138,6 +146,16 @@ struct CommandPlan {
   // time with the offset from UTC of today, not of that date: an hour off
   // across summer time): each one the runs wrote gets its member's time.
   std::vector<MemberTime> memberTimes;
+  // The runs rewrite the archive. Most tools write a new one and rename it
+  // into place: afterwards it gets the old mode, owner (where permitted) and
+  // hard links back (host::restoreIdentity).
+  bool rewritesArchive = false;
+  // jlha exits 0 when it fails, even after emptying the archive: with
+  // checkMembers a copy of the archive is taken before the runs, and unless
+  // the archive then reads and holds each of keptMembers (stored names), the
+  // copy goes back, the user is told, and no source of a Move counts as stored.
+  bool checkMembers = false;
+  std::vector<std::string> keptMembers;
 };
 
 inline CommandPlan refused(std::string message) {

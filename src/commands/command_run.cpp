@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "commands/adapter_support.h"
 #include "commands/shell_words.h"
@@ -156,6 +158,44 @@ bool freshFolder(const std::string& folder) {
   return false;
 }
 
+// A fresh folder of ours beside `archive`, on its file system; "" after
+// showSystemError.
+std::string folderBeside(const std::string& archive) {
+  std::string folder = files::joinPath(files::parentOf(archive), ".quelby-XXXXXX");
+  if (::mkdtemp(folder.data()) != nullptr) return folder;
+  frame::showSystemError(errno, true);
+  return {};
+}
+
+// Notes the archive the runs will rewrite: a second name where hard links
+// share it and a copy for checkMembers need a folder beside it. False after
+// showSystemError.
+bool keepArchive(const CommandPlan& plan, const std::string& archive, PreparedPlan& prepared) {
+  struct stat st {};
+  if (!plan.rewritesArchive) return true;
+  if (regularFile(archive, st) && (st.st_nlink > 1 || plan.checkMembers)) {
+    prepared.keptFolder = folderBeside(archive);
+    if (prepared.keptFolder.empty()) return false;
+  }
+  prepared.kept = host::keepFile(archive, prepared.keptFolder, plan.checkMembers);
+  if (prepared.kept) return true;
+  frame::showSystemError(errno, true);
+  return false;
+}
+
+// Every one of `names` is a member of `archive`, which reads as `type`
+// without damage.
+bool holdsMembers(const std::string& archive, ArchiveType type, const std::vector<std::string>& names) {
+  if (names.empty()) return true;
+  bool damaged = false;
+  const auto members = readStoredMembers(archive, type, host::CodePage::kCp437, &damaged);
+  if (!members || damaged) return false;
+  std::unordered_set<std::string_view> stored;
+  stored.reserve(members->size());
+  for (const StoredMember& m : *members) stored.insert(m.storedName);
+  return std::all_of(names.begin(), names.end(), [&stored](const std::string& n) { return stored.contains(n); });
+}
+
 }  // namespace
 
 std::optional<PreparedPlan> preparePlan(const CommandPlan& plan, const std::string& archive) {
@@ -170,14 +210,10 @@ std::optional<PreparedPlan> preparePlan(const CommandPlan& plan, const std::stri
     }
   }
   if (!plan.scratchFolder.empty() && !freshFolder(plan.scratchFolder)) return std::nullopt;
-  if (plan.tempBesideArchive) {
-    prepared.tempFolder = files::joinPath(files::parentOf(archive), ".quelby-XXXXXX");
-    if (::mkdtemp(prepared.tempFolder.data()) == nullptr) {
-      frame::showSystemError(errno, true);
-      std::error_code ignored;
-      if (!plan.scratchFolder.empty()) std::filesystem::remove_all(plan.scratchFolder, ignored);
-      return std::nullopt;
-    }
+  if (plan.tempBesideArchive) prepared.tempFolder = folderBeside(archive);
+  if ((plan.tempBesideArchive && prepared.tempFolder.empty()) || !keepArchive(plan, archive, prepared)) {
+    cleanUp(plan, prepared);
+    return std::nullopt;
   }
   prepared.workFile = frame::workFilePath();
   prepared.filesBefore = filesBefore(plan.memberTimes);
@@ -211,8 +247,8 @@ RunOutcome runPrepared(const PreparedPlan& prepared) {
   return outcome;
 }
 
-void commitOrRestore(const CommandPlan& plan, const PreparedPlan& prepared, const std::string& archive,
-                     ArchiveType type, const RunOutcome& outcome) {
+std::string commitOrRestore(const CommandPlan& plan, const PreparedPlan& prepared, const std::string& archive,
+                            ArchiveType type, const RunOutcome& outcome) {
   setMemberTimes(plan.memberTimes, prepared.filesBefore);
   // A tool that rewrites the archive where it stands and failed (a full
   // disk, Ctrl-C) may have left it cut short, its last member's header
@@ -220,20 +256,34 @@ void commitOrRestore(const CommandPlan& plan, const PreparedPlan& prepared, cons
   // source of a Move counts as stored.
   struct stat st {};
   const bool hasBackup = !plan.backupToRemove.empty() && regularFile(plan.backupToRemove, st);
-  if (!plan.backupToRemove.empty() && !outcome.succeeded) {
-    if (hasBackup) ::rename(plan.backupToRemove.c_str(), archive.c_str());
-    return;
+  const bool backupBack = !plan.backupToRemove.empty() && !outcome.succeeded;
+  if (backupBack && hasBackup) ::rename(plan.backupToRemove.c_str(), archive.c_str());
+  // jlha's exit status says nothing: the archive itself tells.
+  std::string message;
+  const bool kept = prepared.kept && prepared.kept->existed;
+  const bool lostMembers = plan.checkMembers && kept && !holdsMembers(archive, type, plan.keptMembers);
+  if (lostMembers) {
+    const int error = host::restoreCopy(*prepared.kept);
+    message = error == 0 ? std::string(kArchiveRestored) : frame::systemErrorText(error);
   }
-  if (!plan.moved.empty()) {
-    if (const auto members = readStoredMembers(archive, type, frame::state.archiveCodePage)) removeStoredSources(plan.moved, *members);
+  if (kept) {
+    const int error = host::restoreIdentity(*prepared.kept);
+    if (error != 0 && message.empty()) message = frame::systemErrorText(error);
+  }
+  if (backupBack) return message;
+  if (!plan.moved.empty() && !lostMembers) {
+    if (const auto members = readStoredMembers(archive, type, frame::state.archiveCodePage))
+      removeStoredSources(plan.moved, *members);
   }
   if (hasBackup) ::unlink(plan.backupToRemove.c_str());
+  return message;
 }
 
 void cleanUp(const CommandPlan& plan, const PreparedPlan& prepared) {
   std::error_code ignored;
   if (!plan.scratchFolder.empty()) std::filesystem::remove_all(plan.scratchFolder, ignored);
-  if (!prepared.tempFolder.empty()) std::filesystem::remove_all(prepared.tempFolder, ignored);
+  for (const std::string* folder : {&prepared.tempFolder, &prepared.keptFolder})
+    if (!folder->empty()) std::filesystem::remove_all(*folder, ignored);
   // The listing's output file is the work file too: its reader deletes it.
   if (prepared.runs.empty() || prepared.runs.back().output != prepared.workFile) ::unlink(prepared.workFile.c_str());
 }
@@ -247,9 +297,10 @@ int runPlan(const CommandPlan& plan, const std::string& archive, ArchiveType typ
   if (!prepared) return -1;
   clearOutputPage(options.showWorking);
   const RunOutcome outcome = runPrepared(*prepared);
-  commitOrRestore(plan, *prepared, archive, type, outcome);
+  const std::string message = commitOrRestore(plan, *prepared, archive, type, outcome);
   cleanUp(plan, *prepared);
   if (options.pause && outcome.listWritten && outcome.started) frame::pauseAfterCommand();
+  if (!message.empty()) frame::showMessage(message);
   return outcome.listWritten ? 0 : -1;
 }
 

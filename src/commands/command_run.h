@@ -4,9 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/command_plan.h"
+#include "host/api/kept_file.h"
 
 namespace commands {
 
@@ -32,6 +34,10 @@ struct PreparedPlan {
   std::vector<ToolRun> runs;  // each argv[0] the absolute path found along PATH
   std::string xargs;          // xargs's path, found when a run has an argument list
   std::string tempFolder;     // the runs' TMPDIR beside the archive; "" for none
+  // A rewritten archive as it was (rewritesArchive), and the folder beside
+  // it that holds its second name and copy while the runs go; "" for none.
+  std::optional<host::KeptFile> kept;
+  std::string keptFolder;
   std::string workFile;
   // The files of the plan's memberTimes as they were before the runs
   // (nullopt: none there), so that a file the user kept keeps its time.
@@ -40,7 +46,8 @@ struct PreparedPlan {
 
 // Looks up every program along PATH (a missing one is reported, and nothing
 // runs), makes the scratch folder empty and the temporary folder beside
-// `archive`. Nullopt after telling the user why not; nothing is left behind.
+// `archive`, and notes an archive the runs will rewrite. Nullopt after
+// telling the user why not; nothing is left behind.
 std::optional<PreparedPlan> preparePlan(const CommandPlan& plan, const std::string& archive);
 
 // How the runs went.
@@ -56,16 +63,22 @@ struct RunOutcome {
 RunOutcome runPrepared(const PreparedPlan& prepared);
 
 // After the runs: each file they wrote gets its member's time (memberTimes).
-// When they succeeded, the sources of a Move that `archive` (read as `type`)
-// now holds are removed (removeStoredSources) and so is the tool's backup;
-// when one failed, the backup is put back in place of the archive, which it
-// may have left cut short, and no source counts as stored.
-void commitOrRestore(const CommandPlan& plan, const PreparedPlan& prepared, const std::string& archive,
-                     ArchiveType type, const RunOutcome& outcome);
+// An archive that lost members it had to keep (checkMembers) gets its copy
+// back. When they succeeded, the sources of a Move that `archive` (read as
+// `type`) now holds are removed (removeStoredSources) and so is the tool's
+// backup; when one failed, the backup is put back in place of the archive,
+// which it may have left cut short, and no source counts as stored. A
+// rewritten archive gets its mode, owner and hard links back. Returns what
+// the user is to be told afterwards ("" for nothing).
+std::string commitOrRestore(const CommandPlan& plan, const PreparedPlan& prepared, const std::string& archive,
+                            ArchiveType type, const RunOutcome& outcome);
 
-// Removes the scratch and temporary folders with what they hold and the work
-// file, unless the last run wrote its output there (a listing's reader
-// deletes it).
+// Told when an archive jlha left without members it had is put back.
+inline constexpr std::string_view kArchiveRestored = "jlha failed : the archive is as it was";
+
+// Removes the scratch, temporary and kept folders with what they hold and
+// the work file, unless the last run wrote its output there (a listing's
+// reader deletes it).
 void cleanUp(const CommandPlan& plan, const PreparedPlan& prepared);
 
 // The Move's removals alone: each source whose file is unchanged since it

@@ -3,7 +3,12 @@
 // serves: 7zz has none, and jlha's compares fractions of seconds, so a file
 // whose time has one always counts as newer. The program picks the names.
 // jlha leaves the archive's old copy as NAME.bak beside it: it is never run
-// over a user's file of that name, and its own is removed afterwards.
+// where anything has that name (over a folder it empties the archive), and
+// its own is removed afterwards. It exits 0 whatever happened: after each
+// run the archive must still hold what it held (but what was deleted on
+// purpose), else the copy taken before goes back.
+#include <algorithm>
+
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
 #include "files/dialog_paths.h"
@@ -24,14 +29,34 @@ std::string backupName(const std::string& archive) {
   return archive.substr(0, stem) + ".bak";
 }
 
-// Sets up the backup's removal, or refuses when a file of its name exists.
+// Sets up the backup's removal and the check of the archive afterwards, or
+// refuses when anything has the backup's name.
 bool guardBackup(const CommandRequest& r, CommandPlan& plan) {
   plan.backupToRemove = backupName(r.archive);
-  if (r.fileTime(plan.backupToRemove)) {
+  if (r.nameTaken(plan.backupToRemove)) {
     plan.refusal = refusalText("jlha would overwrite", plan.backupToRemove);
     return false;
   }
+  plan.checkMembers = true;
+  plan.keptMembers.reserve(r.catalogue.size());
+  for (const StoredMember& m : r.catalogue) plan.keptMembers.push_back(m.storedName);
   return true;
+}
+
+// The guard's check, on `plan`, without the members `removed`: those named,
+// and everything in a directory named, which jlha d may take too.
+CommandPlan guarded(CommandPlan plan, const CommandPlan& guard, const std::vector<const StoredMember*>& removed = {}) {
+  if (!plan.refusal.empty()) return plan;
+  plan.backupToRemove = guard.backupToRemove;
+  plan.checkMembers = guard.checkMembers;
+  plan.keptMembers = guard.keptMembers;
+  std::erase_if(plan.keptMembers, [&removed](const std::string& name) {
+    return std::any_of(removed.begin(), removed.end(), [&name](const StoredMember* m) {
+      const std::string& gone = m->storedName;
+      return name == gone || (gone.ends_with('/') && name.starts_with(gone));
+    });
+  });
+  return plan;
 }
 
 CommandPlan extract(const CommandRequest& r) {
@@ -87,19 +112,20 @@ CommandPlan addOrMove(const CommandRequest& request) {
     files = filesToRefresh(r, storedAs);
     if (files.empty()) return refused("Nothing to do");
   }
+  // jlha keeps a \ as it is, but 7zz and the catalogue read it as a
+  // separator: back\slash would come back as back/slash.
+  for (const SourceFile& f : files)
+    if (f.name.find('\\') != std::string::npos) return refused(refusalText("jlha cannot take \\ in a name", f.name));
   CommandPlan plan = addRuns(r, files);
   if (!plan.refusal.empty()) return plan;
-  plan.backupToRemove = guard.backupToRemove;
   if (isMove(r)) planMoveRemoval(plan, files, storedAs);
-  return plan;
+  return guarded(std::move(plan), guard);
 }
 
 CommandPlan remove(const CommandRequest& r) {
   CommandPlan guard;
   if (!guardBackup(r, guard)) return guard;
-  CommandPlan plan = namesPlan(r, {"jlha", "d", r.archive}, NameTool::kJlha, r.members);
-  if (plan.refusal.empty()) plan.backupToRemove = guard.backupToRemove;
-  return plan;
+  return guarded(namesPlan(r, {"jlha", "d", r.archive}, NameTool::kJlha, r.members), guard, namedMembers(r).members);
 }
 
 }  // namespace

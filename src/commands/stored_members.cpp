@@ -19,7 +19,7 @@ class StoredSink : public catalogue::MemberSink {
   StoredSink(std::vector<StoredMember>& out, host::CodePage page) : out_(out), page_(page) {}
   void put(const catalogue::Member& m) override {
     out_.push_back({m.storedName, m.size, catalogue::epochOf(m, clock_), m.isDirectory, m.isSymlink, m.path, m.zipHost,
-                    m.unicodePath});
+                    m.unicodePath, m.isSpecial, m.nameDisputed});
     if (m.inCodePage && page_ != host::CodePage::kCp437)
       out_.back().shownPath = catalogue::pagedDisplayPath(m.storedName, page_, m.dosSeparators);
   }

@@ -61,7 +61,8 @@ ToolName literalName(NameTool tool, std::string_view name) {
         r.reason = "arc cannot take * ? or \\ in a name";
         break;
       }
-      r.text = name;
+      // arc matches the name part alone, so ./@x still stores, finds and writes @x.
+      r.text = name.starts_with('@') ? "./" + std::string(name) : std::string(name);
       break;
     case NameTool::kZip:
     case NameTool::kUnar: r.text = escaped(name, "\\*?[", "\\", ""); break;

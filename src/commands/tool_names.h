@@ -11,10 +11,14 @@
 //  arj         * ? [ as [*] [?] [[] (also in !lists); \ is a separator, never
 //              literal; a leading ! on the command line means a list file
 //  jlha        no wildcards; its Java runtime stores names as Latin-1, so
-//              only ASCII names survive; control characters are lost
+//              only ASCII names survive; control characters are lost;
+//              it keeps a backslash, which 7zz and the catalogue read as a
+//              separator (such files are not added)
 //  7zz -spd    no wildcards; \ separates directories; @list one name a
-//              line, read as UTF-8 (names that are not go on the command line)
-//  arc         * ? always match; \ separates; names of at most 12 bytes
+//              line, read as UTF-8 (names that are not go on the command line,
+//              after "--", where @x is the name @x)
+//  arc         * ? always match; \ separates; names of at most 12 bytes;
+//              @x names a list file (x.CMD), ./@x the member or file @x
 //  unar        * ? [ and \ escaped with \; "--" ends the options
 #include <optional>
 #include <string>

@@ -1,10 +1,12 @@
 // PAK and ZOO: unar extracts (names escaped with \, "--" before them);
 // nothing here can write either format. unar has no update mode (the
-// program picks the members) and no way to leave the directories out:
-// without paths it extracts into an empty folder (running there, so that
-// it names no private folder to the user), and the files are moved from
-// there into the destination, mv asking before it overwrites where the
-// user wanted that. unar reads a PAK as ARC: it knows each member by the
+// program picks the members) and no way to leave the directories out; it
+// writes through a link that has a member's name in the destination, and
+// waits for ever on a FIFO there. It therefore extracts into an empty
+// folder (running there, so that it names no private folder to the user),
+// and the files are moved from there into the destination
+// (throughScratch), mv asking before it overwrites where the user wanted
+// that. unar reads a PAK as ARC: it knows each member by the
 // name in its header, without the directory PAK keeps in its records after
 // the end of the archive. With paths, the members of each PAK directory
 // are therefore extracted by their place in the archive (unar -i) into
@@ -32,7 +34,7 @@ std::string pakDirectory(const std::string& stored) {
 }
 
 // With paths, PAK members by their indexes, one run a directory, each
-// into its directory below the destination (unar makes it).
+// into its directory below the run directory (unar makes it).
 CommandPlan pakWithPaths(const CommandRequest& r, std::vector<std::string> argv,
                          const std::vector<std::string>& stored) {
   std::unordered_map<std::string_view, std::size_t> index;
@@ -62,24 +64,18 @@ CommandPlan extract(const CommandRequest& r) {
   const NamedMembers named = namedMembers(r);
   std::string refusal = unsafeMemberRefusal(r, named);
   if (!refusal.empty()) return refused(refusal);
-  const bool ask = modeOf(r) == Mode::kCheckOverwrite;
-
-  std::vector<std::string> argv = {"unar", "-D"};
-  if (!ask || !r.withPaths) argv.push_back("-f");
+  // The scratch folder is empty: unar has nothing to ask (mv -i asks instead).
+  std::vector<std::string> argv = {"unar", "-D", "-f"};
   const std::vector<std::string> stored = extractionNames(r, named, refusal);
   if (!refusal.empty()) return refused(refusal);
-  if (r.withPaths && r.type == ArchiveType::kPak) return pakWithPaths(r, std::move(argv), stored);
+  const CommandRequest scratch = inScratch(r);
+  if (r.withPaths && r.type == ArchiveType::kPak)
+    return throughScratch(pakWithPaths(scratch, std::move(argv), stored), r, true);
   std::vector<std::string> names;
   names.reserve(stored.size());
   for (const std::string& n : stored) names.push_back(unarName(r, n));
   argv.insert(argv.end(), {r.archive, "--"});
-  CommandPlan plan = namesPlan(r, std::move(argv), NameTool::kUnar, names);
-  if (!plan.refusal.empty() || r.withPaths) return plan;
-  plan.runs.back().directory = r.scratchDir;
-  plan.scratchFolder = r.scratchDir;
-  plan.runs.push_back(toolRun(
-      r, {"find", r.scratchDir, "-type", "f", "-exec", "mv", ask ? "-i" : "-f", "-t", r.directory, "--", "{}", "+"}));
-  return plan;
+  return throughScratch(namesPlan(scratch, std::move(argv), NameTool::kUnar, names), r, r.withPaths);
 }
 
 }  // namespace

@@ -26,16 +26,18 @@ constexpr int kFatHost = 0, kHpfsHost = 6;
 // Debian's unzip writes the names of members made on FAT and HPFS hosts
 // converted from code page 437 to Latin-1 (0x82 becomes 0xE9), bit 11 set or
 // not, and matches the names it is given against that text; from any name
-// it drops a 0xFF byte. 7zz -spd writes and matches the stored bytes. A
-// member with a Unicode path both write and match by that path alone, but
-// unzip writes it only in a UTF-8 locale (in another, "#U00e9" for each
-// character beyond ASCII), 7zz in any.
+// it drops a 0xFF byte and every control character (new\nline would be
+// written over a file newline). 7zz -spd writes and matches the stored
+// bytes. A member with a Unicode path both write and match by that path
+// alone, but unzip writes it only in a UTF-8 locale (in another, "#U00e9"
+// for each character beyond ASCII), 7zz in any.
 bool unzipRenames(const StoredMember& m) {
   if (m.unicodePath) return true;
+  constexpr unsigned char kFirstPrintable = 0x20, kDelete = 0x7F, kDropped = 0xFF;
   bool ascii = true;
   for (const char c : m.storedName) {
     const auto b = static_cast<unsigned char>(c);
-    if (b == 0xFF) return true;
+    if (b == kDropped || b < kFirstPrintable || b == kDelete) return true;
     ascii = ascii && b < 0x80;
   }
   return !ascii && (m.zipHost == kFatHost || m.zipHost == kHpfsHost);

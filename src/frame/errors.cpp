@@ -78,7 +78,7 @@ int extendedErrorCode(int errorNumber, bool forDirectory) {
 
 void showSystemError() { showSystemError(errno); }
 
-void showSystemError(int errorNumber, bool forDirectory) {
+std::string systemErrorText(int errorNumber, bool forDirectory) {
   const int code = extendedErrorCode(errorNumber, forDirectory);
   std::string text(kErrorPrefix);
   if (errorNumber == host::kNotRegularFile)
@@ -87,8 +87,10 @@ void showSystemError(int errorNumber, bool forDirectory) {
     text += errorText(code);
   else
     text += std::strerror(errorNumber);
-  showMessage(text);
+  return text;
 }
+
+void showSystemError(int errorNumber, bool forDirectory) { showMessage(systemErrorText(errorNumber, forDirectory)); }
 
 void showErrorCode(int code) { showMessage(std::string(kErrorPrefix) + std::string(errorText(code))); }
 

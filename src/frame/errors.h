@@ -14,6 +14,8 @@ int extendedErrorCode(int errorNumber, bool forDirectory = false);
 // box; host::kNotRegularFile is "Not a regular file".
 void showSystemError();
 void showSystemError(int errorNumber, bool forDirectory = false);
+// The text showSystemError shows.
+std::string systemErrorText(int errorNumber, bool forDirectory = false);
 // "Error : " and the text of an extended error code, for a failure that no
 // errno names (a file that is there but damaged).
 void showErrorCode(int code);

@@ -39,6 +39,7 @@ CommandRequest request(frame::ArchiveType type, int menu, int place, commands::S
     if (path == "/a/t.arc" || path == "/a/t.sdn") return 100;  // the ARC archives are there
     return std::nullopt;
   };
+  r.nameTaken = [](const std::string&) { return false; };
   return r;
 }
 
@@ -77,6 +78,11 @@ std::string render(const CommandPlan& plan) {
   }
   for (const commands::MovedSource& m : plan.moved) out += "\nremove " + m.path + " as " + m.storedName;
   if (!plan.backupToRemove.empty()) out += "\nbackup " + plan.backupToRemove;
+  if (plan.checkMembers) {
+    std::string kept;
+    for (const std::string& name : plan.keptMembers) kept += (kept.empty() ? "" : ",") + name;
+    out += "\nmust still hold {" + kept + "}";
+  }
   if (!plan.scratchFolder.empty()) out += "\nscratch " + plan.scratchFolder;
   if (plan.tempBesideArchive) out += "\ntemporary files beside the archive";
   for (const commands::MemberTime& t : plan.memberTimes) out += "\ntime " + t.path + " " + std::to_string(t.mtime);

@@ -305,7 +305,8 @@ TEST(AdapterRules, LongSelectionsReachTheToolInOneRun) {
       }
       const CommandPlan plan = planCommand(r);
       ASSERT_TRUE(plan.refusal.empty());
-      ASSERT_EQ(plan.runs.size(), r.withPaths ? 1u : 2u);  // without paths, the move from the scratch folder
+      // arc and unar extract into the scratch folder; mv moves the files in.
+      ASSERT_EQ(plan.runs.size(), type == at::kArc || type == at::kPak ? 2u : 1u);
       const ToolRun& run = plan.runs.front();
       EXPECT_LE(commandLine(run.argv, run.input, run.output).size(), kMaxCommandLine);
       std::vector<std::string> passed;
@@ -389,7 +390,9 @@ TEST(AdapterRules, FilesNamedWithADirectoryGoInByNameAloneWithoutPaths) {
       {at::kZip, "zip -j -nw /a/t.zip -@ </p/00001 {f1.txt,sub/g.txt,/e/h.txt}"},
       {at::kArj, "arj a -e /a/t.arj !/p/00001 {f1.txt,sub/g.txt,/e/h.txt}"},
       {at::kArc, "arc a /a/t.arc f1.txt sub/g.txt /e/h.txt\ntemporary files beside the archive"},
-      {at::kLzh, "jlha a /a/t.lzh f1.txt\njlha a /a/t.lzh g.txt @/d/sub\njlha a /a/t.lzh h.txt @/e\nbackup /a/t.bak"},
+      {at::kLzh,
+       "jlha a /a/t.lzh f1.txt\njlha a /a/t.lzh g.txt @/d/sub\njlha a /a/t.lzh h.txt @/e\nbackup /a/t.bak\nmust still "
+       "hold {x.txt,sub/y.txt}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(frame::rowOf(c.type));
@@ -412,7 +415,7 @@ TEST(AdapterRules, JlhaIsNotGivenTheArchiveItself) {
   r.files.push_back({"t.lzh", "/a/t.lzh", 9, 3000});
   EXPECT_EQ(render(planCommand(r)),
             "jlha a /a/t.lzh f1.txt \"-f 2.txt\"\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt\n"
-            "backup /a/t.bak");
+            "backup /a/t.bak\nmust still hold {x.txt,sub/y.txt}");
   r.files = {{"t.lzh", "/a/t.lzh", 9, 3000}};
   EXPECT_EQ(render(planCommand(r)), "refused: Nothing to do");
 }
@@ -426,14 +429,12 @@ TEST(AdapterRules, ArcDeletesNothingFromAnArchiveThatIsGone) {
   }
 }
 
-// jlha writes the archive's old copy as NAME.bak: never over a user's file.
-TEST(AdapterRules, JlhaIsNotRunOverAFileOfItsBackupName) {
+// jlha writes the archive's old copy as NAME.bak: never over anything of
+// that name (a file, a folder, a link, a FIFO: see ArchiveSafety).
+TEST(AdapterRules, JlhaIsNotRunWhereAnythingHasItsBackupName) {
   for (const int menu : {1, 2, 3}) {
     CommandRequest r = request(at::kLzh, menu, 0, kT, false);
-    r.fileTime = [](const std::string& path) -> std::optional<std::int64_t> {
-      if (path == "/a/t.bak") return 1;
-      return std::nullopt;
-    };
+    r.nameTaken = [](const std::string& path) { return path == "/a/t.bak"; };
     EXPECT_EQ(render(planCommand(r)), "refused: jlha would overwrite : /a/t.bak");
   }
 }
@@ -455,7 +456,8 @@ TEST(AdapterRules, UpdateAndFreshenChosenByTheProgram) {
   r.catalogue.push_back({"z.txt", 1, 1000});
   r.members = {"x.txt", "sub/y.txt", "z.txt"};
   r.withPaths = true;
-  EXPECT_EQ(render(planCommand(r)), "arc xo /a/t.arc x.txt y.txt z.txt");  // ARC has no paths: /d/y.txt
+  const std::string arc = render(planCommand(r));
+  EXPECT_EQ(arc.substr(0, arc.find('\n')), "arc xo /a/t.arc x.txt y.txt z.txt @/p/s");  // ARC has no paths: /d/y.txt
   r.type = at::kLzh;
   r.archive = "/a/t.lzh";
   EXPECT_EQ(render(planCommand(r)), "7zz x -aoa -spd /a/t.lzh @/p/00001 {x.txt,z.txt}");
@@ -463,9 +465,10 @@ TEST(AdapterRules, UpdateAndFreshenChosenByTheProgram) {
   EXPECT_EQ(render(planCommand(r)), "7zz x -aoa -spd /a/t.lzh @/p/00001 {x.txt}");
   // Add: the file is new (Update) or newer than its member (both).
   CommandRequest add = refreshingAdd(at::kLzh);
-  EXPECT_EQ(render(planCommand(add)), "jlha a /a/t.lzh old.txt new.txt\nbackup /a/t.bak");
+  const std::string kept = "\nbackup /a/t.bak\nmust still hold {old.txt,same.txt}";
+  EXPECT_EQ(render(planCommand(add)), "jlha a /a/t.lzh old.txt new.txt" + kept);
   add.item = Item::kAddFreshen;
-  EXPECT_EQ(render(planCommand(add)), "jlha a /a/t.lzh old.txt\nbackup /a/t.bak");
+  EXPECT_EQ(render(planCommand(add)), "jlha a /a/t.lzh old.txt" + kept);
   add.files.pop_back();
   add.files.pop_back();
   add.files[0].mtime = 1000;

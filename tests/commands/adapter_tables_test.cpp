@@ -74,29 +74,31 @@ const Row kLzhRows[] = {
     {0, 2, kT, false, "7zz e -aoa -spd /a/t.lzh @/p/00001 {x.txt,sub/y.txt}"},
     {0, 2, kT, true, "7zz x -aoa -spd /a/t.lzh @/p/00001 {x.txt}"},
     {0, 2, kI, true, "7zz x -aoa -spd /a/t.lzh @/p/00001 {x.txt}"},
-    {1, 0, kH, false, "jlha a /a/t.lzh f1.txt\nbackup /a/t.bak"},
-    {1, 0, kT, true, "jlha a /a/t.lzh cur/f1.txt \"cur/-f 2.txt\"\nbackup /a/t.bak"},
-    {1, 0, kI, false, "jlha a /a/t.lzh f1.txt\nbackup /a/t.bak"},
-    {1, 0, kI, true, "jlha a /a/t.lzh cur/f1.txt\nbackup /a/t.bak"},
-    {1, 1, kT, false, "jlha a /a/t.lzh f1.txt \"-f 2.txt\"\nbackup /a/t.bak"},
+    {1, 0, kH, false, "jlha a /a/t.lzh f1.txt\nbackup /a/t.bak\nmust still hold {x.txt,sub/y.txt}"},
+    {1, 0, kT, true, "jlha a /a/t.lzh cur/f1.txt \"cur/-f 2.txt\"\nbackup /a/t.bak\nmust still hold {x.txt,sub/y.txt}"},
+    {1, 0, kI, false, "jlha a /a/t.lzh f1.txt\nbackup /a/t.bak\nmust still hold {x.txt,sub/y.txt}"},
+    {1, 0, kI, true, "jlha a /a/t.lzh cur/f1.txt\nbackup /a/t.bak\nmust still hold {x.txt,sub/y.txt}"},
+    {1, 1, kT, false, "jlha a /a/t.lzh f1.txt \"-f 2.txt\"\nbackup /a/t.bak\nmust still hold {x.txt,sub/y.txt}"},
     {2, 0, kT, false,
      "jlha a /a/t.lzh f1.txt \"-f 2.txt\"\nremove /c/cur/f1.txt as f1.txt\nremove /c/cur/-f 2.txt as -f 2.txt\nbackup "
-     "/a/t.bak"},
-    {2, 1, kH, true, "jlha a /a/t.lzh cur/f1.txt\nremove /c/cur/f1.txt as cur/f1.txt\nbackup /a/t.bak"},
-    {3, 0, kH, false, "jlha d /a/t.lzh sub/y.txt\nbackup /a/t.bak"},
-    {3, 0, kT, false, "jlha d /a/t.lzh x.txt sub/y.txt\nbackup /a/t.bak"},
-    {3, 0, kI, false, "jlha d /a/t.lzh x.txt sub/y.txt\nbackup /a/t.bak"},
+     "/a/t.bak\nmust still hold {x.txt,sub/y.txt}"},
+    {2, 1, kH, true,
+     "jlha a /a/t.lzh cur/f1.txt\nremove /c/cur/f1.txt as cur/f1.txt\nbackup /a/t.bak\nmust still hold "
+     "{x.txt,sub/y.txt}"},
+    {3, 0, kH, false, "jlha d /a/t.lzh sub/y.txt\nbackup /a/t.bak\nmust still hold {x.txt}"},
+    {3, 0, kT, false, "jlha d /a/t.lzh x.txt sub/y.txt\nbackup /a/t.bak\nmust still hold {}"},
+    {3, 0, kI, false, "jlha d /a/t.lzh x.txt sub/y.txt\nbackup /a/t.bak\nmust still hold {}"},
     {4, 0, kH, false, "refused: Option unavailable"},
 };
 const Row kArcRows[] = {
-    {0, 0, kH, false, "arc x /a/t.arc y.txt"},
-    {0, 0, kT, true, "arc x /a/t.arc x.txt y.txt"},
-    {0, 0, kI, false, "arc x /a/t.arc x.txt y.txt"},
-    {0, 1, kT, false, "arc xo /a/t.arc x.txt y.txt"},
-    {0, 2, kT, false, "arc xo /a/t.arc x.txt y.txt"},
-    {0, 2, kT, true, "arc xo /a/t.arc x.txt y.txt"},
-    {0, 2, kI, true, "arc xo /a/t.arc x.txt y.txt"},
-    {0, 3, kT, false, "arc xo /a/t.arc x.txt"},
+    {0, 0, kH, false, "arc xo /a/t.arc y.txt @/p/s\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+    {0, 0, kT, true, "arc xo /a/t.arc x.txt y.txt @/p/s\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+    {0, 0, kI, false, "arc xo /a/t.arc x.txt y.txt @/p/s\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
+    {0, 1, kT, false, "arc xo /a/t.arc x.txt y.txt @/p/s\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {0, 2, kT, false, "arc xo /a/t.arc x.txt y.txt @/p/s\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {0, 2, kT, true, "arc xo /a/t.arc x.txt y.txt @/p/s\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {0, 2, kI, true, "arc xo /a/t.arc x.txt y.txt @/p/s\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
+    {0, 3, kT, false, "arc xo /a/t.arc x.txt @/p/s\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
     {1, 0, kH, false, "arc a /a/t.arc f1.txt\ntemporary files beside the archive"},
     {1, 0, kT, true, "arc a /a/t.arc cur/f1.txt \"cur/-f 2.txt\"\ntemporary files beside the archive"},
     {1, 0, kI, false, "arc a /a/t.arc f1.txt\ntemporary files beside the archive"},
@@ -119,15 +121,24 @@ const Row kArcRows[] = {
 // paths, each is taken by its index into its directory.
 const Row kPakRows[] = {
     {0, 0, kH, false, "unar -D -f /a/t.pak -- y.txt @/p/s\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
-    {0, 0, kT, true, "unar -D -i /a/t.pak 0\nunar -D -o ./sub -i /a/t.pak 1"},
+    {0, 0, kT, true,
+     "unar -D -f -i /a/t.pak 0 @/p/s\nunar -D -f -o ./sub -i /a/t.pak 1 @/p/s\nfind . -mindepth 1 ( -type d -o -type f "
+     ") -exec /bin/sh -c \"dest=$1; shift; for f; do if [ -d \"$f\" ]; then mkdir -p -- \"$dest/$f\"; else mkdir -p -- "
+     "\"$dest/${f%/*}\" && mv -i -T -- \"$f\" \"$dest/$f\"; fi; done\" sh /d {} + @/p/s\nscratch /p/s"},
     {0, 0, kI, false,
      "unar -D -f /a/t.pak -- x.txt y.txt @/p/s\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
     {0, 1, kT, false,
      "unar -D -f /a/t.pak -- x.txt y.txt @/p/s\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
     {0, 2, kT, false,
      "unar -D -f /a/t.pak -- x.txt y.txt @/p/s\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
-    {0, 2, kT, true, "unar -D -f -i /a/t.pak 0"},
-    {0, 2, kI, true, "unar -D -f -i /a/t.pak 0"},
+    {0, 2, kT, true,
+     "unar -D -f -i /a/t.pak 0 @/p/s\nfind . -mindepth 1 ( -type d -o -type f ) -exec /bin/sh -c \"dest=$1; shift; for "
+     "f; do if [ -d \"$f\" ]; then mkdir -p -- \"$dest/$f\"; else mkdir -p -- \"$dest/${f%/*}\" && mv -f -T -- \"$f\" "
+     "\"$dest/$f\"; fi; done\" sh /d {} + @/p/s\nscratch /p/s"},
+    {0, 2, kI, true,
+     "unar -D -f -i /a/t.pak 0 @/p/s\nfind . -mindepth 1 ( -type d -o -type f ) -exec /bin/sh -c \"dest=$1; shift; for "
+     "f; do if [ -d \"$f\" ]; then mkdir -p -- \"$dest/$f\"; else mkdir -p -- \"$dest/${f%/*}\" && mv -f -T -- \"$f\" "
+     "\"$dest/$f\"; fi; done\" sh /d {} + @/p/s\nscratch /p/s"},
     {0, 3, kT, false, "unar -D -f /a/t.pak -- x.txt @/p/s\nfind /p/s -type f -exec mv -f -t /d -- {} +\nscratch /p/s"},
     {1, 0, kT, true, "refused: Option unavailable"},
     {2, 1, kH, false, "refused: Option unavailable"},
@@ -138,7 +149,10 @@ const Row kPakRows[] = {
 const Row kZooRows[] = {
     {0, 0, kH, false,
      "unar -D -f /a/t.zoo -- sub/y.txt @/p/s\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
-    {0, 0, kT, true, "unar -D /a/t.zoo -- x.txt sub/y.txt"},
+    {0, 0, kT, true,
+     "unar -D -f /a/t.zoo -- x.txt sub/y.txt @/p/s\nfind . -mindepth 1 ( -type d -o -type f ) -exec /bin/sh -c "
+     "\"dest=$1; shift; for f; do if [ -d \"$f\" ]; then mkdir -p -- \"$dest/$f\"; else mkdir -p -- \"$dest/${f%/*}\" "
+     "&& mv -i -T -- \"$f\" \"$dest/$f\"; fi; done\" sh /d {} + @/p/s\nscratch /p/s"},
     {0, 0, kI, false,
      "unar -D -f /a/t.zoo -- x.txt sub/y.txt @/p/s\nfind /p/s -type f -exec mv -i -t /d -- {} +\nscratch /p/s"},
     {0, 1, kT, false,

@@ -266,13 +266,15 @@ TEST_F(ArchivedFileView, TheMemberAloneIsViewedAndPutBackWhenChanged) {
     std::string title = view(member, false, &result);
     EXPECT_EQ(result, 0);
     EXPECT_NE(title.find(member + " from " + name), std::string::npos) << title;
-    EXPECT_EQ(runs(), before + 1);  // the extraction alone
+    // The extraction alone (arc's into the scratch folder, then mv).
+    const std::size_t extraction = t == at::kArc ? 2 : 1;
+    EXPECT_EQ(runs(), before + extraction);
     EXPECT_FALSE(exists(frame::state.privateDir + "/$e"));
 
     before = runs();
     title = view(member, true, &result);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(runs(), before + 3);  // extraction, editor, the copy put back
+    EXPECT_EQ(runs(), before + extraction + 2);  // extraction, editor, the copy put back
     EXPECT_FALSE(exists(frame::state.privateDir + "/$e"));
     EXPECT_EQ(stored(), (std::vector<std::string>{member}));  // under its stored path
     work.makeFolder("check" + std::string(name));
@@ -302,7 +304,7 @@ TEST_F(ArchivedFileView, TypesNoToolWritesRefuseTheEditor) {
   EXPECT_EQ(result, 0);
   EXPECT_NE(page.find("docs/a[1].txt from t.zoo"), std::string::npos) << page;
   EXPECT_NE(page.find("Option unavailable"), std::string::npos) << page;
-  EXPECT_EQ(runs(), before + 1);
+  EXPECT_EQ(runs(), before + 2);  // unar into the scratch folder, then mv
   EXPECT_FALSE(exists(frame::state.privateDir + "/$e"));
 }
 

@@ -26,7 +26,7 @@ done
 
 PYTHONPATH="$(dirname "$0")${PYTHONPATH:+:$PYTHONPATH}" exec python3 - "$QUELBY" "$RUNS" "$ARCHIVE" "$@" <<'EOF'
 import os, re, select, shutil, statistics, subprocess, sys, tempfile, time
-from pty_frames import frames, read_until, start
+from pty_frames import finish, frames, read_until, start
 
 program, runs = os.path.abspath(sys.argv[1]), int(sys.argv[2])
 archives = [os.path.abspath(a) for a in sys.argv[3:]]
@@ -56,13 +56,7 @@ def one_load(archive):
     os.write(fd, b"\r")
     out = read_until(fd, out, lambda b: shows(b, mark, counter), limit=30.0)
     elapsed = (time.monotonic() - begun) * 1000
-    os.write(fd, b"\x1b[21~")
-    try:
-        read_until(fd, out, lambda b: False, limit=3.0)
-    except SystemExit:
-        pass
-    os.waitpid(pid, 0)
-    os.close(fd)
+    finish(pid, fd, out)
     shutil.rmtree(work, ignore_errors=True)
     return elapsed
 

@@ -31,13 +31,13 @@ trap 'rm -rf -- ${made:+"$made"}' EXIT INT TERM
 
 PYTHONPATH="$(dirname "$0")${PYTHONPATH:+:$PYTHONPATH}" python3 - "$QUELBY" "$FOLDER" "$RUNS" <<'PY'
 import os, re, select, shutil, statistics, subprocess, sys, tempfile, time
-from pty_frames import frames, read_until, start
+from pty_frames import finish, frames, read_until, start
 
 program, folder, runs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), int(sys.argv[3])
 count = sum(1 for e in os.scandir(folder) if e.is_file())
 counter = f"{count} Files"
 SEQUENCE = re.compile(r"\x1b\[([0-9;?]*)([ -/]*)([@-~])")
-LEFT, RIGHT, ENTER, DOWN, F10 = b"\x1b[D", b"\x1b[C", b"\r", b"\x1b[B", b"\x1b[21~"
+LEFT, RIGHT, ENTER, DOWN = b"\x1b[D", b"\x1b[C", b"\r", b"\x1b[B"
 
 class Screen:
     """The 80 x 25 cells as the program's frames leave them: cursor moves,
@@ -115,13 +115,7 @@ def one_load():
     os.write(fd, ENTER)
     out = until(out, counter, limit=30.0)
     elapsed = (time.monotonic() - begun) * 1000
-    os.write(fd, F10)
-    try:
-        read_until(fd, out, lambda b: False, limit=3.0)
-    except SystemExit:
-        pass
-    os.waitpid(pid, 0)
-    os.close(fd)
+    finish(pid, fd, out)
     shutil.rmtree(work, ignore_errors=True)
     return elapsed
 

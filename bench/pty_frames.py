@@ -45,3 +45,14 @@ def frames(buffer, at=0):
             return out
         out.append(buffer[b:e + len(END)])
         at = e + len(END)
+
+
+def finish(pid, fd, buffer, key=b"\x1b[21~"):
+    """Ends the program with `key` (F10), reads its last output and waits for it."""
+    os.write(fd, key)
+    try:
+        read_until(fd, buffer, lambda b: False, limit=3.0)
+    except SystemExit:
+        pass
+    os.waitpid(pid, 0)
+    os.close(fd)

@@ -1,17 +1,22 @@
 #pragma once
-// The name order as one byte string per entry. Everything the panels' name
-// order knows about names is here: the sort compares these keys bytewise
-// and nothing else, so a change of what names sort by (wider folding,
-// decoded text) is a change of this file alone.
+// The name order as one byte string per entry, its key. Everything the
+// panels' name order knows about names is here: the sort compares keys
+// bytewise (unsigned) and nothing else, entries of equal keys keeping their
+// previous order. A change of what names sort by (wider folding, decoded
+// text, a code page) is a change of this file alone, and of the plain rule
+// that the sort's reference test holds it to.
+//
+// What the sort relies on: no key is the start of another. Then two keys,
+// each padded with 0 bytes to any length, compare as the keys do and are
+// equal only when the keys are, whatever the padding.
 //
 // The key of a name is three parts, each closed so that no part is the
-// start of a longer one: the base name folded (putFolded), the extension
-// folded, then
-// the name's own bytes, which order names the folding made equal. A part's
-// bytes stand as they are, a 0 byte as 0 0xFF, and 0 0 closes it; so a part
-// that is the start of another sorts first, and keys compare part by part.
-// Two keys are equal exactly when the names are, and a key that ends where
-// another goes on sorts first.
+// start of another: the base name folded (putFolded), the extension
+// folded, then the name's own bytes, which order the names the folding made
+// equal. A part's bytes stand as they are, a 0 byte as 0 0xFF, and 0 0
+// closes it; so a part that is the start of a longer one sorts first, and
+// keys compare part by part. Keys are equal only for names equal byte for
+// byte.
 #include <cstddef>
 #include <string_view>
 
@@ -22,7 +27,9 @@
 namespace lists {
 
 // ASCII letters to lower case, every other byte as it is.
-inline unsigned char foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+inline unsigned char foldAscii(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 
 // The bytes of `text` case folded, one at a time to `put`, which returns
 // false to stop them: ASCII letters in lower case, every other UTF-8

@@ -1,10 +1,13 @@
 #include "lists/name_order.h"
 
 #include <algorithm>
-#include <memory>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "frame/memory.h"
 #include "lists/name_key.h"
@@ -15,17 +18,14 @@ namespace lists {
 namespace {
 
 // The name keys are sorted twelve bytes at a time. Each item holds a window
-// of its entry's key, as big-endian numbers, and beside it whether the key
-// goes on past it: a key that ends there sorts before one that goes on, as
-// the key order has it, so (window, goes on) order is the key order as far
-// as the windows reach. Items equal in both share the key so far: those
-// whose keys go on take the key's next window and are sorted again among
-// themselves; those whose keys have ended have equal names and take their
-// previous order. An entry's name is read once per window it needs, never
-// once per comparison.
+// of its entry's key, as big-endian numbers, 0 past the key's end, and
+// whether the key goes on past the window. No key starts another, so items
+// whose windows are equal either share their keys so far, all going on, or
+// have equal keys, all ended: the former take their keys' next window and
+// are sorted again among themselves; the latter have equal names and take
+// their previous order. An entry's name is read once per window it needs,
+// never once per comparison.
 constexpr std::size_t kWindow = 12;  // key bytes an item holds
-constexpr int kItemLevels = 13;      // the window's bytes, then whether the key goes on
-constexpr int kIndexBytes = 4;
 // A list's count is an int, so an index leaves the top bit free.
 constexpr std::uint32_t kGoesOn = std::uint32_t{1} << 31;
 
@@ -48,37 +48,58 @@ void fillItem(Item& item, const PanelEntry& entry, std::size_t from) {
   item.mark = item.index() | (goesOn ? kGoesOn : 0U);
 }
 
-bool sameWindow(const Item& a, const Item& b) {
-  return a.head == b.head && a.tail == b.tail && a.goesOn() == b.goesOn();
-}
-bool windowLess(const Item& a, const Item& b) {
-  if (a.head != b.head) return a.head < b.head;
-  return a.tail != b.tail ? a.tail < b.tail : a.goesOn() < b.goesOn();
-}
-bool indexLess(const Item& a, const Item& b) { return a.index() < b.index(); }
+bool sameWindow(const Item& a, const Item& b) { return a.head == b.head && a.tail == b.tail; }
 
-// Level `level` (0-12) of an item's window: its bytes, then whether the key goes on.
-unsigned windowByte(const Item& item, int level) {
-  if (level < 8) return static_cast<unsigned>(item.head >> (56 - 8 * level)) & 0xFF;
-  return level < 12 ? (item.tail >> (24 - 8 * (level - 8))) & 0xFF : item.goesOn();
-}
-// Byte `level` (0-3) of an item's index, the most significant first.
-unsigned indexByte(const Item& item, int level) { return (item.index() >> (24 - 8 * level)) & 0xFF; }
+// The levels the sort orders items by, byte by byte (the most significant
+// first): the bytes of their windows.
+struct WindowLevels {
+  static constexpr int kCount = 12;
+  static unsigned at(const Item& item, int level) {
+    return level < 8 ? static_cast<unsigned>(item.head >> (56 - 8 * level)) & 0xFF
+                     : (item.tail >> (24 - 8 * (level - 8))) & 0xFF;
+  }
+  // The first level from `level` on where the items of [first, last)
+  // differ, kCount when they differ nowhere: one pass, however many
+  // leading bytes they share.
+  static int firstDifference(const Item* first, const Item* last, int level) {
+    std::uint64_t head = 0;
+    std::uint32_t tail = 0;
+    for (const Item* p = first; p < last; ++p) {
+      head |= p->head ^ first->head;
+      tail |= p->tail ^ first->tail;
+    }
+    const int at = head != 0 ? std::countl_zero(head) / 8 : tail != 0 ? 8 + std::countl_zero(tail) / 8 : kCount;
+    return std::max(at, level);
+  }
+  static bool less(const Item& a, const Item& b) { return a.head != b.head ? a.head < b.head : a.tail < b.tail; }
+};
+
+// The bytes of the items' indices, for entries of equal names.
+struct IndexLevels {
+  static constexpr int kCount = 4;
+  static unsigned at(const Item& item, int level) { return (item.index() >> (24 - 8 * level)) & 0xFF; }
+  static int firstDifference(const Item* first, const Item* last, int level) {
+    std::uint32_t index = 0;
+    for (const Item* p = first; p < last; ++p) index |= p->index() ^ first->index();
+    return std::max(index != 0 ? std::countl_zero(index) / 8 : kCount, level);
+  }
+  static bool less(const Item& a, const Item& b) { return a.index() < b.index(); }
+};
 
 using Counts = std::size_t[256];
 
-// How many items of [first, last) have each value of byte `level`.
-template <typename ByteOf>
-void countBytes(const Item* first, const Item* last, int level, const ByteOf& byteOf, Counts& count) {
+// How many items of [first, last) have each value at `level`.
+template <typename Levels>
+void countLevel(const Item* first, const Item* last, int level, Counts& count) {
   std::fill(std::begin(count), std::end(count), std::size_t{0});
-  for (const Item* p = first; p < last; ++p) ++count[byteOf(*p, level)];
+  for (const Item* p = first; p < last; ++p) ++count[Levels::at(*p, level)];
 }
 
-// Puts the items of [first, ...) in order of byte `level`, whose counts are
-// `count`: an in-place radix pass (as American flag sort does), with no
-// comparison and so no mispredicted branch for each item.
-template <typename ByteOf>
-void radixPass(Item* first, int level, const ByteOf& byteOf, const Counts& count) {
+// Puts the items of [first, ...) in order of their value at `level`, whose
+// counts are `count`: an in-place radix pass (as American flag sort does),
+// with no comparison and so no mispredicted branch for each item.
+template <typename Levels>
+void radixPass(Item* first, int level, const Counts& count) {
   Item* next[256];
   Item* end[256];
   Item* at = first;
@@ -89,7 +110,7 @@ void radixPass(Item* first, int level, const ByteOf& byteOf, const Counts& count
   }
   for (int b = 0; b < 256; ++b) {
     while (next[b] < end[b]) {
-      const unsigned home = byteOf(*next[b], level);
+      const unsigned home = Levels::at(*next[b], level);
       if (home == static_cast<unsigned>(b))
         ++next[b];
       else
@@ -98,27 +119,26 @@ void radixPass(Item* first, int level, const ByteOf& byteOf, const Counts& count
   }
 }
 
-// Sorts [first, last) by the bytes byteOf(item, level) from `level` to
-// `levels`, and by `less` where the range is short (`less` orders as those
-// bytes do). A byte all items share costs one counting pass.
-template <typename ByteOf, typename Less>
-void radixSort(Item* first, Item* last, int level, int levels, const ByteOf& byteOf, const Less& less) {
+// Sorts [first, last), whose items share the levels before `level`, by
+// the rest, a radix pass on the first level where they differ; a short
+// range by comparisons.
+template <typename Levels>
+void radixSort(Item* first, Item* last, int level) {
   constexpr std::ptrdiff_t kShort = 64;
-  for (; level < levels; ++level) {
-    const std::ptrdiff_t n = last - first;
-    if (n < kShort) break;
-    Counts count;
-    countBytes(first, last, level, byteOf, count);
-    if (count[byteOf(*first, level)] == static_cast<std::size_t>(n)) continue;
-    radixPass(first, level, byteOf, count);
-    Item* start = first;
-    for (int b = 0; b < 256; ++b) {
-      if (count[b] > 1) radixSort(start, start + count[b], level + 1, levels, byteOf, less);
-      start += count[b];
-    }
+  if (last - first < kShort) {
+    if (level < Levels::kCount) std::sort(first, last, Levels::less);
     return;
   }
-  if (level < levels) std::sort(first, last, less);
+  level = Levels::firstDifference(first, last, level);
+  if (level == Levels::kCount) return;
+  Counts count;
+  countLevel<Levels>(first, last, level, count);
+  radixPass<Levels>(first, level, count);
+  Item* start = first;
+  for (const std::size_t c : count) {
+    if (c > 1) radixSort<Levels>(start, start + c, level + 1);
+    start += c;
+  }
 }
 
 // Gives the items of [first, last) the key window at `from`. The entries
@@ -154,7 +174,7 @@ void sortRange(const Range& whole, const std::vector<PanelEntry>& entries) {
     const Range range = ranges.back();
     ranges.pop_back();
     if (range.from > whole.from) refill(range.first, range.last, entries, range.from);
-    radixSort(range.first, range.last, range.level, kItemLevels, windowByte, windowLess);
+    radixSort<WindowLevels>(range.first, range.last, range.level);
     for (Item* run = range.first; run < range.last;) {
       Item* end = run + 1;
       while (end < range.last && sameWindow(*end, *run)) ++end;
@@ -162,7 +182,7 @@ void sortRange(const Range& whole, const std::vector<PanelEntry>& entries) {
         if (run->goesOn() != 0)
           ranges.push_back({run, end, range.from + kWindow, 0});
         else
-          radixSort(run, end, 0, kIndexBytes, indexByte, indexLess);  // equal names: their previous order
+          radixSort<IndexLevels>(run, end, 0);  // equal names: their previous order
       }
       run = end;
     }
@@ -184,16 +204,17 @@ std::vector<Range> partsOf(const Range& whole, std::size_t most) {
     const Range range = large.back();
     large.pop_back();
     const auto n = static_cast<std::size_t>(range.last - range.first);
-    if (n <= most || range.level == kItemLevels) {
-      parts.push_back(range);
+    const int level = n <= most ? range.level : WindowLevels::firstDifference(range.first, range.last, range.level);
+    if (n <= most || level == WindowLevels::kCount) {
+      parts.push_back({range.first, range.last, 0, level});
       continue;
     }
     Counts count;
-    countBytes(range.first, range.last, range.level, windowByte, count);
-    if (count[windowByte(*range.first, range.level)] != n) radixPass(range.first, range.level, windowByte, count);
+    countLevel<WindowLevels>(range.first, range.last, level, count);
+    radixPass<WindowLevels>(range.first, level, count);
     Item* start = range.first;
     for (const std::size_t c : count) {
-      if (c > 1) large.push_back({start, start + c, 0, range.level + 1});
+      if (c > 1) large.push_back({start, start + c, 0, level + 1});
       start += c;
     }
   }

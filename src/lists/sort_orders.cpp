@@ -124,7 +124,9 @@ void applyOrder(std::vector<PanelEntry>& entries, std::vector<std::uint32_t>&& s
 
 }  // namespace
 
-void sortEntries(std::vector<PanelEntry>& entries, int order) { sortEntries(entries, order, sortThreads(entries.size())); }
+void sortEntries(std::vector<PanelEntry>& entries, int order) {
+  sortEntries(entries, order, sortThreads(entries.size()));
+}
 
 void sortEntries(std::vector<PanelEntry>& entries, int order, unsigned threads) {
   if (entries.size() < 2) return;

@@ -81,8 +81,8 @@ std::string pieceName(std::mt19937& rng) {
 // A few names, each many times over: the equal names of an archive that
 // holds a README in every folder.
 std::string repeatedName(std::mt19937& rng) {
-  static const std::vector<std::string> names = {"README", "readme", "index.html", "INDEX.HTML", "F000.TXT",
-                                                 "F001.TXT", "f000.txt", "Makefile", "a.", "a"};
+  static const std::vector<std::string> names = {"README",   "readme",   "index.html", "INDEX.HTML", "F000.TXT",
+                                                 "F001.TXT", "f000.txt", "Makefile",   "a.",         "a"};
   return pick(rng, names);
 }
 
@@ -90,7 +90,10 @@ std::string repeatedName(std::mt19937& rng) {
 // then a short tail of bytes that sort near each other, 0 and 0xFF among
 // them, so that keys end and differ at every place of their windows.
 std::string tiedName(std::mt19937& rng) {
-  static const std::string tail("aA.\0\xff" "b", 6);
+  static const std::string tail(
+      "aA.\0\xff"
+      "b",
+      6);
   std::string name;
   const int shared = std::uniform_int_distribution<int>(0, 40)(rng);
   for (int i = 0; i < shared; ++i) name += std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? 'X' : 'x';
@@ -111,12 +114,9 @@ TEST(SortReference, MatchesStablePassesOnRandomLists) {
   // pass (4096 entries each) and end inside one, with runs of equal names
   // and tied keys longer and shorter than the radix passes take.
   const Case cases[] = {
-      {"pieces", 200, 0, 60, pieceName},
-      {"pieces, long", 1, 3 * 4096 + 7, 3 * 4096 + 7, pieceName},
-      {"repeated", 40, 2, 200, repeatedName},
-      {"repeated, long", 1, 6000, 6000, repeatedName},
-      {"tied", 100, 2, 300, tiedName},
-      {"tied, long", 1, 8000, 8000, tiedName},
+      {"pieces", 200, 0, 60, pieceName},      {"pieces, long", 1, 3 * 4096 + 7, 3 * 4096 + 7, pieceName},
+      {"repeated", 40, 2, 200, repeatedName}, {"repeated, long", 1, 6000, 6000, repeatedName},
+      {"tied", 100, 2, 300, tiedName},        {"tied, long", 1, 8000, 8000, tiedName},
   };
   std::mt19937 rng(20261220);
   for (const Case& c : cases) {

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "frame/memory.h"
 #include "frame/programs.h"
 #include "frame/shell_state.h"
 #include "host/api/directory_reader.h"
@@ -30,12 +29,10 @@ bool readDirectory(const std::string& dir, lists::FileList& list) {
   query.kinds = host::kindBit(host::FileKind::Regular);
   host::DirectoryListing listing = host::readDirectory(dir, query);
   if (listing.error != 0) return false;
-  // The list is made in one go: its blocks are offered for huge pages,
-  // a fault for each 2 MB of a large folder's list instead of each 4 KB.
+  // The names go into one block of the list's text store.
   std::size_t nameBytes = 0;
   for (const host::DirectoryEntry& found : listing.entries) nameBytes += found.name.size();
   list.entries.reserve(listing.entries.size());
-  frame::adviseHugePages(list.entries.data(), list.entries.capacity() * sizeof(lists::PanelEntry));
   list.texts.expect(nameBytes);
   for (const host::DirectoryEntry& found : listing.entries) {
     list.addFile(found.name, found.size, found.mtime);

@@ -182,15 +182,16 @@ type_text() {
 quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 
 # start_program [ENV-ARGUMENT...]
-# Starts the program in an 80 x 25 pane ($rows rows when set) in $work,
-# through env with the arguments given (NAME=VALUE, -u NAME) and
-# TERM=xterm-256color; the pane's shell writes its exit status into "$work.status".
+# Starts the program in an 80 x 25 pane ($columns columns and $rows rows
+# when set) in $work, through env with the arguments given (NAME=VALUE,
+# -u NAME), LANG=C.UTF-8 and TERM=xterm-256color; the pane's shell writes
+# its exit status into "$work.status".
 start_program() {
   envargs=
   for a in "$@"; do envargs="$envargs $(quote "$a")"; done
   rm -f -- "$work.status"
-  tm new-session -d -s "${sess:-journey}" -x 80 -y "${rows:-25}" -c "$work" \
-    "env$envargs TERM=xterm-256color $(quote "${program:-$bin}"); echo \$? >$(quote "$work.status"); sleep 30"
+  tm new-session -d -s "${sess:-journey}" -x "${columns:-80}" -y "${rows:-25}" -c "$work" \
+    "env$envargs LANG=C.UTF-8 TERM=xterm-256color $(quote "${program:-$bin}"); echo \$? >$(quote "$work.status"); sleep 30"
 }
 
 # end_program [NAME]

@@ -10,6 +10,7 @@
 #include "files/dialog_paths.h"
 #include "frame/dialogs.h"
 #include "frame/input.h"
+#include "frame/layers.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "host/api/bios_keys.h"
@@ -103,13 +104,17 @@ std::optional<SelectionMode> askSelectionMode(Item item) {
                                                    promptFollows(item) ? " Input " : " Input ... "};
   constexpr std::array<SelectionMode, 3> kModes = {SelectionMode::kHighlighted, SelectionMode::kTagged,
                                                    SelectionMode::kInput};
-  const frame::Layout& layout = frame::layout();
-  frame::drawBox(layout.inDialog({kBoxTop, kBoxBottom, kBoxLeft, kBoxWidth}), frame::role::kDialog, frame::kTitledBox);
-  frame::putText(st.drawPage, dialogTitle(item), layout.dialogRow(kTitleRow), layout.dialogColumn(kTitleColumn),
-                 frame::role::kPromptTitle);
-  for (int k = 0; k < 3; ++k) drawChoice(choices[static_cast<std::size_t>(k)], k, false);
-  const int lastColumn = kChoiceColumns[2] + static_cast<int>(choices[2].size()) - 1;
   int current = static_cast<int>(std::find(kModes.begin(), kModes.end(), preselected) - kModes.begin());
+  // The box, drawn again where the layout puts it after a resize.
+  const frame::Layer box(st.drawPage, [&](const frame::Layout& l) {
+    frame::drawBox(l.inDialog({kBoxTop, kBoxBottom, kBoxLeft, kBoxWidth}), frame::role::kDialog, frame::kTitledBox);
+    frame::putText(st.drawPage, dialogTitle(item), l.dialogRow(kTitleRow), l.dialogColumn(kTitleColumn),
+                   frame::role::kPromptTitle);
+    for (int k = 0; k < 3; ++k) drawChoice(choices[static_cast<std::size_t>(k)], k, k == current);
+  });
+  box.paint();
+  const frame::Layout& layout = frame::layout();
+  const int lastColumn = kChoiceColumns[2] + static_cast<int>(choices[2].size()) - 1;
   for (;;) {
     preselected = kModes[static_cast<std::size_t>(current)];
     drawChoice(choices[static_cast<std::size_t>(current)], current, true);

@@ -16,6 +16,13 @@ constexpr int kRowsBelowLists = 3;
 
 const PanelPlace& Layout::panel(int window) const { return window == window::kDirectoryPanel ? directory : archive; }
 
+Menu Layout::menuAtColumn(int column) const {
+  Menu at = kMenus.front();
+  for (const Menu menu : kMenus)
+    if (titleColumn(menu) <= column) at = menu;
+  return at;
+}
+
 Rect Layout::panelBox(int window) const {
   const PanelPlace& p = panel(window);
   return {kPanelTopRow, counterRow, p.left, p.width};

@@ -12,12 +12,17 @@
 //    width, the clock at the menu bar's right end;
 //  - centres the frame of 80 x 25 in which the dialogs, prompts and message
 //    boxes are drawn: they keep their size and their places within it.
+#include <array>
 #include <string_view>
 
+#include "frame/menu_items.h"
 #include "frame/rect.h"
 #include "host/api/cells.h"
 
 namespace frame {
+
+// Columns of a pull-down menu's items.
+constexpr int kMenuItemWidth = 21;
 
 // Columns of a panel line right of its Name field: the length, date and
 // time fields and the tag column with the blanks between them.
@@ -67,6 +72,11 @@ struct Layout {
   PanelPlace directory{0, 40};
   PanelPlace archive{40, 40};
 
+  // The menu bar's titles, in the order of kMenus: the column of each
+  // one's leading blank (its word starts a column to the right). A menu
+  // drops down under its title.
+  std::array<int, kMenus.size()> titleColumns = {1, 10, 15, 21, 29, 37, 43, 48, 54};
+
   // The right end of the menu bar: the bullet, the clock's date and time.
   int bulletColumn = 62;
   int dateColumn = 64;
@@ -84,6 +94,14 @@ struct Layout {
   int keyHelpHelpColumn = -1;
 
   int lastColumn() const { return page.columns - 1; }
+  int titleColumn(Menu menu) const { return titleColumns[static_cast<std::size_t>(numberOf(menu))]; }
+  // The menu whose title is at `column` of the menu bar: the last one
+  // whose title starts at or left of it.
+  Menu menuAtColumn(int column) const;
+  // Menu `menu`'s box when it shows `items` items (its shadow not
+  // included), and the rows and columns of its items.
+  Rect menuBox(Menu menu, int items) const { return {1, items + 2, titleColumn(menu) - 1, kMenuItemWidth + 2}; }
+  Rect menuItems(Menu menu, int items) const { return {2, items + 1, titleColumn(menu), kMenuItemWidth}; }
   // List rows of a panel: 17 at 25 rows.
   int panelRows() const { return lastListRow - kFirstListRow + 1; }
   // The panel of window 16 (Directory) or 17 (Archive).

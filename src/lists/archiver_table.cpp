@@ -69,7 +69,6 @@ constexpr Options kArjOptions = {
     " ", " /r", " /g", ""};
 // clang-format on
 
-constexpr std::array<int, frame::kMenus.size()> kTitleColumns = {1, 10, 15, 21, 29, 37, 43, 48, 54};
 
 constexpr std::string_view kListDetailsLabel = " Archive w/details   ";
 constexpr std::string_view kListPathsLabel = " Archive w/paths     ";
@@ -193,7 +192,7 @@ int itemCount(frame::ArchiveType type, frame::Menu menu) {
 
 std::string_view menuTitle(frame::Menu menu) { return archiverTable.titles[menuIndex(menu)]; }
 
-int titleColumn(frame::Menu menu) { return kTitleColumns[menuIndex(menu)]; }
+
 
 std::string_view itemLabel(frame::Item item) { return itemEntry(archiverTable.labels, item); }
 

@@ -11,12 +11,13 @@
 #include <string_view>
 
 #include "frame/archive_type.h"
+#include "frame/layout.h"
 #include "frame/menu_items.h"
 
 namespace lists {
 
 constexpr std::size_t kSlots = 40;  // the items' slots, then 4 for the switches' options
-constexpr int kLabelWidth = 21;
+constexpr int kLabelWidth = frame::kMenuItemWidth;
 constexpr int kSortMarkColumn = 19;  // position of the check mark in a Sort label
 
 struct ArchiverRow {
@@ -57,7 +58,7 @@ std::optional<frame::ArchiveType> typeOfExtension(std::string_view dotted, bool 
 int itemCount(frame::ArchiveType type, frame::Menu menu);
 std::string_view menuTitle(frame::Menu menu);
 // Column of the title's leading blank on the menu bar: 1, 10, 15, 21, 29, 37, 43, 48, 54.
-int titleColumn(frame::Menu menu);
+
 std::string_view itemLabel(frame::Item item);
 std::string_view itemDescription(frame::Item item);
 

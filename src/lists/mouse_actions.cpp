@@ -21,13 +21,8 @@ namespace win = frame::window;
 
 bool inside(int v, int low, int high) { return v >= low && v <= high; }
 
-// The menu whose title is under `column` of row 0 (1..59).
-int menuAtColumn(int column) {
-  int m = 0;
-  for (const frame::Menu menu : frame::kMenus)
-    if (titleColumn(menu) <= column) m = win::ofMenu(menu);
-  return m;
-}
+// The window of the menu whose title is under `column` of row 0 (1..59).
+int menuAtColumn(int column) { return win::ofMenu(frame::layout().menuAtColumn(column)); }
 
 void openMenu(int m) {
   frame::state.currentWindow = m;

@@ -40,7 +40,8 @@ std::optional<frame::Item> chooseItem(frame::Menu m, const frame::Rect& items) {
 void runMenuBar(frame::Menu m) {
   frame::ShellState& st = frame::state;
   const auto w = static_cast<std::size_t>(frame::window::ofMenu(m));
-  const int titleColumn = lists::titleColumn(m);
+  const frame::Layout& layout = frame::layout();
+  const int titleColumn = layout.titleColumn(m);
   const std::string_view title = lists::menuTitle(m);
   frame::putText(1, title, 0, titleColumn, frame::role::kMenuBar);
   lists::windowCursor[w] = 1;
@@ -52,10 +53,10 @@ void runMenuBar(frame::Menu m) {
     return;
   }
   frame::putText(1, title, 0, titleColumn, frame::role::kOpenMenuTitle);
-  lists::drawMenuDescription(frame::layout(), frame::itemAt(m, 0));
+  lists::drawMenuDescription(layout, frame::itemAt(m, 0));
 
-  const frame::Rect box{1, count + 2, titleColumn - 1, 23};
-  const frame::Rect items{2, count + 1, titleColumn, lists::kLabelWidth};
+  const frame::Rect box = layout.menuBox(m, count);
+  const frame::Rect items = layout.menuItems(m, count);
   std::vector<host::Cell> saved(static_cast<std::size_t>((box.height() + 1) * (box.width + 1)));
   st.drawPage = 1;  // menus draw over the shell's page
   frame::saveBoxArea(saved.data(), box);
@@ -63,9 +64,9 @@ void runMenuBar(frame::Menu m) {
 
   // After a resize the menu comes back over the main screen drawn again: the
   // area under it saved anew, the title, the box, the items and the bar.
-  const frame::Layer menu(1, [&](const frame::Layout& layout) {
+  const frame::Layer menu(1, [&](const frame::Layout& l) {
     frame::putText(1, title, 0, titleColumn, frame::role::kOpenMenuTitle);
-    lists::drawMenuDescription(layout, frame::itemAt(m, lists::windowCursor[w] - 1));
+    lists::drawMenuDescription(l, frame::itemAt(m, lists::windowCursor[w] - 1));
     frame::saveBoxArea(saved.data(), box);
     frame::drawBox(box, frame::role::kMenuItems, frame::kPlainBox);
     lists::browseList(frame::window::ofMenu(m), itemLabels(m), items, frame::role::kMenuItems,
@@ -82,7 +83,7 @@ void runMenuBar(frame::Menu m) {
   st.drawPage = 1;
   frame::restoreBoxArea(saved.data(), box);
   frame::putText(1, title, 0, titleColumn, frame::role::kMenuBar);
-  drawKeyHelpLine(frame::layout());
+  drawKeyHelpLine(layout);
 }
 
 }  // namespace shell

@@ -32,6 +32,15 @@ TEST(Layout, EightyByTwentyFiveIsTheDesignsMap) {
   EXPECT_EQ(l.dateColumn, 64);
   EXPECT_EQ(l.timeColumn, 74);
   EXPECT_EQ(l.inDialog({18, 21, 6, 68}), (Rect{18, 21, 6, 68}));
+  // The menus drop under their titles.
+  const int titles[] = {1, 10, 15, 21, 29, 37, 43, 48, 54};
+  for (std::size_t m = 0; m < kMenus.size(); ++m) EXPECT_EQ(l.titleColumn(kMenus[m]), titles[m]);
+  EXPECT_EQ(l.menuBox(Menu::kList, 3), (Rect{1, 5, 36, 23}));
+  EXPECT_EQ(l.menuItems(Menu::kList, 3), (Rect{2, 4, 37, 21}));
+  EXPECT_EQ(l.menuAtColumn(1), Menu::kExtract);
+  EXPECT_EQ(l.menuAtColumn(36), Menu::kRemark);
+  EXPECT_EQ(l.menuAtColumn(37), Menu::kList);
+  EXPECT_EQ(l.menuAtColumn(59), Menu::kFile);
   // An 80 x 24 terminal has a page of 80 x 25.
   EXPECT_EQ(layoutFor(host::pageSizeFor({24, 80})), l);
 }
@@ -77,6 +86,8 @@ TEST_P(LayoutSizes, EveryFieldInItsPlace) {
   EXPECT_EQ(l.timeColumn + 5, c.columns - 1);
   EXPECT_EQ(l.dateColumn + 8 + 2, l.timeColumn);
   EXPECT_GT(l.bulletColumn, 59);
+  // The menus under their titles, the same at every size.
+  EXPECT_EQ(l.titleColumns, Layout{}.titleColumns);
   // The dialogs' frame of 80 x 25 is centred on the page.
   const Rect frame = l.inDialog({0, 24, 0, 80});
   EXPECT_GE(frame.top, 0);

@@ -60,8 +60,6 @@ TEST_F(ArchiverTableTest, TextsAsTheMenusShowThem) {
   EXPECT_EQ(itemDescription(Item::kFileSearch), "Search for files on current drive");
   EXPECT_EQ(itemLabel(Item::kSortByName), " By Name " + std::string(10, ' ') + "\xfb ");
   EXPECT_EQ(itemLabel(Item::kSortByExtension), " By Extension        ");
-  const int columns[] = {1, 10, 15, 21, 29, 37, 43, 48, 54};
-  for (std::size_t m = 0; m < kMenus.size(); ++m) EXPECT_EQ(titleColumn(kMenus[m]), columns[m]);
   EXPECT_EQ(optionSlot(ArchiveType::kZip, Item::kExtractCheckOverwrite), "-e");
   EXPECT_EQ(optionSlot(ArchiveType::kArj, 38), " /g");
   EXPECT_EQ(optionSlot(ArchiveType::kLzh, Item::kRemarkArchive), " ");

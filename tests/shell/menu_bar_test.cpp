@@ -121,7 +121,7 @@ TEST_F(MenuBarTest, ItemCountsFollowTheArchiveType) {
   for (const CountCase& c : cases) {
     frame::state.archiveType = c.type;
     openMenu(c.menu);
-    const int col = lists::titleColumn(frame::window::menuIn(c.menu));
+    const int col = frame::layout().titleColumn(frame::window::menuIn(c.menu));
     term().then([&] {
       EXPECT_EQ(lists::windowCount[static_cast<std::size_t>(c.menu)], c.count);
       EXPECT_EQ(static_cast<unsigned char>(text(1, c.count + 2, col - 1, 1)[0]), 0xC0)
@@ -203,7 +203,7 @@ TEST_F(MenuBarTest, ClicksInAnOpenMenu) {
   // The title of each menu, clicked from another, opens it.
   for (int m = 0; m < 9; ++m) {
     openMenu(m == 0 ? 8 : 0);
-    term().click(0, lists::titleColumn(frame::window::menuIn(m)) + 1);
+    term().click(0, frame::layout().titleColumn(frame::window::menuIn(m)) + 1);
     runOpenMenu();
     EXPECT_EQ(frame::state.currentWindow, m);
   }

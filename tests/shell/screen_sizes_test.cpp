@@ -301,4 +301,81 @@ TEST_F(ScreenSizes, NamesShowTheirOwnCharacters) {
   EXPECT_EQ(run.status, 0);
 }
 
+// Every dialog keeps its size in the frame of 80 x 25 centred on the page,
+// its help line on the page's last row; a menu drops under its title.
+class DialogSizes : public ScreenSizes, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(DialogSizes, CentredWithTheirOwnSize) {
+  const SizeCase c = GetParam();
+  const auto at = [](int row, int column, const std::string& expected) {
+    const frame::Layout& l = frame::layout();
+    EXPECT_EQ(text(1, l.dialogRow(row), l.dialogColumn(column), static_cast<int>(expected.size())), expected)
+        << row << " " << column;
+  };
+  const auto onLastRow = [](const std::string& expected) {
+    const frame::Layout& l = frame::layout();
+    EXPECT_NE(testing_support::row(1, l.keyHelpRow).find(expected), std::string::npos) << expected;
+  };
+  folder.makeFile("only.txt");
+  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+    startAt(t, c.rows, c.columns);
+    t.key(Key::Left);
+    t.key(Key::Enter);  // the directory dialog
+    t.then([&] {
+      EXPECT_EQ(frame::layout().dialogLeft, (c.columns - 80) / 2);
+      at(5, 5, "\xDA");
+      at(5, 74, "\xBF");
+      at(8, 7, "Drives / Dirs :");
+      at(9, 27, "[ Change    ]");
+      onLastRow("Change to a selected or input directory");
+    });
+    t.key(Key::Esc);
+    t.key(Key::Tab);
+    t.key(Key::Enter);  // the archive dialog
+    t.then([&] {
+      at(8, 26, "File List :");
+      at(9, 44, "[ Input ... ]");
+      onLastRow("Select or input an archive");
+    });
+    t.key(Key::Esc);
+    t.key(Key::Tab);
+    t.key(Key::Esc);  // a menu: under its title, whatever the size
+    t.then([] {
+      EXPECT_EQ(text(1, 1, 0, 1), "\xDA");
+      EXPECT_EQ(text(1, 2, 1, 21), " Check Overwrite ... ");
+    });
+    t.key(Key::Esc);
+    t.push(host::charEvent(U'f', host::mod::kAlt));
+    t.key(Key::Enter);  // File, Copy Files: the choice of what
+    t.then([&] {
+      at(5, 22, "\xDA");
+      at(6, 23, " Select files to Copy : ... ");
+      at(8, 23, " Highlighted ");
+    });
+    t.key(Key::Esc);
+    t.push(host::charEvent(U'f', host::mod::kAlt));
+    for (int i = 0; i < 3; ++i) t.key(Key::Down);
+    t.key(Key::Enter);  // File, Search: a prompt
+    t.then([&] {
+      at(5, 5, "\xDA");
+      at(6, 6, " Enter Filespecs For Search");
+      at(10, 6, "   OK   ");
+    });
+    t.key(Key::Esc);
+    t.push(host::charEvent(U'e', host::mod::kAlt));
+    t.key(Key::Enter);  // Extract with no archive: a message
+    t.then([&] {
+      at(18, 6, "\xDA");
+      EXPECT_EQ(testing_support::messageText(1), "No archive selected");
+    });
+    t.key(Key::Enter);
+    t.key(Key::F10);
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DialogSizes,
+                         ::testing::Values(SizeCase{25, 80, 40, 12}, SizeCase{24, 80, 40, 12},
+                                           SizeCase{40, 120, 60, 32}, SizeCase{60, 200, 100, 72}));
+
 }  // namespace

@@ -99,13 +99,60 @@ bool looksLikeAnsiArt(std::span<const std::uint8_t> block) {
   return sequence && rareControls * 20 <= bytes;
 }
 
-AnsiCanvas::AnsiCanvas(int width, std::int64_t maxRows, MemoryHint hint)
+AnsiCanvas::AnsiCanvas(int width, std::int64_t maxRows, MemoryHint hint) : AnsiCanvas(width, maxRows, hint, false) {}
+
+AnsiCanvas::AnsiCanvas(int width, std::int64_t maxRows, MemoryHint hint, bool piece)
     : width_(width > 0 && width <= kCanvasColumns ? width : kCanvasColumns),
       maxRows_(std::max<std::int64_t>(maxRows, kAnsiScreenRows)),
-      hint_(hint) {
+      hint_(hint),
+      piece_(piece) {
   // Bytes no sequence has: no parameter byte, and no zeros after a final one.
   for (RememberedGraphics& slot : remembered_) std::memset(slot.bytes, 0xFF, sizeof slot.bytes);
+  // A piece draws on a whole screen of rows from the start.
+  if (piece_) moveToRow(kAnsiScreenRows - 1);
   moveToRow(0);
+}
+
+AnsiCanvas AnsiCanvas::forPiece(int width, std::int64_t maxRows) { return AnsiCanvas(width, maxRows, nullptr, true); }
+
+const std::uint8_t* AnsiCanvas::nextCut(const std::uint8_t* from, const std::uint8_t* end) {
+  for (const std::uint8_t* p = from; p < end;) {
+    const void* escape = std::memchr(p, kEscape, static_cast<std::size_t>(end - p));
+    if (escape == nullptr) break;
+    p = static_cast<const std::uint8_t*>(escape);
+    if (end - p >= 3 && p[1] == '[' && p[2] == 'H') return p;
+    if (end - p >= 4 && p[1] == '[' && p[2] == '2' && p[3] == 'J') return p;
+    ++p;
+  }
+  return end;
+}
+
+bool AnsiCanvas::takePiece(const AnsiCanvas& piece) {
+  if (ended_ || state_ != State::Ground || rendition_ != kDefaultRendition || rows_ < top_ + kAnsiScreenRows ||
+      piece.pieceUnsure_ || piece.cut_ || piece.width_ != width_ || top_ + piece.rows_ > maxRows_)
+    return false;
+  const std::int64_t base = top_;
+  for (std::int64_t r = 0; r < piece.rows_; ++r) {
+    if (base + r >= allocatedRows_) addChunks(base + r);
+    CanvasCell* to = cellsOf(base + r);
+    const CanvasCell* from = piece.cellsOf(r);
+    for (int c = 0; c < kCanvasColumns; ++c)
+      if (!(from[c] == kUndrawn)) to[c] = from[c];
+  }
+  rows_ = std::max(rows_, base + piece.rows_);
+  top_ = base + piece.top_;
+  moveToRow(base + piece.row_);
+  column_ = piece.column_;
+  if (piece.pieceSaved_) {
+    savedRow_ = piece.savedRow_;
+    savedColumn_ = piece.savedColumn_;
+  }
+  setRendition(piece.rendition_);
+  state_ = piece.state_;
+  parameterCount_ = piece.parameterCount_;
+  std::copy(std::begin(piece.parameters_), std::end(piece.parameters_), std::begin(parameters_));
+  ended_ = piece.ended_;
+  return true;
 }
 
 std::uint8_t AnsiCanvas::attributeOf(std::uint16_t rendition) {
@@ -122,7 +169,7 @@ void AnsiCanvas::addChunks(std::int64_t r) {
     if (memory == nullptr) throw std::bad_alloc();
     if (!first && hint_ != nullptr) hint_(memory, kChunkBytes);
     auto* cells = static_cast<CanvasCell*>(memory);
-    std::fill_n(cells, rows * kCanvasColumns, CanvasCell{});
+    std::fill_n(cells, rows * kCanvasColumns, piece_ ? kUndrawn : CanvasCell{});
     chunks_.emplace_back(cells);
     allocatedRows_ += rows;
   }
@@ -271,8 +318,10 @@ void AnsiCanvas::dispatchCsi(std::uint8_t final, const int* values, int count) {
     case 's':
       savedRow_ = screenRow;
       savedColumn_ = column_;
+      pieceSaved_ = true;
       break;
     case 'u':
+      if (piece_ && !pieceSaved_) pieceUnsure_ = true;
       moveToRow(top_ + savedRow_);
       column_ = std::min(savedColumn_, width_ - 1);
       break;
@@ -329,6 +378,7 @@ bool AnsiCanvas::controlByte(std::uint8_t c) {
     case kBell: return true;
     default:
       // A glyph below 0x20: a heart, an arrow.
+      if (c == 0 && piece_) pieceUnsure_ = true;
       rowCells_[column_] = CanvasCell{c, attribute_};
       return ++column_ < width_ || newLine();
   }

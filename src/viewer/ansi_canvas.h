@@ -79,6 +79,26 @@ class AnsiCanvas {
   // the canvas cut at its cap): later bytes are not looked at.
   bool feed(std::span<const std::uint8_t> bytes);
 
+  // Pieces. Where a picture homes the cursor (ESC [ H, or ESC [ 2 J, which
+  // erases the screen as well), what follows draws on the screen from its
+  // top-left corner whatever came before, but for the colours in force, the
+  // saved cursor and the cells it leaves as they were: such pieces can be
+  // interpreted apart, each on a canvas of its own, and taken on in order.
+  //
+  // The first place at or after `from` where a piece may start; `end` when
+  // there is none.
+  static const std::uint8_t* nextCut(const std::uint8_t* from, const std::uint8_t* end);
+  // A canvas for the bytes of a piece, fed from its cut: a screen of rows
+  // whose cells are not drawn yet, in the default colours.
+  static AnsiCanvas forPiece(int width, std::int64_t maxRows);
+  // Takes on what the canvas of a piece drew, as though the piece's bytes
+  // had been fed here. False, and nothing changed, where the piece alone
+  // cannot tell: this canvas is not in the ground state with the default
+  // colours, has less than a screen of rows from its top, or the piece
+  // restored a cursor it had not saved, drew a NUL or reached the cap; then
+  // the piece's bytes are to be fed here instead.
+  bool takePiece(const AnsiCanvas& piece);
+
   std::int64_t rowCount() const { return rows_; }
   // kCanvasColumns cells of row r, 0 <= r < rowCount().
   const CanvasCell* row(std::int64_t r) const { return cellsOf(r); }
@@ -179,6 +199,11 @@ class AnsiCanvas {
   // parameters before its final byte, and returns its length; else 0.
   std::size_t wholeCsiAt(const std::uint8_t* p, const std::uint8_t* end);
 
+  // A cell that a piece's canvas has not drawn: a NUL could only be drawn
+  // this way by the byte 0, which makes the piece unsure.
+  static constexpr CanvasCell kUndrawn{0, 0xFF};
+  AnsiCanvas(int width, std::int64_t maxRows, MemoryHint hint, bool piece);
+
   int width_;
   std::int64_t maxRows_;
   MemoryHint hint_;
@@ -194,6 +219,9 @@ class AnsiCanvas {
   int column_ = 0;
   int savedRow_ = 0, savedColumn_ = 0;  // on the screen
   bool cut_ = false, ended_ = false;
+  // A piece's canvas: whether it saved the cursor, and whether it did what
+  // only the state before its cut can tell (see takePiece).
+  bool piece_ = false, pieceSaved_ = false, pieceUnsure_ = false;
 
   // Graphic rendition in 12 bits: the foreground (0..15, BIOS order) in
   // bits 0-3, the background in 4-7, bold 8, blink 9, reverse 10, and 11

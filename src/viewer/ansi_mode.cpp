@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -100,33 +101,116 @@ Piece readPiece(int fd, std::span<std::uint8_t> buffer, std::int64_t at, std::in
   return piece;
 }
 
-// Feeds the bytes [0, end) of the file to the canvas, piece by piece, the
-// next piece read on a thread of its own while the canvas takes this one:
-// the kernel's copy and the interpretation overlap. 0, or -1 after a read
-// error was reported (the pieces before it fed).
-int feedPicture(AnsiCanvas& canvas, int fd, std::int64_t end, std::span<std::uint8_t> first) {
+// Feeds the bytes [from, to) of the file to the canvas, a buffer's worth at
+// a time; with `overlap` the next is read on a thread of its own while the
+// canvas takes this one, so that the kernel's copy and the interpretation
+// overlap (`first` and a second buffer of its size). False with `error`
+// set after a read error (the bytes before it fed).
+bool feedRange(AnsiCanvas& canvas, int fd, std::int64_t from, std::int64_t to, std::span<std::uint8_t> first,
+               bool overlap, int& error) {
   std::vector<std::uint8_t> second;
-  if (end > static_cast<std::int64_t>(first.size()) - kReadAlignment) second.resize(first.size());
-  const std::span<std::uint8_t> buffers[2] = {first, second};
-  Piece piece = readPiece(fd, first, 0, end);
-  for (std::int64_t at = 0, k = 0; at < end; ++k) {
-    if (piece.error != 0) return reportRead(piece.error);
+  if (overlap && to - from > static_cast<std::int64_t>(first.size()) - kReadAlignment) second.resize(first.size());
+  const std::span<std::uint8_t> buffers[2] = {first, second.empty() ? first : second};
+  Piece piece = readPiece(fd, first, from, to);
+  for (std::int64_t at = from, k = 0; at < to; ++k) {
+    if (piece.error != 0) {
+      error = piece.error;
+      return false;
+    }
     const std::int64_t next = at + piece.size;
     Piece following;
     std::jthread reader;
-    if (next < end) {
-      const std::span<std::uint8_t> into = buffers[(k + 1) % 2];
+    const std::span<std::uint8_t> into = buffers[(k + 1) % 2];
+    if (next < to && overlap) {
       try {
-        reader = std::jthread([&following, fd, into, next, end] { following = readPiece(fd, into, next, end); });
+        reader = std::jthread([&following, fd, into, next, to] { following = readPiece(fd, into, next, to); });
       } catch (const std::system_error&) {
-        following = readPiece(fd, into, next, end);
+        following = readPiece(fd, into, next, to);
       }
     }
     const bool going = canvas.feed({piece.bytes, static_cast<std::size_t>(piece.size)});
     if (reader.joinable()) reader.join();
     if (!going) break;
+    if (next < to && !overlap) following = readPiece(fd, into, next, to);
     piece = following;
     at = next;
+  }
+  return true;
+}
+
+// Pictures this long are interpreted in pieces on several threads.
+constexpr std::int64_t kPiecesFrom = std::int64_t{8} << 20;
+constexpr std::int64_t kLeastPieceBytes = std::int64_t{4} << 20;
+constexpr unsigned kMostPieces = 8;
+// Bytes read at a time while the cuts are looked for.
+constexpr std::int64_t kCutWindow = 64 << 10;
+
+// Where the pieces of the picture's bytes [0, end) start, ascending: 0, then
+// the first cut at or after each k * end / count, then `end`. A read error
+// leaves out the cuts from there (the reading of the bytes reports it).
+std::vector<std::int64_t> cutsOf(int fd, std::int64_t end, unsigned count) {
+  std::vector<std::int64_t> cuts{0};
+  std::vector<std::uint8_t> window(static_cast<std::size_t>(kCutWindow));
+  for (unsigned k = 1; k < count; ++k) {
+    std::int64_t at = std::max(end / count * k, cuts.back() + 1);
+    std::int64_t cut = end;
+    while (at < end) {
+      const std::int64_t size = std::min(kCutWindow, end - at);
+      if (!readFully(fd, window.data(), at, size)) break;
+      const std::uint8_t* found = AnsiCanvas::nextCut(window.data(), window.data() + size);
+      if (found != window.data() + size) {
+        cut = at + (found - window.data());
+        break;
+      }
+      at += size > 4 ? size - 3 : size;  // a cut across two windows is seen whole
+    }
+    if (cut >= end) break;
+    cuts.push_back(cut);
+  }
+  cuts.push_back(end);
+  return cuts;
+}
+
+// A piece interpreted apart, on a thread of its own.
+struct PieceWork {
+  std::optional<AnsiCanvas> canvas;
+  std::jthread thread;
+};
+
+// Feeds the bytes [0, end) of the file to the canvas. A long picture is cut
+// into pieces where it homes the cursor: the canvas takes the first, and
+// the others are interpreted meanwhile, each on a thread and a canvas of
+// its own, then taken on in order (or fed again, where their start depends
+// on what came before). 0, or -1 after a read error was reported.
+int feedPicture(AnsiCanvas& canvas, int fd, std::int64_t end, int width, std::span<std::uint8_t> first) {
+  const unsigned count = static_cast<unsigned>(std::clamp<std::int64_t>(
+      std::min<std::int64_t>(std::thread::hardware_concurrency(), end / kLeastPieceBytes), 1, kMostPieces));
+  const std::vector<std::int64_t> cuts =
+      end >= kPiecesFrom && count > 1 ? cutsOf(fd, end, count) : std::vector<std::int64_t>{0, end};
+  std::vector<PieceWork> pieces(cuts.size() - 1);
+  for (std::size_t j = 1; j < pieces.size(); ++j) {
+    PieceWork& work = pieces[j];
+    const auto interpret = [&work, fd, width, from = cuts[j], to = cuts[j + 1]] {
+      try {
+        AnsiCanvas piece = AnsiCanvas::forPiece(width, kMaxCanvasRows);
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kBlockBytes));
+        int error = 0;
+        if (feedRange(piece, fd, from, to, buffer, false, error)) work.canvas.emplace(std::move(piece));
+      } catch (const std::bad_alloc&) {
+        // Fed again in order, where running out of memory is reported.
+      }
+    };
+    try {
+      work.thread = std::jthread(interpret);
+    } catch (const std::system_error&) {
+      // Fed in order.
+    }
+  }
+  int error = 0;
+  for (std::size_t j = 0; j < pieces.size() && !canvas.ended(); ++j) {
+    if (pieces[j].thread.joinable()) pieces[j].thread.join();
+    if (pieces[j].canvas && canvas.takePiece(*pieces[j].canvas)) continue;
+    if (!feedRange(canvas, fd, cuts[j], cuts[j + 1], first, true, error)) return reportRead(error);
   }
   return 0;
 }
@@ -156,7 +240,7 @@ int ensurePicture(Viewer& v) {
   }
   try {
     auto canvas = std::make_unique<AnsiCanvas>(width, kMaxCanvasRows, frame::adviseHugePages);
-    if (feedPicture(*canvas, v.fd, pictureEnd, buffer) != 0) return -1;
+    if (feedPicture(*canvas, v.fd, pictureEnd, width, buffer) != 0) return -1;
     a.canvas = std::move(canvas);
   } catch (const std::bad_alloc&) {
     frame::fatalError("Allocation error");

@@ -1,6 +1,7 @@
 // libFuzzer entry point for the ANSI interpreter: the input is a picture,
-// drawn whole and in pieces whose sizes the input's first byte chooses. Both
-// canvases must agree cell for cell, and the cursor and the row count must
+// drawn whole, in pieces whose sizes the input's first byte chooses, and in
+// pieces cut where it homes the cursor, each interpreted apart and taken on.
+// The canvases must agree cell for cell, and the cursor and the row count must
 // stay within the screen and the cap. The SAUCE reader and the detection
 // run on the same bytes.
 #include <cstddef>
@@ -22,6 +23,16 @@ void checkBounds(const viewer::AnsiCanvas& c) {
   if (c.cursorColumn() < 0 || c.cursorColumn() >= viewer::kCanvasColumns) std::abort();
 }
 
+// Aborts unless the two canvases hold the same picture, cursor and end.
+void expectSame(const viewer::AnsiCanvas& a, const viewer::AnsiCanvas& b) {
+  if (a.rowCount() != b.rowCount() || a.cut() != b.cut() || a.ended() != b.ended() ||
+      a.cursorCanvasRow() != b.cursorCanvasRow() || a.cursorColumn() != b.cursorColumn())
+    std::abort();
+  for (std::int64_t r = 0; r < b.rowCount(); ++r)
+    for (int c = 0; c < viewer::kCanvasColumns; ++c)
+      if (!(a.row(r)[c] == b.row(r)[c])) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,12 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieces.feed(input.subspan(i, std::min(piece, size - i)));
     checkBounds(pieces);
   }
-  if (pieces.rowCount() != whole.rowCount() || pieces.cut() != whole.cut() || pieces.ended() != whole.ended() ||
-      pieces.cursorCanvasRow() != whole.cursorCanvasRow() || pieces.cursorColumn() != whole.cursorColumn())
-    std::abort();
-  for (std::int64_t r = 0; r < whole.rowCount(); ++r)
-    for (int c = 0; c < viewer::kCanvasColumns; ++c)
-      if (!(pieces.row(r)[c] == whole.row(r)[c])) std::abort();
+  expectSame(pieces, whole);
+
+  // Cut where it homes the cursor, each piece interpreted apart and taken on
+  // (or fed, where its start depends on what came before).
+  viewer::AnsiCanvas taken(width, kCap);
+  const std::uint8_t* end = data + size;
+  for (const std::uint8_t* at = data; at < end && !taken.ended();) {
+    const std::uint8_t* next = viewer::AnsiCanvas::nextCut(at + 1, end);
+    const std::span<const std::uint8_t> cut(at, static_cast<std::size_t>(next - at));
+    viewer::AnsiCanvas apart = viewer::AnsiCanvas::forPiece(width, kCap);
+    apart.feed(cut);
+    if (at == data || !taken.takePiece(apart)) taken.feed(cut);
+    checkBounds(taken);
+    at = next;
+  }
+  expectSame(taken, whole);
 
   const auto tail = input.last(std::min(size, viewer::kSauceTailBytes));
   if (const auto sauce = viewer::readSauce(tail, static_cast<std::int64_t>(size))) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -470,6 +471,96 @@ TEST(AnsiCanvas, FastPathsDrawWhatTheByteWisePathDraws) {
       EXPECT_EQ(c->ended(), whole.ended());
     }
     if (HasFailure()) return;
+  }
+}
+
+// A picture cut where it homes the cursor, its pieces interpreted each on a
+// canvas of its own and taken on in order (or fed again where their start
+// depends on what came before): the picture fed whole, cell for cell, with
+// the same cursor, saved cursor, end and rendition for what comes after.
+TEST(AnsiCanvas, PiecesTakenOnDrawWhatTheWholeDraws) {
+  PictureSoup soup(23);
+  std::mt19937 random(67);
+  int taken = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    // A screen of rows first, and most screens after it drawn from the
+    // default colours, as pictures that redraw their screen are.
+    std::string file = repeat("\r\n", 25);
+    std::vector<std::size_t> screens;
+    for (int screen = static_cast<int>(random() % 6); screen >= 0; --screen) {
+      if (random() % 4 != 0) file += esc("0m");
+      screens.push_back(file.size());
+      file += random() % 2 == 0 ? esc("H") : esc("2J");
+      file += soup.picture(200 + static_cast<std::size_t>(random() % 3000));
+      for (int r = static_cast<int>(random() % 30); r > 0; --r) file += "\r\n";
+    }
+    const int width = std::array{80, 80, 40}[random() % 3];
+    const std::int64_t cap = random() % 4 == 0 ? 60 : viewer::kMaxCanvasRows;
+    const auto bytes = bytesOf(file);
+    const std::uint8_t* begin = bytes.data();
+    const std::uint8_t* end = begin + bytes.size();
+    // Cuts where the screens start, and at other homes of the cursor.
+    std::vector<const std::uint8_t*> cuts{begin};
+    for (std::size_t at : screens)
+      if (random() % 4 != 0) cuts.push_back(begin + at);
+    for (int k = static_cast<int>(random() % 4); k > 0; --k) {
+      const std::uint8_t* cut = AnsiCanvas::nextCut(begin + random() % bytes.size(), end);
+      if (cut != end && cut != begin) cuts.push_back(cut);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    cuts.push_back(end);
+    AnsiCanvas whole(width, cap), inPieces(width, cap);
+    whole.feed(bytes);
+    for (std::size_t j = 0; j + 1 < cuts.size() && !inPieces.ended(); ++j) {
+      const std::span<const std::uint8_t> piece(cuts[j], static_cast<std::size_t>(cuts[j + 1] - cuts[j]));
+      AnsiCanvas apart = AnsiCanvas::forPiece(width, cap);
+      apart.feed(piece);
+      if (j > 0 && inPieces.takePiece(apart)) {
+        ++taken;
+        continue;
+      }
+      inPieces.feed(piece);
+    }
+    const std::string after = esc("u") + "x\r\ny" + esc("C") + "z" + esc("5A") + "w";
+    whole.feed(bytesOf(after));
+    inPieces.feed(bytesOf(after));
+    expectSamePicture(inPieces, whole);
+    EXPECT_EQ(inPieces.cut(), whole.cut());
+    EXPECT_EQ(inPieces.ended(), whole.ended());
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(taken, 80);  // the way of pieces taken on was gone often
+}
+
+// What a piece alone cannot tell: the cursor it restores was saved by the
+// piece before, a cell it draws looks like one it has not drawn.
+TEST(AnsiCanvas, PiecesThatDependOnWhatCameBefore) {
+  const std::string screen = repeat("\r\n", 25) + esc("0m");
+  const std::string cases[] = {
+      screen + esc("H") + "ab" + esc("6;3H") + esc("s") + "c" + esc("H") + "d" + esc("u") + "e",
+      screen + esc("H") + "ab" + esc("H") + esc("1;5;37;47m") + std::string(1, '\0') + esc("0m") + "f",
+      screen + esc("H") + esc("31m") + "g" + esc("H") + "h",
+  };
+  for (const std::string& file : cases) {
+    SCOPED_TRACE(file);
+    const auto bytes = bytesOf(file);
+    AnsiCanvas whole, inPieces;
+    whole.feed(bytes);
+    const std::uint8_t* end = bytes.data() + bytes.size();
+    for (const std::uint8_t* at = bytes.data(); at < end;) {
+      const std::uint8_t* next = AnsiCanvas::nextCut(at + 1, end);
+      const std::span<const std::uint8_t> piece(at, static_cast<std::size_t>(next - at));
+      AnsiCanvas apart = AnsiCanvas::forPiece(80, viewer::kMaxCanvasRows);
+      apart.feed(piece);
+      if (at == bytes.data() || !inPieces.takePiece(apart)) inPieces.feed(piece);
+      at = next;
+    }
+    const std::string after = esc("u") + esc("B") + "z";  // not over the cells the pieces drew
+    whole.feed(bytesOf(after));
+    inPieces.feed(bytesOf(after));
+    expectSamePicture(inPieces, whole);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "frame/screen.h"
+#include "test_bytes.h"
 #include "viewer/ansi_canvas.h"
 #include "viewer_fixture.h"
 
@@ -200,6 +201,24 @@ TEST_F(ViewerTest, MovingFindingMarkingAndPrintingInAPicture) {
   view(p);
 }
 
+// The page of `whole` from its row `top` is on screen rows 1..22, cell for cell.
+void expectPageOf(const viewer::AnsiCanvas& whole, std::int64_t top) {
+  for (int r = 0; r < viewer::kPageLines; ++r) {
+    const viewer::CanvasCell* cells = whole.row(top + r);
+    for (int c = 0; c < viewer::kCanvasColumns; ++c) {
+      const host::Cell& shown = frame::cellAt(0, 1 + r, c);
+      ASSERT_EQ(shown.character, cells[c].character) << top + r << "," << c;
+      ASSERT_EQ(shown.attribute, cells[c].attribute) << top + r << "," << c;
+    }
+  }
+}
+
+// The status line on the last row of `whole`, in its last column.
+std::string lastRowStatus(const viewer::AnsiCanvas& whole) {
+  const std::string rows = std::to_string(whole.rowCount());
+  return std::string(7 - rows.size(), ' ') + rows + ",80";
+}
+
 // A picture of several megabytes, read piece by piece (each piece while the
 // one before it is interpreted), shows what a canvas fed the whole file at
 // once holds: its rows about each megabyte, where pieces meet, and its last
@@ -217,26 +236,47 @@ TEST_F(ViewerTest, APictureReadInPiecesIsThePictureWhole) {
   whole.feed(std::span(reinterpret_cast<const std::uint8_t*>(big.data()), big.size()));
   ASSERT_EQ(tops.size(), 4u);
   const fs::path p = file("pieces.ans", big);
-  auto expectPage = [&](std::int64_t top) {
-    for (int r = 0; r < viewer::kPageLines; ++r) {
-      const viewer::CanvasCell* cells = whole.row(top + r);
-      for (int c = 0; c < viewer::kCanvasColumns; ++c) {
-        const host::Cell& shown = frame::cellAt(0, 1 + r, c);
-        ASSERT_EQ(shown.character, cells[c].character) << top + r << "," << c;
-        ASSERT_EQ(shown.attribute, cells[c].attribute) << top + r << "," << c;
-      }
-    }
-  };
   for (const std::int64_t top : tops) {
     letter('l');
     typeLine(std::to_string(top + 1));
-    check([&, top] { expectPage(top); });
+    check([&, top] { expectPageOf(whole, top); });
   }
   key(host::Key::End);
   check([&] {
-    const std::string rows = std::to_string(whole.rowCount());
-    EXPECT_EQ(status(), std::string(7 - rows.size(), ' ') + rows + ",80");
-    expectPage(whole.rowCount() - viewer::kPageLines);
+    EXPECT_EQ(status(), lastRowStatus(whole));
+    expectPageOf(whole, whole.rowCount() - viewer::kPageLines);
+  });
+  letter('x');
+  view(p);
+}
+
+// A long picture that draws its screen again and again from its top-left
+// corner is interpreted in pieces on several threads: the view shows what
+// a canvas fed the whole file holds. Its first screens restore a cursor
+// saved before them, draw a NUL in the colours of an undrawn cell and start
+// in colours set before them.
+TEST_F(ViewerTest, APictureInterpretedInPiecesIsThePictureWhole) {
+  std::string big = repeat("\r\n", 25);
+  for (int i = 0; big.size() < (9 << 20); ++i) {
+    big += i % 5 == 0 ? esc("2J") : i < 200 && i % 101 == 0 ? esc("31m") + esc("H") : esc("0m") + esc("H");
+    if (i < 200 && i % 37 == 0) big += esc("u");
+    if (i < 200 && i % 53 == 0) big += esc("1;5;37;47m") + std::string(1, '\0');
+    for (int r = 0; r < 24; ++r) {
+      big += esc(std::to_string((i + r) % 2) + ";" + std::to_string(30 + (i + r) % 8) + ";" +
+                 std::to_string(40 + r % 8) + "m") +
+             std::string(static_cast<std::size_t>(10 + (i * 7 + r) % 60), "\xdb\xb1 x"[(i + r) % 4]);
+      if (r == i % 24) big += esc("s");
+      big += "\r\n";
+    }
+  }
+  viewer::AnsiCanvas whole;
+  whole.feed(std::span(reinterpret_cast<const std::uint8_t*>(big.data()), big.size()));
+  const fs::path p = file("redrawn.ans", big);
+  check([&] { expectPageOf(whole, 0); });
+  key(host::Key::End);
+  check([&] {
+    EXPECT_EQ(status(), lastRowStatus(whole));
+    expectPageOf(whole, whole.rowCount() - viewer::kPageLines);
   });
   letter('x');
   view(p);

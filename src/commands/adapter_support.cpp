@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "commands/shell_words.h"
+#include "files/dialog_paths.h"
 #include "frame/programs.h"
 #include "frame/text.h"
 
@@ -42,11 +43,42 @@ CommandPlan planWith(const CommandRequest& r, const AdapterSteps& steps) {
     case Menu::kMove: step = steps.addOrMove; break;
     case Menu::kDelete: step = steps.remove; break;
     case Menu::kRemark: step = steps.remark; break;
+    case Menu::kList:
+      if (r.item == Item::kListTest) step = steps.test;
+      break;
     default: break;
   }
   if (!step) return refused(std::string(kOptionUnavailable));
   CommandPlan plan = step(r);
   plan.rewritesArchive = frame::menuOf(r.item) != Menu::kExtract;
+  return plan;
+}
+
+std::vector<std::string> testedNames(const CommandRequest& r) {
+  if (r.members.size() >= r.catalogue.size()) return {};
+  return r.members;
+}
+
+CommandPlan lsarTest(const CommandRequest& r) {
+  const std::vector<std::string> names = testedNames(r);
+  std::vector<std::string> argv = {"lsar", "-t"};
+  if (!names.empty()) argv.push_back("-i");
+  argv.insert(argv.end(), {"--", r.archive});
+  std::unordered_map<std::string_view, std::size_t> index;
+  for (std::size_t k = r.catalogue.size(); k-- > 0;) index[r.catalogue[k].storedName] = k;
+  std::vector<std::string> places;
+  for (const std::string& name : names)
+    if (const auto found = index.find(name); found != index.end()) places.push_back(std::to_string(found->second));
+  CommandPlan plan;
+  plan.runs.push_back(namesRun(toolRun(r, std::move(argv)), places));
+  return plan;
+}
+
+CommandPlan transcribed(CommandPlan plan, const CommandRequest& r) {
+  if (!plan.refusal.empty()) return plan;
+  plan.scratchFolder = r.scratchDir;
+  for (std::size_t k = 0; k < plan.runs.size(); ++k)
+    plan.runs[k].transcript = files::joinPath(r.scratchDir, "test" + std::to_string(k));
   return plan;
 }
 

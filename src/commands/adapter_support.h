@@ -41,8 +41,21 @@ struct AdapterSteps {
   CommandPlan (*addOrMove)(const CommandRequest&) = nullptr;
   CommandPlan (*remove)(const CommandRequest&) = nullptr;
   CommandPlan (*remark)(const CommandRequest&) = nullptr;
+  CommandPlan (*test)(const CommandRequest&) = nullptr;  // the List menu's Test
 };
 CommandPlan planWith(const CommandRequest& r, const AdapterSteps& steps);
+
+// Test: the stored names the tool is given, none when the request names
+// the whole catalogue (the tool then tests every member, with no list of
+// names to read or match).
+std::vector<std::string> testedNames(const CommandRequest& r);
+// Test: each run of `plan` shows its output and leaves a transcript in the
+// request's scratch folder, which the plan makes and removes.
+CommandPlan transcribed(CommandPlan plan, const CommandRequest& r);
+// Test by lsar -t. lsar matches names with wildcards of its own and misses
+// some paths: the members go by their places in the catalogue (-i), which
+// is lsar's order where the format keeps no deleted entries (not ZOO).
+CommandPlan lsarTest(const CommandRequest& r);
 
 // A run of `argv` in the request's directory.
 ToolRun toolRun(const CommandRequest& r, std::vector<std::string> argv);

@@ -18,8 +18,9 @@
 
 namespace commands {
 
-// An item of Extract, Add, Move, Delete or Remark.
+// An item of Extract, Add, Move, Delete or Remark, or Test.
 CommandPlan planCommand(const CommandRequest& request);
+
 
 // The List menu's item `item` for `archive` of `type`, into `output`.
 CommandPlan planListing(ArchiveType type, Item item, const std::string& archive, const std::string& output,

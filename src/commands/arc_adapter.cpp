@@ -70,8 +70,17 @@ CommandPlan remove(const CommandRequest& r) {
   return besideTheArchive(namesPlan(r, std::move(argv), NameTool::kArc, lastComponents(r.members)));
 }
 
+// arc t tests every member whatever names follow: the members chosen are
+// tested by lsar.
+CommandPlan test(const CommandRequest& r) {
+  if (!testedNames(r).empty()) return transcribed(lsarTest(r), r);
+  CommandPlan plan;
+  plan.runs.push_back(toolRun(r, {"arc", "t", r.archive}));
+  return transcribed(std::move(plan), r);
+}
+
 }  // namespace
 
-CommandPlan planArc(const CommandRequest& r) { return planWith(r, {extract, addOrMove, remove, nullptr}); }
+CommandPlan planArc(const CommandRequest& r) { return planWith(r, {extract, addOrMove, remove, nullptr, test}); }
 
 }  // namespace commands

@@ -66,19 +66,20 @@ bool usableDirectory(const std::string& path) {
   return true;
 }
 
-CommandRequest baseRequest(Item item) {
+CommandRequest baseRequest(Item item) { return baseRequest(item, frame::state.archiveName, frame::state.archiveType); }
+
+CommandRequest baseRequest(Item item, const std::string& archive, ArchiveType type) {
   const frame::ShellState& st = frame::state;
   CommandRequest r;
-  r.type = st.archiveType;
+  r.type = type;
   r.item = item;
   r.withPaths = st.optDirectory != 0;
   r.password = st.optPassword == 1;
-  r.archive = st.archiveName;
+  r.archive = archive;
   r.workFile = frame::workFilePath();
   r.scratchDir = files::joinPath(st.privateDir, "scratch");
   r.directory = st.currentDir;
-  r.catalogue = readStoredMembers(st.archiveName, st.archiveType, st.archiveCodePage, &r.damagedCatalogue)
-                    .value_or(std::vector<StoredMember>{});
+  r.catalogue = readStoredMembers(archive, type, st.archiveCodePage, &r.damagedCatalogue).value_or(std::vector<StoredMember>{});
   return r;
 }
 

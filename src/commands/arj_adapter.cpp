@@ -72,8 +72,19 @@ CommandPlan remark(const CommandRequest& r) {
   return namedRun(r, {"arj", "c", "-p", arjArchiveArgument(r.archive), "-jz"}, r.members);
 }
 
+// Without names arj tests every member; -p with none would take only those
+// without a directory.
+CommandPlan test(const CommandRequest& r) {
+  const std::vector<std::string> names = testedNames(r);
+  std::vector<std::string> argv = {"arj", "t"};
+  if (!names.empty()) argv.push_back("-p");
+  if (r.password) argv.push_back("-g?");
+  argv.push_back(arjArchiveArgument(r.archive));
+  return transcribed(namedRun(r, std::move(argv), names), r);
+}
+
 }  // namespace
 
-CommandPlan planArj(const CommandRequest& r) { return planWith(r, {extract, addOrMove, remove, remark}); }
+CommandPlan planArj(const CommandRequest& r) { return planWith(r, {extract, addOrMove, remove, remark, test}); }
 
 }  // namespace commands

@@ -84,12 +84,12 @@ bool diskNameTaken(const std::string& path);
 
 struct CommandRequest {
   ArchiveType type = ArchiveType::kZip;
-  Item item = Item::kExtractCheckOverwrite;  // an item of Extract, Add, Move, Delete or Remark
+  Item item = Item::kExtractCheckOverwrite;  // an item of Extract, Add, Move, Delete or Remark, or Test
   bool withPaths = false;                    // the Directory switch
   bool password = false;                     // the Password switch: the tool asks on the terminal
   SelectionMode selectionMode = SelectionMode::kHighlighted;
   std::vector<SourceFile> files;        // Add, Move: the chosen files, or those the typed words name
-  std::vector<std::string> members;     // Extract, Delete, Remark: stored names, chosen or the typed words' matches
+  std::vector<std::string> members;     // Extract, Delete, Remark, Test: stored names, chosen or the typed words' matches
   std::string archive;                  // absolute path
   std::string directory;                // destination (Extract), base directory, or currentDir
   std::string workFile;                 // the list file's path
@@ -113,7 +113,14 @@ struct ToolRun {
   std::string argumentList;
   std::string input;   // standard input from this file ("" : the terminal)
   std::string output;  // standard output and error into this file ("" : the terminal)
+  // Standard output and error on the terminal and copied into this file as
+  // well ("" : not copied), the tool's exit status into transcriptStatus()
+  // of it: what a Test reads its results from.
+  std::string transcript;
 };
+
+// The file beside a run's transcript that receives the tool's exit status.
+inline std::string transcriptStatus(const std::string& transcript) { return transcript + ".status"; }
 
 // A source of a Move, removed once the archive is seen to hold it.
 struct MovedSource {

@@ -208,6 +208,10 @@ std::optional<PreparedPlan> preparePlan(const CommandPlan& plan, const std::stri
       prepared.xargs = "xargs";
       if (!paths.resolve(prepared.xargs)) return std::nullopt;
     }
+    if (!run.transcript.empty()) {
+      prepared.tee = "tee";
+      if (!paths.resolve(prepared.tee)) return std::nullopt;
+    }
   }
   if (!plan.scratchFolder.empty() && !freshFolder(plan.scratchFolder)) return std::nullopt;
   if (plan.tempBesideArchive) prepared.tempFolder = folderBeside(archive);
@@ -237,6 +241,10 @@ RunOutcome runPrepared(const PreparedPlan& prepared) {
     int status = 0;
     std::string line = commandLine(argv, run.input, run.output);
     if (!prepared.tempFolder.empty()) line = "TMPDIR=" + frame::shellQuote(prepared.tempFolder) + " " + line;
+    // The shell's own status is tee's: the tool's goes into a file of its own.
+    if (!run.transcript.empty())
+      line = "{ " + line + " 2>&1; echo $? >" + frame::shellQuote(transcriptStatus(run.transcript)) + "; } | " +
+             frame::shellQuote(prepared.tee) + " -- " + frame::shellQuote(run.transcript);
     if (frame::runCommand(line, run.directory, &status) != 0) {
       outcome.started = outcome.succeeded = false;  // reported already, on the program's own screen
       break;
@@ -288,20 +296,26 @@ void cleanUp(const CommandPlan& plan, const PreparedPlan& prepared) {
   if (prepared.runs.empty() || prepared.runs.back().output != prepared.workFile) ::unlink(prepared.workFile.c_str());
 }
 
-int runPlan(const CommandPlan& plan, const std::string& archive, ArchiveType type, const RunOptions& options) {
+std::optional<RunOutcome> runPlanFor(const CommandPlan& plan, const std::string& archive, ArchiveType type,
+                                     const RunOptions& options) {
   if (!plan.refusal.empty()) {
     frame::showMessage(plan.refusal);
-    return -1;
+    return std::nullopt;
   }
   const std::optional<PreparedPlan> prepared = preparePlan(plan, archive);
-  if (!prepared) return -1;
+  if (!prepared) return std::nullopt;
   clearOutputPage(options.showWorking);
   const RunOutcome outcome = runPrepared(*prepared);
   const std::string message = commitOrRestore(plan, *prepared, archive, type, outcome);
   cleanUp(plan, *prepared);
   if (options.pause && outcome.listWritten && outcome.started) frame::pauseAfterCommand();
   if (!message.empty()) frame::showMessage(message);
-  return outcome.listWritten ? 0 : -1;
+  return outcome;
+}
+
+int runPlan(const CommandPlan& plan, const std::string& archive, ArchiveType type, const RunOptions& options) {
+  const std::optional<RunOutcome> outcome = runPlanFor(plan, archive, type, options);
+  return outcome && outcome->listWritten ? 0 : -1;
 }
 
 }  // namespace commands

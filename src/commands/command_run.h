@@ -12,6 +12,13 @@
 
 namespace commands {
 
+// How the runs went.
+struct RunOutcome {
+  bool listWritten = true;  // every list reached the work file
+  bool started = true;      // the shell ran every line it was given
+  bool succeeded = true;    // every run started and exited 0
+};
+
 struct RunOptions {
   bool pause = true;         // "Press any key to continue" after the runs
   bool showWorking = false;  // "Working ..." instead of a cleared page (output into a file)
@@ -28,11 +35,15 @@ void clearOutputPage(bool working);
 // below, on the cleared output page. 0 when the runs were made, -1 when
 // nothing ran.
 int runPlan(const CommandPlan& plan, const std::string& archive, ArchiveType type, const RunOptions& options);
+// The same, telling how the runs went; nullopt when nothing ran.
+std::optional<RunOutcome> runPlanFor(const CommandPlan& plan, const std::string& archive, ArchiveType type,
+                                     const RunOptions& options);
 
 // A plan made ready to run: its programs found, its folders made.
 struct PreparedPlan {
   std::vector<ToolRun> runs;  // each argv[0] the absolute path found along PATH
   std::string xargs;          // xargs's path, found when a run has an argument list
+  std::string tee;            // tee's path, found when a run has a transcript
   std::string tempFolder;     // the runs' TMPDIR beside the archive; "" for none
   // A rewritten archive as it was (rewritesArchive), and the folder beside
   // it that holds its second name and copy while the runs go; "" for none.
@@ -49,13 +60,6 @@ struct PreparedPlan {
 // `archive`, and notes an archive the runs will rewrite. Nullopt after
 // telling the user why not; nothing is left behind.
 std::optional<PreparedPlan> preparePlan(const CommandPlan& plan, const std::string& archive);
-
-// How the runs went.
-struct RunOutcome {
-  bool listWritten = true;  // every list reached the work file
-  bool started = true;      // the shell ran every line it was given
-  bool succeeded = true;    // every run started and exited 0
-};
 
 // For each run its list is written to the work file and its command line
 // runs through /bin/sh in its directory; a run ended by a signal (Ctrl-C)

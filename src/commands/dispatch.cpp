@@ -5,6 +5,7 @@
 #include "commands/file_menu.h"
 #include "commands/recursive_add.h"
 #include "commands/sfx_command.h"
+#include "commands/test_command.h"
 #include "frame/dialogs.h"
 #include "frame/shell_state.h"
 #include "lists/archiver_table.h"
@@ -39,7 +40,10 @@ bool needsArchive(Menu m) { return m != Menu::kSfx && m != Menu::kSort && m != M
 
 void runMenuCommand(Item item) {
   const Menu m = frame::menuOf(item);
-  if (needsArchive(m) && frame::state.archiveName.empty()) {
+  const int panel = frame::state.focusedPanel;
+  // Test from the Directory panel works on its files, not on the archive.
+  const bool testsFiles = item == Item::kListTest && panel == frame::window::kDirectoryPanel;
+  if (needsArchive(m) && !testsFiles && frame::state.archiveName.empty()) {
     frame::showMessage("No archive selected");
     return;
   }
@@ -54,7 +58,12 @@ void runMenuCommand(Item item) {
     case Menu::kExtract:
     case Menu::kDelete:
     case Menu::kRemark: runArchiveCommand(item); break;
-    case Menu::kList: listArchive(item); break;
+    case Menu::kList:
+      if (item == Item::kListTest)
+        testArchives(panel);
+      else
+        listArchive(item);
+      break;
     case Menu::kSfx: makeSelfExtracting(); break;
     case Menu::kSort: sortCommand(item); break;
     case Menu::kFile: runFileMenu(item); break;

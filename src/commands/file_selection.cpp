@@ -47,6 +47,8 @@ std::string dialogTitle(Item item) {
     const std::string_view label = lists::itemLabel(item);
     const std::size_t blank = label.find(' ', 1);
     title += label.substr(0, blank == std::string_view::npos ? label.size() : blank + 1);
+  } else if (item == Item::kListTest) {
+    title += " Test ";
   } else {
     title += lists::menuTitle(m);
   }
@@ -83,10 +85,11 @@ int panelOf(Item item) {
                                                                  : frame::window::kArchivePanel;
 }
 
-std::optional<Selection> chooseSelection(Item item) {
+std::optional<Selection> chooseSelection(Item item) { return chooseSelection(item, panelOf(item)); }
+
+std::optional<Selection> chooseSelection(Item item, int panel) {
   const std::optional<SelectionMode> mode = askSelectionMode(item);
   if (!mode) return std::nullopt;
-  const int panel = panelOf(item);
   const bool served = panel == frame::window::kDirectoryPanel ? checkDirectorySelection(*mode) == 0
                                                               : checkArchiveSelection(*mode) == 0;
   if (!served) return std::nullopt;
@@ -183,7 +186,8 @@ int askFileSpecs(Item item, std::string& result) {
       return checkFileSpec(result);
     }
   } else {
-    if (paths && !lists::archiveList.entries.empty()) {
+    // Test may name files of the Directory panel: no member's directory is offered.
+    if (paths && item != Item::kListTest && !lists::archiveList.entries.empty()) {
       const std::string_view first = lists::archiveList.entries.front().memberPath();
       const std::size_t cut = first.find_last_of("/\\");
       if (cut != std::string::npos) initial = first.substr(0, cut + 1);
@@ -193,6 +197,7 @@ int askFileSpecs(Item item, std::string& result) {
       case Menu::kAdd: title = paths ? " Enter files to Add : ... " : " Enter files to Add : "; break;
       case Menu::kMove: title = paths ? " Enter files to Move : ... " : " Enter files to Move : "; break;
       case Menu::kDelete: title = " Enter files to Delete : "; break;
+      case Menu::kList: title = " Enter files to Test : "; break;
       default: title = " Enter files to Remark : ... "; break;
     }
   }

@@ -34,6 +34,9 @@ int panelOf(Item item);
 // Input the typed words (askFileSpecs). None when cancelled or refused (the
 // user has been told why).
 std::optional<Selection> chooseSelection(Item item);
+// The same with the entries of panel window `panel` (Test works on the
+// files of the Directory panel or on the members of the Archive panel).
+std::optional<Selection> chooseSelection(Item item, int panel);
 
 // The dialog alone: the choice, or none when cancelled. It opens on the
 // choice last made in it (Highlighted at first); every move makes a new one,

@@ -128,8 +128,17 @@ CommandPlan remove(const CommandRequest& r) {
   return guarded(namesPlan(r, {"jlha", "d", r.archive}, NameTool::kJlha, r.members), guard, namedMembers(r).members);
 }
 
+// 7zz -bb1 gives a line for each member it tests.
+CommandPlan test(const CommandRequest& r) {
+  std::vector<std::string> names = testedNames(r);
+  for (std::string& n : names) n = slashed(n);
+  CommandPlan plan;
+  plan.runs.push_back(listedRun({"7zz", "t", "-bb1", "-spd", r.archive}, r, names, ListReference::kAt));
+  return transcribed(std::move(plan), r);
+}
+
 }  // namespace
 
-CommandPlan planLzh(const CommandRequest& r) { return planWith(r, {extract, addOrMove, remove, nullptr}); }
+CommandPlan planLzh(const CommandRequest& r) { return planWith(r, {extract, addOrMove, remove, nullptr, test}); }
 
 }  // namespace commands

@@ -8,7 +8,9 @@
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/member_time.h"
 #include "catalogue/name_text.h"
+#include "commands/adapter_support.h"
 #include "host/api/open_file.h"
+#include "lists/archiver_table.h"
 
 namespace commands {
 
@@ -32,6 +34,13 @@ class StoredSink : public catalogue::MemberSink {
   host::LocalClock clock_;
 };
 
+// Keeps nothing: a reader only asked whether it knows the bytes.
+class NoSink : public catalogue::MemberSink {
+ public:
+  void put(const catalogue::Member&) override {}
+  void drop() override {}
+};
+
 }  // namespace
 
 std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& archive, ArchiveType type,
@@ -52,6 +61,34 @@ std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& ar
   if (!read.type || read.catalogue.status != catalogue::ReadStatus::kOk) return std::nullopt;
   if (damaged != nullptr) *damaged = read.catalogue.damaged;
   return members;
+}
+
+std::optional<ArchiveType> archiveTypeOf(const std::string& path) {
+  const std::string_view name = lastComponent(path, false);
+  const std::size_t dot = name.rfind('.');
+  std::optional<ArchiveType> named;
+  if (dot != std::string_view::npos && dot > 0) named = lists::typeOfExtension(name.substr(dot), true);
+  if (named && *named != ArchiveType::kExe) return named;
+  const int fd = host::openForReading(path);
+  if (fd < 0) return std::nullopt;
+  catalogue::ByteSource source(fd);
+  std::optional<ArchiveType> found;
+  if (named) {  // a self-extracting program: the type its catalogue is read as
+    NoSink sink;
+    found = catalogue::readCatalogueFrom(source, ArchiveType::kExe, true, [](int) {}, &sink).type;
+    ::close(fd);
+    return found;
+  }
+  for (const ArchiveType t : {ArchiveType::kArj, ArchiveType::kZoo, ArchiveType::kArc, ArchiveType::kLzh,
+                              ArchiveType::kZip}) {
+    NoSink sink;
+    if (lists::typeEnabled(t) && catalogue::readByType(source, t, false, &sink).status == catalogue::ReadStatus::kOk) {
+      found = t;
+      break;
+    }
+  }
+  ::close(fd);
+  return found;
 }
 
 }  // namespace commands

@@ -78,8 +78,22 @@ CommandPlan extract(const CommandRequest& r) {
   return throughScratch(namesPlan(scratch, std::move(argv), NameTool::kUnar, names), r, r.withPaths);
 }
 
+// lsar counts a ZOO's deleted entries among its members and tests them
+// too: a ZOO's members go by their names, every one of them for the whole.
+CommandPlan test(const CommandRequest& r) {
+  if (r.type != ArchiveType::kZoo) return transcribed(lsarTest(r), r);
+  std::vector<std::string> names;
+  if (testedNames(r).empty()) {
+    for (const StoredMember& m : r.catalogue)
+      if (!m.isDirectory) names.push_back(unarName(r, m.storedName));
+  } else {
+    for (const std::string& n : r.members) names.push_back(unarName(r, n));
+  }
+  return transcribed(namesPlan(r, {"lsar", "-t", "--", r.archive}, NameTool::kUnar, names), r);
+}
+
 }  // namespace
 
-CommandPlan planUnar(const CommandRequest& r) { return planWith(r, {extract, nullptr, nullptr, nullptr}); }
+CommandPlan planUnar(const CommandRequest& r) { return planWith(r, {extract, nullptr, nullptr, nullptr, test}); }
 
 }  // namespace commands

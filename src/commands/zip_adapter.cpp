@@ -177,8 +177,33 @@ CommandPlan remark(const CommandRequest& r) {
   return plan;
 }
 
+// unzip -t tests what it can name; 7zz -bb1 (a line for each member it
+// tests) the members unzip knows by other names, and the whole of an
+// archive whose central directory is damaged, which only 7zz reads from its
+// local headers.
+CommandPlan test(const CommandRequest& r) {
+  const std::vector<std::string> names = testedNames(r);
+  std::vector<std::string> byUnzip, by7zz;
+  if (!names.empty()) {  // then they are the request's members
+    for (const StoredMember* m : namedMembers(r).members) {
+      if (r.damagedCatalogue || unzipRenames(*m))
+        by7zz.push_back(extractedName(*m));
+      else
+        byUnzip.push_back(m->storedName);
+    }
+  }
+  CommandPlan plan;
+  if (!byUnzip.empty() || (names.empty() && !r.damagedCatalogue)) {
+    plan = namesPlan(r, {"unzip", "-t", r.archive}, NameTool::kUnzip, byUnzip);
+    if (!plan.refusal.empty()) return plan;
+  }
+  if (!by7zz.empty() || (names.empty() && r.damagedCatalogue))
+    plan.runs.push_back(listedRun({"7zz", "t", "-bb1", "-spd", r.archive}, r, by7zz, ListReference::kAt));
+  return transcribed(std::move(plan), r);
+}
+
 }  // namespace
 
-CommandPlan planZip(const CommandRequest& r) { return planWith(r, {extract, addOrMove, remove, remark}); }
+CommandPlan planZip(const CommandRequest& r) { return planWith(r, {extract, addOrMove, remove, remark, test}); }
 
 }  // namespace commands

@@ -34,6 +34,7 @@ enum class Item {
   kListArchive = 20,
   kListRemarks = 21,
   kListDetails = 22,
+  kListTest = 23,
   kSfxCreate = 24,
   kSortByName = 28,
   kSortByExtension = 29,

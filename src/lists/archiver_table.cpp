@@ -18,7 +18,7 @@ constexpr Options kZipOptions = {
     "-m -whs -ex", "-mu -whs -ex", "-mf -whs -ex", "",
     "-d", "", "", "",
     "-z", "-c", "", "",
-    "-v", "-vc", "-vt", "",
+    "-v", "-vc", "-vt", " ",
     " ", "", "", "",
     " ", " ", " ", " ",
     "Copy", "Copy", "Delete", " ",
@@ -29,7 +29,7 @@ constexpr Options kLzhOptions = {
     "m /a /c /p", "m /a /p", "", "",
     "d /a /p", "", "", "",
     " ", "", "", "",
-    "l /x", "", "", "",
+    "l /x", "", "", " ",
     " ", "", "", "",
     " ", " ", " ", " ",
     "Copy", "Copy", "Delete", " ",
@@ -40,7 +40,7 @@ constexpr Options kArcOptions = {
     "m /wa", "u /m", "f /m", "",
     "d", "", "", "",
     "h", "r", "", "",
-    "l", "l /r", "l /path", "",
+    "l", "l /r", "l /path", " ",
     " ", "", "", "",
     " ", " ", " ", " ",
     "Copy", "Copy", "Delete", " ",
@@ -51,7 +51,7 @@ constexpr Options kZooOptions = {
     "ahMP", "aunhMP", "auhMP", "",
     "DP", "", "", "",
     "cA", "c", "", "",
-    "l/d", "v/cd", "", "",
+    "l/d", "v/cd", "", " ",
     " ", "", "", "",
     " ", " ", " ", " ",
     "Copy", "Copy", "Delete", " ",
@@ -62,7 +62,7 @@ constexpr Options kArjOptions = {
     "m /a /c /jm", "m /a /u /jm", "m /a /f /jm", "",
     "d /p", "", "", "",
     "c /z", "c /jz", "", "",
-    "l", "v", "", "",
+    "l", "v", "", " ",
     " ", "", "", "",
     " ", " ", " ", " ",
     "Copy", "Copy", "Delete", " ",
@@ -115,7 +115,7 @@ void resetArchiverTable() {
       {" Overwrite ...       ", " Update ...          ", " Freshen ...         ", ""},
       {" Delete ...          ", "", "", ""},
       {" Archive             ", " Archived files ...  ", "", ""},
-      {" Archive             ", " Archive w/remarks   ", std::string(kListDetailsLabel), ""},
+      {" Archive             ", " Archive w/remarks   ", std::string(kListDetailsLabel), " Test ...            "},
       {" Create SFX file ... ", "", "", ""},
       {sortLabel(" By Name"), sortLabel(" By Extension"), sortLabel(" By Length"), sortLabel(" By Date")},
       {" Copy Files ...      ", " Move Files ...      ", " Delete Files ...    ", " Search ...          "},
@@ -129,7 +129,8 @@ void resetArchiverTable() {
        "Move files to archive if more recent", ""},
       {"Delete files from archive", "", "", ""},
       {"Add or edit remark to archive", "Add or edit remarks to archived files", "", ""},
-      {"List contents of archive", "List contents of archive with remarks", std::string(kListDetailsText), ""},
+      {"List contents of archive", "List contents of archive with remarks", std::string(kListDetailsText),
+       "Test the integrity of the archive's members"},
       {"Create a self extract file from an archive file", "", "", ""},
       {"Set filter to name and sort activated window", "Set filter to extension and sort activated window",
        "Set filter to size and sort activated window", "Set filter to date and sort activated window"},
@@ -188,6 +189,15 @@ int itemCount(frame::ArchiveType type, frame::Menu menu) {
   for (int place = 0; place < frame::kMenuItems; ++place)
     count += optionSlot(type, frame::itemAt(menu, place)).empty() ? 0 : 1;
   return count;
+}
+
+frame::Item shownItem(frame::ArchiveType type, frame::Menu menu, int place) {
+  int shown = -1;
+  for (int slot = 0; slot < frame::kMenuItems; ++slot) {
+    const frame::Item item = frame::itemAt(menu, slot);
+    if (!optionSlot(type, item).empty() && ++shown == place) return item;
+  }
+  return frame::itemAt(menu, place);
 }
 
 std::string_view menuTitle(frame::Menu menu) { return archiverTable.titles[menuIndex(menu)]; }

@@ -56,6 +56,11 @@ bool typeEnabled(frame::ArchiveType type);
 std::optional<frame::ArchiveType> typeOfExtension(std::string_view dotted, bool acceptProgram);
 // Non-empty slots of the menu's items for the type.
 int itemCount(frame::ArchiveType type, frame::Menu menu);
+// The item a menu shows at `place` (0 for its top row) for the type: its
+// items with a non-empty slot, in slot order. The design's items fill their
+// slots from the first; Test, the List menu's last slot, follows the List
+// items the type has, with no row between.
+frame::Item shownItem(frame::ArchiveType type, frame::Menu menu, int place);
 std::string_view menuTitle(frame::Menu menu);
 // Column of the title's leading blank on the menu bar: 1, 10, 15, 21, 29, 37, 43, 48, 54.
 

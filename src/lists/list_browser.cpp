@@ -322,16 +322,16 @@ void browse(BrowseState& s) {
   st.currentWindow = w;
   if (s.hasScrollBar()) s.drawTrack();
 
-  int shownItem = -1;
+  int describedPlace = -1;
   // The panels and menus take Alt as the menu bar's key; the dialogs do not.
   frame::EventOptions wait{.place = s.isPanel() || s.isMenu() ? frame::Place::Panels : frame::Place::Dialog,
                            .wheel = s.takesWheel() ? frame::Wheel::AsArrows : frame::Wheel::Ignored,
                            .reportsFileChanges = s.isPanel()};
   for (;;) {
     if (s.isPanel()) drawPathLine(frame::layout(), w);
-    if (s.isMenu() && s.bar - 1 != shownItem) {
-      shownItem = s.bar - 1;
-      drawMenuDescription(frame::layout(), frame::itemAt(frame::window::menuIn(w), shownItem));
+    if (s.isMenu() && s.bar - 1 != describedPlace) {
+      describedPlace = s.bar - 1;
+      drawMenuDescription(frame::layout(), lists::shownItem(st.archiveType, frame::window::menuIn(w), describedPlace));
     }
     s.drawThumb();
     frame::showMouse();
@@ -348,7 +348,7 @@ void browse(BrowseState& s) {
       s.thumbRow = -1;
       s.drawList();
       if (s.hasScrollBar()) s.drawTrack();
-      shownItem = -1;
+      describedPlace = -1;
       continue;
     }
     if (st.mouseButtons == 1) {

@@ -50,7 +50,7 @@ void menuClick(BrowseState& s, int row, int column) {
       key(scan::kEnter);
     } else {
       s.selectRow(row - 1);
-      drawMenuDescription(frame::layout(), frame::itemAt(win::menuIn(s.window), s.bar - 1));
+      drawMenuDescription(frame::layout(), shownItem(frame::state.archiveType, win::menuIn(s.window), s.bar - 1));
     }
     return;
   }

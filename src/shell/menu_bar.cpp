@@ -20,9 +20,12 @@ namespace shell {
 
 namespace {
 
+// The item menu `m` shows at `place` for the selected archive's type.
+frame::Item itemShown(frame::Menu m, int place) { return lists::shownItem(frame::state.archiveType, m, place); }
+
 // The labels of the items of menu `m`, as the browser takes them.
 lists::RecordSource itemLabels(frame::Menu m) {
-  return lists::textRecords([m](int place) { return lists::itemLabel(frame::itemAt(m, place)); });
+  return lists::textRecords([m](int place) { return lists::itemLabel(itemShown(m, place)); });
 }
 
 // Browses the items of the open menu `m` in `items`: the item chosen with
@@ -32,7 +35,7 @@ std::optional<frame::Item> chooseItem(frame::Menu m, const frame::Rect& items) {
   const frame::LastRowLifted description(1);  // the highlighted item's description
   lists::browseList(w, itemLabels(m), items, frame::role::kMenuItems, frame::role::kMenuHighlight);
   if (frame::state.lastKey != host::scan::kEnter) return std::nullopt;
-  return frame::itemAt(m, lists::windowCursor[static_cast<std::size_t>(w)] - 1);
+  return itemShown(m, lists::windowCursor[static_cast<std::size_t>(w)] - 1);
 }
 
 }  // namespace
@@ -53,7 +56,7 @@ void runMenuBar(frame::Menu m) {
     return;
   }
   frame::putText(1, title, 0, titleColumn, frame::role::kOpenMenuTitle);
-  lists::drawMenuDescription(layout, frame::itemAt(m, 0));
+  lists::drawMenuDescription(layout, itemShown(m, 0));
 
   const frame::Rect box = layout.menuBox(m, count);
   const frame::Rect items = layout.menuItems(m, count);
@@ -66,7 +69,7 @@ void runMenuBar(frame::Menu m) {
   // area under it saved anew, the title, the box, the items and the bar.
   const frame::Layer menu(1, [&](const frame::Layout& l) {
     frame::putText(1, title, 0, titleColumn, frame::role::kOpenMenuTitle);
-    lists::drawMenuDescription(l, frame::itemAt(m, lists::windowCursor[w] - 1));
+    lists::drawMenuDescription(l, itemShown(m, lists::windowCursor[w] - 1));
     frame::saveBoxArea(saved.data(), box);
     frame::drawBox(box, frame::role::kMenuItems, frame::kPlainBox);
     lists::browseList(frame::window::ofMenu(m), itemLabels(m), items, frame::role::kMenuItems,

@@ -30,4 +30,9 @@ if command -v man >/dev/null; then
     printf '%s\n' "$page" | grep -q "^$section" || fail "the page has no $section"
   done
 fi
+# The page tells of Test, the List menu's last item (in its source: the
+# formatted page breaks lines where it likes).
+for words in "Test, runs the archive type's test mode" " members OK, "; do
+  grep -q -F "$words" "$prefix/share/man/man1/quelby.1" || fail "the page does not tell of: $words"
+done
 echo "install test: passed"

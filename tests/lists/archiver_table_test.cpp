@@ -23,13 +23,14 @@ class ArchiverTableTest : public ::testing::Test {
 
 TEST_F(ArchiverTableTest, ItemCountsPerTypeAndMenu) {
   // Rows: menus 0..8; columns: types zip, lzh, arc, pak, sdn, zoo, arj.
+  // List: the design's items and Test after them.
   const std::array<std::array<int, 7>, 9> expected = {{
       {4, 3, 4, 4, 4, 2, 4},
       {3, 2, 3, 3, 3, 3, 3},
       {3, 2, 3, 3, 3, 3, 3},
       {1, 1, 1, 1, 1, 1, 1},
       {2, 1, 2, 2, 2, 2, 2},
-      {3, 1, 3, 3, 3, 2, 2},
+      {4, 2, 4, 4, 4, 3, 3},
       {1, 1, 1, 1, 1, 1, 1},
       {4, 4, 4, 4, 4, 4, 4},
       {4, 4, 4, 4, 4, 4, 4},
@@ -42,12 +43,18 @@ TEST_F(ArchiverTableTest, ItemCountsPerTypeAndMenu) {
 TEST_F(ArchiverTableTest, ItemsFillTheirSlotsFromTheFirst) {
   for (const ArchiveType t : kArchiveTypes) {
     for (const frame::Menu m : kMenus) {
-      const int n = itemCount(t, m);
-      for (int i = 0; i < frame::kMenuItems; ++i) {
+      // Test is the List menu's last slot, shown after the items the type has.
+      const int n = itemCount(t, m) - (m == frame::Menu::kList ? 1 : 0);
+      for (int i = 0; i < frame::kMenuItems - (m == frame::Menu::kList ? 1 : 0); ++i) {
         EXPECT_EQ(!optionSlot(t, frame::itemAt(m, i)).empty(), i < n) << frame::rowOf(t) << " " << numberOf(m) << " " << i;
         if (i < n) {
           EXPECT_EQ(itemLabel(frame::itemAt(m, i)).size(), 21u) << numberOf(m) << " " << i;
         }
+      }
+      for (int i = 0; i < itemCount(t, m); ++i) {
+        const Item shown = shownItem(t, m, i);
+        EXPECT_EQ(frame::menuOf(shown), m);
+        EXPECT_EQ(shown, i < n ? frame::itemAt(m, i) : Item::kListTest) << frame::rowOf(t) << " " << numberOf(m) << " " << i;
       }
     }
   }
@@ -98,7 +105,7 @@ TEST_F(ArchiverTableTest, EveryTitleLabelAndDescription) {
        {{{" Archive             ", "List contents of archive"},
          {" Archive w/remarks   ", "List contents of archive with remarks"},
          {" Archive w/details   ", "List contents of archive with technical details"},
-         {"", ""}}}},
+         {" Test ...            ", "Test the integrity of the archive's members"}}}},
       {" SFX ",
        {{{" Create SFX file ... ", "Create a self extract file from an archive file"}, {"", ""}, {"", ""}, {"", ""}}}},
       {" Sort ",

@@ -115,9 +115,10 @@ TEST_F(MenuBarTest, ItemCountsFollowTheArchiveType) {
     ArchiveType type;
     int menu, count;
   };
-  const CountCase cases[] = {{ArchiveType::kZoo, 0, 2}, {ArchiveType::kZoo, 5, 2}, {ArchiveType::kLzh, 0, 3},
-                             {ArchiveType::kLzh, 4, 1}, {ArchiveType::kLzh, 5, 1}, {ArchiveType::kZip, 0, 4},
-                             {ArchiveType::kArj, 5, 2}, {ArchiveType::kPak, 7, 4}};
+  // List: the type's own items, then Test.
+  const CountCase cases[] = {{ArchiveType::kZoo, 0, 2}, {ArchiveType::kZoo, 5, 3}, {ArchiveType::kLzh, 0, 3},
+                             {ArchiveType::kLzh, 4, 1}, {ArchiveType::kLzh, 5, 2}, {ArchiveType::kZip, 0, 4},
+                             {ArchiveType::kArj, 5, 3}, {ArchiveType::kPak, 7, 4}, {ArchiveType::kZip, 5, 4}};
   for (const CountCase& c : cases) {
     frame::state.archiveType = c.type;
     openMenu(c.menu);
@@ -136,6 +137,18 @@ TEST_F(MenuBarTest, ItemCountsFollowTheArchiveType) {
     EXPECT_EQ(text(1, 2, 1, 21), " Check Overwrite ... ");
     EXPECT_EQ(text(1, 3, 1, 21), " Overwrite ...       ");
   });
+  term().key(Key::Esc);
+  runOpenMenu();
+  // LZH's List: its one listing, and Test right under it, with its description.
+  frame::state.archiveType = frame::ArchiveType::kLzh;
+  openMenu(5);
+  const int col = frame::layout().titleColumn(frame::Menu::kList);
+  term().then([col] {
+    EXPECT_EQ(text(1, 2, col, 21), " Archive             ");
+    EXPECT_EQ(text(1, 3, col, 21), " Test ...            ");
+  });
+  term().key(Key::Down);
+  term().then([] { EXPECT_EQ(text(1, 24, 18, 43), "Test the integrity of the archive's members"); });
   term().key(Key::Esc);
   runOpenMenu();
 }

@@ -21,6 +21,10 @@ namespace commands {
 // An item of Extract, Add, Move, Delete or Remark, or Test.
 CommandPlan planCommand(const CommandRequest& request);
 
+// Some tool here writes archives of `type`: none writes PAK or ZOO.
+constexpr bool toolsWrite(ArchiveType type) {
+  return type != ArchiveType::kPak && type != ArchiveType::kZoo && type != ArchiveType::kExe;
+}
 
 // The List menu's item `item` for `archive` of `type`, into `output`.
 CommandPlan planListing(ArchiveType type, Item item, const std::string& archive, const std::string& output,

@@ -2,7 +2,9 @@
 
 #include "commands/archive_commands.h"
 #include "commands/archive_view.h"
+#include "commands/adapter_support.h"
 #include "commands/file_menu.h"
+#include "commands/nested_archives.h"
 #include "commands/recursive_add.h"
 #include "commands/sfx_command.h"
 #include "commands/test_command.h"
@@ -35,6 +37,8 @@ void sortCommand(Item item) {
 
 // The menus that work on the selected archive: all but SFX, Sort and File.
 bool needsArchive(Menu m) { return m != Menu::kSfx && m != Menu::kSort && m != Menu::kFile; }
+// The menus that change it.
+bool changesArchive(Menu m) { return m == Menu::kAdd || m == Menu::kMove || m == Menu::kDelete || m == Menu::kRemark; }
 
 }  // namespace
 
@@ -45,6 +49,11 @@ void runMenuCommand(Item item) {
   const bool testsFiles = item == Item::kListTest && panel == frame::window::kDirectoryPanel;
   if (needsArchive(m) && !testsFiles && frame::state.archiveName.empty()) {
     frame::showMessage("No archive selected");
+    return;
+  }
+  // A copy inside an archive no tool writes could not be put back.
+  if (changesArchive(m) && !outerArchivesWritable()) {
+    frame::showMessage(kOptionUnavailable);
     return;
   }
   switch (m) {

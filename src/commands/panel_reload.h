@@ -6,7 +6,8 @@ namespace commands {
 
 // The Directory panel from currentDir and the Archive panel from
 // archiveName, each keeping its tags of unchanged entries, its scroll
-// position (clamped) and its sort order.
+// position (clamped) and its sort order. Copies of archives inside archives
+// that changed are put back into the archives that hold them first.
 void reloadPanels();
 
 }  // namespace commands

@@ -282,6 +282,8 @@ bool act(BrowseState& s, int key) {
     case scan::kV:
     case scan::kF1:
     case scan::kF9: return s.isPanel();
+    case scan::kCtrlPgDn:
+    case scan::kCtrlPgUp: return w == kArchivePanel;
     case scan::kF10:
     case scan::kEnter:
     case scan::kEsc: return true;

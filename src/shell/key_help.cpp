@@ -27,9 +27,10 @@ constexpr std::array<std::string_view, 19> kLines = {
     "  Enter   the panel's dialog: directories, archives, new archives",
     "  D R P A   the Directory, Recursion, Password and Authenticity switches",
     "  F9   a shell          F10   quit          Esc, Alt   the menu bar",
+    "  Ctrl PgDn, Ctrl PgUp   into the archive highlighted in an archive, out",
     "Menus",
     "  Alt and a title's letter opens its menu: E Extract, A Add, M Move,",
-    "  D Delete, R Remark, L List, S SFX, O Sort, F File",
+    "  D Delete, R Remark, L List (Test last), S SFX, O Sort, F File",
     "  Up Down   an item    Left Right   the next menu    Enter   run it",
     "Viewer",
     "  Up Down PgUp PgDn Home End   move      H T A   hex, text, ANSI art",
@@ -39,7 +40,6 @@ constexpr std::array<std::string_view, 19> kLines = {
     "Mouse",
     "  Click a menu title, an entry, the scroll bar or a key of the bottom",
     "  line; the wheel moves the lists, the menus and the viewer.",
-    "",
 };
 // clang-format on
 constexpr std::string_view kTitle = " QUELBY 2.9 Keys ";

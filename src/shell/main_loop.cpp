@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 
+#include "commands/nested_archives.h"
 #include "commands/panel_reload.h"
 #include "commands/view_command.h"
 #include "files/archive_dialog.h"
@@ -81,11 +82,15 @@ bool runMainLoopPass() {
       if (focused == kDirectory) {
         files::directoryDialog();
       } else {
+        // Another archive is chosen from disk: the copies inside the one on disk go.
+        commands::leaveNestedArchives();
         files::archiveDialog();
       }
       break;
     case host::scan::kV: commands::viewHighlighted(); break;
     case host::scan::kF1: showKeyHelp(); break;
+    case host::scan::kCtrlPgDn: commands::enterNestedArchive(); break;
+    case host::scan::kCtrlPgUp: commands::leaveNestedArchive(); break;
     default: break;
   }
   // The loop ends on F10 whatever the step was: a dialog closed with F10

@@ -1,5 +1,6 @@
 #include "shell/main_screen.h"
 
+#include "commands/nested_archives.h"
 #include "files/archive_dialog.h"
 #include "frame/dialogs.h"
 #include "frame/screen.h"
@@ -18,12 +19,9 @@ constexpr int kArchive = frame::window::kArchivePanel;
 
 using frame::Layout;
 
-// A header centred between the panel's frame lines; long paths are
-// shortened to their head, "..", and a tail from a "/".
-void drawHeader(std::string_view raw, const frame::PanelPlace& panel, frame::Colours colours) {
-  if (raw.empty()) return;
-  const int width = panel.lineWidth();
-  const host::CellText shown = host::shortenPath(lists::shownName(raw), width, width - 5);
+// A header centred between the panel's frame lines.
+void drawHeader(const host::CellText& shown, const frame::PanelPlace& panel, frame::Colours colours) {
+  if (shown.empty()) return;
   const int length = static_cast<int>(shown.size());
   frame::putCellText(kPage, shown, Layout::kHeaderRow, panel.centredColumn(length), colours);
 }
@@ -89,8 +87,11 @@ void drawMainScreen(const Layout& layout) {
                  leftFocused ? role::kPanelTitle : role::kOtherPanelTitle);
   frame::putText(kPage, lists::kArchiveTitle, Layout::kPanelTopRow, title(kArchive),
                  leftFocused ? role::kOtherPanelTitle : role::kPanelTitle);
-  drawHeader(st.currentDir, layout.directory, leftFrame);
-  drawHeader(st.archiveName, layout.archive, rightFrame);
+  // Long paths are shortened to their head, "..", and a tail from a "/".
+  const int directoryWidth = layout.directory.lineWidth();
+  drawHeader(host::shortenPath(lists::shownName(st.currentDir), directoryWidth, directoryWidth - 5), layout.directory,
+             leftFrame);
+  if (!st.archiveName.empty()) drawHeader(commands::archiveHeader(layout.archive.lineWidth()), layout.archive, rightFrame);
   for (const int panel : {kDirectory, kArchive}) {
     const frame::PanelPlace& place = layout.panel(panel);
     frame::putText(kPage, lists::columnHeads(place.lineWidth()), Layout::kHeadsRow, place.lineLeft(),

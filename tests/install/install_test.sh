@@ -30,9 +30,10 @@ if command -v man >/dev/null; then
     printf '%s\n' "$page" | grep -q "^$section" || fail "the page has no $section"
   done
 fi
-# The page tells of Test, the List menu's last item (in its source: the
-# formatted page breaks lines where it likes).
-for words in "Test, runs the archive type's test mode" " members OK, "; do
+# The page tells of Test, the List menu's last item, and of the keys into
+# and out of an archive inside an archive (in its source: the formatted
+# page breaks lines where it likes).
+for words in "Test, runs the archive type's test mode" " members OK, " "Ctrl-PgDn\\fR, \\fPCtrl-PgUp"; do
   grep -q -F "$words" "$prefix/share/man/man1/quelby.1" || fail "the page does not tell of: $words"
 done
 echo "install test: passed"

@@ -43,9 +43,9 @@ std::uint16_t navigationKey(int scanCode, std::uint8_t modifiers) {
       case scan::kLeft: return word(115);
       case scan::kRight: return word(116);
       case scan::kEnd: return word(117);
-      case scan::kPgDn: return word(118);
+      case scan::kPgDn: return word(scan::kCtrlPgDn);
       case scan::kHome: return word(119);
-      case scan::kPgUp: return word(132);
+      case scan::kPgUp: return word(scan::kCtrlPgUp);
       default: break;
     }
   }

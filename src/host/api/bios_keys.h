@@ -16,6 +16,8 @@ constexpr int kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 
               kF11 = 87, kF12 = 88;
 constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82,
               kDel = 83;
+// The scan codes the BIOS gives PgDn and PgUp with Ctrl held.
+constexpr int kCtrlPgDn = 118, kCtrlPgUp = 132;
 }  // namespace scan
 
 // Pseudo event of getEvent: the Alt key went down alone. Not a scan code.

@@ -163,7 +163,11 @@ void putBackNestedArchives() {
 void enterNestedArchive() {
   frame::ShellState& st = frame::state;
   lists::FileList& list = lists::archiveList;
-  if (st.archiveName.empty() || list.entries.empty()) {
+  if (st.archiveName.empty()) {
+    frame::showMessage("No archive selected");
+    return;
+  }
+  if (list.entries.empty()) {
     frame::showMessage("No file highlighted");
     return;
   }

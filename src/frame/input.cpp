@@ -99,28 +99,28 @@ bool repeatableClick(int key, Place place) {
   }
 }
 
-void deliverChord(const host::Event& e) {
+void deliverChord(const host::Event& e, Delivered& out) {
   state.lastKey = host::biosWord(e.key, e.character, e.modifiers);
-  input.altChord = true;
+  out.altChord = true;
 }
 
 // A key event: true when it ends getEvent.
-bool takeKey(const host::Event& e, Place place) {
+bool takeKey(const host::Event& e, Place place, Delivered& out) {
   if (e.modifiers & host::mod::kAlt) {
     if (place == Place::Panels) {
       // The Alt event; the chord's letter may choose the menu it opens.
       state.lastKey = host::kAltEvent;
-      input.altChord = true;
-      if (e.key == host::Key::Char && host::isPrintable(e.character)) input.character = e.character;
+      out.altChord = true;
+      if (e.key == host::Key::Char && host::isPrintable(e.character)) out.character = e.character;
       return true;
     }
-    deliverChord(e);
+    deliverChord(e, out);
     return state.lastKey != 0;
   }
   const std::uint16_t word = host::biosWord(e.key, e.character, e.modifiers);
   if (e.key == host::Key::Char && !(e.modifiers & host::mod::kCtrl) && host::isPrintable(e.character))
-    input.character = e.character;
-  if (word == 0 && input.character == 0) return false;
+    out.character = e.character;
+  if (word == 0 && out.character == 0) return false;
   state.lastKey = word;
   return true;
 }
@@ -163,15 +163,19 @@ std::optional<host::Event> waitWhileAltHeld() {
 }
 
 // The key pressed while Alt was held: true when it ends getEvent.
-bool takeHeldKey(const host::Event& e, Place place) {
-  if (!(e.modifiers & host::mod::kAlt)) return takeKey(e, place);
-  deliverChord(e);
+bool takeHeldKey(const host::Event& e, Place place, Delivered& out) {
+  if (!(e.modifiers & host::mod::kAlt)) return takeKey(e, place, out);
+  if (place == Place::Panels) {  // the letter of the gesture whose press opened the bar
+    out.sameHold = true;
+    return takeKey(e, place, out);
+  }
+  deliverChord(e, out);
   return state.lastKey != 0;
 }
 
 // The next character of a paste, where the wait takes pastes: true when one
 // was delivered. Elsewhere what is left of a paste goes.
-bool deliverPasted(bool takesPaste) {
+bool deliverPasted(bool takesPaste, Delivered& out) {
   if (!takesPaste || input.pendingAt >= input.pending.size()) {
     input.pending.clear();
     input.pendingAt = 0;
@@ -182,15 +186,15 @@ bool deliverPasted(bool takesPaste) {
     input.pending.clear();
     input.pendingAt = 0;
   }
-  input.character = c;
+  out.character = c;
   state.lastKey = host::biosWord(host::Key::Char, c, 0);
   return true;
 }
 
 // An event while getEvent waits: true when it ends the wait.
-bool takeEvent(const host::Event& e, const EventOptions& options) {
+bool takeEvent(const host::Event& e, const EventOptions& options, Delivered& out) {
   switch (e.type) {
-    case host::EventType::Key: return takeKey(e, options.place);
+    case host::EventType::Key: return takeKey(e, options.place, out);
     case host::EventType::AltAlone:
       if (!altAloneCounts(options.place)) return false;
       state.lastKey = host::kAltEvent;
@@ -202,7 +206,7 @@ bool takeEvent(const host::Event& e, const EventOptions& options) {
     case host::EventType::Wheel:
       if (options.wheel == Wheel::Ignored) return false;
       state.lastKey = host::biosWord(e.key, 0, 0);
-      input.wheel = true;
+      out.wheel = true;
       return true;
     case host::EventType::Paste:
       if (options.takesPaste) queuePaste(e.text);
@@ -233,6 +237,8 @@ void hideMouse() {}
 void watchFiles(const std::string& directory, const std::string& archive) {
   terminal().watchFiles(directory, archive);
 }
+
+bool filesChangedSinceRead() { return input.filesChanged; }
 
 void forgetFileChanges() {
   terminal().forgetFileChanges();
@@ -285,10 +291,8 @@ void waitAnyKeyOrClick() {
   }
 }
 
-void getEvent(const EventOptions& options) {
-  input.character = 0;
-  input.altChord = false;
-  input.wheel = false;
+Delivered getEvent(const EventOptions& options) {
+  Delivered out;
   const bool repeat = repeatHeldClick(options);
   if (!options.keepTypeAhead) terminal().flushInput();
   const std::optional<host::Event> heldKey = waitWhileAltHeld();
@@ -297,11 +301,11 @@ void getEvent(const EventOptions& options) {
   state.mouseButtons = 0;
   if (repeat) {
     state.mouseButtons = 1;
-    return;
+    return out;
   }
-  if (heldKey && takeHeldKey(*heldKey, options.place)) return;
+  if (heldKey && takeHeldKey(*heldKey, options.place, out)) return out;
   for (;;) {
-    if (deliverPasted(options.takesPaste)) return;
+    if (deliverPasted(options.takesPaste, out)) return out;
     updateClock();
     present();
     // The Alt key is polled only where the terminal can tell; elsewhere the
@@ -309,12 +313,12 @@ void getEvent(const EventOptions& options) {
     const bool pollAlt = altAloneCounts(options.place) && terminal().altPollable();
     if (pollAlt && terminal().altHeld()) {
       state.lastKey = host::kAltEvent;
-      return;
+      return out;
     }
     auto e = nextEvent(pollAlt ? kAltPollMs : kClockPollMs);
     if (!e) continue;
     track(*e);
-    if (takeEvent(*e, options)) return;
+    if (takeEvent(*e, options, out)) return out;
   }
 }
 

@@ -9,10 +9,10 @@
 //    host::kAltEvent (8) in the panels and menus and in the viewer; in a
 //    dialog it does nothing.
 //  - A key pressed with Alt held: in the panels and menus it is the Alt
-//    event (8) with `input.altChord` set and its character in
-//    `input.character` (the browser opens the menu of that letter; an open
-//    menu drops the chord); in the viewer and in a dialog it is delivered
-//    as its BIOS word (character code 0) with `input.altChord` set.
+//    event (8) with `altChord` set and its character in `character` (the
+//    browser opens the menu of that letter; an open menu drops the chord);
+//    in the viewer and in a dialog it is delivered as its BIOS word
+//    (character code 0) with `altChord` set (see Delivered).
 //  - Esc alone while a panel is browsed also stands for Alt; the panel browser
 //    makes that translation, not getEvent.
 //  - A focus loss ends a held Alt and the held buttons; an Alt press that a
@@ -34,15 +34,25 @@
 
 namespace frame {
 
-// What getEvent delivered besides ShellState::lastKey: the Unicode character
-// of a typed key (for line editors; 0 for keys without one) and the text of
-// a bracketed paste (delivered where the wait takes pastes).
-struct InputExtras {
+// What getEvent delivered besides ShellState::lastKey and the mouse fields.
+struct Delivered {
+  // The Unicode character of a typed or pasted key (for line editors; 0 for
+  // keys without one).
   char32_t character = 0;
   // The key came with Alt held (viewer chords); in the panels and menus the
   // Alt event came from a chord, whose character is `character`.
   bool altChord = false;
-  bool wheel = false;         // the Up or Down key is a notch of the mouse wheel
+  bool wheel = false;  // the Up or Down key is a notch of the mouse wheel
+  // The chord's key was pressed while the Alt press that gave the event
+  // before was still held (a polled console, where that press alone opened
+  // the menu bar): one Alt+letter gesture, not a chord of its own.
+  bool sameHold = false;
+};
+
+// The input routine's own record, as a keyboard buffer and a mouse driver
+// keep theirs: what a paste still holds, the buttons, the clock's colours,
+// and whether the watched files changed.
+struct InputExtras {
   std::u32string pending;     // pasted characters not yet delivered
   std::size_t pendingAt = 0;  // the next of them
 
@@ -62,7 +72,7 @@ constexpr int kWheelLines = 3;
 // What getEvent does with the mouse wheel.
 enum class Wheel : bool {
   Ignored,   // a notch is no event
-  AsArrows,  // a notch is the Up or Down key, with input.wheel set
+  AsArrows,  // a notch is the Up or Down key, with Delivered::wheel set
 };
 
 // Where a wait takes place: it decides what the Alt key gives (see the top
@@ -85,7 +95,7 @@ struct EventOptions {
   int heldClick = 0;
   bool takesPaste = false;  // a paste is typed, one character an event (line editors)
   // A change of the watched files ends the wait (host::kFilesChangedEvent);
-  // elsewhere it is only noted in input.filesChanged.
+  // elsewhere it is only noted (filesChangedSinceRead).
   bool reportsFileChanges = false;
   // Keys already waiting are the user's text, not type-ahead to drop: keys
   // typed quickly into a line editor arrive together.
@@ -106,9 +116,9 @@ void hideMouse();
 void waitAnyKeyOrClick();
 // Sets lastKey (BIOS word, host::kAltEvent, host::kResizeEvent, or 0 with
 // mouseButtons 1 for a left click at mouseRow/mouseColumn). Presents the
-// screen before waiting.
-// A key with a character outside ASCII gives lastKey 0 with input.character set.
-void getEvent(const EventOptions& options);
+// screen before waiting. Returns the rest of what was delivered: a key with
+// a character outside ASCII gives lastKey 0 and its `character`.
+Delivered getEvent(const EventOptions& options);
 // Date MM-DD-YY and time HH:MM at the menu bar's right end on drawPage
 // (columns 64-71 and 74-78 at 80 columns).
 void updateClock();
@@ -119,6 +129,8 @@ void setViewerClockColours(int background, int foreground);
 void watchFiles(const std::string& directory, const std::string& archive);
 // The panels were just read again: the changes seen so far are dropped.
 void forgetFileChanges();
+// Another program changed the watched files since the panels were read.
+bool filesChangedSinceRead();
 // Left-button releases counted since the last call.
 int leftReleasesSinceLastQuery();
 // Takes the events that are waiting, without waiting for more: true when

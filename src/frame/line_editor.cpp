@@ -171,7 +171,7 @@ int editLine(std::string& buffer, int row, int column, int maxLength, Colours co
   while (key != scan::kEnter && key != scan::kEsc) {
     drawField(model, layout().rowFrom(origin, row), layout().columnFrom(origin, column), colours, masked);
     showMouse();
-    getEvent(wait);
+    const Delivered got = getEvent(wait);
     hideMouse();
     // What was typed before the field opened is dropped, what is typed into it kept.
     wait.keepTypeAhead = true;
@@ -182,7 +182,7 @@ int editLine(std::string& buffer, int row, int column, int maxLength, Colours co
       key = clickKey(model, row, column, clicks, origin);
     } else {
       key = host::scanOf(static_cast<std::uint16_t>(state.lastKey));
-      typed = input.character;
+      typed = got.character;
     }
     model.key(key, typed);
     setCursorMode(model.insertMode() ? host::CursorShape::Block : host::CursorShape::Underline);

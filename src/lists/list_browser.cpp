@@ -337,7 +337,7 @@ void browse(BrowseState& s) {
     }
     s.drawThumb();
     frame::showMouse();
-    frame::getEvent(wait);
+    const frame::Delivered got = frame::getEvent(wait);
     frame::hideMouse();
     writeBack(s);
 
@@ -359,11 +359,14 @@ void browse(BrowseState& s) {
       wait.heldClick = st.lastKey;  // a held button repeats the key it stands for
     } else if (st.lastKey == host::kAltEvent) {
       // An open menu drops a chord; Alt alone closes it. In a panel the
-      // chord's letter opens its menu, anything else the Extract menu.
-      if (s.isMenu() && frame::input.altChord) continue;
-      const std::optional<frame::Menu> lettered =
-          frame::input.altChord ? frame::menuOfLetter(frame::input.character) : std::nullopt;
-      st.currentWindow = s.isMenu() ? st.focusedPanel : frame::window::ofMenu(lettered.value_or(frame::Menu::kExtract));
+      // chord's letter opens its menu, anything else the Extract menu; so
+      // does the letter of an Alt press that opened the bar itself and is
+      // still held (a polled console).
+      const std::optional<frame::Menu> lettered = got.altChord ? frame::menuOfLetter(got.character) : std::nullopt;
+      const bool gesture = got.sameHold && lettered;
+      if (s.isMenu() && got.altChord && !gesture) continue;
+      st.currentWindow = s.isMenu() && !gesture ? st.focusedPanel
+                                                : frame::window::ofMenu(lettered.value_or(frame::Menu::kExtract));
       return;
     } else {
       st.lastKey /= 256;
@@ -379,7 +382,7 @@ void browse(BrowseState& s) {
     s.drawBarEntry(false);
     const bool leave = act(s, st.lastKey);
     // A notch of the wheel in a list is the arrow key three times (once in a menu).
-    for (int i = 1; frame::input.wheel && !s.isMenu() && i < frame::kWheelLines; ++i) {
+    for (int i = 1; got.wheel && !s.isMenu() && i < frame::kWheelLines; ++i) {
       s.drawBarEntry(false);
       act(s, st.lastKey);
     }

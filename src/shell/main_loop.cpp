@@ -63,7 +63,7 @@ bool runMainLoopPass() {
     return st.lastKey != host::scan::kF10;
   }
   // Changes other programs made meanwhile (noted in any wait) show now.
-  if (frame::input.filesChanged) readChangedPanels(frame::layout());
+  if (frame::filesChangedSinceRead()) readChangedPanels(frame::layout());
   frame::watchFiles(st.currentDir, st.archiveName);
   st.drawPage = 1;
   frame::showPage(1);

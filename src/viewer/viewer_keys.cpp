@@ -185,6 +185,7 @@ int viewFile(std::string_view title, const std::string& path, EditorHandOff edit
       drawStatusLine(v);
       v.altPending = false;
       frame::showMouse();
+      frame::Delivered got;
       {
         // The command letters are what the wait offers; a command's own
         // prompts and messages on row 23 show outside it.
@@ -194,14 +195,14 @@ int viewFile(std::string_view title, const std::string& path, EditorHandOff edit
             .place = frame::Place::Viewer, .wheel = frame::Wheel::AsArrows, .heldClick = key};
         frame::EventOptions afterCommand = wait;
         afterCommand.clickBefore = clickAfterRead(key, v.blocksRead != readsBefore);
-        frame::getEvent(afterCommand);
+        got = frame::getEvent(afterCommand);
         if (frame::state.lastKey == host::kAltEvent) {
           v.altPending = true;
-          frame::getEvent(wait);
+          got = frame::getEvent(wait);
         }
       }
-      times = frame::input.wheel ? frame::kWheelLines : 1;
-      if (frame::input.altChord) v.altPending = true;
+      times = got.wheel ? frame::kWheelLines : 1;
+      if (got.altChord) v.altPending = true;
       key = frame::state.mouseButtons == 1 ? translateClick(v)
                                            : host::scanOf(static_cast<std::uint16_t>(frame::state.lastKey));
       frame::hideMouse();

@@ -51,9 +51,9 @@ TEST(Input, AltRulesByPlace) {
       s.term().altPolling = pollable;
       s.term().push(c.event);
       s.term().key(Key::Enter);
-      frame::getEvent({.place = c.place});
+      const frame::Delivered got = frame::getEvent({.place = c.place});
       EXPECT_EQ(state.lastKey, c.lastKey) << c.what << (pollable ? "" : ", not pollable");
-      EXPECT_EQ(frame::input.altChord, c.altChord) << c.what;
+      EXPECT_EQ(got.altChord, c.altChord) << c.what;
       EXPECT_EQ(state.mouseButtons, 0) << c.what;
     }
   }
@@ -185,12 +185,10 @@ TEST(Input, PasteReachesLineEditorsOnly) {
     Event e = ofType(EventType::Paste);
     e.text = "x\xC3\xA9\n";
     s.term().push(e);
-    frame::getEvent(editor);
+    EXPECT_EQ(frame::getEvent(editor).character, U'x');
     EXPECT_EQ(state.lastKey, host::scan::kX * 256 + 'x');
-    EXPECT_EQ(frame::input.character, U'x');
-    frame::getEvent(editor);
+    EXPECT_EQ(frame::getEvent(editor).character, U'\u00E9');
     EXPECT_EQ(state.lastKey, 0);  // no BIOS word outside ASCII
-    EXPECT_EQ(frame::input.character, U'\u00E9');
     EXPECT_TRUE(frame::input.pending.empty());  // the line end is no character
   }
 }
@@ -242,21 +240,19 @@ TEST(Input, TheWheelIsAnArrowKeyWhereItIsTaken) {
     s.term().pause(2000);
     s.term().key(Key::Enter);
     const frame::EventOptions wheel{.place = c.place, .wheel = frame::Wheel::AsArrows};
-    frame::getEvent(wheel);
+    const frame::Delivered notch = frame::getEvent(wheel);
     EXPECT_EQ(state.lastKey, (c.direction == Key::Up ? host::scan::kUp : host::scan::kDown) * 256) << c.what;
-    EXPECT_TRUE(frame::input.wheel) << c.what;
-    EXPECT_FALSE(frame::input.altChord) << c.what;
+    EXPECT_TRUE(notch.wheel) << c.what;
+    EXPECT_FALSE(notch.altChord) << c.what;
     EXPECT_EQ(state.mouseButtons, 0) << c.what;
-    frame::getEvent(wheel);  // the next event is the key: nothing repeats
+    EXPECT_FALSE(frame::getEvent(wheel).wheel) << c.what;  // the next event is the key: nothing repeats
     EXPECT_EQ(state.lastKey, kEnterWord) << c.what;
-    EXPECT_FALSE(frame::input.wheel) << c.what;
   }
   FakeSession s;
   s.term().wheel(Key::Up);
   s.term().key(Key::Enter);
-  frame::getEvent(kPanels);
+  EXPECT_FALSE(frame::getEvent(kPanels).wheel);
   EXPECT_EQ(state.lastKey, kEnterWord);
-  EXPECT_FALSE(frame::input.wheel);
 }
 
 TEST(Input, InterruptAndTerminateShutDown) {

@@ -125,6 +125,25 @@ TEST_F(NewcomerKeys, AltAndATitlesLetterOpensItsMenu) {
     });
     EXPECT_EQ(run.status, 0);
   }
+  // Where Alt is polled (the Linux console) its press alone opens Extract at
+  // once; the letter pressed while it is still held opens its own menu.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<char>(c.letter));
+    shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+      t.altPolling = true;
+      startAt(t, 25, 80);
+      t.pause(100);  // in the panel
+      t.then([&t] { t.altDown = true; });
+      t.pause(100);
+      t.push(host::charEvent(c.letter, host::mod::kAlt));
+      t.then([&t] { t.altDown = false; });
+      t.pause(500);  // past the polls that see the release
+      t.then([&] { EXPECT_EQ(frame::state.currentWindow, frame::window::ofMenu(c.menu)); });
+      t.key(Key::Esc);
+      t.key(Key::F10);
+    });
+    EXPECT_EQ(run.status, 0);
+  }
 }
 
 // A change another program makes to the current directory shows in the

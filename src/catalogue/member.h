@@ -18,6 +18,9 @@ struct Member {
   // path and name were read from stored bytes of the archive's code page
   // (the archive marks them as nothing else): another page reads them anew.
   bool inCodePage = false;
+  // A Unix-like host wrote the name: its bytes were a file name there, and
+  // an extraction keeps them whatever page shows them.
+  bool hostBytes = false;
   bool dosSeparators = false;  // the stored name separates its directories with backslashes as well
   // The system the name was written on, as the headers say: the code page
   // guess weighs it.

@@ -62,6 +62,7 @@ std::string pagedDisplayPath(std::string_view stored, host::CodePage page, bool 
 void setShownNames(Member& m, NameCharset charset, bool dosSeparators) {
   const std::string_view raw = m.storedName;
   m.dosSeparators = dosSeparators;
+  m.hostBytes = charset == NameCharset::kUnixOrigin;
   m.inCodePage = !(isAscii(raw) || (charset != NameCharset::kCodePage && host::isValidUtf8(raw)));
   if (m.inCodePage) {
     // Control bytes stay controls in a name (they are not the screen glyphs

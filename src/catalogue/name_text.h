@@ -65,7 +65,7 @@ enum class NameCharset {
 // collapse, a leading "./" and a trailing '/' are dropped from the name's
 // view; the name is the last non-empty component.
 void setDisplayPath(Member& m, std::string_view path);
-// Fills path, name, inCodePage and dosSeparators of `m` from its stored
+// Fills path, name, inCodePage, hostBytes and dosSeparators of `m` from its stored
 // name, whose bytes are of `charset`. With `dosSeparators` a '\' becomes
 // '/' (DOS writers separate directories with '\'). A name in a code page is
 // read in code page 437 until readInCodePage reads it in the archive's.

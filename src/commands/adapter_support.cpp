@@ -233,15 +233,16 @@ std::string_view writtenPath(std::string_view name, ArchiveType type) {
 
 namespace {
 
-// Its stored name and the name it is written under (a ZIP member's Unicode
-// path) are both checked, as the tool writes them. A member the tools
+// Its stored name and the names it is written under (a ZIP member's Unicode
+// path, a display path read from a code page) are all checked, as the tool
+// and the moves after it write them. A member the tools
 // write under another name than the one shown would not be found where the
 // user looks for it (V could show another file), and none can tell which.
 std::string unsafeRefusal(const StoredMember& m, ArchiveType type) {
   if (m.isSymlink) return refusalText("Refused, a symbolic link", m.storedName);
   if (m.isSpecial) return refusalText("Refused, a special file", m.storedName);
   if (m.nameDisputed) return refusalText("Refused, the archive gives it two names", m.storedName);
-  for (const std::string* name : {&m.storedName, &extractedName(m)}) {
+  for (const std::string* name : {&m.storedName, &extractedName(m), &finalName(m)}) {
     const std::string_view written = writtenPath(*name, type);
     if (absoluteName(written) || dotDotComponent(written))
       return refusalText("Refused, outside the destination", *name);

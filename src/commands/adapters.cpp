@@ -1,10 +1,13 @@
 #include "commands/adapters.h"
 
 #include "commands/adapter_support.h"
+#include "commands/decoded_extraction.h"
 
 namespace commands {
 
-CommandPlan planCommand(const CommandRequest& request) {
+namespace {
+
+CommandPlan planOfType(const CommandRequest& request) {
   switch (request.type) {
     case ArchiveType::kZip: return planZip(request);
     case ArchiveType::kLzh: return planLzh(request);
@@ -16,6 +19,16 @@ CommandPlan planCommand(const CommandRequest& request) {
     case ArchiveType::kExe: break;
   }
   return refused(std::string(kOptionUnavailable));
+}
+
+}  // namespace
+
+CommandPlan planCommand(const CommandRequest& request) {
+  // unar reads the names in the page itself (-e).
+  const bool unar = request.type == ArchiveType::kPak || request.type == ArchiveType::kZoo;
+  if (frame::menuOf(request.item) == Menu::kExtract && !unar && takesNamesInCodePage(request))
+    return planDecodedExtraction(request, planOfType);
+  return planOfType(request);
 }
 
 CommandPlan planListing(ArchiveType type, Item item, const std::string& archive, const std::string& output,

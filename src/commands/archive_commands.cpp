@@ -79,6 +79,7 @@ CommandRequest baseRequest(Item item, const std::string& archive, ArchiveType ty
   r.workFile = frame::workFilePath();
   r.scratchDir = files::joinPath(st.privateDir, "scratch");
   r.directory = st.currentDir;
+  r.codePage = st.archiveCodePage;
   r.catalogue = readStoredMembers(archive, type, st.archiveCodePage, &r.damagedCatalogue).value_or(std::vector<StoredMember>{});
   return r;
 }

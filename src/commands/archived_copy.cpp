@@ -101,7 +101,7 @@ std::optional<ArchivedCopy> extractMember(const std::string& member, const std::
   for (const StoredMember& m : extract.catalogue) {
     if (m.storedName != member) continue;
     if (!m.shownPath.empty()) c.shown = m.shownPath;
-    written = extractedName(m);
+    written = finalName(m);
     size = m.size;
   }
   // A member larger than the room left (a ZIP bomb says what it holds) is

@@ -12,6 +12,7 @@
 
 #include "frame/archive_type.h"
 #include "frame/menu_items.h"
+#include "host/api/code_page.h"
 
 namespace commands {
 
@@ -66,11 +67,20 @@ struct StoredMember {
   bool unicodePath = false;   // ZIP: shownPath is its Unicode path field (catalogue::Member::unicodePath)
   bool isSpecial = false;     // a FIFO, device or hard link the tool would make (catalogue::Member::isSpecial)
   bool nameDisputed = false;  // the tools write it under different names (catalogue::Member::nameDisputed)
+  // shownPath was read from stored bytes of the archive's code page
+  // (catalogue::Member::inCodePage) that no Unix-like host wrote: the member
+  // is written under it.
+  bool inCodePage = false;
+  bool dosSeparators = false;  // the stored name separates its directories with backslashes too
 };
 
 // The name an extracting tool selects `m` by and writes it under: its
 // Unicode path where it has one, else its stored bytes.
 inline const std::string& extractedName(const StoredMember& m) { return m.unicodePath ? m.shownPath : m.storedName; }
+// The name an extraction leaves `m` under: its display path where that was
+// read from a code page (the program renames what the tool wrote), else
+// extractedName.
+inline const std::string& finalName(const StoredMember& m) { return m.inCodePage ? m.shownPath : extractedName(m); }
 
 // The modification time of a file on disk, when it is a regular file.
 using FileTimeLookup = std::function<std::optional<std::int64_t>(const std::string& path)>;
@@ -98,6 +108,7 @@ struct CommandRequest {
   // The catalogue was read past damage: a ZIP's from its local headers,
   // which only 7zz extracts from.
   bool damagedCatalogue = false;
+  host::CodePage codePage = host::CodePage::kCp437;  // the page the catalogue's names are read in
   FileTimeLookup fileTime = diskFileTime;
   NameTakenLookup nameTaken = diskNameTaken;
 };
@@ -111,6 +122,9 @@ struct ToolRun {
   // separated by NUL bytes, and handed to the tool by xargs, which follows
   // the arguments with as many of them as the system takes at once.
   std::string argumentList;
+  // With an argument list: the names go to the tool this many at a time
+  // (0: as many as fit), so that names that go in pairs stay together.
+  std::size_t argumentsEach = 0;
   std::string input;   // standard input from this file ("" : the terminal)
   std::string output;  // standard output and error into this file ("" : the terminal)
   // Standard output and error on the terminal and copied into this file as

@@ -235,8 +235,12 @@ RunOutcome runPrepared(const PreparedPlan& prepared) {
     std::vector<std::string> argv = run.argv;
     if (!run.argumentList.empty()) {
       // xargs leaves the tool's standard input alone when it reads the names from a file.
-      argv.insert(argv.begin(),
-                  {prepared.xargs, "-0", "-a", prepared.workFile, "-s", std::to_string(kMaxArgumentBytes), "--"});
+      std::vector<std::string> xargs = {prepared.xargs, "-0", "-a", prepared.workFile, "-s",
+                                        std::to_string(kMaxArgumentBytes)};
+      // -x: a line the size would cut short ends the run rather than part a group.
+      if (run.argumentsEach > 0) xargs.insert(xargs.end(), {"-n", std::to_string(run.argumentsEach), "-x"});
+      xargs.push_back("--");
+      argv.insert(argv.begin(), xargs.begin(), xargs.end());
     }
     int status = 0;
     std::string line = commandLine(argv, run.input, run.output);

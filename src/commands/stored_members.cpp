@@ -22,8 +22,11 @@ class StoredSink : public catalogue::MemberSink {
   void put(const catalogue::Member& m) override {
     out_.push_back({m.storedName, m.size, catalogue::epochOf(m, clock_), m.isDirectory, m.isSymlink, m.path, m.zipHost,
                     m.unicodePath, m.isSpecial, m.nameDisputed});
-    if (m.inCodePage && page_ != host::CodePage::kCp437)
-      out_.back().shownPath = catalogue::pagedDisplayPath(m.storedName, page_, m.dosSeparators);
+    if (!m.inCodePage) return;
+    StoredMember& s = out_.back();
+    if (page_ != host::CodePage::kCp437) s.shownPath = catalogue::pagedDisplayPath(m.storedName, page_, m.dosSeparators);
+    s.inCodePage = !m.hostBytes;
+    s.dosSeparators = m.dosSeparators;
   }
   void drop() override { out_.clear(); }
   void expect(std::size_t count, std::size_t) override { out_.reserve(std::min<std::size_t>(count, 1u << 20)); }

@@ -56,6 +56,22 @@ ToolName literalName(NameTool tool, std::string_view name) {
       }
       r.text = name;
       break;
+    case NameTool::kJlhaMember:
+      for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+          r.reason = "jlha cannot take control characters";
+          r.text.clear();
+          break;
+        }
+        if (u < 0x80) {
+          r.text.push_back(c);
+        } else {  // U+0080..U+00FF in UTF-8
+          r.text.push_back(static_cast<char>(0xC0 | (u >> 6)));
+          r.text.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        }
+      }
+      break;
     case NameTool::kArc:
       if (hasAny(name, "*?\\")) {
         r.reason = "arc cannot take * ? or \\ in a name";

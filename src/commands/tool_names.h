@@ -13,7 +13,10 @@
 //  jlha        no wildcards; its Java runtime stores names as Latin-1, so
 //              only ASCII names survive; control characters are lost;
 //              it keeps a backslash, which 7zz and the catalogue read as a
-//              separator (such files are not added)
+//              separator (such files are not added). It reads the names it
+//              holds as Latin-1 too: a member whose name has bytes above
+//              ASCII is selected by the Latin-1 characters of those bytes,
+//              given in UTF-8 to a run in a UTF-8 locale
 //  7zz -spd    no wildcards; \ separates directories; @list one name a
 //              line, read as UTF-8 (names that are not go on the command line,
 //              after "--", where @x is the name @x)
@@ -26,7 +29,8 @@
 
 namespace commands {
 
-enum class NameTool { kZip, kUnzip, kArj, kJlha, k7zz, kArc, kUnar };
+// kJlha names files to add, kJlhaMember the members jlha holds.
+enum class NameTool { kZip, kUnzip, kArj, kJlha, kJlhaMember, k7zz, kArc, kUnar };
 
 struct ToolName {
   std::string text;    // the argument or list line

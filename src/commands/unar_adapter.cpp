@@ -10,7 +10,8 @@
 // name in its header, without the directory PAK keeps in its records after
 // the end of the archive. With paths, the members of each PAK directory
 // are therefore extracted by their place in the archive (unar -i) into
-// that directory.
+// that directory. Names in the archive's code page are read by unar in it
+// (-e), so that it writes them under the names the screen shows.
 #include <algorithm>
 #include <unordered_map>
 
@@ -20,6 +21,23 @@
 namespace commands {
 
 namespace {
+
+// unar's name for a code page.
+std::string_view unarEncoding(host::CodePage page) {
+  switch (page) {
+    case host::CodePage::kCp437: return "IBM437";
+    case host::CodePage::kCp850: return "IBM850";
+    case host::CodePage::kCp852: return "IBM852";
+    case host::CodePage::kCp866: return "IBM866";
+    case host::CodePage::kCp1251: return "windows-1251";
+    case host::CodePage::kKoi8R: return "KOI8-R";
+    case host::CodePage::kCp932: return "windows-31j";
+    case host::CodePage::kCp936: return "GBK";
+    case host::CodePage::kCp950: return "ibm-950_P110-1999";
+    case host::CodePage::kCp949: return "windows-949-2000";
+  }
+  return "IBM437";
+}
 
 // The member as unar knows it.
 std::string unarName(const CommandRequest& r, const std::string& stored) {
@@ -43,7 +61,7 @@ CommandPlan pakWithPaths(const CommandRequest& r, std::vector<std::string> argv,
   for (const std::string& name : stored) {
     const auto found = index.find(name);
     if (found == index.end()) continue;
-    const std::string directory = pakDirectory(name);
+    const std::string directory = pakDirectory(finalName(r.catalogue[found->second]));
     auto group = std::find_if(byDirectory.begin(), byDirectory.end(),
                               [&directory](const auto& g) { return g.first == directory; });
     if (group == byDirectory.end()) group = byDirectory.insert(byDirectory.end(), {directory, {}});
@@ -66,14 +84,24 @@ CommandPlan extract(const CommandRequest& r) {
   if (!refusal.empty()) return refused(refusal);
   // The scratch folder is empty: unar has nothing to ask (mv -i asks instead).
   std::vector<std::string> argv = {"unar", "-D", "-f"};
+  // Read in the page, unar knows each member by its name as the screen shows it.
+  const bool paged =
+      std::any_of(named.members.begin(), named.members.end(), [](const StoredMember* m) { return m->inCodePage; });
+  if (paged) argv.insert(argv.end(), {"-e", std::string(unarEncoding(r.codePage))});
   const std::vector<std::string> stored = extractionNames(r, named, refusal);
   if (!refusal.empty()) return refused(refusal);
   const CommandRequest scratch = inScratch(r);
   if (r.withPaths && r.type == ArchiveType::kPak)
     return throughScratch(pakWithPaths(scratch, std::move(argv), stored), r, true);
+  std::unordered_map<std::string_view, const StoredMember*> byStored;
+  if (paged)
+    for (const StoredMember& m : r.catalogue) byStored.emplace(m.storedName, &m);
   std::vector<std::string> names;
   names.reserve(stored.size());
-  for (const std::string& n : stored) names.push_back(unarName(r, n));
+  for (const std::string& n : stored) {
+    const auto found = byStored.find(n);
+    names.push_back(unarName(r, found != byStored.end() ? finalName(*found->second) : n));
+  }
   argv.insert(argv.end(), {r.archive, "--"});
   return throughScratch(namesPlan(scratch, std::move(argv), NameTool::kUnar, names), r, r.withPaths);
 }

@@ -284,6 +284,7 @@ bool act(BrowseState& s, int key) {
     case scan::kF9: return s.isPanel();
     case scan::kCtrlPgDn:
     case scan::kCtrlPgUp: return w == kArchivePanel;
+    case scan::kC: return s.window == kArchivePanel;  // the archive's code page
     case scan::kF10:
     case scan::kEnter:
     case scan::kEsc: return true;

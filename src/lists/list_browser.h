@@ -6,8 +6,8 @@
 // arrives that its caller acts on.
 //
 // A browse makes its window current. On return frame::state.lastKey holds
-// the reason as a scan code (Enter, Esc, F10, F9, V, Left, Right, Up/Down
-// from the dialog buttons, D/R/P/A), host::kAltEvent, or 0 when a click chose
+// the reason as a scan code (Enter, Esc, F10, F9, F1, V, C in the Archive
+// panel, Left, Right, Up/Down from the dialog buttons, D/R/P/A), host::kAltEvent, or 0 when a click chose
 // another field of a selection dialog (browseList's result);
 // frame::state.currentWindow may have changed (Alt, Left, Right, clicks).
 // Positions are kept per window in window_positions.h.

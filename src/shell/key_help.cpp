@@ -20,12 +20,13 @@ constexpr frame::Rect kBox{1, 22, 2, 76};
 constexpr int kTextColumn = 4;
 
 // clang-format off
-constexpr std::array<std::string_view, 19> kLines = {
+constexpr std::array<std::string_view, 20> kLines = {
     "Panels",
     "  Up Down PgUp PgDn Home End   move the bar       T U    tag, untag",
     "  Left Right Tab               the other panel    V      view the file",
     "  Enter   the panel's dialog: directories, archives, new archives",
     "  D R P A   the Directory, Recursion, Password and Authenticity switches",
+    "  C   the code page of the archive's names (Archive panel)",
     "  F9   a shell          F10   quit          Esc, Alt   the menu bar",
     "  Ctrl PgDn, Ctrl PgUp   into the archive highlighted in an archive, out",
     "Menus",

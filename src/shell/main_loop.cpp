@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include "commands/nested_archives.h"
+#include "catalogue/code_page_choice.h"
 #include "commands/panel_reload.h"
 #include "commands/view_command.h"
 #include "files/archive_dialog.h"
@@ -91,6 +92,7 @@ bool runMainLoopPass() {
     case host::scan::kF1: showKeyHelp(); break;
     case host::scan::kCtrlPgDn: commands::enterNestedArchive(); break;
     case host::scan::kCtrlPgUp: commands::leaveNestedArchive(); break;
+    case host::scan::kC: catalogue::chooseArchiveCodePage(); break;
     default: break;
   }
   // The loop ends on F10 whatever the step was: a dialog closed with F10

@@ -1,6 +1,7 @@
 #include "shell/main_screen.h"
 
 #include "commands/nested_archives.h"
+#include "catalogue/code_page_choice.h"
 #include "files/archive_dialog.h"
 #include "frame/dialogs.h"
 #include "frame/screen.h"
@@ -91,7 +92,17 @@ void drawMainScreen(const Layout& layout) {
   const int directoryWidth = layout.directory.lineWidth();
   drawHeader(host::shortenPath(lists::shownName(st.currentDir), directoryWidth, directoryWidth - 5), layout.directory,
              leftFrame);
-  if (!st.archiveName.empty()) drawHeader(commands::archiveHeader(layout.archive.lineWidth()), layout.archive, rightFrame);
+  if (!st.archiveName.empty()) {
+    // The archive's code page after its name, where it is not 437.
+    const std::string mark = catalogue::archivePageMark();
+    const int markWidth = mark.empty() ? 0 : static_cast<int>(mark.size()) + 1;
+    host::CellText header = commands::archiveHeader(layout.archive.lineWidth() - markWidth);
+    if (!mark.empty()) {
+      header.push_back(host::Cell{' '});
+      host::append(header, host::cp437Cells(mark));
+    }
+    drawHeader(header, layout.archive, rightFrame);
+  }
   for (const int panel : {kDirectory, kArchive}) {
     const frame::PanelPlace& place = layout.panel(panel);
     frame::putText(kPage, lists::columnHeads(place.lineWidth()), Layout::kHeadsRow, place.lineLeft(),

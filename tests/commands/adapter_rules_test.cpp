@@ -70,7 +70,7 @@ TEST(AdapterRules, NamesAToolCannotTakeAreRefused) {
       {at::kArj, 3, "back\\slash.txt", "arj cannot take \\ in a name : back\\slash.txt"},
       {at::kArj, 1, "!nl\nx.txt", "arj cannot take this name : !nl\nx.txt"},
       {at::kLzh, 1, "caf\xC3\xA9.txt", "jlha keeps only plain ASCII names : caf\xC3\xA9.txt"},
-      {at::kLzh, 3, "nl\nx.txt", "jlha keeps only plain ASCII names : nl\nx.txt"},
+      {at::kLzh, 3, "nl\nx.txt", "jlha cannot take control characters : nl\nx.txt"},
       {at::kArc, 1, "abcdefghi.txt", "arc keeps names of at most 12 bytes : abcdefghi.txt"},
       {at::kArc, 1, "st*r.txt", "arc cannot take * ? or \\ in a name : st*r.txt"},
       {at::kArc, 0, "qu?s.txt", "arc cannot take * ? or \\ in a name : qu?s.txt"},

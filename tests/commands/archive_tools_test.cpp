@@ -22,6 +22,7 @@
 #include "host/api/events.h"
 #include "lists/panel_line.h"
 #include "support/catalogue_fixtures.h"
+#include "support/code_page_text.h"
 #include "support/screen_reader.h"
 #include "viewer/viewer_settings.h"
 
@@ -309,7 +310,8 @@ TEST_F(ArchivedFileView, TypesNoToolWritesRefuseTheEditor) {
 }
 
 // A DOS archive's names are code page 437 bytes: 7zz finds them when it is
-// given those bytes, on its command line (its list file must be UTF-8).
+// given those bytes, on its command line (its list file must be UTF-8); the
+// files are named as the panel shows them.
 TEST_F(ArchiveTools, LzhMembersWithCodePage437NamesAreExtracted) {
   useArchive("dos.lzh", at::kLzh);
   const std::uint16_t date = testing_support::dosDate(2020, 9, 13), time = testing_support::dosTime(12, 0, 0);
@@ -320,13 +322,15 @@ TEST_F(ArchiveTools, LzhMembersWithCodePage437NamesAreExtracted) {
   loadPanels();
   tagMembers({dos, "plain.txt"});
   EXPECT_EQ(command(0, 1, kT, "", out), "");
-  EXPECT_EQ(readFile(out + "/" + dos), content(dos));
+  EXPECT_EQ(readFile(out + "/\xc3\xa9t\xc3\xa9.txt"), content(dos));
   EXPECT_EQ(readFile(out + "/plain.txt"), content("plain.txt"));
+  EXPECT_EQ(filesIn(out), sorted({"\xc3\xa9t\xc3\xa9.txt", "plain.txt"}));
 }
 
 // ZIP archives made on DOS hold code page 437 names (bit 11 clear, host
 // FAT). unzip writes them converted to Latin-1, drops 0xFF and cannot select
-// them by their bytes; 7zz writes them as stored.
+// them by their bytes; 7zz writes them as stored, and the program moves
+// them to the names the panel shows (UTF-8).
 const std::vector<std::string> kDosNames = {
     "\x82t\x82.txt",  // é t é
     "\x80"
@@ -343,6 +347,10 @@ const std::vector<std::string> kDosPlain = {"plain.txt", "a[1].txt"};
 
 class DosZip : public ArchiveTools {
  protected:
+  // A name as the panel shows it and the extraction writes it.
+  static std::string shown(const std::string& stored) {
+    return testing_support::fromCodePage(stored, host::CodePage::kCp437);
+  }
   // dos.zip of `names` made on `host`, each holding content(name) from
   // `when` (local time), both panels read.
   void makeDosZip(const std::vector<std::string>& names, std::uint8_t host = 0, std::uint16_t flags = 0,
@@ -356,7 +364,7 @@ class DosZip : public ArchiveTools {
   }
 };
 
-TEST_F(DosZip, MembersAreExtractedUnderTheirStoredBytes) {
+TEST_F(DosZip, MembersAreExtractedUnderTheNamesShown) {
   std::vector<std::string> all = kDosNames;
   all.insert(all.end(), kDosPlain.begin(), kDosPlain.end());
   for (const std::uint16_t flags : {std::uint16_t{0}, std::uint16_t{0x0800}}) {  // bit 11 changes nothing for unzip on a FAT host
@@ -370,7 +378,10 @@ TEST_F(DosZip, MembersAreExtractedUnderTheirStoredBytes) {
       tagMembers(names);
       EXPECT_EQ(command(0, 1, kT, "", to), "");
       std::vector<std::string> expected;
-      for (const std::string& n : names) expected.push_back(withPaths ? n : n.substr(n.rfind('/') + 1));
+      for (const std::string& n : names) {
+        const std::string written = flags == 0 ? shown(n) : n;
+        expected.push_back(withPaths ? written : written.substr(written.rfind('/') + 1));
+      }
       EXPECT_EQ(filesIn(to), sorted(expected));
       for (std::size_t k = 0; k < names.size(); ++k) {
         SCOPED_TRACE(expected[k]);
@@ -386,17 +397,18 @@ TEST_F(DosZip, MembersAreExtractedUnderTheirStoredBytes) {
   highlight(frame::window::kArchivePanel, "\x82t\x82.txt");
   EXPECT_EQ(command(0, 1, kH, "", src), "");
   bool listed = false;
-  for (const lists::PanelEntry& e : lists::directoryList.entries) listed = listed || e.name() == "\x82t\x82.txt";
+  for (const lists::PanelEntry& e : lists::directoryList.entries) listed = listed || e.name() == shown("\x82t\x82.txt");
   EXPECT_TRUE(listed);
-  EXPECT_EQ(readFile(src + "/\x82t\x82.txt"), content("\x82t\x82.txt"));
+  EXPECT_EQ(readFile(src + "/" + shown("\x82t\x82.txt")), content("\x82t\x82.txt"));
 }
 
-// Ask, Update and Freshen on such members: 7zz asks on the terminal; the
-// program picks what is newer; a file kept keeps its time.
-TEST_F(DosZip, EveryExtractModeKeepsTheStoredBytes) {
-  const std::string older = "\x82t\x82.txt", newer = "caf\x82.txt", missing = "y\xff.txt";
-  makeDosZip({older, newer, missing, "plain.txt"});
-  tagMembers({older, newer, missing, "plain.txt"});
+// Ask, Update and Freshen on such members, by the names shown: mv asks on
+// the terminal; the program picks what is newer; a file kept keeps its time.
+TEST_F(DosZip, EveryExtractModeGoesByTheNamesShown) {
+  const std::string olderStored = "\x82t\x82.txt", newerStored = "caf\x82.txt", missingStored = "y\xff.txt";
+  makeDosZip({olderStored, newerStored, missingStored, "plain.txt"});
+  tagMembers({olderStored, newerStored, missingStored, "plain.txt"});
+  const std::string older = shown(olderStored), newer = shown(newerStored), missing = shown(missingStored);
   struct Case {
     int item;
     std::string answers;
@@ -416,7 +428,7 @@ TEST_F(DosZip, EveryExtractModeKeepsTheStoredBytes) {
     setTime(to + "/" + newer, kNew);
     session.host.procs().input = c.answers;
     EXPECT_EQ(command(0, c.item, kT, "", to), "");
-    EXPECT_EQ(readFile(to + "/" + older), c.olderReplaced ? content(older) : "mine\n");
+    EXPECT_EQ(readFile(to + "/" + older), c.olderReplaced ? content(olderStored) : "mine\n");
     EXPECT_EQ(mtimeOf(to + "/" + older), c.olderReplaced ? kOld : kOld - 1000);
     EXPECT_EQ(readFile(to + "/" + newer), "mine\n");
     EXPECT_EQ(mtimeOf(to + "/" + newer), kNew);
@@ -451,7 +463,7 @@ TEST_F(DosZip, TimesAcrossSummerTimeAreTheMembersOwn) {
     local.tm_hour = 12;
     local.tm_isdst = -1;
     const std::int64_t expected = std::mktime(&local);
-    EXPECT_EQ(mtimeOf(to + "/m\x82s.txt"), expected);
+    EXPECT_EQ(mtimeOf(to + "/" + shown("m\x82s.txt")), expected);
     EXPECT_EQ(mtimeOf(to + "/plain.txt"), expected);
   }
   ::setenv("TZ", "UTC", 1);
@@ -467,11 +479,11 @@ TEST_F(DosZip, TypedWordsNameTheShownNames) {
               "plain.txt"});
   frame::state.optDirectory = 1;
   EXPECT_EQ(command(0, 1, kI, "*.txt 'DIR\xc3\xa9'/*", out), "");
-  EXPECT_EQ(filesIn(out), sorted({"caf\x82.txt", "DIR\x82/in\x81.txt", "plain.txt"}));
+  EXPECT_EQ(filesIn(out), sorted({shown("caf\x82.txt"), shown("DIR\x82/in\x81.txt"), "plain.txt"}));
   fs::remove_all(out);
   fs::create_directory(out);
   EXPECT_EQ(command(0, 1, kI, "caf\xc3\xa9.txt", out), "");
-  EXPECT_EQ(filesIn(out), std::vector<std::string>{"caf\x82.txt"});
+  EXPECT_EQ(filesIn(out), std::vector<std::string>{shown("caf\x82.txt")});
   frame::state.optDirectory = 0;
 }
 
@@ -483,8 +495,8 @@ TEST_F(DosZip, ADirectoryBringsOnlyTheMembersChosen) {
   tagMembers({"D\x82/", "D\x82/a\x82.txt", "E\x82/"});
   EXPECT_EQ(command(0, 1, kT, "", out), "");
   frame::state.optDirectory = 0;
-  EXPECT_EQ(filesIn(out), std::vector<std::string>{"D\x82/a\x82.txt"});
-  EXPECT_TRUE(fs::is_directory(out + "/E\x82"));
+  EXPECT_EQ(filesIn(out), std::vector<std::string>{shown("D\x82/a\x82.txt")});
+  EXPECT_TRUE(fs::is_directory(out + "/" + shown("E\x82")));
 }
 
 // 2 500 code page 437 names of 60 bytes are too many for one command line:
@@ -510,10 +522,13 @@ TEST_F(DosZip, ManyNamesReach7zzWhole) {
     fs::create_directory(to);
     const std::size_t before = runs();
     EXPECT_EQ(command(0, 1, kT, "", to), "");
-    EXPECT_EQ(runs(), before + 1);
-    EXPECT_NE(session.host.procs().commands.back().find("xargs' '-0' '-a'"), std::string::npos);
+    // A folder for the tool, the tool, the moves.
+    EXPECT_EQ(runs(), before + 3);
+    const std::vector<std::string>& lines = session.host.procs().commands;
+    EXPECT_NE(lines[lines.size() - 2].find("xargs' '-0' '-a'"), std::string::npos);
+    EXPECT_NE(lines[lines.size() - 2].find("7zz"), std::string::npos);
     EXPECT_EQ(filesIn(to).size(), many.size());
-    expectExtracted(to, {many.front(), many.back()});
+    for (const std::string& n : {many.front(), many.back()}) EXPECT_EQ(readFile(to + "/" + shown(n)), content(n));
   }
 }
 

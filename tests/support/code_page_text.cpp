@@ -5,20 +5,32 @@
 
 namespace testing_support {
 
-std::string inCodePage(std::string_view utf8, host::CodePage page) {
-  const iconv_t cd = iconv_open(std::string(host::codePageName(page)).c_str(), "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << host::codePageName(page);
+namespace {
+
+std::string converted(std::string_view text, const char* to, const char* from) {
+  const iconv_t cd = iconv_open(to, from);
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << from << " to " << to;
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string out(utf8.size() * 2 + 8, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  char* to = out.data();
-  std::size_t toLeft = out.size();
-  const std::size_t done = iconv(cd, &in, &inLeft, &to, &toLeft);
+  std::string out(text.size() * 4 + 8, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char* at = out.data();
+  std::size_t left = out.size();
+  const std::size_t done = iconv(cd, &in, &inLeft, &at, &left);
   iconv_close(cd);
-  EXPECT_NE(done, static_cast<std::size_t>(-1)) << utf8 << " has no form in " << host::codePageName(page);
-  out.resize(out.size() - toLeft);
+  EXPECT_NE(done, static_cast<std::size_t>(-1)) << text << " has no form in " << to;
+  out.resize(out.size() - left);
   return out;
+}
+
+}  // namespace
+
+std::string inCodePage(std::string_view utf8, host::CodePage page) {
+  return converted(utf8, std::string(host::codePageName(page)).c_str(), "UTF-8");
+}
+
+std::string fromCodePage(std::string_view bytes, host::CodePage page) {
+  return converted(bytes, "UTF-8", std::string(host::codePageName(page)).c_str());
 }
 
 std::vector<std::string> inCodePage(const std::vector<std::string>& utf8, host::CodePage page) {

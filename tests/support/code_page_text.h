@@ -12,5 +12,7 @@ namespace testing_support {
 // `utf8` in `page`; a character the page cannot hold fails the test.
 std::string inCodePage(std::string_view utf8, host::CodePage page);
 std::vector<std::string> inCodePage(const std::vector<std::string>& utf8, host::CodePage page);
+// The UTF-8 of `bytes` of `page`, by iconv; bytes it cannot read fail the test.
+std::string fromCodePage(std::string_view bytes, host::CodePage page);
 
 }  // namespace testing_support

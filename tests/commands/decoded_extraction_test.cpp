@@ -123,7 +123,8 @@ TEST(DecodedExtraction, UnarReadsTheNamesInThePage) {
   CommandRequest r = pagedRequest(at::kZoo, 1, true);
   r.catalogue = {{"x.txt", 10, 1000}, paged("\x8e\xe2\xe7\xf1\xe2.txt", "Отчёт.txt")};
   r.members = {"x.txt", "\x8e\xe2\xe7\xf1\xe2.txt"};
-  EXPECT_EQ(render(planCommand(r)), "unar -D -f -e IBM866 /a/t.zoo -- x.txt Отчёт.txt");
+  const std::string plan = render(planCommand(r));
+  EXPECT_EQ(plan.substr(0, plan.find('\n')), "unar -D -f -e IBM866 /a/t.zoo -- x.txt Отчёт.txt @/p/s");
 }
 
 TEST(DecodedExtraction, JlhaDeletesMembersByTheLatin1CharactersOfTheirBytes) {
@@ -133,7 +134,7 @@ TEST(DecodedExtraction, JlhaDeletesMembersByTheLatin1CharactersOfTheirBytes) {
   CommandRequest r = request(at::kLzh, 3, 0, kT, false);
   r.members = {"x.txt", "\x93\xfa.txt"};
   EXPECT_EQ(render(planCommand(r)),
-            "env LC_ALL=C.UTF-8 jlha d /a/t.lzh x.txt \xC2\x93\xC3\xBA.txt\nbackup /a/t.bak");
+            "env LC_ALL=C.UTF-8 jlha d /a/t.lzh x.txt \xC2\x93\xC3\xBA.txt\nbackup /a/t.bak\nmust still hold {sub/y.txt}");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // force wherever the catalogue is read.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "catalogue/archive_panel.h"
@@ -16,6 +15,7 @@
 #include "lists/window_positions.h"
 #include "support/catalogue_fixtures.h"
 #include "support/code_page_text.h"
+#include "support/config_home.h"
 #include "support/screen_reader.h"
 
 namespace {
@@ -49,20 +49,12 @@ class CodePageArchives : public ::testing::Test {
     frame::state.archiveCodePage = CodePage::kCp437;
     frame::state.archiveCodePageChosen = false;
     session.term().keepTypeAhead = true;
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = old;
-    setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
-    frame::readSettingsFile();
   }
   ~CodePageArchives() override {
     archiveList.clear(lists::kNoArchiveText);
     frame::state.archiveName.clear();
     frame::state.archiveCodePage = CodePage::kCp437;
     frame::state.archiveCodePageChosen = false;
-    if (savedConfig_.empty())
-      unsetenv("XDG_CONFIG_HOME");
-    else
-      setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-    frame::readSettingsFile();
   }
 
   static ArchiveType typeOf(Writer w) {
@@ -128,10 +120,8 @@ class CodePageArchives : public ::testing::Test {
   }
 
   TempFolder dir;
+  ConfigHome home{dir.file("config")};
   FakeSession session;
-
- private:
-  std::string savedConfig_;
 };
 
 const std::vector<std::string> kRussian = {"ПРИВЕТ.TXT", "ДОКУМЕНТЫ.DOC", "Отчёт за май.txt", "письмо.txt"};

@@ -18,6 +18,7 @@
 #include "frame/shell_state.h"
 #include "support/catalogue_fixtures.h"
 #include "support/code_page_text.h"
+#include "support/config_home.h"
 #include "support/screen_reader.h"
 
 namespace commands_test {
@@ -49,18 +50,8 @@ const PagedArchive kJapaneseLzh{
 
 class CodePageTools : public CommandFixture {
  protected:
-  CodePageTools() {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = old;
-    setenv("XDG_CONFIG_HOME", work.file("config").c_str(), 1);
-    frame::readSettingsFile();
-  }
-  ~CodePageTools() override {
-    if (savedConfig_.empty())
-      unsetenv("XDG_CONFIG_HOME");
-    else
-      setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-    frame::readSettingsFile();
-  }
+  testing_support::ConfigHome home{work.file("config")};
+
 
   // The archive written as DOS made it (a FAT host, an MS-DOS LZH), both panels read.
   void make(const PagedArchive& a) {
@@ -86,9 +77,6 @@ class CodePageTools : public CommandFixture {
     std::replace(name.begin(), name.end(), '\\', '/');
     return name;
   }
-
- private:
-  std::string savedConfig_;
 };
 
 TEST_F(CodePageTools, MembersAreExtractedUnderTheirDecodedNames) {

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "support/catalogue_fixtures.h"
+#include "support/config_home.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -49,23 +48,9 @@ TEST(PageChoices, DamagedAndUnknownEntriesArePassedOver) {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
-    setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
-    settings = folder.file("quelby/settings");
-  }
-  void TearDown() override {
-    if (saved_.empty())
-      unsetenv("XDG_CONFIG_HOME");
-    else
-      setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
-    frame::readSettingsFile();
-  }
   testing_support::TempFolder folder;
-  std::string settings;
-
- private:
-  std::string saved_;
+  testing_support::ConfigHome home{folder.path()};
+  std::string settings = folder.file("quelby/settings");
 };
 
 TEST_F(SettingsFileTest, AnOlderFileKeepsItsRecordWhenAChoiceIsAdded) {

@@ -3,7 +3,6 @@
 // member's name in each, whose choice is kept for the archive.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "program_run.h"
 #include "support/catalogue_fixtures.h"
 #include "support/code_page_text.h"
+#include "support/config_home.h"
 #include "support/screen_reader.h"
 #include "support/temp_folder.h"
 
@@ -28,22 +28,12 @@ using testing_support::text;
 class CodePageScreen : public ::testing::Test {
  protected:
   CodePageScreen() {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = old;
-    setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1);
     // A DOS archive of Russian names in CP866, one of Windows (CP1251) that no guess reads.
     testing_support::writeFile(folder.file("ru.zip"),
                                testing_support::makeZip({{inCodePage("ПРИВЕТ.TXT", CodePage::kCp866), "", "1"},
                                                          {inCodePage("ДОКУМЕНТЫ.DOC", CodePage::kCp866), "", "22"},
                                                          {inCodePage("письмо.txt", CodePage::kCp866), "", "333"}},
                                                         0));
-    frame::readSettingsFile();
-  }
-  ~CodePageScreen() override {
-    if (savedConfig_.empty())
-      unsetenv("XDG_CONFIG_HOME");
-    else
-      setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-    frame::readSettingsFile();
   }
   // The Archive panel's header row, between its frame lines.
   static std::string header() { return text(1, frame::Layout::kHeaderRow, 41, 38); }
@@ -58,11 +48,9 @@ class CodePageScreen : public ::testing::Test {
   }
 
   testing_support::TempFolder folder;
+  testing_support::ConfigHome home{folder.file("config")};
   testing_support::UtcZone zone;
   shell_test::InFolder inFolder{folder.path()};
-
- private:
-  std::string savedConfig_;
 };
 
 TEST_F(CodePageScreen, TheHeaderMarksAPageOtherThan437AndCChoosesAnother) {

@@ -110,53 +110,51 @@ std::string sfxName(const std::string& archive, const std::string& directory) {
   return files::joinPath(directory, name + ".exe");
 }
 
-void makeSelfExtracting() {
-  const frame::ShellState& st = frame::state;
-  const std::string home = files::homeDirectory();
-  std::string typed = st.archiveName.empty() ? files::joinPath(st.currentDir, "") : st.archiveName;
-  if (frame::prompt(" Enter archive to Convert : ", typed, kNoLimit, kArchiveTop, false, false) != 0) return;
-  const std::string archive = files::resolveTypedPath(typed, st.currentDir, home);
-  const std::optional<ArchiveType> checked = files::checkArchiveName(archive, false);
-  if (!checked) return;
-  const ArchiveType type = *checked;
+namespace {
 
-  // The makers: for ZIP the unzipsfx program goes in front and zip -A sets
-  // the offsets; for ARJ, arj turns a copy into a program.
-  std::optional<std::string> extractor, tool;
+// The makers: for ZIP the unzipsfx program goes in front and zip -A sets
+// the offsets; for ARJ, arj turns a copy into a program. nullopt where a
+// maker is missing or the type has none.
+struct Makers {
+  std::optional<std::string> extractor;  // none for ARJ
+  std::string tool;
+};
+std::optional<Makers> findMakers(ArchiveType type) {
   if (type == ArchiveType::kZip) {
-    extractor = frame::findProgram("unzipsfx");
-    tool = frame::findProgram("zip");
+    std::optional<std::string> extractor = frame::findProgram("unzipsfx");
+    std::optional<std::string> zip = frame::findProgram("zip");
+    if (extractor && zip) return Makers{std::move(extractor), std::move(*zip)};
   } else if (type == ArchiveType::kArj) {
-    tool = frame::findProgram("arj");
+    if (std::optional<std::string> arj = frame::findProgram("arj")) return Makers{std::nullopt, std::move(*arj)};
   }
-  if (!tool || (type == ArchiveType::kZip && !extractor)) {
-    frame::showMessage(kNoMaker);
-    return;
-  }
-  const viewer::RegularFile source = viewer::openRegularFile(archive);
-  if (source.fd < 0) {
-    viewer::reportOpenFailure(source.error);
-    return;
-  }
-  ::close(source.fd);
+  return std::nullopt;
+}
 
+// The program's path: the directory asked for (the archive's by default)
+// and the archive's name with ".exe"; nullopt after telling the user, also
+// where a file of that name exists.
+std::optional<std::string> askTarget(const std::string& archive, const std::string& home) {
   std::string typedDirectory = files::parentOf(archive);
   if (frame::prompt(" Enter directory to put SFX file : ", typedDirectory, kNoLimit, kDirectoryTop, false, false) != 0)
-    return;
-  const std::string directory = files::resolveTypedPath(typedDirectory, st.currentDir, home);
-  if (!usableDirectory(directory)) return;
-  const std::string target = sfxName(archive, directory);
+    return std::nullopt;
+  const std::string directory = files::resolveTypedPath(typedDirectory, frame::state.currentDir, home);
+  if (!usableDirectory(directory)) return std::nullopt;
+  std::string target = sfxName(archive, directory);
   struct stat existing {};
   if (::lstat(target.c_str(), &existing) == 0) {
     frame::showSystemError(EEXIST);
-    return;
+    return std::nullopt;
   }
+  return target;
+}
 
-  // Built in a folder of its own beside its final name, so that the rename
-  // stays on one file system, under a name the user knows (the makers print
-  // it): the program's own for ZIP, the archive's for ARJ, whose tool turns
-  // the copy into a program where it stands.
-  std::string folder = files::joinPath(directory, ".quelby-sfx-XXXXXX");
+// Builds the program for `archive` and gives it the name `target`. It is
+// built in a folder of its own beside its final name, so that the rename
+// stays on one file system, under a name the user knows (the makers print
+// it): the program's own for ZIP, the archive's for ARJ, whose tool turns
+// the copy into a program where it stands.
+void buildProgram(ArchiveType type, const Makers& makers, const std::string& archive, const std::string& target) {
+  std::string folder = files::joinPath(files::parentOf(target), ".quelby-sfx-XXXXXX");
   if (::mkdtemp(folder.data()) == nullptr) {
     frame::showSystemError(errno);
     return;
@@ -173,7 +171,7 @@ void makeSelfExtracting() {
     removeTemporary();
     return;
   }
-  const int written = writeStart(fd, extractor, archive);
+  const int written = writeStart(fd, makers.extractor, archive);
   ::close(fd);
   if (written != 0) {
     removeTemporary();
@@ -184,8 +182,8 @@ void makeSelfExtracting() {
   // A name that starts with "-" would be read as an option.
   const std::string given = name.front() == '-' ? "./" + name : name;
   const std::vector<std::string> argv = type == ArchiveType::kZip
-                                            ? std::vector<std::string>{*tool, "-A", given}
-                                            : std::vector<std::string>{*tool, "y", "-je", "-y", given};
+                                            ? std::vector<std::string>{makers.tool, "-A", given}
+                                            : std::vector<std::string>{makers.tool, "y", "-je", "-y", given};
   clearOutputPage(false);
   int status = 0;
   if (frame::runCommand(commandLine(argv), folder, &status) != 0) {
@@ -196,6 +194,32 @@ void makeSelfExtracting() {
   removeTemporary();
   frame::pauseAfterCommand();
   if (placed != 0) frame::showSystemError(placed);
+}
+
+}  // namespace
+
+void makeSelfExtracting() {
+  const frame::ShellState& st = frame::state;
+  const std::string home = files::homeDirectory();
+  std::string typed = st.archiveName.empty() ? files::joinPath(st.currentDir, "") : st.archiveName;
+  if (frame::prompt(" Enter archive to Convert : ", typed, kNoLimit, kArchiveTop, false, false) != 0) return;
+  const std::string archive = files::resolveTypedPath(typed, st.currentDir, home);
+  const std::optional<ArchiveType> type = files::checkArchiveName(archive, false);
+  if (!type) return;
+  const std::optional<Makers> makers = findMakers(*type);
+  if (!makers) {
+    frame::showMessage(kNoMaker);
+    return;
+  }
+  const viewer::RegularFile source = viewer::openRegularFile(archive);
+  if (source.fd < 0) {
+    viewer::reportOpenFailure(source.error);
+    return;
+  }
+  ::close(source.fd);
+  const std::optional<std::string> target = askTarget(archive, home);
+  if (!target) return;
+  buildProgram(*type, *makers, archive, *target);
   reloadPanels();
 }
 

@@ -9,7 +9,7 @@
 
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
-#include "commands/archive_commands.h"
+#include "commands/base_request.h"
 #include "commands/command_run.h"
 #include "files/dialog_paths.h"
 #include "frame/dialogs.h"

@@ -12,7 +12,7 @@
 #include "catalogue/archive_panel.h"
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
-#include "commands/archive_commands.h"
+#include "commands/base_request.h"
 #include "commands/archived_copy.h"
 #include "commands/command_run.h"
 #include "commands/stored_members.h"

@@ -7,7 +7,7 @@
 
 #include "commands/adapter_support.h"
 #include "commands/adapters.h"
-#include "commands/archive_commands.h"
+#include "commands/base_request.h"
 #include "commands/command_run.h"
 #include "commands/file_selection.h"
 #include "commands/name_patterns.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "commands/adapter_support.h"
-#include "commands/archive_commands.h"
+#include "commands/base_request.h"
 #include "commands/command_run.h"
 #include "commands/file_selection.h"
 #include "commands/panel_reload.h"

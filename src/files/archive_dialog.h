@@ -1,43 +1,15 @@
 #pragma once
 // The archive selection dialog, opened by Enter on the Archive panel: the
 // directory list, the list of the archives in the working path and the
-// Input button for a new archive or a self-extracting file. Also the check
-// of archive names (used by the SFX command as well) and the option line on
-// row 1 of the main screen.
-#include <optional>
-#include <string>
-#include <string_view>
-
-#include "frame/archive_type.h"
-#include "frame/layout.h"
+// Input button for a new archive or a self-extracting file.
+#include "files/dialog_archive_state.h"
 
 namespace files {
-
-// The directory the archive dialog opens in: currentDir while no archive is
-// selected, afterwards the directory of the archive last selected.
-// Absolute and normalised; empty until the dialog first opens.
-extern std::string archiveDir;
 
 // Runs the dialog until it closes. A chosen or typed name that passes
 // checkArchiveName is loaded into the Archive panel; when the panel loader
 // refuses it, the archive that was current is loaded again. Esc in any
 // field leaves everything as it was.
 void archiveDialog();
-
-// The archive type of `path` (kExe for ".exe"), or none after showing
-// why the name is refused: "Invalid entry" for a path without a file name,
-// a name without an extension or a directory; "Invalid extension" when the
-// extension (after the last ".", ignoring case) is no enabled type's.
-// ".exe" is taken only with `acceptProgram`: the command that makes a
-// self-extracting program refuses one as its archive.
-std::optional<frame::ArchiveType> checkArchiveName(const std::string& path, bool acceptProgram);
-
-// Row 1 of page 1, over the page's width: the four option switches
-// (Password and Authenticity only when they are available for the archive
-// type, i.e. not -1).
-void drawOptionLine(const frame::Layout& layout);
-
-inline constexpr std::string_view kInvalidEntry = "Invalid entry";
-inline constexpr std::string_view kInvalidExtension = "Invalid extension";
 
 }  // namespace files

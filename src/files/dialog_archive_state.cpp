@@ -1,10 +1,9 @@
-// The parts of the archive dialog that the rest of the program uses outside
-// it: the archive directory, the check of archive names and the option line.
+#include "files/dialog_archive_state.h"
+
 #include <sys/stat.h>
 
 #include <string>
 
-#include "files/archive_dialog.h"
 #include "files/dialog_paths.h"
 #include "frame/dialogs.h"
 #include "frame/screen.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "files/archive_dialog.h"
+#include "files/dialog_archive_state.h"
 #include "files/dialog_paths.h"
 #include "frame/dialogs.h"
 #include "frame/errors.h"

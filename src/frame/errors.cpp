@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/dialogs.h"
-#include "frame/programs.h"
+#include "frame/shut_down.h"
 #include "frame/text.h"
 #include "host/api/open_file.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "frame/layers.h"
-#include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "frame/shut_down.h"
 #include "frame/text.h"
 #include "host/api/bios_keys.h"
 #include "host/api/date_time.h"

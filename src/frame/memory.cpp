@@ -9,7 +9,7 @@
 #include <new>
 
 #include "frame/errors.h"
-#include "frame/programs.h"
+#include "frame/shut_down.h"
 
 namespace frame {
 

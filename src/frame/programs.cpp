@@ -11,6 +11,7 @@
 #include "frame/input.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "frame/shut_down.h"
 #include "host/api/glyphs.h"
 #include "host/api/search_path.h"
 
@@ -159,12 +160,6 @@ std::string shellQuote(std::string_view s) {
   }
   out.push_back('\'');
   return out;
-}
-
-void shutDown(int status) {
-  setCursorMode(host::CursorShape::Underline);
-  if (hostAttached()) hostRef().exitProcess(status);
-  std::exit(status);
 }
 
 }  // namespace frame

@@ -39,7 +39,5 @@ int changeDirectory(const std::string& path);
 std::optional<std::string> findProgram(std::string_view name);
 // Quotes `s` for /bin/sh so it means only itself.
 std::string shellQuote(std::string_view s);
-// The single exit: restores the terminal, removes the private folder, exits.
-[[noreturn]] void shutDown(int status = 0);
 
 }  // namespace frame

@@ -11,6 +11,7 @@
 #include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "frame/shut_down.h"
 #include "host/api/bios_keys.h"
 #include "lists/list_browser.h"
 #include "lists/panel_reload.h"

@@ -24,6 +24,7 @@
 #include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "frame/shut_down.h"
 #include "host/api/search_path.h"
 #include "lists/archiver_table.h"
 #include "files/dialog_paths.h"

@@ -13,6 +13,7 @@
 #include "command_fixture.h"
 #include "commands/adapters.h"
 #include "commands/archive_commands.h"
+#include "commands/base_request.h"
 #include "commands/archive_view.h"
 #include "commands/command_run.h"
 #include "frame/shell_state.h"

@@ -12,6 +12,7 @@
 #include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "frame/shut_down.h"
 #include "support/screen_reader.h"
 #include "support/temp_folder.h"
 

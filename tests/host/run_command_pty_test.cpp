@@ -17,6 +17,7 @@
 #include "frame/programs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
+#include "frame/shut_down.h"
 #include "host/posix/terminal_host.h"
 #include "pty_pair.h"
 

@@ -176,8 +176,8 @@ bool drawsBoxes(CodePage page) {
 // What each character of one text read in `page` earns. With `boxArt`
 // (names from DOS, or of an unknown system), a DOS page's reading of a
 // text whose bytes beyond ASCII are all lines and blocks, apart from
-// letters, around ASCII letters or digits, earns as letters do: bulletin
-// boards named files so.
+// letters, around ASCII letters or digits or drawn as lines, earns as
+// letters do: bulletin boards named files so, and framed their texts.
 double scoreText(std::string_view bytes, CodePage page, bool boxArt, std::vector<Piece>& pieces) {
   pieces.clear();
   for (std::size_t i = 0; i < bytes.size();) {
@@ -187,9 +187,10 @@ double scoreText(std::string_view bytes, CodePage page, bool boxArt, std::vector
   }
   constexpr double kBadByte = -3, kSymbolInWord = -2, kWordBreak = -2, kMismatch = -1;
   double score = 0;
-  bool art = boxArt && drawsBoxes(page) &&
-             std::any_of(bytes.begin(), bytes.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-  double artBytes = 0;
+  bool art = boxArt && drawsBoxes(page);
+  const bool aroundText =
+      std::any_of(bytes.begin(), bytes.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  double artBytes = 0, repeated = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Piece& p = pieces[i];
     const Piece* before = i > 0 ? &pieces[i - 1] : nullptr;
@@ -229,6 +230,7 @@ double scoreText(std::string_view bytes, CodePage page, bool boxArt, std::vector
           art = false;
         }
         ++artBytes;
+        if (nextTo([&p](const Piece& q) { return q.character == p.character; })) ++repeated;
         break;
       case Kind::kHan:
       case Kind::kKana:
@@ -247,6 +249,10 @@ double scoreText(std::string_view bytes, CodePage page, bool boxArt, std::vector
     if (p.kind != Kind::kBox && p.kind != Kind::kOther && p.kind != Kind::kAsciiLetter && p.kind != Kind::kNeutral)
       art = false;
   }
+  // Lines and blocks around words, or drawn as lines (the same character
+  // again and again), are art; a run of different ones alone is another
+  // page's letters.
+  art = art && (aroundText || 2 * repeated >= artBytes);
   return art ? score + artBytes : score;
 }
 

@@ -93,12 +93,12 @@ bool anyHigh(const std::uint8_t* p, std::int64_t n) {
 }  // namespace
 
 std::int64_t measureLineAs(Decoding decoding, const std::uint8_t* p, std::int64_t available) {
-  return decoding == Decoding::Utf8 ? measureLineUtf8(p, available) : measureLine(p, available);
+  return byCharacters(decoding) ? measureLineUtf8(p, available, decoding) : measureLine(p, available);
 }
 
 void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts,
                 Decoding decoding) {
-  const bool utf8 = decoding == Decoding::Utf8;
+  const bool characters = byCharacters(decoding), utf8 = decoding == Decoding::Utf8;
   starts.clear();
   starts.push_back(0);
   std::int64_t cur = 0;  // start of the display line being built
@@ -112,19 +112,19 @@ void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<st
   // wraps, since no character takes more columns than it has bytes.
   auto fullLinesBefore = [&](std::int64_t upTo) {
     if (upTo - cur < kLineColumns) return;
-    if (!utf8 || !anyHigh(data + cur, upTo - cur)) {
+    if (!characters || !anyHigh(data + cur, upTo - cur)) {
       while (upTo - cur >= kLineColumns) emit(cur + kLineColumns);
       return;
     }
-    // Plain characters: the lines' ends from the columns of 16 bytes at a time.
-    for (;;) {
+    // Plain UTF-8 characters: the lines' ends from the columns of 16 bytes at a time.
+    for (; utf8;) {
       const std::int64_t last = plainLineEnd(data + cur, upTo - cur, available - cur, kLineColumns);
       if (last == kNoLineEnd) return;
       if (last == kNotPlain) break;
       emit(cur + last + 1);
     }
     while (upTo - cur >= kLineColumns) {
-      const std::int64_t last = cur + measureLineUtf8(data + cur, available - cur);
+      const std::int64_t last = cur + measureLineUtf8(data + cur, available - cur, decoding);
       if (last >= upTo) return;
       emit(last + 1);
     }

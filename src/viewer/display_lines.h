@@ -19,7 +19,8 @@ std::int64_t measureLine(const std::uint8_t* p, std::int64_t available);
 // and an empty line as one blank.
 int expandLine(const std::uint8_t* source, std::int64_t limit, char* target, bool blankNul);
 
-// measureLine in the given decoding (measureLineUtf8 for UTF-8).
+// measureLine in the given decoding (measureLineUtf8 for UTF-8 and the
+// other code pages).
 std::int64_t measureLineAs(Decoding decoding, const std::uint8_t* p, std::int64_t available);
 
 // Builds the display-line index of `data[0, available)`: starts[i] is the

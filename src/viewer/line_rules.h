@@ -3,14 +3,54 @@
 // 437 text and UTF-8 text.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+
+#include "host/api/code_page.h"
 
 namespace viewer {
 
 constexpr std::uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13;
 
 // How text mode reads the bytes: every byte a code page 437 character, or
-// UTF-8 measured in columns. Chosen per file when it is opened.
-enum class Decoding { Cp437, Utf8 };
+// characters measured in columns: UTF-8, or another code page's (of one or
+// two bytes). Chosen per file when it is opened, and with U.
+enum class Decoding : std::uint8_t { Cp437, Utf8, Cp850, Cp852, Cp866, Cp1251, Koi8R, Cp932, Cp936, Cp950, Cp949 };
+
+// The code page of a decoding that is neither code page 437 nor UTF-8.
+constexpr std::optional<host::CodePage> codePageOf(Decoding d) {
+  switch (d) {
+    case Decoding::Cp437:
+    case Decoding::Utf8: return std::nullopt;
+    case Decoding::Cp850: return host::CodePage::kCp850;
+    case Decoding::Cp852: return host::CodePage::kCp852;
+    case Decoding::Cp866: return host::CodePage::kCp866;
+    case Decoding::Cp1251: return host::CodePage::kCp1251;
+    case Decoding::Koi8R: return host::CodePage::kKoi8R;
+    case Decoding::Cp932: return host::CodePage::kCp932;
+    case Decoding::Cp936: return host::CodePage::kCp936;
+    case Decoding::Cp950: return host::CodePage::kCp950;
+    case Decoding::Cp949: return host::CodePage::kCp949;
+  }
+  return std::nullopt;
+}
+constexpr Decoding decodingOf(host::CodePage page) {
+  switch (page) {
+    case host::CodePage::kCp437: return Decoding::Cp437;
+    case host::CodePage::kCp850: return Decoding::Cp850;
+    case host::CodePage::kCp852: return Decoding::Cp852;
+    case host::CodePage::kCp866: return Decoding::Cp866;
+    case host::CodePage::kCp1251: return Decoding::Cp1251;
+    case host::CodePage::kKoi8R: return Decoding::Koi8R;
+    case host::CodePage::kCp932: return Decoding::Cp932;
+    case host::CodePage::kCp936: return Decoding::Cp936;
+    case host::CodePage::kCp950: return Decoding::Cp950;
+    case host::CodePage::kCp949: return Decoding::Cp949;
+  }
+  return Decoding::Cp437;
+}
+// Whether the display lines are measured character by character (every
+// decoding but code page 437's byte a column).
+constexpr bool byCharacters(Decoding d) { return d != Decoding::Cp437; }
 
 // A display line is cut after this many bytes (reachable only through long
 // runs of backspaces, which move the column back and forth without end).

@@ -62,6 +62,11 @@ std::string literalRun(std::string_view utf8) {
 // Bytes taken by the character at p: 1 in code page 437 text.
 std::int64_t characterBytes(const std::uint8_t* p, std::int64_t available, Decoding decoding) {
   if (decoding == Decoding::Cp437 || available <= 0 || p[0] < 0x80) return 1;
+  if (const std::optional<host::CodePage> page = codePageOf(decoding))
+    return host::decodeCharacter(std::string_view(reinterpret_cast<const char*>(p),
+                                                  static_cast<std::size_t>(std::min<std::int64_t>(available, 2))),
+                                 *page)
+        .used;
   char32_t c = 0;
   std::size_t used = 1;
   const std::string_view s(reinterpret_cast<const char*>(p),
@@ -71,7 +76,7 @@ std::int64_t characterBytes(const std::uint8_t* p, std::int64_t available, Decod
 
 LineMatch fullMatchUtf8(const std::uint8_t* line, std::int64_t bytes, const Needle& needle) {
   Utf8Line expanded;
-  expandUtf8(line, bytes, false, expanded);
+  expandUtf8(line, bytes, false, expanded, needle.decoding);
   std::u32string text;
   std::vector<int> columnOf;
   searchTextOf(expanded, text, columnOf);
@@ -83,6 +88,33 @@ LineMatch fullMatchUtf8(const std::uint8_t* line, std::int64_t bytes, const Need
   const int last = columnOf[at + needle.folded.size() - 1];
   const bool wide = last + 1 < expanded.width && expanded.columns[static_cast<std::size_t>(last + 1)].ch == kSecondHalf;
   return {first, last + (wide ? 2 : 1) - first};
+}
+
+// The needle of a code page: the raw bytes hold the text in the page's
+// bytes; without case, those of its longest run that a match holds byte
+// for byte. The full check compares the characters.
+Needle pagedNeedle(std::string_view typed, Needle n, host::CodePage page) {
+  const std::optional<std::string> text = host::encodeText(typed, page);
+  if (!text) {
+    n.possible = false;
+    return n;
+  }
+  n.text = *text;
+  n.word = std::string(firstWordOf(n.text));
+  const std::string typedWord(firstWordOf(typed));
+  auto literalOf = [&](const std::string& utf8, const std::string& bytes) {
+    if (n.caseSensitive) return bytes;
+    return host::encodeText(literalRun(utf8), page).value_or(std::string());
+  };
+  const std::string scanText = literalOf(std::string(typed), n.text), scanWord = literalOf(typedWord, n.word);
+  // A short run finds too much to be worth looking for: every line is checked.
+  auto scanOf = [&n](const std::string& bytes, bool whole) {
+    return whole || bytes.size() >= kFastRun ? Literal::ofBytes(bytes, !n.caseSensitive) : Literal{};
+  };
+  n.scanText = scanOf(scanText, n.caseSensitive || scanText == n.text);
+  n.scanWord = scanOf(scanWord, n.caseSensitive || scanWord == n.word);
+  n.quickWord = scanWord;
+  return n;
 }
 
 }  // namespace
@@ -103,9 +135,10 @@ Needle makeNeedle(std::string_view typed, bool caseSensitive, Decoding decoding)
     n.quickWord = n.word;
     return n;
   }
+  forEachCharacter(typed, [&](char32_t c, std::string_view) { n.folded += caseSensitive ? c : foldCharacter(c); });
+  if (const std::optional<host::CodePage> page = codePageOf(decoding)) return pagedNeedle(typed, std::move(n), *page);
   n.text = std::string(typed);
   n.word = std::string(firstWordOf(n.text));
-  forEachCharacter(typed, [&](char32_t c, std::string_view) { n.folded += caseSensitive ? c : foldCharacter(c); });
   if (caseSensitive) {
     n.scanText = Literal::ofBytes(n.text, false);
     n.scanWord = Literal::ofBytes(n.word, false);
@@ -170,7 +203,7 @@ int fullCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view tex
 
 LineMatch fullMatch(const std::uint8_t* line, std::int64_t bytes, const Needle& needle) {
   if (!needle.possible) return {};
-  if (needle.decoding == Decoding::Utf8) return fullMatchUtf8(line, bytes, needle);
+  if (byCharacters(needle.decoding)) return fullMatchUtf8(line, bytes, needle);
   const int column = fullCheck(line, bytes, needle.text, needle.caseSensitive);
   return column < 0 ? LineMatch{} : LineMatch{column, static_cast<int>(needle.text.size())};
 }

@@ -88,9 +88,9 @@ int ensureCurrentBlock(Viewer& v, LoadReason reason) {
 }
 
 void showLine(const Viewer& v, std::int64_t i, ShownLine& out) {
-  if (v.decoding == Decoding::Utf8) {
+  if (byCharacters(v.decoding)) {
     Utf8Line expanded;
-    expandUtf8(lineData(v, i), lineBytes(v, i), true, expanded);
+    expandUtf8(lineData(v, i), lineBytes(v, i), true, expanded, v.decoding);
     cellsOf(expanded, out.cells.data());
     out.width = expanded.width;
     return;

@@ -1,8 +1,13 @@
 #include "viewer/text_keys.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "frame/choice_list.h"
 #include "frame/screen.h"
+#include "host/api/code_page.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewer_settings.h"
 
@@ -101,13 +106,57 @@ int textEnd(Viewer& v) {
 
 const MovementKeys kTextMovement = blockMovement<kTextRows>(textRight, textLeft, textHome, textEnd);
 
+namespace {
+
+// The decodings U offers, in its list's order: code page 437, UTF-8, then
+// the other code pages.
+std::vector<Decoding> decodings() {
+  std::vector<Decoding> out = {Decoding::Cp437, Decoding::Utf8};
+  for (const host::CodePage page : host::kCodePages)
+    if (page != host::CodePage::kCp437) out.push_back(decodingOf(page));
+  return out;
+}
+
+}  // namespace
+
+std::optional<Decoding> chooseDecoding(Decoding current) {
+  const std::vector<Decoding> all = decodings();
+  frame::ChoiceList list;
+  list.page = kPage;
+  list.top = 5;
+  list.width = 40;
+  list.title = " Read the text as ";
+  list.help = " Enter chooses, Esc leaves ";
+  for (const Decoding d : all) {
+    if (d == current) list.current = list.lines.size();
+    const std::optional<host::CodePage> page = codePageOf(d);
+    std::string line = " ";
+    line += d == Decoding::Cp437 ? host::codePageName(host::CodePage::kCp437)
+            : d == Decoding::Utf8 ? std::string_view("UTF-8")
+                                  : host::codePageName(*page);
+    line.resize(9, ' ');
+    line += d == Decoding::Cp437 ? host::codePageDescription(host::CodePage::kCp437)
+            : d == Decoding::Utf8 ? std::string_view("Unicode")
+                                  : host::codePageDescription(*page);
+    list.lines.push_back(host::cp437Cells(line));
+  }
+  const std::optional<std::size_t> at = frame::chooseFromList(list);
+  if (!at) return std::nullopt;
+  return all[*at];
+}
+
 int switchDecoding(Viewer& v) {
   if (v.altPending || v.viewMode != ViewMode::Text) return 0;
   if (ensureCurrentBlock(v, LoadReason::Command) != 0) return -1;
   const std::int64_t base = v.blockOffset[static_cast<std::size_t>(v.currentBlock)];
   const std::int64_t topOffset = base + v.lineStart[static_cast<std::size_t>(v.topLine)];
   const std::int64_t cursorOffset = base + v.lineStart[static_cast<std::size_t>(v.topLine + v.cursorRow - 1)];
-  v.decoding = v.decoding == Decoding::Utf8 ? Decoding::Cp437 : Decoding::Utf8;
+  const std::optional<Decoding> chosen = chooseDecoding(v.decoding);
+  if (!chosen || *chosen == v.decoding) {
+    drawTextPage(v);
+    return 0;
+  }
+  v.decoding = *chosen;
   // The lines are others now: the tables are made again from the start, up
   // to the block that holds the top line's first byte.
   resetTextPlace(v);

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "host/api/code_page.h"
 #include "host/api/cp437.h"
 #include "host/api/glyphs.h"
 #include "host/api/unicode_width.h"
@@ -28,7 +29,24 @@ struct Character {
   bool cut = false;  // the data ends inside it
 };
 
-Character characterAt(const std::uint8_t* p, std::int64_t available) {
+// The same in a code page of one or two bytes a character.
+Character pagedCharacterAt(const std::uint8_t* p, std::int64_t available, host::CodePage page) {
+  Character c;
+  if (available == 1 && host::isLeadByte(p[0], page)) {
+    c.cut = true;
+    return c;
+  }
+  const std::string_view s(reinterpret_cast<const char*>(p), static_cast<std::size_t>(std::min<std::int64_t>(available, 2)));
+  const host::DecodedCharacter d = host::decodeCharacter(s, page);
+  if (!d.valid) return c;
+  c.length = d.used;
+  c.value = d.character;
+  c.width = host::widthClass(c.value);
+  return c;
+}
+
+Character characterAt(const std::uint8_t* p, std::int64_t available, Decoding decoding) {
+  if (const std::optional<host::CodePage> page = codePageOf(decoding)) return pagedCharacterAt(p, available, *page);
   Character c;
   char32_t value = 0;
   std::size_t used = 1;
@@ -47,9 +65,9 @@ Character characterAt(const std::uint8_t* p, std::int64_t available) {
 bool zeroWidth(host::WidthClass w) { return w == host::WidthClass::kMark || w == host::WidthClass::kFormat; }
 
 // The bytes after position i that join the character before it.
-std::int64_t joined(const std::uint8_t* p, std::int64_t i, std::int64_t available) {
+std::int64_t joined(const std::uint8_t* p, std::int64_t i, std::int64_t available, Decoding decoding) {
   while (i < available && p[i] >= 0x80) {
-    const Character c = characterAt(p + i, available - i);
+    const Character c = characterAt(p + i, available - i, decoding);
     if (c.cut || !zeroWidth(c.width)) break;
     i += c.length;
   }
@@ -266,8 +284,9 @@ bool looksLikeUtf8Text(std::span<const std::uint8_t> start) noexcept {
   return beyondAscii;
 }
 
-std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available) {
+std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available, Decoding decoding) {
   const std::int64_t avail = std::min(available, kMaxLineBytes);
+  const bool utf8 = decoding == Decoding::Utf8;
   int col = 0;
   std::int64_t i = 0;
   for (;;) {
@@ -275,7 +294,7 @@ std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available) {
     // Plain text up to 16 bytes at a time, while the line does not reach its
     // 80th column among them; the character after a shorter run, and a run
     // that would reach it, go by the rules below.
-    while (i + 16 <= avail) {
+    while (utf8 && i + 16 <= avail) {
       const PlainRun run = plainRun16(p + i);
       if (col + run.columns > 79) break;
       col += run.columns;
@@ -285,7 +304,7 @@ std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available) {
 #endif
     if (i >= avail) return avail - 1;
     const std::uint8_t b = p[i];
-    if (plainLead(b) && col < 79 && i + 1 < avail && (p[i + 1] & 0xC0) == 0x80) {
+    if (utf8 && plainLead(b) && col < 79 && i + 1 < avail && (p[i + 1] & 0xC0) == 0x80) {
       ++col;
       i += 2;
       continue;
@@ -294,13 +313,13 @@ std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available) {
       if (col >= 79 && b != kBackspace && b != kReturn) {
         // The byte in column 79 is the line's last, with what joins it.
         if (b == kLineFeed || b == kTab) return i;
-        return joined(p, i + 1, avail) - 1;
+        return joined(p, i + 1, avail, decoding) - 1;
       }
       const std::int64_t last = lineStep(p, avail, i, col, false);
       if (last >= 0) return last;
       continue;
     }
-    const Character c = characterAt(p + i, available - i);
+    const Character c = characterAt(p + i, available - i, decoding);
     // A character cut by the end of the data: the line reaches that end, and
     // the next block, which reads the line again, has the character whole.
     if (c.cut) return avail - 1;
@@ -316,11 +335,11 @@ std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available) {
     if (col + w > 80) return i - 1;  // a wide character in column 79 starts the next line
     col += w;
     i += c.length;
-    if (col >= 80) return joined(p, i, avail) - 1;
+    if (col >= 80) return joined(p, i, avail, decoding) - 1;
   }
 }
 
-void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, Utf8Line& out) {
+void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, Utf8Line& out, Decoding decoding) {
   for (Utf8Column& column : out.columns) column = Utf8Column{};
   out.leadingCount = 0;
   int col = 0;
@@ -376,7 +395,7 @@ void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, U
       }
       continue;
     }
-    const Character c = characterAt(source + n, limit - n);
+    const Character c = characterAt(source + n, limit - n, decoding);
     n += c.length;
     if (c.width == host::WidthClass::kFormat) {
       attach(c.value);

@@ -23,8 +23,10 @@ bool looksLikeUtf8Text(std::span<const std::uint8_t> start) noexcept;
 // a blank), and none for a format character, which is not drawn. A byte that
 // is no part of a character counts one column, as the U+FFFD it shows.
 // Pre-condition: available > 0. A line ends inside a character only where
-// the data ends inside it.
-std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available);
+// the data ends inside it. `decoding` (not code page 437): UTF-8, or a code
+// page whose characters are measured so (a lead byte at the data's end is a
+// character cut by it).
+std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available, Decoding decoding = Decoding::Utf8);
 
 // The columns of n bytes without control bytes (<= 13) when they are all
 // plain characters, whose lead bytes alone tell their width: ASCII,
@@ -62,7 +64,8 @@ struct Utf8Line {
 // expanded, overstrikes resolved (a character written over half of a wide
 // one blanks its other half). Control bytes stay as their values; bytes of
 // no character become U+FFFD, and so do C1 controls, which are never sent.
-void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, Utf8Line& out);
+void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, Utf8Line& out,
+                Decoding decoding = Decoding::Utf8);
 // The cells that show the line's `width` columns (attributes 0): code page
 // 437 characters where they exist, glyphs for the rest.
 void cellsOf(const Utf8Line& line, host::Cell* cells);

@@ -7,6 +7,7 @@
 #include <new>
 #include <span>
 
+#include "frame/code_page_guess.h"
 #include "frame/errors.h"
 #include "viewer/ansi_mode.h"
 #include "viewer/file_reads.h"
@@ -16,6 +17,26 @@
 #include "viewer/utf8_text.h"
 
 namespace viewer {
+
+namespace {
+
+// The decoding of a file that starts with `first`: UTF-8 text as such; an
+// ANSI picture as code page 437 art; other text in the code page its lines
+// clearly read in (frame/code_page_guess.h), else code page 437.
+Decoding decodingOfText(const std::string& path, std::span<const std::uint8_t> first) {
+  if (looksLikeUtf8Text(first)) return Decoding::Utf8;
+  if (startsInAnsiMode(path, first, Decoding::Cp437)) return Decoding::Cp437;
+  frame::PageEvidence evidence;
+  const std::string_view text(reinterpret_cast<const char*>(first.data()), first.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    evidence.add(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return decodingOf(frame::guessCodePage(evidence));
+}
+
+}  // namespace
 
 void allocateWorkingMemory(Viewer& v) {
   try {
@@ -67,7 +88,7 @@ int openViewedFile(Viewer& v, const std::string& path) {
   const std::int64_t start = std::min(kBlockBytes, v.fileSize);
   if (readExactly(v.fd, v.data.data(), 0, start) != 0) return -1;
   const std::span<const std::uint8_t> first(v.data.data(), static_cast<std::size_t>(start));
-  v.decoding = looksLikeUtf8Text(first) ? Decoding::Utf8 : Decoding::Cp437;
+  v.decoding = decodingOfText(path, first);
   v.ansi.opensAsPicture = startsInAnsiMode(path, first, v.decoding);
   return 0;
 }

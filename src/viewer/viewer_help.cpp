@@ -19,7 +19,7 @@ constexpr HelpText kHelp[] = {
     {7, 8, "T - Text, H - Hex"},
     {8, 8, "E - Edit"},
     {8, 18, "A - ANSI art"},
-    {9, 8, "U - UTF-8 or CP437"},
+    {9, 8, "U - Code page, UTF-8"},
     {10, 7, "Color Selection"},
     {11, 8, "F2,F3 - Text bg,fg"},
     {12, 8, "F4,F5 - 1/25 bg,fg"},

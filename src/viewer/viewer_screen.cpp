@@ -108,8 +108,13 @@ void writeNumbers(std::int64_t first, int second) {
 
 void drawStatusLine(const Viewer& v) {
   frame::fillArea(kPage, 0, 6, 0, 15, colours.frameBackground, colours.frameForeground);
-  // Column 62 holds the bullet, or U while text mode reads the file as UTF-8.
-  const char mark = v.viewMode == ViewMode::Text && v.decoding == Decoding::Utf8 ? 'U' : kBullet;
+  // Column 62 holds the bullet, U while text mode reads the file as UTF-8,
+  // C while it reads it in another code page (U's list names it).
+  const bool text = v.viewMode == ViewMode::Text;
+  const char mark = !text                            ? kBullet
+                    : v.decoding == Decoding::Utf8   ? 'U'
+                    : codePageOf(v.decoding)         ? 'C'
+                                                     : kBullet;
   frame::putText(kPage, std::string_view(&mark, 1), 0, kDecodingColumn, 1, colours.frameBackground,
                  colours.frameForeground);
   if (v.viewMode == ViewMode::Hex) {

@@ -54,7 +54,10 @@ TEST_F(ViewerTest, TheSwitchKeyFlipsBothWaysAndKeepsThePlace) {
     EXPECT_EQ(status(), "     40, 1");
     EXPECT_EQ(shown(1, 0, 16), "Zeile 40 \u00fcber \u4e2d");
   });
-  letter('u');  // code page 437: every byte a character
+  letter('u');  // the list of decodings, the bar on UTF-8
+  check([&] { EXPECT_NE(testing_support::dump(0).find(" Read the text as "), std::string::npos) << testing_support::dump(0); });
+  key(host::Key::Home);
+  key(host::Key::Enter);  // code page 437: every byte a character
   check([&] {
     EXPECT_EQ(text(0, 62, 1), "\x07");
     EXPECT_EQ(status(), "     40, 1");
@@ -65,7 +68,9 @@ TEST_F(ViewerTest, TheSwitchKeyFlipsBothWaysAndKeepsThePlace) {
   key(host::Key::End);
   check([&] { EXPECT_EQ(status(), "    101, 1"); });
   key(host::Key::Up);
-  letter('u');  // back to UTF-8, on the same line
+  letter('u');
+  key(host::Key::Down);
+  key(host::Key::Enter);  // back to UTF-8, on the same line
   check([&] {
     EXPECT_EQ(text(0, 62, 1), "U");
     EXPECT_EQ(status(), "    100, 1");
@@ -76,7 +81,7 @@ TEST_F(ViewerTest, TheSwitchKeyFlipsBothWaysAndKeepsThePlace) {
   letter('t');
   check([&] { EXPECT_EQ(text(0, 62, 1), "U"); });
   key(host::Key::F1);
-  check([&] { EXPECT_EQ(text(9, 8, 18), "U - UTF-8 or CP437"); });
+  check([&] { EXPECT_EQ(text(9, 8, 20), "U - Code page, UTF-8"); });
   letter('q');
   letter('x');
   view(p);
@@ -113,6 +118,8 @@ TEST_F(ViewerTest, SearchInUtfEightTextFoldsCaseByUnicode) {
   // In code page 437 text the typed ö is byte 0x94, which this file does not hold.
   key(host::Key::Home);
   letter('u');
+  key(host::Key::Home);
+  key(host::Key::Enter);
   letter('s');
   typeLine("k\u00f6ln");
   check([&] { EXPECT_EQ(text(23, 1, 10), "Not found "); });

@@ -126,6 +126,23 @@ std::optional<CodePage> codePageNamed(std::string_view name) noexcept {
 
 bool codePageAvailable(CodePage page) noexcept { return tableOf(page).available; }
 
+bool isLeadByte(std::uint8_t b, CodePage page) noexcept { return tableOf(page).lead[b]; }
+
+std::optional<std::string> encodeText(std::string_view text, CodePage page) {
+  const iconv_t cd = iconv_open(std::string(kInfo[indexOf(page)].name).c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(text.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char* to = out.data();
+  std::size_t toLeft = out.size();
+  const std::size_t done = iconv(cd, &in, &inLeft, &to, &toLeft);
+  iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+  out.resize(out.size() - toLeft);
+  return out;
+}
+
 DecodedCharacter decodeCharacter(std::string_view bytes, CodePage page) noexcept {
   const auto b = static_cast<unsigned char>(bytes[0]);
   if (b < kFirstHigh) return {b, 1, true};

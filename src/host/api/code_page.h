@@ -60,6 +60,14 @@ struct DecodedCharacter {
 // Pre-condition: `bytes` is not empty.
 DecodedCharacter decodeCharacter(std::string_view bytes, CodePage page) noexcept;
 
+// Whether `b` starts a character of two bytes in `page`.
+bool isLeadByte(std::uint8_t b, CodePage page) noexcept;
+
+// The bytes of UTF-8 `text` in `page` (through iconv, as a search typed in
+// UTF-8 is looked for in a file of the page); nullopt when a character has
+// no form there.
+std::optional<std::string> encodeText(std::string_view text, CodePage page);
+
 // The UTF-8 text of `bytes` read in `page`, each bad byte a '?'. ASCII
 // bytes stay as they are (controls too: how they show is the screen's
 // business).

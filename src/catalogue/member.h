@@ -19,7 +19,8 @@ struct Member {
   // (the archive marks them as nothing else): another page reads them anew.
   bool inCodePage = false;
   // A Unix-like host wrote the name: its bytes were a file name there, and
-  // an extraction keeps them whatever page shows them.
+  // an extraction keeps them unless the archive is read in another page
+  // than 437.
   bool hostBytes = false;
   bool dosSeparators = false;  // the stored name separates its directories with backslashes as well
   // The system the name was written on, as the headers say: the code page

@@ -68,8 +68,9 @@ struct StoredMember {
   bool isSpecial = false;     // a FIFO, device or hard link the tool would make (catalogue::Member::isSpecial)
   bool nameDisputed = false;  // the tools write it under different names (catalogue::Member::nameDisputed)
   // shownPath was read from stored bytes of the archive's code page
-  // (catalogue::Member::inCodePage) that no Unix-like host wrote: the member
-  // is written under it.
+  // (catalogue::Member::inCodePage), and the member is written under it:
+  // names of DOS and Windows, and a Unix host's where the archive is read
+  // in a page other than 437.
   bool inCodePage = false;
   bool dosSeparators = false;  // the stored name separates its directories with backslashes too
 };

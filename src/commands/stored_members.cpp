@@ -25,7 +25,9 @@ class StoredSink : public catalogue::MemberSink {
     if (!m.inCodePage) return;
     StoredMember& s = out_.back();
     if (page_ != host::CodePage::kCp437) s.shownPath = catalogue::pagedDisplayPath(m.storedName, page_, m.dosSeparators);
-    s.inCodePage = !m.hostBytes;
+    // A Unix host's name keeps its bytes, unless the archive is read in a
+    // page (guessed or chosen) that says they are that page's letters.
+    s.inCodePage = !m.hostBytes || page_ != host::CodePage::kCp437;
     s.dosSeparators = m.dosSeparators;
   }
   void drop() override { out_.clear(); }

@@ -149,6 +149,28 @@ TEST_F(CodePageTools, ViewOpensTheMemberUnderItsDecodedName) {
   EXPECT_TRUE(session.host.term().scriptDone());
 }
 
+TEST_F(CodePageTools, AUnixHostsNamesKeepTheirBytesUnlessTheArchiveIsReadInAPage) {
+  // zip on a Unix host of CP1251 names: no guess tells CP1251 from KOI8-R.
+  const std::vector<std::string> names = {"документы.txt", "письмо.txt"};
+  useArchive("unix.zip", at::kZip);
+  std::vector<FixtureEntry> entries;
+  for (const std::string& n : names)
+    entries.emplace_back(inCodePage(n, CodePage::kCp1251), "", content(n), testing_support::dosDate(2020, 9, 13),
+                         testing_support::dosTime(12, 26, 40));
+  writeFile(archive, testing_support::makeZip(entries, 3));
+  for (const CodePage page : {CodePage::kCp437, CodePage::kCp1251}) {
+    SCOPED_TRACE(host::codePageName(page));
+    ASSERT_TRUE(frame::rememberCodePage(archive, fs::file_size(archive), page));
+    select();
+    ASSERT_EQ(frame::state.archiveCodePage, page);
+    const std::string to = work.file(std::string("unix.") + std::string(host::codePageName(page)));
+    fs::create_directory(to);
+    tagMembers(inCodePage(names, CodePage::kCp1251));
+    EXPECT_EQ(command(0, 1, kT, "", to), "");
+    EXPECT_EQ(filesIn(to), sorted(page == CodePage::kCp437 ? inCodePage(names, CodePage::kCp1251) : names));
+  }
+}
+
 TEST_F(CodePageTools, ArjArcAndZooNamesOfAPageAreWrittenDecoded) {
   // arj made on DOS's terms from files named in CP852; ARC and ZOO by the writers.
   const std::vector<std::string> czech = {"Příliš.txt", "kůň.doc", "čtení.txt"};  // ARC keeps 12 bytes

@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
   frame::ArchiveType type = frame::ArchiveType::kZip;
   if (ext == ".lzh") type = frame::ArchiveType::kLzh;
   if (ext == ".arj") type = frame::ArchiveType::kArj;
-  frame::state.archiveName = path;
+  // Selected as the archive dialog selects it: its code page found first.
   if (catalogue::loadArchivePanel(path, type, false) != 0) return 1;
+  frame::state.archiveName = path;
   if (peak)
     std::printf("%d %ld\n", lists::windowCount[frame::window::kArchivePanel], peakKiB());
   else

@@ -1,9 +1,9 @@
 #include "catalogue/archive_page.h"
 
+#include <algorithm>
 #include <string>
 
 #include "catalogue/name_text.h"
-#include "frame/settings_file.h"
 
 namespace catalogue {
 
@@ -12,25 +12,14 @@ host::CodePage guessArchivePage(frame::PageEvidence evidence, frame::ArchiveType
   return frame::guessCodePage(evidence);
 }
 
-ArchivePage pageOfArchive(std::string_view path, std::uint64_t size, const frame::PageEvidence& evidence,
-                          frame::ArchiveType type) {
-  if (const auto chosen = frame::rememberedCodePage(path, size)) return {*chosen, true};
-  return {guessArchivePage(evidence, type), false};
-}
-
-void readEntriesInPage(lists::FileList& list, host::CodePage page) {
-  lists::TextStore texts;
-  std::string path;
-  for (lists::PanelEntry& e : list.entries) {
+void readEntriesInPage(lists::FileList& list, host::CodePage page, std::size_t count) {
+  count = std::min(count, list.entries.size());
+  for (std::size_t k = 0; k < count; ++k) {
+    lists::PanelEntry& e = list.entries[k];
+    if (!e.inCodePage()) continue;
     const std::string_view stored = e.storedName();
-    if (e.inCodePage()) {
-      path = pagedDisplayPath(stored, page, (e.flags & lists::PanelEntry::kDosSeparators) != 0);
-      e.setNames(texts, stored, path);
-    } else {
-      e.setNames(texts, stored, e.path());
-    }
+    e.setNames(list.texts, stored, pagedDisplayPath(stored, page, (e.flags & lists::PanelEntry::kDosSeparators) != 0));
   }
-  list.texts = std::move(texts);
 }
 
 }  // namespace catalogue

@@ -18,14 +18,12 @@ host::CodePage guessArchivePage(frame::PageEvidence evidence, frame::ArchiveType
 
 struct ArchivePage {
   host::CodePage page = host::CodePage::kCp437;
-  bool chosen = false;  // the user's choice, not the guess
+  bool chosen = false;  // the user's choice (remembered for the archive), not the guess
 };
-// The page for the archive at `path` (absolute) of `size` bytes.
-ArchivePage pageOfArchive(std::string_view path, std::uint64_t size, const frame::PageEvidence& evidence,
-                          frame::ArchiveType type);
 
-// Reads the display paths of the entries of `list` that are in a code page
-// anew from their stored names, in `page`.
-void readEntriesInPage(lists::FileList& list, host::CodePage page);
+// Reads the display paths of the first `count` entries of `list` that are in
+// a code page anew from their stored names, in `page` (the new texts join
+// the list's store).
+void readEntriesInPage(lists::FileList& list, host::CodePage page, std::size_t count);
 
 }  // namespace catalogue

@@ -69,9 +69,12 @@ void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t 
                          (entries.capacity() - entries.size()) * sizeof(lists::PanelEntry));
 }
 
-void addArchiveEntry(lists::FileList& list, const Member& member, host::LocalClock& clock) {
+void addArchiveEntry(lists::FileList& list, const Member& member, host::LocalClock& clock, host::CodePage page) {
   const std::int64_t mtime = epochOf(member, clock);
-  lists::PanelEntry& e = list.addMember(member.storedName, member.path, member.inCodePage, member.packedSize, mtime);
+  const bool paged = member.inCodePage && page != host::CodePage::kCp437;
+  lists::PanelEntry& e =
+      list.addMember(member.storedName, paged ? pagedDisplayPath(member.storedName, page, member.dosSeparators) : member.path,
+                     member.inCodePage, member.packedSize, mtime);
   if (member.inCodePage && member.dosSeparators) e.flags |= lists::PanelEntry::kDosSeparators;
   if (!member.unixTime) {
     e.flags |= lists::PanelEntry::kDosTime;
@@ -83,20 +86,33 @@ void addArchiveEntry(lists::FileList& list, const Member& member, host::LocalClo
 
 namespace {
 
-// Panel entries made in place as the catalogue streams by.
+// Panel entries made in place as the catalogue streams by, names in a code
+// page read in the page known, else in the guess, made as soon as the
+// evidence is complete (the entries before it are read again then).
 class EntrySink : public MemberSink {
  public:
-  EntrySink(lists::FileList& list, frame::PageEvidence& evidence) : list_(list), evidence_(evidence) {}
+  EntrySink(lists::FileList& list, CatalogueRead& read, ArchiveType type, std::optional<host::CodePage> known)
+      : list_(list), read_(read), type_(type), page_(known), known_(known) {}
   void put(const Member& member) override {
+    if (!page_ && read_.evidence.full()) decide();
     ensureArchiveCapacity(list_.entries, list_.entries.size());
-    addArchiveEntry(list_, member, clock_);
-    noteName(evidence_, member);
+    addArchiveEntry(list_, member, clock_, page_.value_or(host::CodePage::kCp437));
+    if (!page_) noteName(read_.evidence, member);
   }
   void drop() override {
     list_.entries.clear();
     list_.texts.clear();
     list_.lengthTotal = 0;
-    evidence_ = frame::PageEvidence{};
+    read_.evidence = frame::PageEvidence{};
+    page_ = known_;
+    decidedAt_ = 0;
+  }
+  // The page of the names, decided now if not before; the entries read
+  // before it in code page 437 are read in it.
+  host::CodePage finish() {
+    if (!page_) decide();
+    if (*page_ != host::CodePage::kCp437) readEntriesInPage(list_, *page_, decidedAt_);
+    return *page_;
   }
   void expect(std::size_t count, std::size_t nameBytes) override {
     // The hint comes from the file: a damaged one must not make the list
@@ -108,19 +124,29 @@ class EntrySink : public MemberSink {
   }
 
  private:
+  void decide() {
+    page_ = guessArchivePage(read_.evidence, type_);
+    decidedAt_ = list_.entries.size();
+  }
+
   lists::FileList& list_;
-  frame::PageEvidence& evidence_;
+  CatalogueRead& read_;
+  ArchiveType type_;
+  std::optional<host::CodePage> page_;
+  std::optional<host::CodePage> known_;
+  std::size_t decidedAt_ = 0;
   host::LocalClock clock_;
 };
 
 }  // namespace
 
-CatalogueRead readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lists::FileList& list) {
+CatalogueRead readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lists::FileList& list,
+                            std::optional<host::CodePage> known) {
   list.entries.clear();
   list.texts.clear();
   list.lengthTotal = 0;
   CatalogueRead result;
-  EntrySink sink(list, result.evidence);
+  EntrySink sink(list, result, type, known);
   TypedCatalogue read = readCatalogueFrom(
       source, type, selfExtracting, [](int errorNumber) { frame::showSystemError(errorNumber); }, &sink);
   if (!read.type) {
@@ -128,6 +154,7 @@ CatalogueRead readCatalogue(ByteSource& source, ArchiveType type, bool selfExtra
     return result;
   }
   frame::state.archiveType = *read.type;
+  result.page = sink.finish();
   result.count = list.count();
   result.damaged = read.catalogue.damaged;
   return result;
@@ -145,7 +172,7 @@ struct Found {
   int count = -1;  // members; 0 with a status text; -1 when no reader recognised the file
   bool damaged = false;
   std::uint64_t size = 0;  // of the archive's file
-  frame::PageEvidence evidence;
+  ArchivePage page;        // its names are read in
   std::string_view status;
   lists::FileList members;  // untagged, with the total of the packed sizes
 };
@@ -153,8 +180,10 @@ struct Found {
 // Reads the archive `name` names, as type `type`: a missing file is a new
 // archive (or, for a self-extracting program, a message), a directory is
 // unrecognised. Nullopt when the user has been told of a failure that
-// refuses the name.
-std::optional<Found> findMembers(const std::string& name, ArchiveType type, bool selfExtracting, bool interactive) {
+// refuses the name. Its names are read in `known` (the page in force of an
+// archive read again), else in the page chosen for it, else in the guess.
+std::optional<Found> findMembers(const std::string& name, ArchiveType type, bool selfExtracting, bool interactive,
+                                 std::optional<host::CodePage> known) {
   Found found;
   if (name.empty()) return found;
   struct stat st {};
@@ -179,13 +208,19 @@ std::optional<Found> findMembers(const std::string& name, ArchiveType type, bool
     frame::showSystemError(errno);
     return std::nullopt;
   }
+  found.size = static_cast<std::uint64_t>(st.st_size);
+  if (!known) {
+    if (const auto chosen = frame::rememberedCodePage(name, found.size)) {
+      known = chosen;
+      found.page.chosen = true;
+    }
+  }
   {
     ByteSource source(fd);
-    CatalogueRead read = readCatalogue(source, type, selfExtracting, found.members);
+    const CatalogueRead read = readCatalogue(source, type, selfExtracting, found.members, known);
     found.count = read.count;
     found.damaged = read.damaged;
-    found.evidence = std::move(read.evidence);
-    found.size = static_cast<std::uint64_t>(st.st_size);
+    found.page.page = read.page;
   }
   if (close(fd) != 0) {
     frame::showSystemError(errno);
@@ -205,22 +240,19 @@ void showFound(lists::FileList& list, Found&& found) {
   list = std::move(found.members);
 }
 
-// Sets the page the archive's names are read in, and reads them in it: on
-// a reload of the same archive the page in force (a choice follows the
-// archive to its new size), else the one chosen for the archive, else the guess.
-void readInArchivePage(const std::string& name, Found& found, ArchiveType type, bool sameArchive) {
+// Sets the page the archive's names were read in: on a reload of the same
+// archive the page in force stays, and a choice follows the archive to
+// its new size.
+void keepArchivePage(const std::string& name, const Found& found, bool sameArchive) {
   frame::ShellState& s = frame::state;
-  if (sameArchive) {
-    if (s.archiveCodePageChosen && found.count > 0 &&
-        frame::rememberedCodePage(name, found.size) != s.archiveCodePage &&
-        !frame::rememberCodePage(name, found.size, s.archiveCodePage))
-      frame::showSystemError(errno);
-  } else {
-    const ArchivePage page = pageOfArchive(name, found.size, found.evidence, type);
-    s.archiveCodePage = page.page;
-    s.archiveCodePageChosen = page.chosen;
+  if (!sameArchive) {
+    s.archiveCodePage = found.page.page;
+    s.archiveCodePageChosen = found.page.chosen;
+  } else if (s.archiveCodePageChosen && found.count > 0 &&
+             frame::rememberedCodePage(name, found.size) != s.archiveCodePage &&
+             !frame::rememberCodePage(name, found.size, s.archiveCodePage)) {
+    frame::showSystemError(errno);
   }
-  if (s.archiveCodePage != host::CodePage::kCp437 && found.count > 0) readEntriesInPage(found.members, s.archiveCodePage);
 }
 
 }  // namespace
@@ -250,7 +282,9 @@ int loadArchivePanel(const std::string& name, ArchiveType type, bool interactive
   const bool selfExtracting = isSelfExtractingName(name);
   lists::PanelReload reload(kPanel, !interactive);
 
-  std::optional<Found> found = findMembers(name, type, selfExtracting, interactive);
+  const bool sameArchive = !interactive && !name.empty() && name == frame::state.archiveName;
+  std::optional<Found> found = findMembers(name, type, selfExtracting, interactive,
+                                           sameArchive ? std::optional(frame::state.archiveCodePage) : std::nullopt);
   if (!found) return -1;
   if (found->count < 0) {
     if (interactive) {
@@ -263,7 +297,7 @@ int loadArchivePanel(const std::string& name, ArchiveType type, bool interactive
   }
   // A self-extracting program takes the type its catalogue was read as.
   const ArchiveType effectiveType = type == ArchiveType::kExe ? frame::state.archiveType : type;
-  readInArchivePage(name, *found, effectiveType, !interactive && name == frame::state.archiveName);
+  keepArchivePage(name, *found, sameArchive);
   const bool damaged = found->damaged;
   const int count = found->count;
   showFound(list, std::move(*found));

@@ -3,6 +3,7 @@
 // catalogue, and the state that goes with it.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ struct CatalogueRead {
   int count = -1;
   bool damaged = false;
   frame::PageEvidence evidence;  // of the names, for the guess of the archive's code page
+  // The page the names in a code page were read in: the one known, else
+  // the guess (made as soon as the evidence is complete).
+  host::CodePage page = host::CodePage::kCp437;
 };
 
 // Reads the catalogue of the open archive into `list` (replacing what it
@@ -43,14 +47,16 @@ struct CatalogueRead {
 // The list's lengthTotal is the sum of the members' packed sizes; none is
 // tagged. The list is empty when no reader recognised the file; each
 // failed read is reported with showSystemError.
-CatalogueRead readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lists::FileList& list);
+CatalogueRead readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lists::FileList& list,
+                            std::optional<host::CodePage> known = std::nullopt);
 
 // Adds the Archive panel's entry of `member` to `list`: its stored name and
-// display path, marked where that was read from bytes of a code page; a DOS
+// display path, read in `page` where it is in a code page (and so marked); a DOS
 // time shown as its words stand, a
 // Unix time in local time; the packed size as its length, added to
 // lengthTotal.
-void addArchiveEntry(lists::FileList& list, const Member& member, host::LocalClock& clock);
+void addArchiveEntry(lists::FileList& list, const Member& member, host::LocalClock& clock,
+                     host::CodePage page = host::CodePage::kCp437);
 
 // Makes room in `entries` for entry number `index`; a refused allocation is
 // the fatal "Allocation error".

@@ -8,9 +8,10 @@ namespace frame {
 using host::CodePage;
 
 void PageEvidence::add(std::string_view bytes, NameOrigin origin) {
-  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
+  if (full() ||
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return;
   ++origins_[static_cast<std::size_t>(origin)];
-  if (bytes_ >= kSampleBytes) return;
   bytes = bytes.substr(0, kSampleBytes - bytes_);
   texts_.emplace_back(bytes);
   bytes_ += bytes.size();

@@ -35,8 +35,9 @@ class PageEvidence {
 
   // Takes one name (or one line of a text) whose bytes carry no mark of
   // their encoding. Names of ASCII alone say nothing and are passed over;
-  // past kSampleBytes only the origins are counted.
+  // past kSampleBytes nothing is taken: the guess is then what it will be.
   void add(std::string_view bytes, NameOrigin origin = NameOrigin::kUnknown);
+  bool full() const { return bytes_ >= kSampleBytes; }
   // The archive's format speaks for `page` (most LZH archives were made in Japan).
   void suggest(host::CodePage page) { suggested_ = page; }
 

@@ -133,11 +133,12 @@ TEST(CodePageGuess, BytesOfNoPageProposeNothing) {
   EXPECT_EQ(frame::guessCodePage(noise), CodePage::kCp437) << scores(noise);
 }
 
-TEST(CodePageGuess, TheSampleIsBoundedAndOriginsAreCounted) {
+TEST(CodePageGuess, TheSampleIsBoundedAndItsOriginsAreCounted) {
   frame::PageEvidence e;
   const std::string name = inCodePage("ПРИВЕТ.TXT", CodePage::kCp866);
   for (int n = 0; n < 10000; ++n) e.add(name, NameOrigin::kWindows);
-  e.add("ascii.txt", NameOrigin::kDos);
+  EXPECT_TRUE(e.full());
+  for (int n = 0; n < 10000; ++n) e.add(name, NameOrigin::kDos);  // past the sample: taken no more
   std::size_t kept = 0;
   for (const std::string& t : e.texts()) kept += t.size();
   EXPECT_LE(kept, frame::PageEvidence::kSampleBytes);

@@ -1,6 +1,7 @@
 #include "host/api/case_fold.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace host {
@@ -29,10 +30,32 @@ const FoldRun* runOf(char32_t c) {
 
 }  // namespace
 
-char32_t foldCharacter(char32_t c) noexcept {
-  if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
+namespace {
+
+char32_t foldBeyondAscii(char32_t c) noexcept {
   const FoldRun* run = runOf(c);
   return run == nullptr ? c : static_cast<char32_t>(static_cast<int>(c) + run->distance);
+}
+
+// The characters of two UTF-8 bytes (Latin, Greek, Cyrillic, Armenian,
+// Hebrew, Arabic): the ones names and texts fold most, looked up directly.
+constexpr char32_t kDirectEnd = 0x800;
+struct DirectFolds {
+  std::array<char16_t, kDirectEnd> folded{};
+  DirectFolds() {
+    for (char32_t c = 0; c < kDirectEnd; ++c) folded[c] = static_cast<char16_t>(foldBeyondAscii(c));
+  }
+};
+
+}  // namespace
+
+char32_t foldCharacter(char32_t c) noexcept {
+  if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
+  if (c < kDirectEnd) {
+    static const DirectFolds direct;
+    return direct.folded[c];
+  }
+  return foldBeyondAscii(c);
 }
 
 bool hasCaseVariants(char32_t c) noexcept {

@@ -143,10 +143,11 @@ std::optional<std::string> encodeText(std::string_view text, CodePage page) {
   return out;
 }
 
-DecodedCharacter decodeCharacter(std::string_view bytes, CodePage page) noexcept {
+namespace {
+
+DecodedCharacter decodeWith(const PageTable& t, std::string_view bytes) noexcept {
   const auto b = static_cast<unsigned char>(bytes[0]);
   if (b < kFirstHigh) return {b, 1, true};
-  const PageTable& t = tableOf(page);
   if (t.single[b] != 0) return {t.single[b], 1, true};
   if (t.lead[b] && bytes.size() > 1) {
     const auto trail = static_cast<unsigned char>(bytes[1]);
@@ -158,7 +159,14 @@ DecodedCharacter decodeCharacter(std::string_view bytes, CodePage page) noexcept
   return {};
 }
 
+}  // namespace
+
+DecodedCharacter decodeCharacter(std::string_view bytes, CodePage page) noexcept {
+  return decodeWith(tableOf(page), bytes);
+}
+
 void appendDecodedText(std::string& out, std::string_view bytes, CodePage page) {
+  const PageTable& t = tableOf(page);
   for (std::size_t i = 0; i < bytes.size();) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b < kFirstHigh) {
@@ -166,7 +174,7 @@ void appendDecodedText(std::string& out, std::string_view bytes, CodePage page) 
       ++i;
       continue;
     }
-    const DecodedCharacter d = decodeCharacter(bytes.substr(i), page);
+    const DecodedCharacter d = decodeWith(t, bytes.substr(i));
     appendUtf8(out, d.character);
     i += d.used;
   }

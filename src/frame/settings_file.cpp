@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "frame/shell_state.h"
 #include "host/api/open_file.h"
 
 namespace frame {
@@ -230,6 +231,8 @@ std::optional<host::CodePage> rememberedCodePage(std::string_view path, std::uin
 }
 
 bool rememberCodePage(std::string_view path, std::uint64_t size, host::CodePage page) {
+  const std::string& own = state.privateDir;
+  if (!own.empty() && path.size() > own.size() && path.starts_with(own) && path[own.size()] == '/') return true;
   ensureLoaded();
   std::vector<PageChoice>& choices = persisted.choices;
   std::erase_if(choices, [&](const PageChoice& c) { return c.path == path && c.size == size; });

@@ -65,7 +65,9 @@ constexpr std::size_t kMaxPageChoices = 1000;
 // any start-up).
 std::optional<host::CodePage> rememberedCodePage(std::string_view path, std::uint64_t size);
 // Remembers `page` for the archive and writes the file. False with errno
-// set (the choice is still remembered for this run).
+// set (the choice is still remembered for this run). A copy in the private
+// folder (an archive inside an archive) is gone at exit: its choice is not
+// kept at all, and true.
 bool rememberCodePage(std::string_view path, std::uint64_t size, host::CodePage page);
 
 // A seam for the tests: a failure point consulted before each step of the

@@ -56,9 +56,9 @@ bool putText(Window& window, unsigned char c) {
 
 // One part of the key, folded or as it is; false when the window filled on the way.
 template <typename Window>
-bool putFoldedPart(Window& window, std::string_view text) {
-  return putFolded(text, [&window](unsigned char c) { return putText(window, c); }) && window.put(kPartEnd) &&
-         window.put(kPartEnd);
+bool putFoldedPart(Window& window, std::string_view text, Folding folding) {
+  return putFolded(text, folding, [&window](unsigned char c) { return putText(window, c); }) &&
+         window.put(kPartEnd) && window.put(kPartEnd);
 }
 template <typename Window>
 bool putPart(Window& window, std::string_view text) {
@@ -69,13 +69,13 @@ bool putPart(Window& window, std::string_view text) {
 
 // The key of `name` into `window`; false when the window filled first.
 template <typename Window>
-bool putKey(Window& window, std::string_view name) {
+bool putKey(Window& window, std::string_view name, Folding folding) {
   // The extension is the part after the last '.'; a leading '.' is part of the name.
   const std::size_t dot = name.rfind('.');
   const bool split = dot != std::string_view::npos && dot != 0;
   const std::string_view base = split ? name.substr(0, dot) : name;
   const std::string_view ext = split ? name.substr(dot + 1) : std::string_view();
-  return putFoldedPart(window, base) && putFoldedPart(window, ext) && putPart(window, name);
+  return putFoldedPart(window, base, folding) && putFoldedPart(window, ext, folding) && putPart(window, name);
 }
 
 }  // namespace
@@ -84,10 +84,10 @@ bool nameKeyBytes(const PanelEntry& entry, std::size_t from, unsigned char* out,
   std::fill(out, out + size, static_cast<unsigned char>(0));
   if (from == 0) {
     KeyStart window(out, size);
-    return !putKey(window, entry.name());
+    return !putKey(window, entry.name(), foldingOf(entry));
   }
   KeyWindow window(from, out, size);
-  return !putKey(window, entry.name());
+  return !putKey(window, entry.name(), foldingOf(entry));
 }
 
 }  // namespace lists

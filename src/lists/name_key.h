@@ -31,19 +31,30 @@ inline unsigned char foldAscii(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
+// Which letters a name's case folding takes: the host's names (the
+// Directory panel, the dialogs' lists, search results) ignore ASCII case
+// alone; archive members, whose names are read in the archive's code page,
+// ignore the case of every letter.
+enum class Folding : bool { kAscii, kUnicode };
+
+// The folding of an entry's name.
+inline Folding foldingOf(const PanelEntry& entry) {
+  return (entry.flags & PanelEntry::kMember) != 0 ? Folding::kUnicode : Folding::kAscii;
+}
+
 // The bytes of `text` case folded, one at a time to `put`, which returns
-// false to stop them: ASCII letters in lower case, every other UTF-8
-// character as host::foldCharacter folds it (so that Ж and ж, É and é sort
-// together), a byte that is no part of a UTF-8 character as it is. Returns
-// false when `put` stopped. Names of ASCII alone cost a test a byte more
-// than foldAscii.
+// false to stop them: ASCII letters in lower case; with kUnicode every
+// other UTF-8 character as host::foldCharacter folds it (so that Ж and ж,
+// É and é sort together); any other byte as it is. Returns false when
+// `put` stopped. Names of ASCII alone cost a test a byte more than foldAscii.
 template <typename Put>
-bool putFolded(std::string_view text, Put&& put) {
+bool putFolded(std::string_view text, Folding folding, Put&& put) {
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
     char32_t c = 0;
     std::size_t used = 1;
-    if (b < 0x80 || host::decodeUtf8(text.substr(i), c, used) != host::Utf8Result::Valid) {
+    if (b < 0x80 || folding == Folding::kAscii ||
+        host::decodeUtf8(text.substr(i), c, used) != host::Utf8Result::Valid) {
       if (!put(foldAscii(b))) return false;
       ++i;
       continue;

@@ -26,9 +26,9 @@ std::string_view baseOf(std::string_view name) {
 
 namespace {
 
-std::string foldedText(std::string_view text) {
+std::string foldedText(std::string_view text, Folding folding) {
   std::string out;
-  putFolded(text, [&out](unsigned char c) {
+  putFolded(text, folding, [&out](unsigned char c) {
     out.push_back(static_cast<char>(c));
     return true;
   });
@@ -36,12 +36,12 @@ std::string foldedText(std::string_view text) {
 }
 
 // The texts compared as putFolded folds them; ASCII compared in place.
-int compareFolded(std::string_view a, std::string_view b) {
+int compareFolded(std::string_view a, std::string_view b, Folding folding) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 0x80 || y >= 0x80) {
-      const int c = foldedText(a.substr(i)).compare(foldedText(b.substr(i)));
+    if (folding == Folding::kUnicode && (x >= 0x80 || y >= 0x80)) {
+      const int c = foldedText(a.substr(i), folding).compare(foldedText(b.substr(i), folding));
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     if (foldAscii(x) != foldAscii(y)) return foldAscii(x) < foldAscii(y) ? -1 : 1;
@@ -57,7 +57,7 @@ int compareBytes(std::string_view a, std::string_view b) {
 }  // namespace
 
 int compareText(std::string_view a, std::string_view b) {
-  const int c = compareFolded(a, b);
+  const int c = compareFolded(a, b, Folding::kAscii);
   return c != 0 ? c : compareBytes(a, b);
 }
 
@@ -146,7 +146,7 @@ void sortEntries(std::vector<PanelEntry>& entries, int order, unsigned threads) 
     case kByExtension: {
       // Extensions ignoring case only: "TXT" and "txt" files mix in name order.
       const auto extCompare = [&](std::uint32_t x, std::uint32_t y) {
-        return compareFolded(extensionOf(entries[x].name()), extensionOf(entries[y].name()));
+        return compareFolded(extensionOf(entries[x].name()), extensionOf(entries[y].name()), foldingOf(entries[x]));
       };
       std::sort(index.begin(), index.end(), [&](std::uint32_t x, std::uint32_t y) {
         const int c = extCompare(x, y);

@@ -1,8 +1,9 @@
 #pragma once
 // The panels' sort orders. Each order is a stable sort on one key with ties
 // in name order; entries equal in both keep their previous order. Keys are
-// the entries' real data: names ignoring ASCII case (then by bytes),
-// numeric lengths and full timestamps.
+// the entries' real data: names ignoring case (then by bytes; the host's
+// names ASCII case, archive members the case of every letter), numeric
+// lengths and full timestamps.
 #include <string_view>
 #include <vector>
 
@@ -24,8 +25,8 @@ std::string_view baseOf(std::string_view name);
 int compareText(std::string_view a, std::string_view b);
 
 // Sorts entries by `order` (stable); member paths move with their lines.
-// The name order is that of lists/name_key.h: base names ignoring ASCII
-// case, then extensions alike, then the names' bytes.
+// The name order is that of lists/name_key.h: base names ignoring case
+// (Folding), then extensions alike, then the names' bytes.
 void sortEntries(std::vector<PanelEntry>& entries, int order);
 // The same on up to `threads` threads (the calling one among them), with
 // the same result for any number; the one above takes what the list's

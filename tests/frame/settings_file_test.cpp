@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "frame/shell_state.h"
 #include "support/catalogue_fixtures.h"
 #include "support/config_home.h"
 #include "support/temp_folder.h"
@@ -79,6 +82,19 @@ TEST_F(SettingsFileTest, AFileOfChoicesAloneHasNoRecord) {
   const frame::SettingsRead read = frame::readSettingsFile();
   EXPECT_EQ(read.record, std::nullopt);
   EXPECT_EQ(frame::rememberedCodePage("/j.lzh", 9), CodePage::kCp932);
+}
+
+// A copy in the private folder (an archive entered inside another) is gone
+// at exit: its page is not written; a folder that only starts like it is
+// an archive like any other.
+TEST_F(SettingsFileTest, CopiesInThePrivateFolderAreNotRemembered) {
+  frame::state.privateDir = "/tmp/quelby-x";
+  ASSERT_TRUE(frame::rememberCodePage("/tmp/quelby-x/nested-1/IN.ZIP", 5, CodePage::kCp866));
+  EXPECT_EQ(frame::rememberedCodePage("/tmp/quelby-x/nested-1/IN.ZIP", 5), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(settings));
+  ASSERT_TRUE(frame::rememberCodePage("/tmp/quelby-xy/IN.ZIP", 5, CodePage::kCp866));
+  EXPECT_EQ(frame::rememberedCodePage("/tmp/quelby-xy/IN.ZIP", 5), CodePage::kCp866);
+  frame::state.privateDir.clear();
 }
 
 TEST_F(SettingsFileTest, AFailedWriteKeepsTheFileAndTheChoiceForThisRun) {

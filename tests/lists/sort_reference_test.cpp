@@ -18,15 +18,16 @@
 namespace lists {
 namespace {
 
-// A text with its case folded: ASCII letters in lower case, the other
-// UTF-8 characters by the simple folding, other bytes as they are.
-std::string folded(std::string_view text) {
+// A text with its case folded: ASCII letters in lower case; for archive
+// members (`unicode`) the other UTF-8 characters by the simple folding;
+// other bytes as they are.
+std::string folded(std::string_view text, bool unicode) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     char32_t c = 0;
     std::size_t used = 1;
     const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x80 && host::decodeUtf8(text.substr(i), c, used) == host::Utf8Result::Valid) {
+    if (unicode && b >= 0x80 && host::decodeUtf8(text.substr(i), c, used) == host::Utf8Result::Valid) {
       host::appendUtf8(out, host::foldCharacter(c));
     } else {
       out.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b));
@@ -45,16 +46,17 @@ int compareBytes(std::string_view a, std::string_view b) {
 
 // The name order as the rule says it: base names ignoring case, then
 // extensions ignoring case, then the names' bytes, unsigned.
-bool nameLess(std::string_view a, std::string_view b) {
-  int c = compareBytes(folded(baseOf(a)), folded(baseOf(b)));
-  if (c == 0) c = compareBytes(folded(extensionOf(a)), folded(extensionOf(b)));
+bool nameLess(std::string_view a, std::string_view b, bool unicode) {
+  int c = compareBytes(folded(baseOf(a), unicode), folded(baseOf(b), unicode));
+  if (c == 0) c = compareBytes(folded(extensionOf(a), unicode), folded(extensionOf(b), unicode));
   if (c == 0) c = compareBytes(a, b);
   return c < 0;
 }
 
-bool orderLess(int order, const PanelEntry& a, const PanelEntry& b) {
+bool orderLess(int order, const PanelEntry& a, const PanelEntry& b, bool unicode) {
   switch (order) {
-    case kByExtension: return compareBytes(folded(extensionOf(a.name())), folded(extensionOf(b.name()))) < 0;
+    case kByExtension:
+      return compareBytes(folded(extensionOf(a.name()), unicode), folded(extensionOf(b.name()), unicode)) < 0;
     case kByLength: return a.length < b.length;
     case kByDate: return a.mtime < b.mtime;
     default: return false;
@@ -119,32 +121,42 @@ TEST(SortReference, MatchesStablePassesOnRandomLists) {
       {"tied", 100, 2, 300, tiedName},        {"tied, long", 1, 8000, 8000, tiedName},
   };
   std::mt19937 rng(20261220);
-  for (const Case& c : cases) {
-    for (int round = 0; round < c.rounds; ++round) {
-      FileList list;
-      const int n = std::uniform_int_distribution<int>(c.minCount, c.maxCount)(rng);
-      for (int i = 0; i < n; ++i) {
-        // The stored name identifies the entry; the shown path is the name.
-        const std::string name = c.name(rng);
-        const auto length = static_cast<std::uint64_t>(std::uniform_int_distribution<int>(0, 3)(rng));
-        list.addMember(std::to_string(i), name, false, length, std::uniform_int_distribution<int>(0, 3)(rng));
-      }
-      const std::vector<PanelEntry>& entries = list.entries;
-      for (int order : {kByName, kByExtension, kByLength, kByDate}) {
-        std::vector<PanelEntry> expected = entries;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [](const PanelEntry& a, const PanelEntry& b) { return nameLess(a.name(), b.name()); });
-        std::stable_sort(expected.begin(), expected.end(),
-                         [order](const PanelEntry& a, const PanelEntry& b) { return orderLess(order, a, b); });
-        // On one thread, and on three, which cut even a short list into
-        // parts of a few entries each.
-        for (const unsigned threads : {1U, 3U}) {
-          std::vector<PanelEntry> got = entries;
-          sortEntries(got, order, threads);
-          ASSERT_EQ(got.size(), expected.size());
-          for (std::size_t i = 0; i < got.size(); ++i)
-            ASSERT_EQ(got[i].memberPath(), expected[i].memberPath())
-                << c.what << ", round " << round << ", order " << order << ", threads " << threads << ", at " << i;
+  // Archive members fold every letter's case, the host's files ASCII case alone.
+  for (const bool members : {true, false}) {
+    for (const Case& c : cases) {
+      for (int round = 0; round < c.rounds; ++round) {
+        FileList list;
+        const int n = std::uniform_int_distribution<int>(c.minCount, c.maxCount)(rng);
+        for (int i = 0; i < n; ++i) {
+          const std::string name = c.name(rng);
+          const auto length = static_cast<std::uint64_t>(std::uniform_int_distribution<int>(0, 3)(rng));
+          const int mtime = std::uniform_int_distribution<int>(0, 3)(rng);
+          if (members)
+            list.addMember(std::to_string(i), name, false, length, mtime);
+          else
+            list.addFile(name, length, mtime);
+        }
+        // Each entry's names stay where the list stored them: their address names the entry.
+        const std::vector<PanelEntry>& entries = list.entries;
+        for (int order : {kByName, kByExtension, kByLength, kByDate}) {
+          std::vector<PanelEntry> expected = entries;
+          std::stable_sort(expected.begin(), expected.end(), [members](const PanelEntry& a, const PanelEntry& b) {
+            return nameLess(a.name(), b.name(), members);
+          });
+          std::stable_sort(expected.begin(), expected.end(), [order, members](const PanelEntry& a, const PanelEntry& b) {
+            return orderLess(order, a, b, members);
+          });
+          // On one thread, and on three, which cut even a short list into
+          // parts of a few entries each.
+          for (const unsigned threads : {1U, 3U}) {
+            std::vector<PanelEntry> got = entries;
+            sortEntries(got, order, threads);
+            ASSERT_EQ(got.size(), expected.size());
+            for (std::size_t i = 0; i < got.size(); ++i)
+              ASSERT_EQ(got[i].text, expected[i].text) << c.what << (members ? ", members" : ", files") << ", round "
+                                                       << round << ", order " << order << ", threads " << threads
+                                                       << ", at " << i;
+          }
         }
       }
     }

@@ -8,6 +8,7 @@
 #include "commands/shell_words.h"
 #include "commands/tool_names.h"
 #include "files/dialog_paths.h"
+#include "host/api/case_fold.h"
 #include "host/api/directory_reader.h"
 #include "host/api/utf8.h"
 
@@ -24,6 +25,21 @@ char32_t characterAt(std::string_view text, std::size_t at, std::size_t& used) {
   if (host::decodeUtf8(text.substr(at), c, used) == host::Utf8Result::Valid) return c;
   used = 1;
   return kLoneByteBase + static_cast<unsigned char>(text[at]);
+}
+
+// A character of characterAt with its case folded (a lone byte as it is).
+char32_t foldedCharacter(char32_t c) { return c < kLoneByteBase ? host::foldCharacter(c) : c; }
+
+// `a` and `b` are the same text but for the case of their letters.
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    std::size_t ua = 1, ub = 1;
+    if (foldedCharacter(characterAt(a, i, ua)) != foldedCharacter(characterAt(b, j, ub))) return false;
+    i += ua;
+    j += ub;
+  }
+  return i == a.size() && j == b.size();
 }
 
 // Calls `each` with the components of `path` that mean something (not
@@ -113,9 +129,9 @@ NamePattern::Component NamePattern::parse(std::string_view p) {
       }
     }
     const auto [value, bytes] = literalAt(i);
-    (void)value;
     Token t;
     t.bytes = bytes;
+    t.folded = foldedCharacter(value);
     plain += bytes;
     c.tokens.push_back(std::move(t));
   }
@@ -123,7 +139,8 @@ NamePattern::Component NamePattern::parse(std::string_view p) {
   return c;
 }
 
-bool NamePattern::matchTokens(const std::vector<Token>& tokens, std::string_view name) {
+bool NamePattern::matchTokens(const std::vector<Token>& tokens, std::string_view name, LetterCase letters) {
+  const bool ignored = letters == LetterCase::kIgnored;
   // Greedy with one point of return: the last '*' seen takes one more
   // character whenever what follows it fails. Linear in most cases, never
   // worse than tokens x name.
@@ -141,8 +158,12 @@ bool NamePattern::matchTokens(const std::vector<Token>& tokens, std::string_view
       bool step = false;
       switch (token.kind) {
         case TokenKind::kCharacter:
-          used = token.bytes.size();
-          step = name.substr(n, used) == token.bytes;
+          if (ignored) {
+            step = foldedCharacter(characterAt(name, n, used)) == token.folded;
+          } else {
+            used = token.bytes.size();
+            step = name.substr(n, used) == token.bytes;
+          }
           break;
         case TokenKind::kAnyOne:
           characterAt(name, n, used);
@@ -151,7 +172,14 @@ bool NamePattern::matchTokens(const std::vector<Token>& tokens, std::string_view
         case TokenKind::kSet: {
           const char32_t c = characterAt(name, n, used);
           bool in = false;
-          for (const Range& r : token.ranges) in = in || (c >= r.first && c <= r.last);
+          for (const Range& r : token.ranges) {
+            in = in || (c >= r.first && c <= r.last);
+            // Ignoring case, a letter is in [A-Z] and in [a-z] alike.
+            if (ignored) {
+              const char32_t f = foldedCharacter(c);
+              in = in || (f >= foldedCharacter(r.first) && f <= foldedCharacter(r.last));
+            }
+          }
           step = in != token.negated;
           break;
         }
@@ -174,24 +202,26 @@ bool NamePattern::matchTokens(const std::vector<Token>& tokens, std::string_view
   return t == tokens.size();
 }
 
-bool NamePattern::componentMatches(std::size_t k, std::string_view name) const {
+bool NamePattern::componentMatches(std::size_t k, std::string_view name, LetterCase letters) const {
   const Component& c = components_[k];
-  return c.literal ? name == *c.literal : matchTokens(c.tokens, name);
+  if (!c.literal) return matchTokens(c.tokens, name, letters);
+  return letters == LetterCase::kKept ? name == *c.literal : sameIgnoringCase(name, *c.literal);
 }
 
 bool NamePattern::matchesName(std::string_view name) const {
   return components_.size() == 1 && componentMatches(0, name);
 }
 
-bool NamePattern::namesPath(std::string_view path) const {
+bool NamePattern::namesPath(std::string_view path, LetterCase letters) const {
   if (components_.empty()) return false;
-  if (!hasPath_) return !forEachComponent(path, [this](std::string_view part) { return !componentMatches(0, part); });
+  if (!hasPath_)
+    return !forEachComponent(path, [this, letters](std::string_view part) { return !componentMatches(0, part, letters); });
   // The word's components against the path's first ones: the member
   // itself, or a directory that holds it.
   std::size_t k = 0;
   bool failed = false;
-  forEachComponent(path, [this, &k, &failed](std::string_view part) {
-    if (!componentMatches(k, part)) {
+  forEachComponent(path, [this, &k, &failed, letters](std::string_view part) {
+    if (!componentMatches(k, part, letters)) {
       failed = true;
       return false;
     }
@@ -217,11 +247,12 @@ NamedByWords membersNamed(const std::vector<NamePattern>& words, const std::vect
     withSlashes = m.storedName;
     std::replace(withSlashes.begin(), withSlashes.end(), '\\', '/');
     const bool backslashed = withSlashes != m.storedName;
+    const LetterCase letters = m.inCodePage ? LetterCase::kIgnored : LetterCase::kKept;
     bool named = false;
     for (std::size_t k = 0; k < words.size(); ++k) {
       const NamePattern& w = words[k];
-      if (w.namesPath(withSlashes) || (backslashed && w.namesPath(m.storedName)) ||
-          (!m.shownPath.empty() && m.shownPath != withSlashes && w.namesPath(m.shownPath))) {
+      if (w.namesPath(withSlashes, letters) || (backslashed && w.namesPath(m.storedName, letters)) ||
+          (!m.shownPath.empty() && m.shownPath != withSlashes && w.namesPath(m.shownPath, letters))) {
         named = true;
         used[k] = true;
       }

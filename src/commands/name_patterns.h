@@ -8,7 +8,10 @@
 //    for one of a set (`a-z` a range; `[!...]` or `[^...]` one not in it);
 //    a character is one UTF-8 sequence, or one byte that is not part of
 //    one. A quoted or backslashed character stands for itself. None of them
-//    ever matches "/", and letters match only in their own case.
+//    ever matches "/". Letters match only in their own case, but for the
+//    members whose names come from DOS and Windows machines (names in a
+//    code page, StoredMember::inCodePage), whose file systems and tools
+//    ignored case: there `readme.txt` names README.TXT.
 //  - In a catalogue, a word without "/" is matched against the name of
 //    every member and of every directory, at any depth (`*.txt` takes the
 //    .txt files of every directory, `read.me` every read.me); a word with
@@ -33,6 +36,9 @@
 
 namespace commands {
 
+// Whether a name's letters must be in the word's own case.
+enum class LetterCase : bool { kKept, kIgnored };
+
 class NamePattern {
  public:
   // `pattern`: a word in the escaped form of ShellWord::pattern (a `\`
@@ -49,11 +55,11 @@ class NamePattern {
   // One name (a component, no "/") against a pattern without a path.
   bool matchesName(std::string_view name) const;
   // The catalogue rule for a member's path, "/" between directories.
-  bool namesPath(std::string_view path) const;
+  bool namesPath(std::string_view path, LetterCase letters = LetterCase::kKept) const;
 
   // The components, for walking a tree: the k-th matches `name`.
   std::size_t depth() const { return components_.size(); }
-  bool componentMatches(std::size_t k, std::string_view name) const;
+  bool componentMatches(std::size_t k, std::string_view name, LetterCase letters = LetterCase::kKept) const;
   // The k-th component when it has no wildcard: the text it stands for.
   const std::optional<std::string>& literal(std::size_t k) const { return components_[k].literal; }
 
@@ -65,6 +71,7 @@ class NamePattern {
   struct Token {
     TokenKind kind = TokenKind::kCharacter;
     std::string bytes;          // kCharacter: the character's bytes
+    char32_t folded = 0;        // kCharacter: the character with its case folded
     std::vector<Range> ranges;  // kSet
     bool negated = false;       // kSet
   };
@@ -73,7 +80,7 @@ class NamePattern {
     std::optional<std::string> literal;
   };
   static Component parse(std::string_view pattern);
-  static bool matchTokens(const std::vector<Token>& tokens, std::string_view name);
+  static bool matchTokens(const std::vector<Token>& tokens, std::string_view name, LetterCase letters);
 
   std::vector<Component> components_;
   std::string word_;

@@ -470,8 +470,8 @@ TEST_F(DosZip, TimesAcrossSummerTimeAreTheMembersOwn) {
   ::tzset();
 }
 
-// Typed words name the members as the screen shows them; the tools get
-// the stored bytes.
+// Typed words name the members as the screen shows them, whatever the case
+// of their letters (names made on DOS); the tools get the stored bytes.
 TEST_F(DosZip, TypedWordsNameTheShownNames) {
   makeDosZip({"caf\x82.txt", "DIR\x82/in\x81.txt",
               "\x80"
@@ -479,7 +479,9 @@ TEST_F(DosZip, TypedWordsNameTheShownNames) {
               "plain.txt"});
   frame::state.optDirectory = 1;
   EXPECT_EQ(command(0, 1, kI, "*.txt 'DIR\xc3\xa9'/*", out), "");
-  EXPECT_EQ(filesIn(out), sorted({shown("caf\x82.txt"), shown("DIR\x82/in\x81.txt"), "plain.txt"}));
+  EXPECT_EQ(filesIn(out), sorted({shown("caf\x82.txt"), shown("DIR\x82/in\x81.txt"), shown("\x80"
+                                                                                               "AF.TXT"),
+                                  "plain.txt"}));
   fs::remove_all(out);
   fs::create_directory(out);
   EXPECT_EQ(command(0, 1, kI, "caf\xc3\xa9.txt", out), "");

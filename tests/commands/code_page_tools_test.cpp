@@ -110,8 +110,8 @@ TEST_F(CodePageTools, MembersAreExtractedUnderTheirDecodedNames) {
 TEST_F(CodePageTools, TypedWordsNameTheDecodedNamesAndCheckOverwriteAsks) {
   make(kRussianZip);
   frame::state.optDirectory = 1;
-  EXPECT_EQ(command(0, 1, kI, "*.txt", out), "");  // letters match in their own case: not ПРИВЕТ.TXT
-  EXPECT_EQ(filesIn(out), sorted({"ДОК/Отчёт за май.txt", "письмо.txt", "plain.txt"}));
+  EXPECT_EQ(command(0, 1, kI, "*.txt", out), "");  // names made on DOS match whatever their case
+  EXPECT_EQ(filesIn(out), sorted({"ДОК/Отчёт за май.txt", "ПРИВЕТ.TXT", "письмо.txt", "plain.txt"}));
   // Check Overwrite: mv asks before each file of the name shown.
   writeFile(out + "/письмо.txt", "mine\n");
   session.host.procs().input = "n\n";

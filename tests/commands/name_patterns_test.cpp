@@ -150,6 +150,40 @@ TEST(NamePatterns, MembersByStoredNameOrShownPathEachOnce) {
   }
 }
 
+// Members whose names come from DOS and Windows machines (read in a code
+// page) match whatever the case of their letters, as the tools there
+// matched them; the names of Unix hosts keep theirs.
+TEST(NamePatterns, DosNamesIgnoreTheCaseOfTheirLetters) {
+  std::vector<StoredMember> catalogue = {{"README.TXT"}, {"SUB\\NOTES.DOC"}, {"\x8eL.TXT"}, {"Makefile"}, {"readme.md"}};
+  for (std::size_t i = 0; i < 3; ++i) catalogue[i].inCodePage = true;
+  catalogue[1].shownPath = "SUB/NOTES.DOC";
+  catalogue[2].shownPath = "\xC3\x84L.TXT";  // code page 437's capital A with diaeresis
+  struct Case {
+    const char* typed;
+    std::vector<std::string> named;
+    const char* unmatched;
+  } const cases[] = {
+      {"readme.*", {"README.TXT", "readme.md"}, ""},
+      {"*.txt", {"README.TXT", "\x8eL.TXT"}, ""},
+      {"sub/*.doc", {"SUB\\NOTES.DOC"}, ""},
+      {"[a-r]*.txt", {"README.TXT"}, ""},
+      {"[R-S]eadme.txt", {"README.TXT"}, ""},
+      {"\xC3\xA4l.txt", {"\x8eL.TXT"}, ""},  // the lower case of a letter beyond ASCII
+      {"makefile", {}, "makefile"},
+      {"README.MD", {}, "README.MD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto words = typedPatterns(c.typed);
+    ASSERT_TRUE(words);
+    const NamedByWords found = membersNamed(*words, catalogue);
+    std::vector<std::string> names;
+    for (const StoredMember* m : found.members) names.push_back(m->storedName);
+    EXPECT_EQ(names, c.named);
+    EXPECT_EQ(found.unmatched.value_or(""), c.unmatched);
+  }
+}
+
 TEST(NamePatterns, FilesOnDiskFromTheRunDirectory) {
   testing_support::TempFolder folder;
   for (const char* d : {"src", "src/sub", "src/sub/deep", "src/other"}) folder.makeFolder(d);

@@ -96,7 +96,7 @@ void indexLines(benchmark::State& st) {
   std::vector<std::uint32_t> starts;
   for (auto _ : st) {
     viewer::indexLines(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::int64_t>(data.size()),
-                       starts, utf8 ? viewer::Decoding::Utf8 : viewer::Decoding::Cp437);
+                       starts, utf8 ? viewer::Decoding::Utf8 : viewer::Decoding::Cp437, viewer::kLineColumns);
     benchmark::DoNotOptimize(starts.data());
   }
   st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) * static_cast<std::int64_t>(data.size()));

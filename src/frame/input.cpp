@@ -260,9 +260,8 @@ void updateClock() {
   std::snprintf(date, sizeof date, "%02d-%02d-%02d", t.month % 100, t.day % 100, ((t.year % 100) + 100) % 100);
   std::snprintf(time, sizeof time, "%02d:%02d", t.hour % 100, t.minute % 100);
   const Colours colours = state.drawPage == 1 ? role::kMenuBar : input.clockColours;
-  // The viewer's page 0 keeps the columns of 80 x 25.
-  static const Layout kViewerLayout = layoutFor(host::Size{});
-  const Layout& l = state.drawPage == 1 ? layout() : kViewerLayout;
+  // The menu bar's right end, and the viewer's row 0 on page 0.
+  const Layout& l = layout();
   putText(state.drawPage, std::string_view(date, 8), Layout::kMenuBarRow, l.dateColumn, 8, colours);
   putText(state.drawPage, std::string_view(time, 5), Layout::kMenuBarRow, l.timeColumn, 5, colours);
 }

@@ -55,6 +55,13 @@ Layout layoutFor(host::Size page, int shownRows) {
   // The key-help line's own text takes the first 80 columns.
   const auto keyHelp = static_cast<int>(kKeyHelpHelpText.size()) + 1;
   if (page.columns >= host::kColumns + keyHelp) l.keyHelpHelpColumn = host::kColumns;
+  // The viewer: the file's rows between row 0 and the last two rows; the
+  // title between column 19 and the blank before the bullet.
+  l.viewer.columns = page.columns;
+  l.viewer.hintRow = l.bottomRow(host::kRows - 2);
+  l.viewer.commandRow = l.bottomRow(host::kRows - 1);
+  l.viewer.textRows = l.viewer.hintRow - 1;
+  l.viewer.titleWidth = l.bulletColumn - 1 - ViewerPlace::kTitleColumn;
   return l;
 }
 

@@ -11,7 +11,8 @@
 //  - spans the menu bar, option line, path line and key-help line over the
 //    width, the clock at the menu bar's right end;
 //  - centres the frame of 80 x 25 in which the dialogs, prompts and message
-//    boxes are drawn: they keep their size and their places within it.
+//    boxes are drawn: they keep their size and their places within it;
+//  - gives the viewer the whole page (ViewerPlace).
 #include <array>
 #include <string_view>
 
@@ -47,11 +48,30 @@ struct PanelPlace {
   friend bool operator==(const PanelPlace&, const PanelPlace&) = default;
 };
 
+// The viewer's page: the status line with the title on row 0, the file's
+// rows below it (text lines wrapped at the page's width, hex rows, picture
+// rows), the key hints on the row before the last, which also holds the
+// viewer's prompts and messages, and the command letters on the last row.
+// At 80 x 25 the design's rows 1-22, 23 and 24.
+struct ViewerPlace {
+  int columns = host::kColumns;  // a text line wraps at this width
+  int textRows = 22;             // the file's rows: 1 to textRows
+  int hintRow = 23;
+  int commandRow = 24;
+  // Row 0: the title centred in the columns from kTitleColumn, before the
+  // bullet (the menu bar's bullet column) and the clock.
+  static constexpr int kTitleColumn = 19;
+  int titleWidth = 42;
+  friend bool operator==(const ViewerPlace&, const ViewerPlace&) = default;
+};
+
 // What the rows and columns given to a drawing function count from: the
-// page, or the frame of 80 x 25 in which the dialogs are drawn. Functions
-// that wait take an origin rather than a place, so that a resize meanwhile
-// moves what they draw with the layout.
-enum class Origin { Page, Dialog };
+// page, the frame of 80 x 25 in which the dialogs are drawn, or a frame of
+// 80 x 25 at the page's bottom left corner, whose last two rows are the
+// page's (the viewer's prompt row and command letters). Functions that wait
+// take an origin rather than a place, so that a resize meanwhile moves what
+// they draw with the layout.
+enum class Origin { Page, Dialog, Bottom };
 
 struct Layout {
   host::Size page;
@@ -93,6 +113,8 @@ struct Layout {
   int pathHelpColumn = -1;
   int keyHelpHelpColumn = -1;
 
+  ViewerPlace viewer;
+
   int lastColumn() const { return page.columns - 1; }
   int titleColumn(Menu menu) const { return titleColumns[static_cast<std::size_t>(numberOf(menu))]; }
   // The menu whose title is at `column` of the menu bar: the last one
@@ -115,10 +137,17 @@ struct Layout {
   int dialogRow(int row) const { return dialogTop + row; }
   int dialogColumn(int column) const { return dialogLeft + column; }
   Rect inDialog(const Rect& r) const { return {r.top + dialogTop, r.bottom + dialogTop, r.left + dialogLeft, r.width}; }
+  // A row of the frame of 80 x 25 at the page's bottom where the page shows it.
+  int bottomRow(int row) const { return page.rows - host::kRows + row; }
   // A place counted from `origin` where the page shows it.
-  int rowFrom(Origin origin, int row) const { return origin == Origin::Dialog ? dialogRow(row) : row; }
+  int rowFrom(Origin origin, int row) const {
+    return origin == Origin::Dialog ? dialogRow(row) : origin == Origin::Bottom ? bottomRow(row) : row;
+  }
   int columnFrom(Origin origin, int column) const { return origin == Origin::Dialog ? dialogColumn(column) : column; }
-  Rect rectFrom(Origin origin, const Rect& r) const { return origin == Origin::Dialog ? inDialog(r) : r; }
+  Rect rectFrom(Origin origin, const Rect& r) const {
+    if (origin == Origin::Dialog) return inDialog(r);
+    return {rowFrom(origin, r.top), rowFrom(origin, r.bottom), r.left, r.width};
+  }
 
   friend bool operator==(const Layout&, const Layout&) = default;
 };

@@ -27,7 +27,7 @@ constexpr int kLastColumn = kCanvasColumns - 1;
 constexpr std::int64_t kReadAlignment = 64;
 
 std::int64_t rowsOf(const Viewer& v) { return v.ansi.canvas->rowCount(); }
-std::int64_t lastAnsiPage(const Viewer& v) { return std::max<std::int64_t>(rowsOf(v) - kPageLines, 0); }
+std::int64_t lastAnsiPage(const Viewer& v) { return std::max<std::int64_t>(rowsOf(v) - pageLines(v), 0); }
 
 // The characters of a canvas row.
 void charactersOf(const CanvasCell* cells, char* out) {
@@ -248,7 +248,7 @@ int ensurePicture(Viewer& v) {
   return 0;
 }
 
-int shownAnsiRows(const Viewer& v) { return static_cast<int>(std::min<std::int64_t>(rowsOf(v), kPageLines)); }
+int shownAnsiRows(const Viewer& v) { return static_cast<int>(std::min<std::int64_t>(rowsOf(v), pageLines(v))); }
 
 bool ansiRowMarked(const Viewer& v, std::int64_t row) {
   return v.ansi.markTop.line <= row && row <= v.ansi.markBottom.line;
@@ -258,7 +258,7 @@ void drawAnsiPage(Viewer& v) {
   const int shown = shownAnsiRows(v);
   for (int s = 0; s < shown; ++s) drawRowAt(v, v.ansi.top + s, s + 1);
   // Below a short picture: the screen's own blank, as the picture has it.
-  frame::fillArea(kPage, shown + 1, 0, kPageLines, kLastColumn, frame::colour::kBlack, frame::colour::kLightGrey);
+  frame::fillArea(kPage, shown + 1, 0, pageLines(v), kLastColumn, frame::colour::kBlack, frame::colour::kLightGrey);
   drawFind(v);
 }
 
@@ -304,16 +304,16 @@ int ansiUp(Viewer& v, bool handedOver) {
 
 int ansiPageDown(Viewer& v) {
   AnsiView& a = v.ansi;
-  if (a.top >= std::max<std::int64_t>(rowsOf(v) - 2 * kPageLines, 0)) return kHandOver;
-  a.top = std::min(a.top + kPageLines, lastAnsiPage(v));
+  if (a.top >= std::max<std::int64_t>(rowsOf(v) - 2 * pageLines(v), 0)) return kHandOver;
+  a.top = std::min(a.top + pageLines(v), lastAnsiPage(v));
   drawAnsiPage(v);
   return 0;
 }
 
 int ansiPageUp(Viewer& v) {
   AnsiView& a = v.ansi;
-  if (a.top < kPageLines) return kHandOver;
-  a.top -= kPageLines;
+  if (a.top < pageLines(v)) return kHandOver;
+  a.top -= pageLines(v);
   drawAnsiPage(v);
   return 0;
 }
@@ -384,7 +384,7 @@ int searchAnsi(Viewer& v, int direction) {
     a.matchColumn = static_cast<int>(hit - begin);
     a.matchWidth = static_cast<int>(text.size());
     a.foundNow = true;
-    a.top = std::clamp<std::int64_t>(r - 11, 0, lastAnsiPage(v));
+    a.top = std::clamp<std::int64_t>(r - halfPage(v), 0, lastAnsiPage(v));
     drawAnsiPage(v);
     a.foundNow = false;
     return 0;

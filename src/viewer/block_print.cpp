@@ -1,5 +1,6 @@
 #include "viewer/block_print.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/dialogs.h"
@@ -8,8 +9,10 @@
 #include "frame/shell_state.h"
 #include "frame/text.h"
 #include "viewer/ansi_mode.h"
+#include "viewer/file_reads.h"
 #include "viewer/hex_mode.h"
 #include "viewer/text_blocks.h"
+#include "viewer/viewer_prompts.h"
 #include "viewer/viewer_settings.h"
 
 namespace viewer {
@@ -25,19 +28,18 @@ void reportDeviceError(int errorNumber) {
   frame::showMessage(message);
 }
 
+// The cursor's line (row) as a mark; in text mode the current block is loaded.
 Mark cursorMark(const Viewer& v) {
   Mark m;
   if (v.viewMode == ViewMode::Ansi) {
-    m.block = 0;
-    m.index = m.line = ansiCursorLine(v);
+    m.line = ansiCursorLine(v);
   } else if (v.viewMode == ViewMode::Hex) {
-    m.block = v.hexBlock;
-    m.index = v.hexTop + v.hexCursorRow - 1;
-    m.line = kHexStepRows * m.block + m.index;
+    m.line = kHexStepRows * v.hexBlock + v.hexTop + v.hexCursorRow - 1;
   } else {
-    m.block = v.currentBlock;
-    m.index = v.topLine + v.cursorRow - 1;
-    m.line = v.blockFirstLine[static_cast<std::size_t>(m.block)] + m.index;
+    const std::int64_t index = v.topLine + v.cursorRow - 1;
+    m.line = v.blockFirstLine[static_cast<std::size_t>(v.currentBlock)] + index;
+    m.from = lineOffset(v, index);
+    m.to = lineOffset(v, index + 1);
   }
   return m;
 }
@@ -65,59 +67,37 @@ int drawPage(Viewer& v) {
   return 0;
 }
 
-// Walks the marked lines (rows) from the top mark to the bottom mark, block
-// by block: each block after the first goes on from its line kPageLines, as
-// its first lines were taken with the block before. `load(b)` reads block b
-// (0 or -1) and `count()` tells its lines; `take(i)` takes line i.
-// `lastBlock` is read as it stands: loading may be what makes it known.
-template <typename Load, typename Count, typename Take>
-int walkMarked(const Mark& top, const Mark& bottom, const std::int64_t& lastBlock, Load load, Count count, Take take) {
-  std::int64_t b = top.block;
-  std::int64_t i = top.index;
-  if (load(b) != 0) return -1;
-  for (std::int64_t line = top.line; line <= bottom.line;) {
-    if (i >= count()) {
-      if (b == lastBlock) break;
-      ++b;
-      if (load(b) != 0) return -1;
-      i = kPageLines;
-      continue;
-    }
-    take(i);
-    ++i;
-    ++line;
+// The file's bytes from the first marked line to the end of the last, with
+// the line feed the view keeps after the file's end when they reach it.
+int collectText(Viewer& v, std::string& out) {
+  const std::int64_t from = v.markTop.from;
+  const std::int64_t to = std::min(v.markBottom.to, v.fileSize);
+  if (to > from) {
+    out.resize(static_cast<std::size_t>(to - from));
+    if (readExactly(v.fd, reinterpret_cast<std::uint8_t*>(out.data()), from, to - from) != 0) return -1;
   }
+  if (v.markBottom.to > v.fileSize) out += static_cast<char>(kLineFeed);
   return 0;
 }
 
-int collectText(Viewer& v, std::string& out) {
-  std::int64_t loaded = v.markTop.block;
-  auto load = [&](std::int64_t b) {
-    // The entries of the next block come from the one before, which is loaded.
-    if (b != v.markTop.block) writeNextEntries(v, loaded);
-    loaded = b;
-    return loadBlock(v, b, LoadReason::Print);
-  };
-  auto take = [&](std::int64_t i) {
-    out.append(reinterpret_cast<const char*>(lineData(v, i)), static_cast<std::size_t>(lineBytes(v, i)));
-  };
-  return walkMarked(
-      v.markTop, v.markBottom, v.lastBlock, load, [&] { return v.lineCount; }, take);
-}
-
+// The marked rows' texts, each from the block it is built in (the block of
+// its number divided by kHexStepRows, the last block for the rows after it).
 int collectHex(Viewer& v, std::string& out) {
-  auto take = [&](std::int64_t r) {
-    out.append(rowText(v, r));
+  const std::int64_t lastBlock = lastHexBlockOf(v.fileSize, hexBlockRows(v));
+  const std::int64_t rows = (v.fileSize + 15) / 16;
+  for (std::int64_t r = v.hexMarkTop.line; r <= v.hexMarkBottom.line && r < rows; ++r) {
+    const std::int64_t b = std::min(r / kHexStepRows, lastBlock);
+    if (v.builtHexBlock != b && buildHexBlock(v, b, LoadReason::Print) != 0) return -1;
+    out.append(rowText(v, r - kHexStepRows * b));
     out += "\n\r";
-  };
-  return walkMarked(
-      v.hexMarkTop, v.hexMarkBottom, v.lastHexBlock,
-      [&](std::int64_t b) { return buildHexBlock(v, b, LoadReason::Print); }, [&] { return v.hexRowCount; }, take);
+  }
+  return 0;
 }
 
 }  // namespace
 
 int markBlockTop(Viewer& v) {
+  if (v.viewMode == ViewMode::Text && ensureCurrentBlock(v, LoadReason::Command) != 0) return -1;
   Mark& top = topOf(v);
   Mark& bottom = bottomOf(v);
   top = cursorMark(v);
@@ -126,6 +106,7 @@ int markBlockTop(Viewer& v) {
 }
 
 int markBlockBottom(Viewer& v) {
+  if (v.viewMode == ViewMode::Text && ensureCurrentBlock(v, LoadReason::Command) != 0) return -1;
   Mark& top = topOf(v);
   Mark& bottom = bottomOf(v);
   bottom = cursorMark(v);
@@ -151,7 +132,7 @@ int collectMarkedBytes(Viewer& v, std::string& out) {
 
 int printBlock(Viewer& v) {
   if (topOf(v).line < 0) return 0;
-  frame::putText(kPage, "Printing", 23, 15, 8, colours.frameBackground + frame::colour::kBlink,
+  frame::putText(kPage, "Printing", hintRow(), 15, 8, colours.frameBackground + frame::colour::kBlink,
                  colours.frameForeground);
   frame::present();
   std::string bytes;

@@ -12,7 +12,8 @@ int viewDirectoryFile(const std::string& path) {
     return 0;
   }
   frame::state.drawPage = 0;
-  frame::fillArea(0, 0, 0, 24, 79, frame::colour::kBlue, frame::colour::kLightGrey);
+  const frame::Layout& l = frame::layout();
+  frame::fillArea(0, 0, 0, l.page.rows - 1, l.lastColumn(), frame::colour::kBlue, frame::colour::kLightGrey);
   frame::showPage(0);
   const int result = viewFile(path, path);
   frame::state.drawPage = 1;

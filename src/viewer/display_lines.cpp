@@ -10,28 +10,29 @@
 
 namespace viewer {
 
-std::int64_t measureLine(const std::uint8_t* p, std::int64_t available) {
+std::int64_t measureLine(const std::uint8_t* p, std::int64_t available, int width) {
   const std::int64_t avail = std::min(available, kMaxLineBytes);
   int col = 0;
   std::int64_t i = 0;
   for (;;) {
     if (i >= avail) return avail - 1;
     const std::uint8_t b = p[i];
-    if (col >= 79 && b != kBackspace && b != kReturn) return i;
-    const std::int64_t last = lineStep(p, avail, i, col, true);
+    if (col >= width - 1 && b != kBackspace && b != kReturn) return i;
+    const std::int64_t last = lineStep(p, avail, i, col, true, width);
     if (last >= 0) return last;
   }
 }
 
-int expandLine(const std::uint8_t* source, std::int64_t limit, char* target, bool blankNul) {
+int expandLine(const std::uint8_t* source, std::int64_t limit, char* target, bool blankNul, int width) {
+  const int room = lineRoom(width);
   int col = 0;
   bool output = false;
   auto put = [&](char c) {
-    if (col < kLineRoom) target[col] = c;
+    if (col < room) target[col] = c;
     ++col;
     output = true;
   };
-  for (std::int64_t n = 0; n < limit && col < kLineRoom; ++n) {
+  for (std::int64_t n = 0; n < limit && col < room; ++n) {
     const std::uint8_t b = source[n];
     if (b == kReturn) {
       if (n + 1 < limit && source[n + 1] == kFormFeed) continue;
@@ -40,7 +41,7 @@ int expandLine(const std::uint8_t* source, std::int64_t limit, char* target, boo
     if (b == kLineFeed) break;
     if (b == kTab) {
       do put(' ');
-      while (col % 8 != 0 && col < kLineRoom);
+      while (col % 8 != 0 && col < room);
     } else if (b == kBackspace) {
       if (col > 0)
         --col;
@@ -53,7 +54,7 @@ int expandLine(const std::uint8_t* source, std::int64_t limit, char* target, boo
     }
   }
   if (!output && blankNul) put(' ');
-  return std::min(col, kLineRoom);
+  return std::min(col, room);
 }
 
 namespace {
@@ -92,12 +93,12 @@ bool anyHigh(const std::uint8_t* p, std::int64_t n) {
 
 }  // namespace
 
-std::int64_t measureLineAs(Decoding decoding, const std::uint8_t* p, std::int64_t available) {
-  return byCharacters(decoding) ? measureLineUtf8(p, available, decoding) : measureLine(p, available);
+std::int64_t measureLineAs(Decoding decoding, const std::uint8_t* p, std::int64_t available, int width) {
+  return byCharacters(decoding) ? measureLineUtf8(p, available, width, decoding) : measureLine(p, available, width);
 }
 
 void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts,
-                Decoding decoding) {
+                Decoding decoding, int width) {
   const bool characters = byCharacters(decoding), utf8 = decoding == Decoding::Utf8;
   starts.clear();
   starts.push_back(0);
@@ -107,24 +108,24 @@ void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<st
     starts.push_back(static_cast<std::uint32_t>(next));
   };
   // The display lines that end before `upTo` in a run of bytes without
-  // control bytes from `cur`: every 80 bytes where the run is ASCII (and in
-  // code page 437 text), else as measured. A run shorter than 80 bytes never
-  // wraps, since no character takes more columns than it has bytes.
+  // control bytes from `cur`: every `width` bytes where the run is ASCII (and
+  // in code page 437 text), else as measured. A run shorter than `width`
+  // bytes never wraps, since no character takes more columns than it has bytes.
   auto fullLinesBefore = [&](std::int64_t upTo) {
-    if (upTo - cur < kLineColumns) return;
+    if (upTo - cur < width) return;
     if (!characters || !anyHigh(data + cur, upTo - cur)) {
-      while (upTo - cur >= kLineColumns) emit(cur + kLineColumns);
+      while (upTo - cur >= width) emit(cur + width);
       return;
     }
     // Plain UTF-8 characters: the lines' ends from the columns of 16 bytes at a time.
     for (; utf8;) {
-      const std::int64_t last = plainLineEnd(data + cur, upTo - cur, available - cur, kLineColumns);
+      const std::int64_t last = plainLineEnd(data + cur, upTo - cur, available - cur, width);
       if (last == kNoLineEnd) return;
       if (last == kNotPlain) break;
       emit(cur + last + 1);
     }
-    while (upTo - cur >= kLineColumns) {
-      const std::int64_t last = cur + measureLineUtf8(data + cur, available - cur, decoding);
+    while (upTo - cur >= width) {
+      const std::int64_t last = cur + measureLineUtf8(data + cur, available - cur, width, decoding);
       if (last >= upTo) return;
       emit(last + 1);
     }
@@ -149,7 +150,7 @@ void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<st
       } else if (b == kBackspace || b == kTab || b == kReturn) {
         // The shaping bytes need the exact column rule.
         fullLinesBefore(at);
-        emit(cur + measureLineAs(decoding, data + cur, available - cur) + 1);
+        emit(cur + measureLineAs(decoding, data + cur, available - cur, width) + 1);
       }
     }
     base = std::max(base + n, cur);

@@ -5,6 +5,7 @@
 #include "frame/errors.h"
 #include "frame/screen.h"
 #include "viewer/regular_file.h"
+#include "viewer/viewer_prompts.h"
 #include "viewer/viewer_settings.h"
 
 namespace viewer {
@@ -12,7 +13,7 @@ namespace viewer {
 void showReading(LoadReason reason) {
   if (reason == LoadReason::Search || reason == LoadReason::GoTo || reason == LoadReason::Print) return;
   const int background = colours.frameBackground + (reason == LoadReason::End ? frame::colour::kBlink : 0);
-  frame::putText(kPage, "Reading", 23, 15, 7, background, colours.frameForeground);
+  frame::putText(kPage, "Reading", hintRow(), 15, 7, background, colours.frameForeground);
   frame::present();
 }
 

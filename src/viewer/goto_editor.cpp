@@ -25,13 +25,15 @@ namespace {
 constexpr int kLineNumberLength = 19;
 
 void showSeeking() {
-  frame::putText(kPage, "Seeking # ", 23, 1, colours.frameBackground + frame::colour::kBlink, colours.frameForeground);
+  frame::putText(kPage, "Seeking # ", hintRow(), 1, colours.frameBackground + frame::colour::kBlink,
+                 colours.frameForeground);
   frame::present();
 }
 
 int goToTextLine(Viewer& v, std::int64_t n) {
   const auto furthest = static_cast<std::size_t>(v.furthestBlock);
-  const std::int64_t knownEnd = v.blockFirstLine[furthest] + v.blockLineCount[furthest] - kPageLines;
+  const int page = pageLines(v);
+  const std::int64_t knownEnd = v.blockFirstLine[furthest] + v.blockLineCount[furthest] - page;
   if (v.furthestBlock == v.lastBlock || knownEnd >= n) {
     // The blocks already passed: the highest one whose first line is not after line n.
     const auto begin = v.blockFirstLine.begin();
@@ -40,8 +42,8 @@ int goToTextLine(Viewer& v, std::int64_t n) {
     if (loadBlock(v, v.currentBlock, LoadReason::GoTo) != 0) return -1;
   } else if (farAhead(v)) {
     showSeeking();
-    const BlockGoal holdsLine = [n](std::int64_t first, std::int64_t lines, std::int64_t) {
-      return first + lines - kPageLines >= n;
+    const BlockGoal holdsLine = [n, page](std::int64_t first, std::int64_t lines, std::int64_t) {
+      return first + lines - page >= n;
     };
     v.currentBlock = reachBlock(v, holdsLine, LoadReason::GoTo);
     if (v.currentBlock < 0) return -1;
@@ -49,7 +51,7 @@ int goToTextLine(Viewer& v, std::int64_t n) {
     showSeeking();
     v.currentBlock = v.furthestBlock;
     if (ensureCurrentBlock(v, LoadReason::GoTo) != 0) return -1;
-    while (!(v.blockFirstLine[static_cast<std::size_t>(v.currentBlock)] + v.lineCount - kPageLines >= n ||
+    while (!(v.blockFirstLine[static_cast<std::size_t>(v.currentBlock)] + v.lineCount - page >= n ||
              v.currentBlock == v.lastBlock))
       if (advanceBlock(v, LoadReason::GoTo) != 0) return -1;
   }
@@ -69,7 +71,7 @@ int goToTextLine(Viewer& v, std::int64_t n) {
 
 int goToHexRow(Viewer& v, std::int64_t n) {
   // Hex blocks have computed offsets: the block of row n is read directly.
-  const std::int64_t last = v.lastHexBlock >= 0 ? v.lastHexBlock : lastHexBlockOf(v.fileSize);
+  const std::int64_t last = v.lastHexBlock >= 0 ? v.lastHexBlock : lastHexBlockOf(v.fileSize, hexBlockRows(v));
   v.hexBlock = std::min(n / kHexStepRows, last);
   if (buildHexBlock(v, v.hexBlock, LoadReason::GoTo) != 0) return -1;
   const std::int64_t first = kHexStepRows * v.hexBlock;
@@ -104,7 +106,7 @@ std::int64_t parseLineNumber(std::string_view text) {
 int goToLine(Viewer& v) {
   if (v.altPending) return 0;
   std::string text;
-  if (!askOnRow23("Go to line", kLineNumberLength, text, false)) return 0;
+  if (!askOnHintRow("Go to line", kLineNumberLength, text, kKeepHints)) return 0;
   const std::int64_t n = parseLineNumber(text);
   const bool inText = v.viewMode != ViewMode::Hex;
   if (n < (inText ? 1 : 0)) {
@@ -168,7 +170,7 @@ int editViewedFile(Viewer& v) {
 int setEditorName(Viewer& v) {
   v.altPending = false;
   std::string typed;
-  if (!askOnRow23("Enter name", kEditorNameBytes, typed, true)) return 0;
+  if (!askOnHintRow("Enter name", kEditorNameBytes, typed, 0)) return 0;
   const std::string text = frame::utf8ToCp437(typed);
   std::array<char, kEditorNameBytes> name;
   name.fill(' ');

@@ -51,8 +51,8 @@ void formatHexRow(char* row, std::int64_t offset, const std::uint8_t* bytes, int
   }
 }
 
-std::int64_t lastHexBlockOf(std::int64_t size) {
-  const std::int64_t blockBytes = kHexBlockRows * 16;
+std::int64_t lastHexBlockOf(std::int64_t size, std::int64_t blockRows) {
+  const std::int64_t blockBytes = blockRows * 16;
   if (size < blockBytes) return 0;
   return (size - blockBytes) / (kHexStepRows * 16) + 1;
 }
@@ -66,11 +66,11 @@ int buildHexBlock(Viewer& v, std::int64_t k, LoadReason reason) {
   showReading(reason);
   v.furthestHexBlock = std::max(v.furthestHexBlock, k);
   const std::int64_t offset = hexBlockOffset(k);
-  const std::int64_t blockBytes = kHexBlockRows * 16;
+  const std::int64_t blockBytes = hexBlockRows(v) * 16;
   const std::int64_t want = std::clamp(v.fileSize - offset, std::int64_t{0}, blockBytes);
   v.builtHexBlock = -1;
   if (readExactly(v.fd, v.hexRaw.data(), offset, want) != 0) return -1;
-  v.hexRowCount = kHexBlockRows;
+  v.hexRowCount = hexBlockRows(v);
   if (want < blockBytes) {
     v.lastHexBlock = k;
     v.lastByteIndex = static_cast<int>((v.fileSize - 1) & 15);
@@ -112,7 +112,7 @@ int hexLeft(Viewer& v) {
   return cursorLeft(cursorOf(v), [&](int row) { return lastColumnOf(v, row); });
 }
 
-BlockPlace placeOf(Viewer& v) { return {v.hexBlock, v.hexTop, v.hexRowCount, v.lastHexBlock}; }
+BlockPlace placeOf(Viewer& v) { return {v.hexBlock, v.hexTop, v.hexRowCount, v.lastHexBlock, pageLines(v)}; }
 
 int readNext(Viewer& v) {
   ++v.hexBlock;
@@ -125,11 +125,12 @@ int readPrevious(Viewer& v) {
 }
 
 void scroll(Viewer& v, bool up) {
+  const int last = pageLines(v) - 1;
   if (up) {
-    frame::scrollWindowUp(kPage, 1, 0, 22, 79, 1, blankAttribute());
-    drawHexRow(v, kPageLines - 1, v.hexTop + kPageLines - 1);
+    frame::scrollWindowUp(kPage, 1, 0, last + 1, v.page.columns - 1, 1, blankAttribute());
+    drawHexRow(v, last, v.hexTop + last);
   } else {
-    frame::scrollWindowDown(kPage, 1, 0, 22, 79, 1, blankAttribute());
+    frame::scrollWindowDown(kPage, 1, 0, last + 1, v.page.columns - 1, 1, blankAttribute());
     drawHexRow(v, 0, v.hexTop);
   }
 }
@@ -153,7 +154,7 @@ int hexEnd(Viewer& v) {
   if (v.fileSize == 0) return 0;
   if (!(v.hexBlock == v.lastHexBlock && v.hexTop >= lastHexPage(v))) {
     // Hex blocks have computed offsets: the last one is reached with one read.
-    const std::int64_t last = v.lastHexBlock >= 0 ? v.lastHexBlock : lastHexBlockOf(v.fileSize);
+    const std::int64_t last = v.lastHexBlock >= 0 ? v.lastHexBlock : lastHexBlockOf(v.fileSize, hexBlockRows(v));
     if (last != v.hexBlock || v.lastHexBlock < 0) {
       v.hexBlock = last;
       if (rebuild(v, LoadReason::End) != 0) return -1;

@@ -24,8 +24,9 @@ void formatHexRow(char* row, std::int64_t offset, const std::uint8_t* bytes, int
 
 // File offset of the first byte of hex block k.
 constexpr std::int64_t hexBlockOffset(std::int64_t k) { return k * kHexStepRows * 16; }
-// The hex block that holds the end of a file of `size` bytes.
-std::int64_t lastHexBlockOf(std::int64_t size);
+// The hex block that holds the end of a file of `size` bytes, with blocks of
+// `blockRows` rows (hexBlockRowsFor the page's lines).
+std::int64_t lastHexBlockOf(std::int64_t size, std::int64_t blockRows);
 
 // Reads hex block k and formats its rows; hexBlock is not changed. `reason`
 // decides the indicator on row 23, as for text blocks.
@@ -36,9 +37,11 @@ inline std::string_view rowText(const Viewer& v, std::int64_t r) {
   const int start = rowStart(v.offsetDigits);
   return {v.rowTexts.data() + r * kRowCells + start, static_cast<std::size_t>(kRowCells - start)};
 }
-inline std::int64_t lastHexPage(const Viewer& v) { return v.hexRowCount > kPageLines ? v.hexRowCount - kPageLines : 0; }
+inline std::int64_t lastHexPage(const Viewer& v) {
+  return v.hexRowCount > pageLines(v) ? v.hexRowCount - pageLines(v) : 0;
+}
 inline int shownRows(const Viewer& v) {
-  return static_cast<int>(v.hexRowCount < kPageLines ? v.hexRowCount : kPageLines);
+  return static_cast<int>(v.hexRowCount < pageLines(v) ? v.hexRowCount : pageLines(v));
 }
 bool rowMarked(const Viewer& v, std::int64_t fileRow);
 

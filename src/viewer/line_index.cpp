@@ -70,11 +70,14 @@ struct Window {
 };
 
 // Runs `work` on `threads` threads; `wait` (when given) runs on the calling
-// thread about every 100 ms until all of them are done.
-void runThreads(unsigned threads, const std::function<void()>& work, const std::function<void()>& wait) {
+// thread about every 100 ms until all of them are done, and `stop()` once
+// when it returns false (the threads are still waited for).
+void runThreads(unsigned threads, const std::function<void()>& work, const LineIndex::Wait& wait,
+                const std::function<void()>& stop) {
   std::mutex mutex;
   std::condition_variable done;
   unsigned running = threads;
+  bool waiting = static_cast<bool>(wait);
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t)
     pool.emplace_back([&] {
@@ -86,9 +89,12 @@ void runThreads(unsigned threads, const std::function<void()>& work, const std::
   {
     std::unique_lock lock(mutex);
     while (running > 0) {
-      if (!done.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; }) && wait) {
+      if (!done.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; }) && waiting) {
         lock.unlock();
-        wait();
+        if (!wait()) {
+          waiting = false;
+          stop();
+        }
         lock.lock();
       }
     }
@@ -106,7 +112,8 @@ struct Pieces {
 
 // Counts the lines of pieces [first, last), whose bytes the window holds from
 // before the first piece's start, into `pieces`. False on a read error.
-bool countPieces(Window& window, Pieces& pieces, std::int64_t first, std::int64_t last, Decoding decoding) {
+bool countPieces(Window& window, Pieces& pieces, std::int64_t first, std::int64_t last, Decoding decoding,
+                 int width) {
   std::vector<std::uint32_t>& lineStarts = window.lineStarts;
   const std::int64_t size = pieces.size;
   const auto count = static_cast<std::int64_t>(pieces.start.size());
@@ -123,7 +130,7 @@ bool countPieces(Window& window, Pieces& pieces, std::int64_t first, std::int64_
       std::uint8_t* data = window.bytes.data() + (a - window.from);
       std::int64_t length = stop - a;
       if (final) data[length++] = kLineFeed;
-      indexLines(data, length, lineStarts, decoding);
+      indexLines(data, length, lineStarts, decoding, width);
       pieces.count[static_cast<std::size_t>(j)] = static_cast<std::int64_t>(lineStarts.size()) - 1;
     }
     a = b;
@@ -148,7 +155,7 @@ struct Unit {
 // One pass over the file's units, in order, by up to kMostThreads threads,
 // each with a window of its own: `body` returns false on a read error, which
 // ends the pass (false, errno set). `wait` as in build.
-bool forEachUnit(int fd, std::int64_t size, std::int64_t pieceBytes, const std::function<void()>& wait,
+bool forEachUnit(int fd, std::int64_t size, std::int64_t pieceBytes, const LineIndex::Wait& wait,
                  const std::function<bool(Window&, const Unit&)>& body) {
   const std::int64_t count = pieceCount(size, pieceBytes);
   std::atomic<std::int64_t> nextUnit{0};
@@ -167,7 +174,13 @@ bool forEachUnit(int fd, std::int64_t size, std::int64_t pieceBytes, const std::
     }
   };
   const auto cores = std::max(1u, std::min(kMostThreads, std::thread::hardware_concurrency()));
-  runThreads(static_cast<unsigned>(std::min<std::int64_t>(cores, (count + kUnitPieces - 1) / kUnitPieces)), work, wait);
+  const auto stop = [&] {
+    int none = 0;
+    error.compare_exchange_strong(none, ECANCELED);
+    failed = true;
+  };
+  runThreads(static_cast<unsigned>(std::min<std::int64_t>(cores, (count + kUnitPieces - 1) / kUnitPieces)), work, wait,
+             stop);
   if (failed) errno = error;
   return !failed;
 }
@@ -201,11 +214,12 @@ void LineIndex::clear() {
   total_ = 0;
 }
 
-bool LineIndex::build(int fd, std::int64_t size, Decoding decoding, const std::function<void()>& wait, Scan* scan) {
+bool LineIndex::build(int fd, std::int64_t size, Decoding decoding, int width, const Wait& wait, Scan* scan) {
   clear();
   fd_ = fd;
   size_ = size;
   decoding_ = decoding;
+  width_ = width;
   pieceBytes_ = pieceBytesFor(size, leastPieceBytes_);
   const std::int64_t count = pieceCount(size, pieceBytes_);
   // Piece j starts after the first line feed at or after byte j * pieceBytes - 1
@@ -219,7 +233,7 @@ bool LineIndex::build(int fd, std::int64_t size, Decoding decoding, const std::f
   const bool ok = forEachUnit(fd, size, pieceBytes_, wait, [&](Window& window, const Unit& unit) {
     if (!window.load(std::max<std::int64_t>(0, unit.start - std::max<std::int64_t>(keep, 1)), unit.end)) return false;
     if (scan != nullptr) scanUnit(window, unit, keep, *scan, found);
-    return countPieces(window, pieces, unit.first, unit.last, decoding);
+    return countPieces(window, pieces, unit.first, unit.last, decoding, width);
   });
   if (!ok) return false;
   if (scan != nullptr) scan->found = found == INT64_MAX ? -1 : found.load();
@@ -236,7 +250,7 @@ bool LineIndex::build(int fd, std::int64_t size, Decoding decoding, const std::f
   return true;
 }
 
-bool LineIndex::scanAlone(int fd, std::int64_t size, Scan& scan, const std::function<void()>& wait) {
+bool LineIndex::scanAlone(int fd, std::int64_t size, Scan& scan, const Wait& wait) {
   const std::int64_t keep = keptBetweenPieces(*scan.text);
   std::atomic<std::int64_t> found{INT64_MAX};
   const bool ok = forEachUnit(fd, size, pieceBytesFor(size, kPieceBytes), wait, [&](Window& window, const Unit& unit) {
@@ -261,7 +275,7 @@ bool LineIndex::indexPiece(std::size_t j) {
   std::int64_t length = b - a;
   if (final) buffer_[static_cast<std::size_t>(length++)] = kLineFeed;
   std::vector<std::uint32_t> local;
-  indexLines(buffer_.data(), length, local, decoding_);
+  indexLines(buffer_.data(), length, local, decoding_, width_);
   local.pop_back();  // the next piece's first line, or the start after the file's end
   starts_.resize(local.size());
   for (std::size_t i = 0; i < local.size(); ++i) starts_[i] = a + local[i];

@@ -31,18 +31,22 @@ class LineIndex {
     std::int64_t found = -1;
   };
 
-  // Counts the display lines of the file `fd` of `size` bytes read in
-  // `decoding`, as a last block would (the file's end closes its last
-  // line), and looks for `scan` when given. `wait` runs on the calling
-  // thread about every 100 ms while the threads count. False on a read
-  // error, with errno set.
-  bool build(int fd, std::int64_t size, Decoding decoding, const std::function<void()>& wait = {},
-             Scan* scan = nullptr);
+  // Runs on the calling thread about every 100 ms while the threads of a
+  // pass work; false ends the pass, which then fails with errno ECANCELED.
+  using Wait = std::function<bool()>;
+
+  // Counts the display lines, `width` columns wide, of the file `fd` of
+  // `size` bytes read in `decoding`, as a last block would (the file's end
+  // closes its last line), and looks for `scan` when given. False on a read
+  // error or when `wait` ended the pass, with errno set.
+  bool build(int fd, std::int64_t size, Decoding decoding, int width, const Wait& wait = {}, Scan* scan = nullptr);
   // Looks for `scan` alone, as build does, without counting lines: the
   // units are taken in order, and none after the first that may hold a
-  // find. False on a read error, with errno set.
-  static bool scanAlone(int fd, std::int64_t size, Scan& scan, const std::function<void()>& wait = {});
+  // find. False on a read error or when `wait` ended the pass, with errno set.
+  static bool scanAlone(int fd, std::int64_t size, Scan& scan, const Wait& wait = {});
   bool built() const { return !pieceStart_.empty(); }
+  // The width of the lines counted.
+  int width() const { return width_; }
   void clear();
 
   // The display lines of the whole file: the line starts run from 0 to
@@ -66,6 +70,7 @@ class LineIndex {
   int fd_ = -1;
   std::int64_t size_ = 0;
   Decoding decoding_ = Decoding::Cp437;
+  int width_ = kLineColumns;
   std::vector<std::int64_t> pieceStart_;  // A_j: after a line feed (A_0 = 0), ascending
   std::vector<std::int64_t> firstLine_;   // C_j: the number of the line that starts at A_j
   std::int64_t total_ = 0;

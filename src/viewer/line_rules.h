@@ -7,6 +7,8 @@
 
 #include "host/api/code_page.h"
 
+#include "host/api/cells.h"
+
 namespace viewer {
 
 constexpr std::uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13;
@@ -55,22 +57,34 @@ constexpr bool byCharacters(Decoding d) { return d != Decoding::Cp437; }
 // A display line is cut after this many bytes (reachable only through long
 // runs of backspaces, which move the column back and forth without end).
 constexpr std::int64_t kMaxLineBytes = 4096;
-// The columns of a display line: a longer line goes on in the next.
+// The columns of a display line at 80 x 25: a longer line goes on in the
+// next. A larger page wraps its lines at its own width.
 constexpr int kLineColumns = 80;
-// The columns a display line is expanded into: the page's 80, and one more
-// that a tab or an overstrike may reach before the line is cut.
-constexpr int kLineRoom = 81;
+// The widest page's lines.
+constexpr int kMaxLineColumns = host::kMaxColumns;
+// The columns a display line of `width` columns is expanded into: the
+// page's, and one more that a tab or an overstrike may reach before the line
+// is cut.
+constexpr int lineRoom(int width) { return width + 1; }
+constexpr int kMaxLineRoom = lineRoom(kMaxLineColumns);
+
+// The last column of a line of `width` columns in which a tab still moves
+// on to the next multiple of 8; from the one after it, a tab ends the line
+// (column 72 at 80 columns).
+constexpr int tabEndColumn(int width) { return width - 8; }
 
 // One step of the line rules at the byte p[i] below 0x80, with `col` the
-// columns used so far: a line feed ends the line, a backspace steps back, a
-// tab goes to the next multiple of 8 (ending the line from column 72 on), a
-// CR LF ends it at the LF, a lone CR at itself, and a CR FF draws the form
-// feed; any other byte takes one column. Returns the index of the line's
-// last byte when the line ends, else -1 with i and col advanced.
-// `formFeedEnds`: a CR FF that reaches column 79 makes the byte after it the
-// line's last (code page 437 text); without, the rules go on with it (UTF-8
-// text, where that byte may start a character of several).
-inline std::int64_t lineStep(const std::uint8_t* p, std::int64_t avail, std::int64_t& i, int& col, bool formFeedEnds) {
+// columns used so far of a line `width` columns wide: a line feed ends the
+// line, a backspace steps back, a tab goes to the next multiple of 8 (ending
+// the line from column width - 8 on), a CR LF ends it at the LF, a lone CR
+// at itself, and a CR FF draws the form feed; any other byte takes one
+// column. Returns the index of the line's last byte when the line ends, else
+// -1 with i and col advanced. `formFeedEnds`: a CR FF that reaches the last
+// column makes the byte after it the line's last (code page 437 text);
+// without, the rules go on with it (UTF-8 text, where that byte may start a
+// character of several).
+inline std::int64_t lineStep(const std::uint8_t* p, std::int64_t avail, std::int64_t& i, int& col, bool formFeedEnds,
+                             int width) {
   switch (p[i]) {
     case kLineFeed: return i;
     case kBackspace:
@@ -78,7 +92,7 @@ inline std::int64_t lineStep(const std::uint8_t* p, std::int64_t avail, std::int
       ++i;
       return -1;
     case kTab:
-      if (col >= 72) return i;
+      if (col >= tabEndColumn(width)) return i;
       col = (col / 8 + 1) * 8;
       ++i;
       return -1;
@@ -86,7 +100,7 @@ inline std::int64_t lineStep(const std::uint8_t* p, std::int64_t avail, std::int
       if (i + 1 < avail && p[i + 1] == kFormFeed) {
         i += 2;
         ++col;
-        return formFeedEnds && col >= 79 ? std::min(i, avail - 1) : -1;
+        return formFeedEnds && col >= width - 1 ? std::min(i, avail - 1) : -1;
       }
       return i + 1 < avail && p[i + 1] == kLineFeed ? i + 1 : i;
     default:

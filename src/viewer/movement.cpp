@@ -54,13 +54,14 @@ int blockUp(Viewer& v, const BlockRows& mode, bool handedOver) {
 
 int blockPageDown(Viewer& v, const BlockRows& mode) {
   const BlockPlace place = mode.place(v);
-  if (place.block == place.lastBlock && place.top >= std::max<std::int64_t>(place.rows - 2 * kPageLines, 0))
+  const int page = place.pageLines;
+  if (place.block == place.lastBlock && place.top >= std::max<std::int64_t>(place.rows - 2 * page, 0))
     return kHandOver;
-  if (place.top >= place.rows - 2 * kPageLines) {
-    place.top = place.top + kPageLines - place.rows;
+  if (place.top >= place.rows - 2 * page) {
+    place.top = place.top + page - place.rows;
     if (mode.readNext(v) != 0) return -1;
   }
-  place.top = std::max<std::int64_t>(std::min(place.top + kPageLines, place.rows - kPageLines), 0);
+  place.top = std::max<std::int64_t>(std::min(place.top + page, place.rows - page), 0);
   mode.drawPage(v);
   const PageCursor c = mode.cursor(v);
   c.row = std::min(c.row, std::max(place.shown(), 1));
@@ -70,12 +71,13 @@ int blockPageDown(Viewer& v, const BlockRows& mode) {
 
 int blockPageUp(Viewer& v, const BlockRows& mode) {
   const BlockPlace place = mode.place(v);
-  if (place.block == 0 && place.top < kPageLines) return kHandOver;
-  if (place.top < kPageLines) {
+  const int page = place.pageLines;
+  if (place.block == 0 && place.top < page) return kHandOver;
+  if (place.top < page) {
     if (mode.readPrevious(v) != 0) return -1;
-    place.top += place.rows - kPageLines;
+    place.top += place.rows - page;
   }
-  place.top -= kPageLines;
+  place.top -= page;
   mode.drawPage(v);
   keepWithinRow(v, mode);
   return 0;

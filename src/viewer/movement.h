@@ -66,14 +66,16 @@ int cursorLeft(PageCursor c, LastColumnOf lastColumnOf) {
 
 // Where a mode stands in its blocks of rows: block `block` is shown from
 // its row `top`; `rows` are the rows of the block read (read again after a
-// block changed); `lastBlock` is -1 while the last block is unknown.
+// block changed); `lastBlock` is -1 while the last block is unknown; a page
+// has `pageLines` rows, which a block shares with the next.
 struct BlockPlace {
   const std::int64_t& block;
   std::int64_t& top;
   const std::int64_t& rows;
   std::int64_t lastBlock;
-  std::int64_t lastPage() const { return rows > kPageLines ? rows - kPageLines : 0; }
-  int shown() const { return static_cast<int>(rows < kPageLines ? rows : kPageLines); }
+  int pageLines;
+  std::int64_t lastPage() const { return rows > pageLines ? rows - pageLines : 0; }
+  int shown() const { return static_cast<int>(rows < pageLines ? rows : pageLines); }
 };
 
 // A mode whose rows come in blocks that share a page with their neighbours

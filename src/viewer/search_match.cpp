@@ -74,9 +74,9 @@ std::int64_t characterBytes(const std::uint8_t* p, std::int64_t available, Decod
   return host::decodeUtf8(s, c, used) == host::Utf8Result::Valid ? static_cast<std::int64_t>(used) : 1;
 }
 
-LineMatch fullMatchUtf8(const std::uint8_t* line, std::int64_t bytes, const Needle& needle) {
+LineMatch fullMatchUtf8(const std::uint8_t* line, std::int64_t bytes, const Needle& needle, int width) {
   Utf8Line expanded;
-  expandUtf8(line, bytes, false, expanded, needle.decoding);
+  expandUtf8(line, bytes, false, expanded, width, needle.decoding);
   std::u32string text;
   std::vector<int> columnOf;
   searchTextOf(expanded, text, columnOf);
@@ -192,25 +192,25 @@ bool quickCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view w
   return false;
 }
 
-int fullCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view text, bool caseSensitive) {
-  char expanded[kLineRoom];
-  const int width = expandLine(line, bytes, expanded, false);
+int fullCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view text, bool caseSensitive, int width) {
+  char expanded[kMaxLineRoom];
+  const int shown = expandLine(line, bytes, expanded, false, width);
   const int length = static_cast<int>(text.size());
-  for (int pos = 0; pos + length <= width; ++pos)
+  for (int pos = 0; pos + length <= shown; ++pos)
     if (sameBytes(reinterpret_cast<const std::uint8_t*>(expanded) + pos, text, caseSensitive)) return pos;
   return -1;
 }
 
-LineMatch fullMatch(const std::uint8_t* line, std::int64_t bytes, const Needle& needle) {
+LineMatch fullMatch(const std::uint8_t* line, std::int64_t bytes, const Needle& needle, int width) {
   if (!needle.possible) return {};
-  if (byCharacters(needle.decoding)) return fullMatchUtf8(line, bytes, needle);
-  const int column = fullCheck(line, bytes, needle.text, needle.caseSensitive);
+  if (byCharacters(needle.decoding)) return fullMatchUtf8(line, bytes, needle, width);
+  const int column = fullCheck(line, bytes, needle.text, needle.caseSensitive, width);
   return column < 0 ? LineMatch{} : LineMatch{column, static_cast<int>(needle.text.size())};
 }
 
-LineMatch matchInLine(const std::uint8_t* line, std::int64_t bytes, const Needle& needle) {
+LineMatch matchInLine(const std::uint8_t* line, std::int64_t bytes, const Needle& needle, int width) {
   if (!needle.possible || !quickCheck(line, bytes, needle.quickWord, needle.caseSensitive, needle.decoding)) return {};
-  return fullMatch(line, bytes, needle);
+  return fullMatch(line, bytes, needle, width);
 }
 
 int findInRowText(std::string_view row, std::string_view text, bool caseSensitive) {

@@ -41,18 +41,20 @@ std::string_view firstWordOf(std::string_view text);
 bool quickCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view word, bool caseSensitive,
                 Decoding decoding = Decoding::Cp437);
 // Full check in code page 437 text: the column of `text` in the expanded
-// line (tabs, overstrike; NUL kept), or -1. Without case only a..z fold.
-int fullCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view text, bool caseSensitive);
+// line of a page `width` columns wide (tabs, overstrike; NUL kept), or -1.
+// Without case only a..z fold.
+int fullCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view text, bool caseSensitive, int width);
 
 struct LineMatch {
   int column = -1;  // -1: no match
   int width = 0;    // columns of the match
 };
-// The full check of either decoding: in UTF-8 text the characters of the
-// expanded line, compared as folded characters without case.
-LineMatch fullMatch(const std::uint8_t* line, std::int64_t bytes, const Needle& needle);
+// The full check of either decoding on a display line of a page `width`
+// columns wide: in UTF-8 text the characters of the expanded line, compared
+// as folded characters without case.
+LineMatch fullMatch(const std::uint8_t* line, std::int64_t bytes, const Needle& needle, int width);
 // The quick check, then the full check.
-LineMatch matchInLine(const std::uint8_t* line, std::int64_t bytes, const Needle& needle);
+LineMatch matchInLine(const std::uint8_t* line, std::int64_t bytes, const Needle& needle, int width);
 
 // Position of `text` in a hex row's text, or -1.
 int findInRowText(std::string_view row, std::string_view text, bool caseSensitive);

@@ -1,10 +1,10 @@
 #pragma once
 // Text mode: the blocks of display lines with their tables and the line
 // index of the whole file, and the text page drawn from the loaded block.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "host/api/cells.h"
 #include "viewer/line_index.h"
@@ -12,18 +12,22 @@
 
 namespace viewer {
 
-// A display line as drawn: the cells of its columns (attributes 0).
+// A display line as drawn: the cells of its columns (attributes 0), room
+// for the line room of the page's width.
 struct ShownLine {
-  std::array<host::Cell, kLineRoom> cells{};
+  std::vector<host::Cell> cells;
   int width = 0;
 };
 // Expands line i of the loaded block as drawn (NUL as a blank, an empty line
-// as one blank), in the view's decoding.
+// as one blank), in the view's decoding and at the page's width.
 void showLine(const Viewer& v, std::int64_t i, ShownLine& out);
 
 // Resets what text mode knows of the file's lines: blocks, place, text
 // marks and finds.
 void resetTextPlace(Viewer& v);
+// Forgets the blocks, their tables and the place in them (the line index
+// too unless `keepIndex`); marks and finds stay.
+void forgetBlocks(Viewer& v, bool keepIndex);
 // Reads block k into the data area and builds its index; currentBlock is not
 // changed. `reason` decides the indicator on row 23 (showReading).
 int loadBlock(Viewer& v, std::int64_t k, LoadReason reason);
@@ -47,10 +51,30 @@ std::int64_t reachBlock(Viewer& v, const BlockGoal& goal, LoadReason reason);
 // Whether the rest of the file after the furthest block is long enough for
 // reachBlock to be the faster way.
 bool farAhead(const Viewer& v);
-// Counts the lines of the whole file into v.lineIndex by several threads,
-// the clock running, looking for `scan` in the same pass when given. 0 or
+// The block that holds the display line with the byte at `offset` in its
+// own lines, before the page it shares with the next (or the last block):
+// the highest block that starts at or before it. The tables are written up
+// to it by reading the blocks on the way, or by the line index when the way
+// is long. Loads it (currentBlock is not changed) and returns its number, or
 // -1 (reported).
-int buildLineIndex(Viewer& v, LineIndex::Scan* scan = nullptr);
+std::int64_t reachOffset(Viewer& v, std::int64_t offset, LoadReason reason);
+// The line of the loaded block that holds the byte at `offset`: the last
+// one that starts at or before it (0 before the block, lineCount - 1 past it).
+std::int64_t lineHolding(const Viewer& v, std::int64_t offset);
+
+// The anchor of the place shown. Pre-condition: the current block is loaded.
+TextAnchor anchorOf(const Viewer& v);
+// After forgetBlocks: makes current the block that shows the line holding
+// the anchor's top byte at the top (the last page of the file where fewer
+// lines follow), the cursor on the line holding its byte (within the page)
+// and column, and the find on its line when that is in the block. Draws
+// nothing. 0 or -1 (reported).
+int placeText(Viewer& v, const TextAnchor& anchor, LoadReason reason);
+// Counts the lines of the whole file, at the page's width, into v.lineIndex
+// by several threads, the clock running, looking for `scan` in the same pass
+// when given. `goOn` (when given) runs with the clock and may end the count,
+// which then fails with errno ECANCELED, unreported. 0 or -1 (reported).
+int buildLineIndex(Viewer& v, LineIndex::Scan* scan = nullptr, const std::function<bool()>& goOn = {});
 // Looks for `scan` by several threads, the clock running, without counting
 // lines. 0 or -1 (reported).
 int scanAhead(Viewer& v, LineIndex::Scan& scan);
@@ -64,14 +88,23 @@ inline const std::uint8_t* lineData(const Viewer& v, std::int64_t i) {
   return v.data.data() + v.lineStart[static_cast<std::size_t>(i)];
 }
 // The last page of the loaded block.
-inline std::int64_t lastTextPage(const Viewer& v) { return v.lineCount > kPageLines ? v.lineCount - kPageLines : 0; }
-inline int shownLines(const Viewer& v) { return static_cast<int>(v.lineCount < kPageLines ? v.lineCount : kPageLines); }
+inline std::int64_t lastTextPage(const Viewer& v) {
+  return v.lineCount > pageLines(v) ? v.lineCount - pageLines(v) : 0;
+}
+inline int shownLines(const Viewer& v) {
+  return static_cast<int>(v.lineCount < pageLines(v) ? v.lineCount : pageLines(v));
+}
+// The file offset where line i of the loaded block starts (0 <= i <= lineCount).
+inline std::int64_t lineOffset(const Viewer& v, std::int64_t i) {
+  return v.blockOffset[static_cast<std::size_t>(v.loadedBlock)] + v.lineStart[static_cast<std::size_t>(i)];
+}
 
 void drawTextPage(Viewer& v);
 // Sets the attribute of the columns [from, to) of a shown line.
 void paintCells(ShownLine& line, int from, int to, int background, int foreground);
-// Draws a shown line on row screenIndex + 1 and keeps its width in rowWidth.
-void drawTextLine(Viewer& v, const ShownLine& line, int screenIndex);
+// Draws a shown line on row screenIndex + 1, in the colours of a marked line
+// or the text's, and keeps its width in rowWidth.
+void drawTextLine(Viewer& v, ShownLine& line, int screenIndex);
 bool lineMarked(const Viewer& v, std::int64_t fileLine);
 // Draws the pending find over the page.
 void drawFoundLine(Viewer& v);

@@ -37,7 +37,7 @@ int textLeft(Viewer& v) {
   return cursorLeft(cursorOf(v), [&](int row) { return lastColumnOf(v, row); });
 }
 
-BlockPlace placeOf(Viewer& v) { return {v.currentBlock, v.topLine, v.lineCount, v.lastBlock}; }
+BlockPlace placeOf(Viewer& v) { return {v.currentBlock, v.topLine, v.lineCount, v.lastBlock, pageLines(v)}; }
 
 int readNext(Viewer& v) { return advanceBlock(v, LoadReason::Move); }
 
@@ -48,12 +48,13 @@ int readPrevious(Viewer& v) {
 
 void scroll(Viewer& v, bool up) {
   const auto widths = v.rowWidth.begin();
+  const int last = pageLines(v) - 1;
   if (up) {
-    frame::scrollWindowUp(kPage, 1, 0, 22, 79, 1, blankAttribute());
+    frame::scrollWindowUp(kPage, 1, 0, last + 1, v.page.columns - 1, 1, blankAttribute());
     std::copy(widths + 1, v.rowWidth.end(), widths);
-    drawLineAt(v, v.topLine + kPageLines - 1, kPageLines - 1);
+    drawLineAt(v, v.topLine + last, last);
   } else {
-    frame::scrollWindowDown(kPage, 1, 0, 22, 79, 1, blankAttribute());
+    frame::scrollWindowDown(kPage, 1, 0, last + 1, v.page.columns - 1, 1, blankAttribute());
     std::copy_backward(widths, v.rowWidth.end() - 1, v.rowWidth.end());
     drawLineAt(v, v.topLine, 0);
   }
@@ -148,9 +149,9 @@ std::optional<Decoding> chooseDecoding(Decoding current) {
 int switchDecoding(Viewer& v) {
   if (v.altPending || v.viewMode != ViewMode::Text) return 0;
   if (ensureCurrentBlock(v, LoadReason::Command) != 0) return -1;
-  const std::int64_t base = v.blockOffset[static_cast<std::size_t>(v.currentBlock)];
-  const std::int64_t topOffset = base + v.lineStart[static_cast<std::size_t>(v.topLine)];
-  const std::int64_t cursorOffset = base + v.lineStart[static_cast<std::size_t>(v.topLine + v.cursorRow - 1)];
+  TextAnchor anchor = anchorOf(v);
+  anchor.cursorColumn = 0;
+  anchor.found = -1;
   const std::optional<Decoding> chosen = chooseDecoding(v.decoding);
   if (!chosen || *chosen == v.decoding) {
     drawTextPage(v);
@@ -160,24 +161,7 @@ int switchDecoding(Viewer& v) {
   // The lines are others now: the tables are made again from the start, up
   // to the block that holds the top line's first byte.
   resetTextPlace(v);
-  if (loadBlock(v, 0, LoadReason::Command) != 0) return -1;
-  auto nextOffset = [&] {
-    return v.blockOffset[static_cast<std::size_t>(v.currentBlock)] +
-           v.lineStart[static_cast<std::size_t>(v.lineCount - kPageLines)];
-  };
-  while (v.currentBlock != v.lastBlock && nextOffset() <= topOffset)
-    if (advanceBlock(v, LoadReason::Command) != 0) return -1;
-  const std::int64_t first = v.blockOffset[static_cast<std::size_t>(v.currentBlock)];
-  auto lineOf = [&](std::int64_t offset) {
-    const auto begin = v.lineStart.begin();
-    const auto at = std::upper_bound(begin, begin + v.lineCount,
-                                     static_cast<std::uint32_t>(std::max<std::int64_t>(offset - first, 0)));
-    return std::max<std::int64_t>((at - begin) - 1, 0);
-  };
-  v.topLine = std::min(lineOf(topOffset), lastTextPage(v));
-  v.cursorRow =
-      static_cast<int>(std::clamp<std::int64_t>(lineOf(cursorOffset) - v.topLine + 1, 1, std::max(shownLines(v), 1)));
-  v.cursorColumn = 0;
+  if (placeText(v, anchor, LoadReason::Command) != 0) return -1;
   drawTextPage(v);
   return 0;
 }

@@ -284,7 +284,7 @@ bool looksLikeUtf8Text(std::span<const std::uint8_t> start) noexcept {
   return beyondAscii;
 }
 
-std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available, Decoding decoding) {
+std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available, int width, Decoding decoding) {
   const std::int64_t avail = std::min(available, kMaxLineBytes);
   const bool utf8 = decoding == Decoding::Utf8;
   int col = 0;
@@ -292,11 +292,11 @@ std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available, Deco
   for (;;) {
 #if defined(__SSE2__)
     // Plain text up to 16 bytes at a time, while the line does not reach its
-    // 80th column among them; the character after a shorter run, and a run
+    // last column among them; the character after a shorter run, and a run
     // that would reach it, go by the rules below.
     while (utf8 && i + 16 <= avail) {
       const PlainRun run = plainRun16(p + i);
-      if (col + run.columns > 79) break;
+      if (col + run.columns > width - 1) break;
       col += run.columns;
       i += run.bytes;
       if (run.blocked || run.bytes == 0) break;
@@ -304,18 +304,18 @@ std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available, Deco
 #endif
     if (i >= avail) return avail - 1;
     const std::uint8_t b = p[i];
-    if (utf8 && plainLead(b) && col < 79 && i + 1 < avail && (p[i + 1] & 0xC0) == 0x80) {
+    if (utf8 && plainLead(b) && col < width - 1 && i + 1 < avail && (p[i + 1] & 0xC0) == 0x80) {
       ++col;
       i += 2;
       continue;
     }
     if (b < 0x80) {
-      if (col >= 79 && b != kBackspace && b != kReturn) {
-        // The byte in column 79 is the line's last, with what joins it.
+      if (col >= width - 1 && b != kBackspace && b != kReturn) {
+        // The byte in the last column is the line's last, with what joins it.
         if (b == kLineFeed || b == kTab) return i;
         return joined(p, i + 1, avail, decoding) - 1;
       }
-      const std::int64_t last = lineStep(p, avail, i, col, false);
+      const std::int64_t last = lineStep(p, avail, i, col, false, width);
       if (last >= 0) return last;
       continue;
     }
@@ -332,21 +332,23 @@ std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available, Deco
         continue;
       }
     }
-    if (col + w > 80) return i - 1;  // a wide character in column 79 starts the next line
+    if (col + w > width) return i - 1;  // a wide character in the last column starts the next line
     col += w;
     i += c.length;
-    if (col >= 80) return joined(p, i, avail, decoding) - 1;
+    if (col >= width) return joined(p, i, avail, decoding) - 1;
   }
 }
 
-void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, Utf8Line& out, Decoding decoding) {
-  for (Utf8Column& column : out.columns) column = Utf8Column{};
+void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, Utf8Line& out, int width,
+                Decoding decoding) {
+  const int room = lineRoom(width);
+  out.columns.assign(static_cast<std::size_t>(room), Utf8Column{});
   out.leadingCount = 0;
   int col = 0;
   bool output = false;
   auto put = [&](char32_t ch, int w) {
-    if (col + w > kLineRoom) {
-      col = kLineRoom;
+    if (col + w > room) {
+      col = room;
       return;
     }
     auto& cols = out.columns;
@@ -354,7 +356,7 @@ void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, U
     if (cols[static_cast<std::size_t>(col)].ch == kSecondHalf && col > 0)
       cols[static_cast<std::size_t>(col - 1)] = Utf8Column{};
     const int end = col + w;  // the first column after the character
-    if (end < kLineRoom && cols[static_cast<std::size_t>(end)].ch == kSecondHalf)
+    if (end < room && cols[static_cast<std::size_t>(end)].ch == kSecondHalf)
       cols[static_cast<std::size_t>(end)] = Utf8Column{};
     cols[static_cast<std::size_t>(col)] = Utf8Column{ch, 0, {}};
     if (w == 2) cols[static_cast<std::size_t>(col + 1)] = Utf8Column{kSecondHalf, 0, {}};
@@ -364,14 +366,14 @@ void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, U
   auto attach = [&](char32_t extra) {
     int at = col - 1;
     if (at > 0 && out.columns[static_cast<std::size_t>(at)].ch == kSecondHalf) --at;  // the wide character's first half
-    if (at < 0 || at >= kLineRoom) {
+    if (at < 0 || at >= room) {
       if (out.leadingCount < kMaxExtras) out.leading[out.leadingCount++] = extra;
       return;
     }
     Utf8Column& column = out.columns[static_cast<std::size_t>(at)];
     if (column.extraCount < kMaxExtras) column.extra[column.extraCount++] = extra;
   };
-  for (std::int64_t n = 0; n < limit && col < kLineRoom;) {
+  for (std::int64_t n = 0; n < limit && col < room;) {
     const std::uint8_t b = source[n];
     if (b < 0x80) {
       ++n;
@@ -382,7 +384,7 @@ void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, U
       if (b == kLineFeed) break;
       if (b == kTab) {
         do put(U' ', 1);
-        while (col % 8 != 0 && col < kLineRoom);
+        while (col % 8 != 0 && col < room);
       } else if (b == kBackspace) {
         if (col > 0)
           --col;
@@ -407,7 +409,7 @@ void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, U
     }
   }
   if (!output && blankNul) put(U' ', 1);
-  out.width = std::min(col, kLineRoom);
+  out.width = std::min(col, room);
 }
 
 void cellsOf(const Utf8Line& line, host::Cell* cells) {

@@ -16,9 +16,10 @@ namespace viewer {
 // by the end of `start` counts as whole (the file goes on past it).
 bool looksLikeUtf8Text(std::span<const std::uint8_t> start) noexcept;
 
-// measureLine for UTF-8 text: the same rules with the columns counted by
-// character: one for most, two for a wide character (one that would
-// straddle column 80 starts the next line), none for a combining mark, which
+// measureLine for UTF-8 text, in lines `width` columns wide: the same rules
+// with the columns counted by character: one for most, two for a wide
+// character (one that would straddle the line's end starts the next line),
+// none for a combining mark, which
 // joins the character before (at the start of a line it takes a column over
 // a blank), and none for a format character, which is not drawn. A byte that
 // is no part of a character counts one column, as the U+FFFD it shows.
@@ -26,7 +27,8 @@ bool looksLikeUtf8Text(std::span<const std::uint8_t> start) noexcept;
 // the data ends inside it. `decoding` (not code page 437): UTF-8, or a code
 // page whose characters are measured so (a lead byte at the data's end is a
 // character cut by it).
-std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available, Decoding decoding = Decoding::Utf8);
+std::int64_t measureLineUtf8(const std::uint8_t* p, std::int64_t available, int width,
+                             Decoding decoding = Decoding::Utf8);
 
 // The columns of n bytes without control bytes (<= 13) when they are all
 // plain characters, whose lead bytes alone tell their width: ASCII,
@@ -55,16 +57,17 @@ struct Utf8Column {
 };
 struct Utf8Line {
   int width = 0;
-  std::array<Utf8Column, kLineRoom> columns;
-  std::uint8_t leadingCount = 0;  // format characters before the first column
+  std::vector<Utf8Column> columns;  // lineRoom of the line's width
+  std::uint8_t leadingCount = 0;    // format characters before the first column
   std::array<char32_t, kMaxExtras> leading{};
 };
 
-// expandLine for UTF-8 text: the display line of `limit` bytes, tabs
-// expanded, overstrikes resolved (a character written over half of a wide
-// one blanks its other half). Control bytes stay as their values; bytes of
-// no character become U+FFFD, and so do C1 controls, which are never sent.
-void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, Utf8Line& out,
+// expandLine for UTF-8 text: the display line of `limit` bytes, measured in
+// lines `width` columns wide, tabs expanded, overstrikes resolved (a
+// character written over half of a wide one blanks its other half). Control
+// bytes stay as their values; bytes of no character become U+FFFD, and so do
+// C1 controls, which are never sent.
+void expandUtf8(const std::uint8_t* source, std::int64_t limit, bool blankNul, Utf8Line& out, int width,
                 Decoding decoding = Decoding::Utf8);
 // The cells that show the line's `width` columns (attributes 0): code page
 // 437 characters where they exist, glyphs for the rest.

@@ -40,11 +40,20 @@ Decoding decodingOfText(const std::string& path, std::span<const std::uint8_t> f
 
 void allocateWorkingMemory(Viewer& v) {
   try {
-    v.data.assign(static_cast<std::size_t>(kBlockBytes + 1), 0);
     v.scanBuffer.assign(static_cast<std::size_t>(kBlockBytes), 0);
     v.lineStart.reserve(4096);
-    v.rowTexts.assign(static_cast<std::size_t>(kHexBlockRows * kRowCells), ' ');
-    v.hexRaw.assign(static_cast<std::size_t>(kHexBlockRows * 16), 0);
+  } catch (const std::bad_alloc&) {
+    frame::fatalError("Allocation error");
+  }
+  fitWorkingMemory(v);
+}
+
+void fitWorkingMemory(Viewer& v) {
+  try {
+    v.data.resize(static_cast<std::size_t>(blockBytes(v) + 1), 0);
+    v.rowTexts.resize(static_cast<std::size_t>(hexBlockRows(v) * kRowCells), ' ');
+    v.hexRaw.resize(static_cast<std::size_t>(hexBlockRows(v) * 16), 0);
+    v.rowWidth.assign(static_cast<std::size_t>(pageLines(v)), 0);
   } catch (const std::bad_alloc&) {
     frame::fatalError("Allocation error");
   }

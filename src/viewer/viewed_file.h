@@ -16,5 +16,8 @@ int closeViewedFile(Viewer& v);
 // back while the editor runs.
 void allocateWorkingMemory(Viewer& v);
 void releaseWorkingMemory(Viewer& v);
+// Sizes the blocks' buffers and the rows' widths for the view's page (taller
+// pages need longer blocks).
+void fitWorkingMemory(Viewer& v);
 
 }  // namespace viewer

@@ -1,6 +1,7 @@
 #include "viewer/viewer_help.h"
 
 #include "frame/input.h"
+#include "frame/layers.h"
 #include "frame/screen.h"
 #include "host/api/bios_keys.h"
 #include "viewer/viewer_screen.h"
@@ -71,14 +72,29 @@ int saveColours(Viewer& v) {
   return 0;
 }
 
+namespace {
+
+// The help screen over the whole page: the frame colours, the keys in a box
+// of the text colours centred as the dialogs are, the title on row 0 above it.
+void drawHelp(const frame::Layout& l) {
+  frame::fillArea(kPage, 0, 0, l.page.rows - 1, l.lastColumn(), colours.frameBackground, colours.frameForeground);
+  const frame::Rect box = l.inDialog({5, 20, 4, 72});
+  frame::fillArea(kPage, box.top, box.left, box.bottom, box.right(), colours.textBackground, colours.textForeground);
+  frame::putText(kPage, " QUELBY 2.9 ", 0, l.dialogColumn(33), 12, colours.findBackground, colours.findForeground);
+  for (const HelpText& h : kHelp)
+    frame::putText(kPage, h.text, l.dialogRow(h.row), l.dialogColumn(h.column), colours.textBackground,
+                   colours.textForeground);
+}
+
+}  // namespace
+
 int showHelp(Viewer& v) {
   frame::setCursorMode(host::CursorShape::Hidden);
-  frame::fillArea(kPage, 0, 0, 24, 79, colours.frameBackground, colours.frameForeground);
-  frame::fillArea(kPage, 5, 4, 20, 75, colours.textBackground, colours.textForeground);
-  frame::putText(kPage, " QUELBY 2.9 ", 0, 33, 12, colours.findBackground, colours.findForeground);
-  for (const HelpText& h : kHelp)
-    frame::putText(kPage, h.text, h.row, h.column, colours.textBackground, colours.textForeground);
-  frame::waitAnyKeyOrClick();
+  {
+    const frame::Layer help(kPage, drawHelp);
+    help.paint();
+    frame::waitAnyKeyOrClick();
+  }
   if (redrawViewer(v, Redraw::ShowOnly) != 0) return -1;
   frame::setCursorMode(host::CursorShape::Block);
   return 0;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "frame/input.h"
+#include "frame/layers.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
 #include "frame/text.h"
@@ -13,6 +14,7 @@
 #include "viewer/block_print.h"
 #include "viewer/goto_editor.h"
 #include "viewer/hex_mode.h"
+#include "viewer/page_layout.h"
 #include "viewer/text_blocks.h"
 #include "viewer/text_keys.h"
 #include "viewer/viewed_file.h"
@@ -122,11 +124,11 @@ int translateClick(Viewer& v) {
   const bool hex = v.viewMode == ViewMode::Hex;
   const bool ansi = v.viewMode == ViewMode::Ansi;
   bool alt = false;
-  int key = keyOfClick(row, column, hex, alt);
-  // ANSI mode's row 24 is text mode's, with T where text mode has H.
-  if (ansi && row == 24 && key == scan::kH) key = scan::kT;
+  int key = keyOfClick(bottomFrameRow(row), column, hex, alt);
+  // ANSI mode's command letters are text mode's, with T where text mode has H.
+  if (ansi && row == frame::layout().viewer.commandRow && key == scan::kH) key = scan::kT;
   if (alt) v.altPending = true;
-  if (row >= 1 && row <= 22) {
+  if (row >= 1 && row <= pageLines(v)) {
     if (ansi) {
       ansiClick(v, row, column);
     } else if (!hex) {
@@ -161,6 +163,7 @@ int viewFile(std::string_view title, const std::string& path, EditorHandOff edit
   v.title = std::string(title);
   v.editor = editor;
   v.path = path;
+  takePage(v);
   allocateWorkingMemory(v);
   frame::setPaletteEntry(frame::colour::kGreen, kViewerGreen);
   frame::setViewerClockColours(colours.frameBackground, colours.frameForeground);
@@ -173,14 +176,27 @@ int viewFile(std::string_view title, const std::string& path, EditorHandOff edit
     }
   } closer{v};
 
+  // A resize, whatever the view waits for, lays it out again on the new
+  // page; a read error meanwhile ends the view once the wait is over.
+  bool failed = false;
+  bool laying = false;
+  const frame::Layer page(kPage, [&](const frame::Layout&) {
+    if (laying || v.fd < 0 || v.data.empty()) return;
+    laying = true;
+    if (layOutView(v) == Relaid::Failed) failed = true;
+    drawTitleLine();
+    drawStatusLine(v);
+    laying = false;
+  });
+
   if (openViewedFile(v, path) == 0) {
     // The first pass switches to text mode, or to ANSI mode for a picture.
     int times = 1;  // a notch of the wheel is its arrow key three times
     for (int key = v.ansi.opensAsPicture ? scan::kA : scan::kT;;) {
       const std::int64_t readsBefore = v.blocksRead;
       int result = 0;
-      for (int i = 0; i < times && result == 0; ++i) result = dispatch(v, key);
-      if (result != 0) break;
+      for (int i = 0; i < times && result == 0 && !failed; ++i) result = dispatch(v, key);
+      if (result != 0 || failed) break;
       drawTitleLine();
       drawStatusLine(v);
       v.altPending = false;
@@ -201,6 +217,7 @@ int viewFile(std::string_view title, const std::string& path, EditorHandOff edit
           got = frame::getEvent(wait);
         }
       }
+      if (failed) break;
       times = got.wheel ? frame::kWheelLines : 1;
       if (got.altChord) v.altPending = true;
       key = frame::state.mouseButtons == 1 ? translateClick(v)

@@ -19,8 +19,8 @@ namespace {
 namespace scan = host::scan;
 
 constexpr char kBullet = 7;
-constexpr int kTitleColumn = 19;
-constexpr int kDecodingColumn = 62;
+// The design's rows of the key hints and the command letters (Origin::Bottom).
+constexpr int kHintRow = host::kRows - 2, kCommandRow = host::kRows - 1;
 
 const char kTextCommands[] = "          [H][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ";
 const char kHexCommands[] = "       [T][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U][Alt F]  [L]       ";
@@ -68,22 +68,31 @@ constexpr CommandButton kButtons[] = {
 
 }  // namespace
 
-host::CellText shortTitle(const host::CellText& title) {
-  constexpr int kTailFrom = 37;
-  return host::shortenPath(title, kTitleWidth, kTailFrom);
+host::CellText shortTitle(const host::CellText& title, int width) {
+  // The tail is looked for among the last columns but the three of the head and "..".
+  constexpr int kHeadAndDots = 5;
+  return host::shortenPath(title, width, width - kHeadAndDots);
 }
+
+int bottomFrameRow(int row) { return row - frame::layout().rowFrom(frame::Origin::Bottom, 0); }
 
 void drawTitleLine() {
   static const std::string line = titleLine();
-  frame::putText(kPage, line, 23, 0, 80, colours.frameBackground, colours.frameForeground);
+  const frame::Layout& l = frame::layout();
+  const int row = l.rowFrom(frame::Origin::Bottom, kHintRow);
+  frame::putText(kPage, line, row, 0, host::kColumns, colours.frameBackground, colours.frameForeground);
+  frame::fillArea(kPage, row, host::kColumns, row, l.lastColumn(), colours.frameBackground, colours.frameForeground);
 }
 
 void drawCommandLine(const Viewer& v) {
   const char* line = v.viewMode == ViewMode::Hex    ? kHexCommands
                      : v.viewMode == ViewMode::Ansi ? kAnsiCommands
                                                     : kTextCommands;
-  frame::putText(kPage, line, 24, 0, 80, colours.frameForeground % frame::colour::kBackgrounds,
-                 colours.frameBackground);
+  const frame::Layout& l = frame::layout();
+  const int row = l.rowFrom(frame::Origin::Bottom, kCommandRow);
+  const int background = colours.frameForeground % frame::colour::kBackgrounds;
+  frame::putText(kPage, line, row, 0, host::kColumns, background, colours.frameBackground);
+  frame::fillArea(kPage, row, host::kColumns, row, l.lastColumn(), background, colours.frameBackground);
 }
 
 namespace {
@@ -108,14 +117,14 @@ void writeNumbers(std::int64_t first, int second) {
 
 void drawStatusLine(const Viewer& v) {
   frame::fillArea(kPage, 0, 6, 0, 15, colours.frameBackground, colours.frameForeground);
-  // Column 62 holds the bullet, U while text mode reads the file as UTF-8,
-  // C while it reads it in another code page (U's list names it).
+  // The bullet's column holds the bullet, U while text mode reads the file
+  // as UTF-8, C while it reads it in another code page (U's list names it).
   const bool text = v.viewMode == ViewMode::Text;
   const char mark = !text                            ? kBullet
                     : v.decoding == Decoding::Utf8   ? 'U'
                     : codePageOf(v.decoding)         ? 'C'
                                                      : kBullet;
-  frame::putText(kPage, std::string_view(&mark, 1), 0, kDecodingColumn, 1, colours.frameBackground,
+  frame::putText(kPage, std::string_view(&mark, 1), 0, frame::layout().bulletColumn, 1, colours.frameBackground,
                  colours.frameForeground);
   if (v.viewMode == ViewMode::Hex) {
     frame::setCursorPosition(kPage, v.hexCursorRow, v.hexCursorColumn);
@@ -133,16 +142,17 @@ void drawStatusLine(const Viewer& v) {
 
 namespace {
 
-// Row 0's title in ANSI mode: the picture's own title when it has one, else
-// the view's, and the notice of a cut.
-host::CellText ansiTitle(const Viewer& v) {
+// Row 0's title in ANSI mode, `width` columns at most: the picture's own
+// title when it has one, else the view's, and the notice of a cut.
+host::CellText ansiTitle(const Viewer& v, int width) {
   const AnsiView& a = v.ansi;
   // The picture's own title is code page 437, as its SAUCE record keeps it.
   host::CellText title = shortTitle(a.title.empty() ? host::nameCells(v.title, host::NameEncoding::kUtf8)
-                                                     : host::nameCells(a.title, host::NameEncoding::kCp437));
+                                                     : host::nameCells(a.title, host::NameEncoding::kCp437),
+                                    width);
   if (!a.canvas || !a.canvas->cut()) return title;
   const host::CellText notice = host::cp437Cells(" [cut at " + std::to_string(kMaxCanvasRows) + " rows]");
-  const int room = kTitleWidth - static_cast<int>(notice.size());
+  const int room = width - static_cast<int>(notice.size());
   if (static_cast<int>(title.size()) > room) {
     host::truncateCells(title, room - 2);
     host::append(title, host::cp437Cells(".."));
@@ -153,30 +163,57 @@ host::CellText ansiTitle(const Viewer& v) {
 
 }  // namespace
 
-int redrawViewer(Viewer& v, Redraw what) {
-  const bool ansi = v.viewMode == ViewMode::Ansi;
+namespace {
+
+// Rows 0 and the key hints' in the frame colours, the file's rows in the
+// text colours, and row 0's label.
+void fillFrame() {
+  const frame::Layout& l = frame::layout();
+  const frame::ViewerPlace& place = l.viewer;
   frame::setViewerClockColours(colours.frameBackground, colours.frameForeground);
-  frame::fillArea(kPage, 0, 0, 0, 79, colours.frameBackground, colours.frameForeground);
-  frame::fillArea(kPage, 23, 0, 23, 79, colours.frameBackground, colours.frameForeground);
-  frame::fillArea(kPage, 1, 0, 22, 79, colours.textBackground, colours.textForeground);
+  frame::fillArea(kPage, 0, 0, 0, l.lastColumn(), colours.frameBackground, colours.frameForeground);
+  frame::fillArea(kPage, place.hintRow, 0, place.hintRow, l.lastColumn(), colours.frameBackground,
+                  colours.frameForeground);
+  frame::fillArea(kPage, 1, 0, place.textRows, l.lastColumn(), colours.textBackground, colours.textForeground);
   std::string label = "Line";
   label.append(12, ' ');
   label += kBullet;
   frame::putText(kPage, label, 0, 1, 17, colours.frameBackground, colours.frameForeground);
+}
+
+// Row 0's title and bullet and the command letters of the mode.
+void writeTitleAndCommands(const Viewer& v) {
+  const bool ansi = v.viewMode == ViewMode::Ansi;
+  const frame::Layout& l = frame::layout();
+  const int width = l.viewer.titleWidth;
+  host::CellText shown =
+      ansi ? ansiTitle(v, width) : shortTitle(host::nameCells(v.title, host::NameEncoding::kUtf8), width);
+  host::truncateCells(shown, width);
+  const int length = static_cast<int>(shown.size());
+  frame::putCellText(kPage, shown, 0, frame::ViewerPlace::kTitleColumn + (width - length) / 2,
+                     {colours.frameBackground, colours.frameForeground});
+  frame::putText(kPage, std::string_view(&kBullet, 1), 0, l.bulletColumn, 1, colours.frameBackground,
+                 colours.frameForeground);
+  drawCommandLine(v);
+}
+
+}  // namespace
+
+void drawViewerFrame(const Viewer& v) {
+  fillFrame();
+  writeTitleAndCommands(v);
+}
+
+int redrawViewer(Viewer& v, Redraw what) {
+  const bool ansi = v.viewMode == ViewMode::Ansi;
+  fillFrame();
   const bool reload = what == Redraw::Reload;
   if (ansi && ensurePicture(v) != 0) return -1;
   // Bit 7 blinks, as on ANSI.SYS's VGA, but in a picture whose SAUCE record
   // asks for iCE colours: there it is a bright background, as the art
   // scene's viewers show it.
   frame::setBrightBackgrounds(ansi && v.ansi.iceColours);
-  host::CellText shown = ansi ? ansiTitle(v) : shortTitle(host::nameCells(v.title, host::NameEncoding::kUtf8));
-  host::truncateCells(shown, kTitleWidth);
-  const int length = static_cast<int>(shown.size());
-  frame::putCellText(kPage, shown, 0, kTitleColumn + (kTitleWidth - length) / 2,
-                     {colours.frameBackground, colours.frameForeground});
-  frame::putText(kPage, std::string_view(&kBullet, 1), 0, kDecodingColumn, 1, colours.frameBackground,
-                 colours.frameForeground);
-  drawCommandLine(v);
+  writeTitleAndCommands(v);
   if (ansi) {
     drawAnsiPage(v);
   } else if (v.viewMode == ViewMode::Hex) {
@@ -203,8 +240,8 @@ int switchMode(Viewer& v, ViewMode mode) {
 
 int keyOfClick(int row, int column, bool hex, bool& alt) {
   alt = false;
-  if (row == 23) return keyOfTitleClick(column);
-  if (row != 24) return 0;
+  if (row == kHintRow) return keyOfTitleClick(column);
+  if (row != kCommandRow) return 0;
   for (const CommandButton& b : kButtons) {
     const int from = hex ? b.hexFrom : b.textFrom;
     const int to = hex ? b.hexTo : b.textTo;

@@ -50,7 +50,7 @@ FoundLine scanLines(const Viewer& v, std::int64_t from, std::int64_t to, bool wa
   const Literal& literal = shaping == 0 ? needle.scanText : needle.scanWord;
   if (literal.empty() || shaping == 2) {
     for (std::int64_t i = from; i <= to; ++i) {
-      const LineMatch match = matchInLine(lineData(v, i), lineBytes(v, i), needle);
+      const LineMatch match = matchInLine(lineData(v, i), lineBytes(v, i), needle, v.page.columns);
       if (match.column < 0) continue;
       found = {i, match};
       if (!wantLast) break;
@@ -75,7 +75,7 @@ FoundLine scanLines(const Viewer& v, std::int64_t from, std::int64_t to, bool wa
     const LineMatch match = bytesAreColumns
                                 ? LineMatch{static_cast<int>(at - v.lineStart[static_cast<std::size_t>(line)]),
                                             static_cast<int>(needle.text.size())}
-                                : fullMatch(lineData(v, line), lineBytes(v, line), needle);
+                                : fullMatch(lineData(v, line), lineBytes(v, line), needle, v.page.columns);
     if (match.column >= 0) {
       found = {line, match};
       if (!wantLast) break;
@@ -86,16 +86,16 @@ FoundLine scanLines(const Viewer& v, std::int64_t from, std::int64_t to, bool wa
 }
 
 void showSearching() {
-  frame::fillArea(kPage, 23, 11, 23, 79, colours.frameBackground, colours.frameForeground);
-  frame::putText(kPage, "Searching ", 23, 1, colours.frameBackground + frame::colour::kBlink, colours.frameForeground);
-  putUtf8Text(search.typed, 23, 12, colours.frameBackground, colours.frameForeground);
+  const int row = frame::layout().viewer.hintRow;
+  frame::fillArea(kPage, row, 11, row, host::kColumns - 1, colours.frameBackground, colours.frameForeground);
+  frame::putText(kPage, "Searching ", row, 1, colours.frameBackground + frame::colour::kBlink, colours.frameForeground);
+  putUtf8Text(search.typed, row, 12, colours.frameBackground, colours.frameForeground);
   frame::present();
 }
 
 int showTextFind(Viewer& v) {
   v.currentBlock = v.foundBlock;
-  v.topLine = std::max<std::int64_t>(std::min(v.foundLine - 11, v.lineCount - kPageLines), 0);
-  frame::fillArea(kPage, 1, 0, 22, 79, colours.textBackground, colours.textForeground);
+  v.topLine = std::max<std::int64_t>(std::min(v.foundLine - halfPage(v), v.lineCount - pageLines(v)), 0);
   drawTextPage(v);
   v.foundNow = false;
   return 0;
@@ -142,7 +142,7 @@ int ensureBuilt(Viewer& v) {
 
 int showHexFind(Viewer& v) {
   v.hexBlock = v.foundHexBlock;
-  v.hexTop = std::max<std::int64_t>(std::min(v.foundRow - 11, v.hexRowCount - kPageLines), 0);
+  v.hexTop = std::max<std::int64_t>(std::min(v.foundRow - halfPage(v), v.hexRowCount - pageLines(v)), 0);
   drawHexPage(v);
   v.hexFoundNow = false;
   return 0;
@@ -263,9 +263,10 @@ struct HexWalk {
 };
 
 // N (+1) and P (-1). Each block is searched only in its own part of the
-// lines it shares with its neighbours: forward up to its line count - 12 and
-// the next block from its line 11, backward down to line 11 and the block
-// before from its line count - 12; the first and last blocks to their ends.
+// page of lines it shares with its neighbours, split after half a page (11
+// lines of 22): forward up to the line before the split and the next block
+// from the split on, backward down to the split and the block before from
+// the line before its split; the first and last blocks to their ends.
 // A start in the shared lines at the end of a block (forward) or at its
 // start (backward) goes on in the neighbour block from the line after
 // (before) the start, never from the usual split line, which would lie on
@@ -280,9 +281,11 @@ int walkSearch(Viewer& v, int direction) {
   const std::int64_t startLine = Mode::firstOf(v, block) + found;
   const std::int64_t bound = Mode::bound(v, direction);
   const bool forward = direction > 0;
+  // Line `split` of a block is line count - rest of the block before.
+  const int split = halfPage(v), rest = pageLines(v) - split;
   auto endOf = [&] {
-    if (forward) return block == Mode::last(v) ? Mode::count(v) - 1 : Mode::count(v) - 1 - 11;
-    return std::min<std::int64_t>(block == 0 ? 0 : 11, Mode::count(v) - 1);
+    if (forward) return block == Mode::last(v) ? Mode::count(v) - 1 : Mode::count(v) - 1 - rest;
+    return std::min<std::int64_t>(block == 0 ? 0 : split, Mode::count(v) - 1);
   };
   auto searchFrom = [&](std::int64_t from) {
     if (Mode::count(v) > 0 && (forward ? from <= endOf() : from >= endOf()))
@@ -300,7 +303,7 @@ int walkSearch(Viewer& v, int direction) {
     // A block reached from its first line after the start (the lines before
     // it lie before any find); one walked to as the walk below goes on.
     if (jumped == kReached) searchFrom(std::max<std::int64_t>(0, startLine - Mode::firstOf(v, block)));
-    if (jumped == kWalked) searchFrom(std::max<std::int64_t>(11, startLine - Mode::firstOf(v, block)));
+    if (jumped == kWalked) searchFrom(std::max<std::int64_t>(split, startLine - Mode::firstOf(v, block)));
   }
   for (bool first = true; !Mode::now(v) && !atEdge(); first = false) {
     if (first) showSearching();
@@ -308,7 +311,7 @@ int walkSearch(Viewer& v, int direction) {
     block += direction;
     if (Mode::load(v, block) != 0) return -1;
     const std::int64_t continued = startLine - Mode::firstOf(v, block);
-    searchFrom(forward ? std::max<std::int64_t>(11, continued) : std::min(Mode::count(v) - 1 - 11, continued));
+    searchFrom(forward ? std::max<std::int64_t>(split, continued) : std::min(Mode::count(v) - 1 - rest, continued));
   }
   return Mode::now(v) ? Mode::show(v) : Mode::report(v);
 }
@@ -350,9 +353,8 @@ int findInRows(Viewer& v, std::int64_t from, std::int64_t to, int direction, con
 int askSearch(Viewer& v) {
   const bool caseSensitive = v.altPending;
   v.altPending = false;
-  frame::fillArea(kPage, 23, 11, 23, 79, colours.frameBackground, colours.frameForeground);
   std::string text;
-  if (!askOnRow23("Search for", kSearchMax, text, false)) return 0;
+  if (!askOnHintRow("Search for", kSearchMax, text, 11)) return 0;
   search.caseSensitive = caseSensitive;
   search.typed = text;
   if (v.viewMode == ViewMode::Hex)

@@ -32,6 +32,7 @@ TEST(Layout, EightyByTwentyFiveIsTheDesignsMap) {
   EXPECT_EQ(l.dateColumn, 64);
   EXPECT_EQ(l.timeColumn, 74);
   EXPECT_EQ(l.inDialog({18, 21, 6, 68}), (Rect{18, 21, 6, 68}));
+  EXPECT_EQ(l.viewer, (ViewerPlace{80, 22, 23, 24, 42}));
   // The menus drop under their titles.
   const int titles[] = {1, 10, 15, 21, 29, 37, 43, 48, 54};
   for (std::size_t m = 0; m < kMenus.size(); ++m) EXPECT_EQ(l.titleColumn(kMenus[m]), titles[m]);
@@ -98,6 +99,19 @@ TEST_P(LayoutSizes, EveryFieldInItsPlace) {
   EXPECT_LE(std::abs(frame.left - (c.columns - 1 - frame.right())), 1);
   EXPECT_EQ(l.rectFrom(Origin::Page, frame), frame);
   EXPECT_EQ(l.rectFrom(Origin::Dialog, {18, 21, 6, 68}), l.inDialog({18, 21, 6, 68}));
+  // The viewer takes the whole page: its rows of the file between row 0
+  // and the key hints, the command letters last; the title between column
+  // 19 and the blank before the bullet.
+  const ViewerPlace& v = l.viewer;
+  EXPECT_EQ(v.columns, c.columns);
+  EXPECT_EQ(v.textRows, c.rows - 3);
+  EXPECT_EQ(v.hintRow, c.rows - 2);
+  EXPECT_EQ(v.commandRow, c.rows - 1);
+  EXPECT_EQ(ViewerPlace::kTitleColumn + v.titleWidth + 1, l.bulletColumn);
+  // The frame of 80 x 25 at the bottom: its rows 23 and 24 are the viewer's last two.
+  EXPECT_EQ(l.rowFrom(Origin::Bottom, 23), v.hintRow);
+  EXPECT_EQ(l.rectFrom(Origin::Bottom, {23, 24, 12, 8}), (Rect{v.hintRow, v.commandRow, 12, 8}));
+  EXPECT_EQ(l.columnFrom(Origin::Bottom, 12), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutSizes,

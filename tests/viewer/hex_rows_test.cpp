@@ -76,13 +76,17 @@ TEST(HexRows, OffsetDigitsFollowTheSize) {
 }
 
 TEST(HexRows, LastBlockOfAFile) {
-  const std::int64_t blockBytes = viewer::kHexBlockRows * 16;
-  const std::int64_t step = viewer::kHexStepRows * 16;
-  struct Case {
-    std::int64_t size, last;
-  } cases[] = {
-      {0, 0}, {20, 0}, {blockBytes - 1, 0}, {blockBytes, 1}, {step + blockBytes - 1, 1}, {step + blockBytes, 2}};
-  for (const Case& c : cases) EXPECT_EQ(viewer::lastHexBlockOf(c.size), c.last) << c.size;
+  // Blocks share a page of rows: 22 at 80 x 25, 57 at 200 x 60.
+  for (const int pageLines : {viewer::kPageLines, 57}) {
+    const std::int64_t blockRows = viewer::hexBlockRowsFor(pageLines);
+    const std::int64_t blockBytes = blockRows * 16;
+    const std::int64_t step = viewer::kHexStepRows * 16;
+    struct Case {
+      std::int64_t size, last;
+    } cases[] = {
+        {0, 0}, {20, 0}, {blockBytes - 1, 0}, {blockBytes, 1}, {step + blockBytes - 1, 1}, {step + blockBytes, 2}};
+    for (const Case& c : cases) EXPECT_EQ(viewer::lastHexBlockOf(c.size, blockRows), c.last) << c.size;
+  }
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(LineIndexTest, GivesTheSameBlocksAsReadingThemInTurn) {
     viewer::LineIndex index(1000);
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(index.build(fd, static_cast<std::int64_t>(text.size()), alphabet.decoding));
+    ASSERT_TRUE(index.build(fd, static_cast<std::int64_t>(text.size()), alphabet.decoding, viewer::kLineColumns));
     ASSERT_EQ(index.lineCount(), static_cast<std::int64_t>(all.size()) - 1);
     for (int probe = 0; probe < 2000; ++probe) {
       const auto n = static_cast<std::int64_t>(random() % all.size());
@@ -118,7 +118,7 @@ TEST_F(LineIndexTest, TheScanInThePassIsConservative) {
     const auto from = static_cast<std::int64_t>(random() % data.size());
     viewer::LineIndex index(512);
     viewer::LineIndex::Scan scan{from, &text, &word};
-    ASSERT_TRUE(index.build(fd, static_cast<std::int64_t>(data.size()), viewer::Decoding::Cp437, {}, &scan));
+    ASSERT_TRUE(index.build(fd, static_cast<std::int64_t>(data.size()), viewer::Decoding::Cp437, viewer::kLineColumns, {}, &scan));
     ::close(fd);
     const std::size_t first = data.find("zebra q", static_cast<std::size_t>(from));
     SCOPED_TRACE(round);
@@ -146,7 +146,7 @@ TEST_F(LineIndexTest, TheScanAloneFindsWhatThePassFinds) {
     const auto from = static_cast<std::int64_t>(random() % data.size());
     viewer::LineIndex index;
     viewer::LineIndex::Scan inThePass{from, &text, &word};
-    ASSERT_TRUE(index.build(fd, size, viewer::Decoding::Cp437, {}, &inThePass));
+    ASSERT_TRUE(index.build(fd, size, viewer::Decoding::Cp437, viewer::kLineColumns, {}, &inThePass));
     viewer::LineIndex::Scan alone{from, &text, &word};
     ASSERT_TRUE(viewer::LineIndex::scanAlone(fd, size, alone));
     ::close(fd);
@@ -159,7 +159,7 @@ TEST_F(LineIndexTest, EmptyAndTinyFiles) {
     const fs::path p = file("tiny.txt", text);
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     viewer::LineIndex index(16);
-    ASSERT_TRUE(index.build(fd, static_cast<std::int64_t>(text.size()), viewer::Decoding::Cp437));
+    ASSERT_TRUE(index.build(fd, static_cast<std::int64_t>(text.size()), viewer::Decoding::Cp437, viewer::kLineColumns));
     EXPECT_EQ(index.lineCount(),
               static_cast<std::int64_t>(linesOneByOne(text + "\n", viewer::Decoding::Cp437).size()) - 1);
     ::close(fd);

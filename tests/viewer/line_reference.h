@@ -8,13 +8,14 @@
 
 namespace viewer_test {
 
-inline std::vector<std::uint32_t> linesOneByOne(const std::string& data, viewer::Decoding decoding) {
+inline std::vector<std::uint32_t> linesOneByOne(const std::string& data, viewer::Decoding decoding,
+                                                int width = viewer::kLineColumns) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(data.data());
   std::vector<std::uint32_t> starts{0};
   std::int64_t pos = 0;
   const auto size = static_cast<std::int64_t>(data.size());
   while (pos < size) {
-    pos += viewer::measureLineAs(decoding, p + pos, size - pos) + 1;
+    pos += viewer::measureLineAs(decoding, p + pos, size - pos, width) + 1;
     starts.push_back(static_cast<std::uint32_t>(pos));
   }
   return starts;

@@ -18,6 +18,8 @@ using viewer::expandLine;
 using viewer::indexLines;
 using viewer::measureLine;
 
+constexpr int kWidth = viewer::kLineColumns;
+
 std::string a(int n) { return std::string(static_cast<std::size_t>(n), 'a'); }
 
 TEST(MeasureLine, EndsWhereTheRulesSay) {
@@ -45,10 +47,10 @@ TEST(MeasureLine, EndsWhereTheRulesSay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(measureLine(bytes(c.line), static_cast<std::int64_t>(c.line.size())), c.last);
+    EXPECT_EQ(measureLine(bytes(c.line), static_cast<std::int64_t>(c.line.size()), kWidth), c.last);
   }
   const std::string backspaces(20000, '\b');
-  EXPECT_EQ(measureLine(bytes(backspaces), 20000), viewer::kMaxLineBytes - 1);
+  EXPECT_EQ(measureLine(bytes(backspaces), 20000, kWidth), viewer::kMaxLineBytes - 1);
 }
 
 TEST(ExpandLine, ShowsTheLineAsPrinted) {
@@ -73,9 +75,9 @@ TEST(ExpandLine, ShowsTheLineAsPrinted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::int64_t limit = measureLine(bytes(c.line), static_cast<std::int64_t>(c.line.size())) + 1;
+    const std::int64_t limit = measureLine(bytes(c.line), static_cast<std::int64_t>(c.line.size()), kWidth) + 1;
     char target[82];
-    const int width = expandLine(bytes(c.line), limit, target, c.blankNul);
+    const int width = expandLine(bytes(c.line), limit, target, c.blankNul, kWidth);
     EXPECT_EQ(std::string(target, static_cast<std::size_t>(width)), c.shown);
   }
 }
@@ -97,7 +99,7 @@ TEST(IndexLines, AgreesWithMeasureLineOnMixedInput) {
       const int length = static_cast<int>(random() % 5000);
       for (int i = 0; i < length; ++i) data += alphabet[random() % alphabet.size()];
       std::vector<std::uint32_t> fast;
-      indexLines(bytes(data), static_cast<std::int64_t>(data.size()), fast);
+      indexLines(bytes(data), static_cast<std::int64_t>(data.size()), fast, viewer::Decoding::Cp437, kWidth);
       ASSERT_EQ(fast, reference(data)) << "alphabet " << round;
     }
   }
@@ -108,7 +110,7 @@ TEST(IndexLines, LongRunsOfOrdinaryBytes) {
     SCOPED_TRACE(n);
     std::string data = a(n) + "\n" + a(n);
     std::vector<std::uint32_t> fast;
-    indexLines(bytes(data), static_cast<std::int64_t>(data.size()), fast);
+    indexLines(bytes(data), static_cast<std::int64_t>(data.size()), fast, viewer::Decoding::Cp437, kWidth);
     EXPECT_EQ(fast, reference(data));
   }
 }

@@ -49,7 +49,7 @@ TEST(SearchChecks, QuickAndFullChecks) {
     const std::string word(viewer::firstWordOf(c.text));
     EXPECT_EQ(quickCheck(bytes(c.line), n, word, c.caseSensitive), c.quick);
     if (c.quick) {
-      EXPECT_EQ(fullCheck(bytes(c.line), n, c.text, c.caseSensitive), c.column);
+      EXPECT_EQ(fullCheck(bytes(c.line), n, c.text, c.caseSensitive, viewer::kLineColumns), c.column);
     }
   }
 }

@@ -24,7 +24,7 @@ struct Expected {
 Expected byLines(const viewer::Viewer& v, std::int64_t from, std::int64_t to, int direction,
                  const viewer::Needle& needle) {
   for (std::int64_t i = from; direction > 0 ? i <= to : i >= to; i += direction) {
-    const viewer::LineMatch m = viewer::fullMatch(viewer::lineData(v, i), viewer::lineBytes(v, i), needle);
+    const viewer::LineMatch m = viewer::fullMatch(viewer::lineData(v, i), viewer::lineBytes(v, i), needle, v.page.columns);
     if (m.column >= 0) return {i, m};
   }
   return {};
@@ -61,7 +61,8 @@ TEST(SearchLines, AgreesWithTheLineByLineChecks) {
       v.decoding = alphabet.decoding;
       v.data.assign(text.begin(), text.end());
       v.data.push_back('\n');
-      viewer::indexLines(v.data.data(), static_cast<std::int64_t>(v.data.size()), v.lineStart, v.decoding);
+      viewer::indexLines(v.data.data(), static_cast<std::int64_t>(v.data.size()), v.lineStart, v.decoding,
+                         v.page.columns);
       v.lineCount = static_cast<std::int64_t>(v.lineStart.size()) - 1;
       v.loadedBlock = v.currentBlock = 0;
       for (const std::string& typed : alphabet.needles) {

@@ -21,6 +21,8 @@ using viewer_test::repeat;
 
 using viewer::measureLineUtf8;
 
+constexpr int kWidth = viewer::kLineColumns;
+
 TEST(Utf8Lines, EndWhereTheColumnsSay) {
   struct Case {
     const char* what;
@@ -49,7 +51,7 @@ TEST(Utf8Lines, EndWhereTheColumnsSay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(measureLineUtf8(bytes(c.line), static_cast<std::int64_t>(c.line.size())), c.last);
+    EXPECT_EQ(measureLineUtf8(bytes(c.line), static_cast<std::int64_t>(c.line.size()), kWidth), c.last);
   }
 }
 
@@ -78,11 +80,11 @@ TEST(Utf8Lines, ACharacterCutByTheEndOfTheDataWaitsForTheNextBlock) {
     SCOPED_TRACE(c.what);
     const std::string data = c.fileEnd ? c.line + "\n" : c.line;
     const auto size = static_cast<std::int64_t>(data.size());
-    EXPECT_EQ(measureLineUtf8(bytes(data), size), c.last);
+    EXPECT_EQ(measureLineUtf8(bytes(data), size, kWidth), c.last);
     // The index of the data agrees: inside the file the cut line is the one
     // that touches the end.
     std::vector<std::uint32_t> starts;
-    viewer::indexLines(bytes(data), size, starts, viewer::Decoding::Utf8);
+    viewer::indexLines(bytes(data), size, starts, viewer::Decoding::Utf8, kWidth);
     ASSERT_GE(starts.size(), 2u);
     EXPECT_EQ(starts[1], static_cast<std::uint32_t>(c.last + 1));
   }
@@ -90,9 +92,9 @@ TEST(Utf8Lines, ACharacterCutByTheEndOfTheDataWaitsForTheNextBlock) {
 
 // The UTF-8 text a line shows, through its cells.
 std::string shown(const std::string& line, bool blankNul = true) {
-  const std::int64_t limit = measureLineUtf8(bytes(line), static_cast<std::int64_t>(line.size())) + 1;
+  const std::int64_t limit = measureLineUtf8(bytes(line), static_cast<std::int64_t>(line.size()), kWidth) + 1;
   viewer::Utf8Line expanded;
-  viewer::expandUtf8(bytes(line), limit, blankNul, expanded);
+  viewer::expandUtf8(bytes(line), limit, blankNul, expanded, kWidth);
   std::vector<host::Cell> cells(81);
   viewer::cellsOf(expanded, cells.data());
   std::string out;
@@ -155,7 +157,7 @@ TEST(Utf8Lines, IndexAgreesWithTheMeasureOnMixedInput) {
       const int length = static_cast<int>(random() % 3000);
       for (int i = 0; i < length; ++i) data += alphabet[random() % alphabet.size()];
       std::vector<std::uint32_t> fast;
-      viewer::indexLines(bytes(data), static_cast<std::int64_t>(data.size()), fast, viewer::Decoding::Utf8);
+      viewer::indexLines(bytes(data), static_cast<std::int64_t>(data.size()), fast, viewer::Decoding::Utf8, kWidth);
       ASSERT_EQ(fast, reference(data)) << "round " << round;
     }
   }
@@ -249,7 +251,7 @@ TEST(Utf8Lines, TheMeasureFollowsThePlainRules) {
       line += "\n";
       const auto n = static_cast<std::int64_t>(line.size());
       for (std::int64_t from = 0; from < n; from += 1 + static_cast<std::int64_t>(random() % 7))
-        ASSERT_EQ(measureLineUtf8(bytes(line) + from, n - from), plainMeasure(bytes(line) + from, n - from))
+        ASSERT_EQ(measureLineUtf8(bytes(line) + from, n - from, kWidth), plainMeasure(bytes(line) + from, n - from))
             << "round " << round << " from " << from;
     }
   }
@@ -279,7 +281,7 @@ TEST(Utf8Lines, PlainColumnsCountAsTheMeasure) {
     if (columns < 0) continue;
     // Where the run is plain, the measure of the line ends at its line feed
     // exactly when the run has fewer than 80 columns.
-    const std::int64_t last = measureLineUtf8(bytes(line), static_cast<std::int64_t>(line.size()));
+    const std::int64_t last = measureLineUtf8(bytes(line), static_cast<std::int64_t>(line.size()), kWidth);
     SCOPED_TRACE(round);
     EXPECT_EQ(last == static_cast<std::int64_t>(run.size()), columns < 80) << columns;
   }
@@ -312,7 +314,7 @@ TEST(Utf8Lines, PlainLineEndsAreTheMeasures) {
     const auto n = static_cast<std::int64_t>(run.size());
     const std::int64_t end = viewer::plainLineEnd(bytes(line), n, static_cast<std::int64_t>(line.size()), 80);
     if (end == viewer::kNotPlain) continue;
-    const std::int64_t last = measureLineUtf8(bytes(line), static_cast<std::int64_t>(line.size()));
+    const std::int64_t last = measureLineUtf8(bytes(line), static_cast<std::int64_t>(line.size()), kWidth);
     SCOPED_TRACE(round);
     if (end == viewer::kNoLineEnd) {
       EXPECT_GE(last, n);

@@ -70,8 +70,9 @@ struct Window {
 };
 
 // Runs `work` on `threads` threads; `wait` (when given) runs on the calling
-// thread about every 100 ms until all of them are done, and `stop()` once
-// when it returns false (the threads are still waited for).
+// thread as they start and then about every 100 ms until all of them are
+// done, and `stop()` once when it returns false (the threads are still
+// waited for).
 void runThreads(unsigned threads, const std::function<void()>& work, const LineIndex::Wait& wait,
                 const std::function<void()>& stop) {
   std::mutex mutex;
@@ -88,8 +89,8 @@ void runThreads(unsigned threads, const std::function<void()>& work, const LineI
     });
   {
     std::unique_lock lock(mutex);
-    while (running > 0) {
-      if (!done.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; }) && waiting) {
+    for (bool due = waiting; running > 0;) {
+      if (due) {
         lock.unlock();
         if (!wait()) {
           waiting = false;
@@ -97,6 +98,7 @@ void runThreads(unsigned threads, const std::function<void()>& work, const LineI
         }
         lock.lock();
       }
+      due = !done.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; }) && waiting;
     }
   }
   for (std::thread& t : pool) t.join();

@@ -31,8 +31,9 @@ class LineIndex {
     std::int64_t found = -1;
   };
 
-  // Runs on the calling thread about every 100 ms while the threads of a
-  // pass work; false ends the pass, which then fails with errno ECANCELED.
+  // Runs on the calling thread as the threads of a pass start and then
+  // about every 100 ms while they work; false ends the pass, which then
+  // fails with errno ECANCELED.
   using Wait = std::function<bool()>;
 
   // Counts the display lines, `width` columns wide, of the file `fd` of

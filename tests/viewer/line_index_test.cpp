@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <random>
 
 #include "line_reference.h"
@@ -41,8 +43,9 @@ std::string randomText(const Alphabet& alphabet, std::mt19937& random, std::size
 
 class LineIndexTest : public ViewerTest {
  protected:
-  // A view of `p` with the decoding given, its working memory taken.
-  void open(viewer::Viewer& v, const fs::path& p, viewer::Decoding decoding) {
+  // A view of `p` with the decoding given on a page of `page`, its working memory taken.
+  void open(viewer::Viewer& v, const fs::path& p, viewer::Decoding decoding, host::Size page = {}) {
+    v.page = frame::layoutFor(page).viewer;
     viewer::allocateWorkingMemory(v);
     ASSERT_EQ(viewer::openViewedFile(v, p.string()), 0);
     v.decoding = decoding;
@@ -50,53 +53,79 @@ class LineIndexTest : public ViewerTest {
   }
 };
 
+// Pages of 80 x 25 and wider and taller ones: the lines wrap at the page's
+// width and the blocks share a page of lines.
+constexpr host::Size kPages[] = {{25, 80}, {40, 133}, {60, 200}};
+
 TEST_F(LineIndexTest, GivesTheSameBlocksAsReadingThemInTurn) {
   std::mt19937 random(2024);
-  for (const Alphabet& alphabet : kAlphabets) {
-    SCOPED_TRACE(alphabet.what);
-    const std::string text = randomText(alphabet, random, (3 << 20) + random() % (1 << 20));
-    const fs::path p = file("random.txt", text);
+  for (const host::Size page : kPages)
+    for (const Alphabet& alphabet : kAlphabets) {
+      SCOPED_TRACE(std::string(alphabet.what) + " at " + std::to_string(page.columns) + " x " +
+                   std::to_string(page.rows));
+      const std::string text = randomText(alphabet, random, (3 << 20) + random() % (1 << 20));
+      const fs::path p = file("random.txt", text);
 
-    viewer::Viewer inTurn;
-    open(inTurn, p, alphabet.decoding);
-    ASSERT_EQ(viewer::loadBlock(inTurn, 0, viewer::LoadReason::End), 0);
-    while (inTurn.currentBlock != inTurn.lastBlock) ASSERT_EQ(viewer::advanceBlock(inTurn, viewer::LoadReason::End), 0);
+      viewer::Viewer inTurn;
+      open(inTurn, p, alphabet.decoding, page);
+      ASSERT_EQ(viewer::loadBlock(inTurn, 0, viewer::LoadReason::End), 0);
+      while (inTurn.currentBlock != inTurn.lastBlock)
+        ASSERT_EQ(viewer::advanceBlock(inTurn, viewer::LoadReason::End), 0);
 
-    viewer::Viewer byIndex;
-    open(byIndex, p, alphabet.decoding);
-    const viewer::BlockGoal toTheEnd = [](std::int64_t, std::int64_t, std::int64_t) { return false; };
-    byIndex.currentBlock = viewer::reachBlock(byIndex, toTheEnd, viewer::LoadReason::End);
+      viewer::Viewer byIndex;
+      open(byIndex, p, alphabet.decoding, page);
+      const viewer::BlockGoal toTheEnd = [](std::int64_t, std::int64_t, std::int64_t) { return false; };
+      byIndex.currentBlock = viewer::reachBlock(byIndex, toTheEnd, viewer::LoadReason::End);
 
-    ASSERT_EQ(byIndex.lastBlock, inTurn.lastBlock);
-    ASSERT_EQ(byIndex.currentBlock, inTurn.currentBlock);
-    for (std::int64_t k = 0; k <= inTurn.lastBlock; ++k) {
-      const auto at = static_cast<std::size_t>(k);
-      ASSERT_EQ(byIndex.blockOffset[at], inTurn.blockOffset[at]) << k;
-      ASSERT_EQ(byIndex.blockFirstLine[at], inTurn.blockFirstLine[at]) << k;
-      ASSERT_EQ(byIndex.blockLineCount[at], inTurn.blockLineCount[at]) << k;
+      ASSERT_EQ(byIndex.lastBlock, inTurn.lastBlock);
+      ASSERT_EQ(byIndex.currentBlock, inTurn.currentBlock);
+      for (std::int64_t k = 0; k <= inTurn.lastBlock; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        ASSERT_EQ(byIndex.blockOffset[at], inTurn.blockOffset[at]) << k;
+        ASSERT_EQ(byIndex.blockFirstLine[at], inTurn.blockFirstLine[at]) << k;
+        ASSERT_EQ(byIndex.blockLineCount[at], inTurn.blockLineCount[at]) << k;
+      }
+      ASSERT_EQ(byIndex.lineCount, inTurn.lineCount);
+      ASSERT_EQ(byIndex.lineStart, inTurn.lineStart);
+
+      // Every line start of the file, from small pieces, as the rules give them one by one.
+      const std::vector<std::uint32_t> all = linesOneByOne(text + "\n", alphabet.decoding, page.columns);
+      viewer::LineIndex index(1000);
+      const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      ASSERT_TRUE(index.build(fd, static_cast<std::int64_t>(text.size()), alphabet.decoding, page.columns));
+      ASSERT_EQ(index.lineCount(), static_cast<std::int64_t>(all.size()) - 1);
+      for (int probe = 0; probe < 2000; ++probe) {
+        const auto n = static_cast<std::int64_t>(random() % all.size());
+        std::int64_t offset = -1;
+        ASSERT_TRUE(index.startOf(n, offset));
+        ASSERT_EQ(offset, all[static_cast<std::size_t>(n)]) << n;
+        const auto x = static_cast<std::int64_t>(random() % (text.size() + 2));
+        std::int64_t before = -1;
+        ASSERT_TRUE(index.rank(x, before));
+        ASSERT_EQ(before, std::lower_bound(all.begin(), all.end(), static_cast<std::uint32_t>(x)) - all.begin()) << x;
+      }
+      ::close(fd);
     }
-    ASSERT_EQ(byIndex.lineCount, inTurn.lineCount);
-    ASSERT_EQ(byIndex.lineStart, inTurn.lineStart);
+}
 
-    // Every line start of the file, from small pieces, as the rules give them one by one.
-    const std::vector<std::uint32_t> all = linesOneByOne(text + "\n", alphabet.decoding);
-    viewer::LineIndex index(1000);
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_TRUE(index.build(fd, static_cast<std::int64_t>(text.size()), alphabet.decoding, viewer::kLineColumns));
-    ASSERT_EQ(index.lineCount(), static_cast<std::int64_t>(all.size()) - 1);
-    for (int probe = 0; probe < 2000; ++probe) {
-      const auto n = static_cast<std::int64_t>(random() % all.size());
-      std::int64_t offset = -1;
-      ASSERT_TRUE(index.startOf(n, offset));
-      ASSERT_EQ(offset, all[static_cast<std::size_t>(n)]) << n;
-      const auto x = static_cast<std::int64_t>(random() % (text.size() + 2));
-      std::int64_t before = -1;
-      ASSERT_TRUE(index.rank(x, before));
-      ASSERT_EQ(before, std::lower_bound(all.begin(), all.end(), static_cast<std::uint32_t>(x)) - all.begin()) << x;
-    }
-    ::close(fd);
-  }
+// A pass that its wait ends stops at once and fails with ECANCELED; the
+// index holds nothing then.
+TEST_F(LineIndexTest, APassItsWaitEndsIsGivenUp) {
+  std::string text(std::size_t{64} << 20, 'x');
+  for (std::size_t i = 40; i < text.size(); i += 41) text[i] = '\n';
+  const fs::path p = file("long.txt", text);
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  viewer::LineIndex index;
+  int waits = 0;
+  const auto started = std::chrono::steady_clock::now();
+  errno = 0;
+  EXPECT_FALSE(index.build(fd, static_cast<std::int64_t>(text.size()), viewer::Decoding::Cp437, viewer::kLineColumns,
+                           [&] { return ++waits < 0; }));
+  EXPECT_EQ(errno, ECANCELED);
+  EXPECT_FALSE(index.built());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  ::close(fd);
 }
 
 // The look for a find in the same pass: never after the first place that

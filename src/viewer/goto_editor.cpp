@@ -11,6 +11,7 @@
 #include "frame/text.h"
 #include "viewer/ansi_mode.h"
 #include "viewer/hex_mode.h"
+#include "viewer/page_layout.h"
 #include "viewer/text_blocks.h"
 #include "viewer/viewed_file.h"
 #include "viewer/viewer_prompts.h"
@@ -157,6 +158,8 @@ int editViewedFile(Viewer& v) {
   releaseWorkingMemory(v);
   const std::string& directory = frame::state.currentDir.empty() ? std::string("/") : frame::state.currentDir;
   frame::runCommand(*command, directory);
+  // The terminal may have changed its size meanwhile: the view starts again on the page as it is.
+  takePage(v);
   allocateWorkingMemory(v);
   frame::loadPalette(frame::kShellPalette);
   frame::setPaletteEntry(frame::colour::kGreen, kViewerGreen);

@@ -102,7 +102,9 @@ bool looksLikeAnsiArt(std::span<const std::uint8_t> block) {
 AnsiCanvas::AnsiCanvas(int width, std::int64_t maxRows, MemoryHint hint) : AnsiCanvas(width, maxRows, hint, false) {}
 
 AnsiCanvas::AnsiCanvas(int width, std::int64_t maxRows, MemoryHint hint, bool piece)
-    : width_(width > 0 && width <= kCanvasColumns ? width : kCanvasColumns),
+    : width_(width > 0 ? std::min(width, kMaxCanvasColumns) : kCanvasColumns),
+      columns_(canvasColumnsFor(width_)),
+      chunkRows_(static_cast<std::int64_t>(kChunkBytes / (sizeof(CanvasCell) * static_cast<std::size_t>(columns_)))),
       maxRows_(std::max<std::int64_t>(maxRows, kAnsiScreenRows)),
       hint_(hint),
       piece_(piece) {
@@ -136,7 +138,7 @@ bool AnsiCanvas::takePiece(const AnsiCanvas& piece) {
     if (base + r >= allocatedRows_) addChunks(base + r);
     CanvasCell* to = cellsOf(base + r);
     const CanvasCell* from = piece.cellsOf(r);
-    for (int c = 0; c < kCanvasColumns; ++c)
+    for (int c = 0; c < columns_; ++c)
       if (!(from[c] == kUndrawn)) to[c] = from[c];
   }
   rows_ = std::max(rows_, base + piece.rows_);
@@ -163,13 +165,13 @@ void AnsiCanvas::FreeChunk::operator()(CanvasCell* cells) const noexcept { std::
 void AnsiCanvas::addChunks(std::int64_t r) {
   while (allocatedRows_ <= r) {
     const bool first = chunks_.empty();
-    const std::int64_t rows = first ? kFirstChunkRows : kChunkRows;
-    void* memory = first ? std::malloc(static_cast<std::size_t>(rows * kCanvasColumns) * sizeof(CanvasCell))
+    const std::int64_t rows = first ? kFirstChunkRows : chunkRows_;
+    void* memory = first ? std::malloc(static_cast<std::size_t>(rows * columns_) * sizeof(CanvasCell))
                          : std::aligned_alloc(kChunkBytes, kChunkBytes);
     if (memory == nullptr) throw std::bad_alloc();
     if (!first && hint_ != nullptr) hint_(memory, kChunkBytes);
     auto* cells = static_cast<CanvasCell*>(memory);
-    std::fill_n(cells, rows * kCanvasColumns, piece_ ? kUndrawn : CanvasCell{});
+    std::fill_n(cells, rows * columns_, piece_ ? kUndrawn : CanvasCell{});
     chunks_.emplace_back(cells);
     allocatedRows_ += rows;
   }
@@ -329,16 +331,16 @@ void AnsiCanvas::dispatchCsi(std::uint8_t final, const int* values, int count) {
       // ANSI.SYS knows only "erase display", which also homes the cursor.
       if (parameter(0, 0) == 2) {
         for (std::int64_t r = top_; r < std::min(rows_, top_ + kAnsiScreenRows); ++r)
-          eraseCells(r, 0, kCanvasColumns - 1);
+          eraseCells(r, 0, columns_ - 1);
         moveToRow(top_);
         column_ = 0;
       }
       break;
     case 'K':
       switch (parameter(0, 0)) {
-        case 0: eraseCells(row_, column_, kCanvasColumns - 1); break;
+        case 0: eraseCells(row_, column_, columns_ - 1); break;
         case 1: eraseCells(row_, 0, column_); break;
-        case 2: eraseCells(row_, 0, kCanvasColumns - 1); break;
+        case 2: eraseCells(row_, 0, columns_ - 1); break;
         default: break;
       }
       break;

@@ -17,10 +17,22 @@
 
 namespace viewer {
 
+// The columns of the screen ANSI.SYS draws on; a picture whose SAUCE record
+// gives a larger width has rows of that width, up to the widest page's.
 constexpr int kCanvasColumns = 80;
+constexpr int kMaxCanvasColumns = 1000;
 constexpr int kAnsiScreenRows = 25;
-// A picture that would grow past this many rows is cut there.
+// A picture of 80 columns that would grow past this many rows is cut there.
 constexpr std::int64_t kMaxCanvasRows = 100000;
+// The rows a picture of `columns` columns may grow to: as many cells as
+// kMaxCanvasRows of 80 columns.
+constexpr std::int64_t maxCanvasRowsFor(int columns) {
+  return kMaxCanvasRows * kCanvasColumns / std::max(columns, kCanvasColumns);
+}
+// The columns of each row of a picture whose wrap column is `width` (0
+// where the SAUCE record gives none): 80, or the width where it is larger,
+// up to kMaxCanvasColumns.
+constexpr int canvasColumnsFor(int width) { return std::clamp(width, kCanvasColumns, kMaxCanvasColumns); }
 
 // The SAUCE record: 128 bytes at the very end of a file, "SAUCE00" first,
 // optionally preceded by a comment block ("COMNT" and 64 bytes a line) and,
@@ -65,14 +77,16 @@ bool looksLikeAnsiArt(std::span<const std::uint8_t> block);
 //
 // Invariants: the cursor is always on a row of the canvas and within its
 // columns; rowCount() is at least 1 and at most the cap; a parameter never
-// moves the cursor beyond the 80 x 25 screen, whatever its value.
+// moves the cursor beyond the screen of 25 rows and the wrap column, whatever
+// its value.
 class AnsiCanvas {
  public:
   // Told of each large block of rows before it is filled, to offer it for
   // huge pages (frame::adviseHugePages); the canvas itself stays pure.
   using MemoryHint = void (*)(const void* start, std::size_t bytes) noexcept;
 
-  // `width`: the wrap column (a SAUCE width); 0 or more than 80 wraps at 80.
+  // `width`: the wrap column (a SAUCE width); 0 wraps at 80, more than
+  // kMaxCanvasColumns at that. Rows have canvasColumnsFor(width) cells.
   explicit AnsiCanvas(int width = kCanvasColumns, std::int64_t maxRows = kMaxCanvasRows, MemoryHint hint = nullptr);
 
   // Interprets the next bytes. False once the picture has ended (Ctrl-Z, or
@@ -100,7 +114,11 @@ class AnsiCanvas {
   bool takePiece(const AnsiCanvas& piece);
 
   std::int64_t rowCount() const { return rows_; }
-  // kCanvasColumns cells of row r, 0 <= r < rowCount().
+  // The cells of each row: 80, or the picture's width where it is larger.
+  int columns() const { return columns_; }
+  // The rows it may grow to.
+  std::int64_t maxRows() const { return maxRows_; }
+  // columns() cells of row r, 0 <= r < rowCount().
   const CanvasCell* row(std::int64_t r) const { return cellsOf(r); }
   // The picture reached the cap and its rest was dropped.
   bool cut() const { return cut_; }
@@ -120,14 +138,13 @@ class AnsiCanvas {
   // huge page.
   static constexpr std::int64_t kFirstChunkRows = 256;
   static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
-  static constexpr std::int64_t kChunkRows = kChunkBytes / (sizeof(CanvasCell) * kCanvasColumns);
   struct FreeChunk {
     void operator()(CanvasCell* cells) const noexcept;
   };
   CanvasCell* cellsOf(std::int64_t r) const {
-    if (r < kFirstChunkRows) return chunks_[0].get() + r * kCanvasColumns;
+    if (r < kFirstChunkRows) return chunks_[0].get() + r * columns_;
     const std::int64_t later = r - kFirstChunkRows;
-    return chunks_[static_cast<std::size_t>(1 + later / kChunkRows)].get() + (later % kChunkRows) * kCanvasColumns;
+    return chunks_[static_cast<std::size_t>(1 + later / chunkRows_)].get() + (later % chunkRows_) * columns_;
   }
   // Ground state from p: characters and controls, and whole sequences. Returns
   // where it stopped: at `end`, past an ESC that starts a sequence cut by
@@ -167,7 +184,7 @@ class AnsiCanvas {
     if (row_ + 1 < followingRows_) {
       // The next row follows in the chunk: its cells lie a row on.
       if (++row_ == rows_) ++rows_;
-      rowCells_ += kCanvasColumns;
+      rowCells_ += columns_;
     } else {
       moveToRow(row_ + 1);
     }
@@ -179,7 +196,7 @@ class AnsiCanvas {
     if (r >= rows_) rows_ = r + 1;
     rowCells_ = cellsOf(r);
     const std::int64_t chunkEnd =
-        r < kFirstChunkRows ? kFirstChunkRows : r - (r - kFirstChunkRows) % kChunkRows + kChunkRows;
+        r < kFirstChunkRows ? kFirstChunkRows : r - (r - kFirstChunkRows) % chunkRows_ + chunkRows_;
     followingRows_ = std::min(chunkEnd, maxRows_);
   }
   void addChunks(std::int64_t r);
@@ -205,6 +222,8 @@ class AnsiCanvas {
   AnsiCanvas(int width, std::int64_t maxRows, MemoryHint hint, bool piece);
 
   int width_;
+  int columns_;             // the cells of a row
+  std::int64_t chunkRows_;  // the rows of a chunk after the first
   std::int64_t maxRows_;
   MemoryHint hint_;
   std::vector<std::unique_ptr<CanvasCell[], FreeChunk>> chunks_;

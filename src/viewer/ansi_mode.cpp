@@ -23,32 +23,38 @@ namespace viewer {
 
 namespace {
 
-constexpr int kLastColumn = kCanvasColumns - 1;
 constexpr std::int64_t kReadAlignment = 64;
 
 std::int64_t rowsOf(const Viewer& v) { return v.ansi.canvas->rowCount(); }
+int columnsOf(const Viewer& v) { return v.ansi.canvas->columns(); }
+int lastColumnOf(const Viewer& v) { return columnsOf(v) - 1; }
 std::int64_t lastAnsiPage(const Viewer& v) { return std::max<std::int64_t>(rowsOf(v) - pageLines(v), 0); }
 
-// The characters of a canvas row.
-void charactersOf(const CanvasCell* cells, char* out) {
-  for (int c = 0; c < kCanvasColumns; ++c) out[c] = static_cast<char>(cells[c].character);
+// The characters of a canvas row, its `columns` cells.
+std::string charactersOf(const CanvasCell* cells, int columns) {
+  std::string out(static_cast<std::size_t>(columns), ' ');
+  for (int c = 0; c < columns; ++c) out[static_cast<std::size_t>(c)] = static_cast<char>(cells[c].character);
+  return out;
 }
 
 void drawRowAt(Viewer& v, std::int64_t row, int screenRow) {
-  const CanvasCell* cells = v.ansi.canvas->row(row);
+  const int left = v.ansi.left, shown = shownAnsiColumns(v);
+  const CanvasCell* cells = v.ansi.canvas->row(row) + left;
   if (!ansiRowMarked(v, row)) {
-    host::Cell shown[kCanvasColumns];
-    for (int c = 0; c < kCanvasColumns; ++c) {
-      shown[c].character = cells[c].character;
-      shown[c].attribute = cells[c].attribute;
+    std::vector<host::Cell> cellsShown(static_cast<std::size_t>(shown));
+    for (int c = 0; c < shown; ++c) {
+      cellsShown[static_cast<std::size_t>(c)].character = cells[c].character;
+      cellsShown[static_cast<std::size_t>(c)].attribute = cells[c].attribute;
     }
-    frame::putCells(kPage, shown, screenRow, 0, kCanvasColumns);
-    return;
+    frame::putCells(kPage, cellsShown.data(), screenRow, 0, shown);
+  } else {
+    frame::putText(kPage, charactersOf(cells, shown), screenRow, 0, shown, colours.findBackground,
+                   colours.findForeground);
   }
-  char text[kCanvasColumns];
-  charactersOf(cells, text);
-  frame::putText(kPage, std::string_view(text, kCanvasColumns), screenRow, 0, kCanvasColumns, colours.findBackground,
-                 colours.findForeground);
+  // Right of a picture narrower than the page: the screen's own blank.
+  if (shown < v.page.columns)
+    frame::fillArea(kPage, screenRow, shown, screenRow, v.page.columns - 1, frame::colour::kBlack,
+                    frame::colour::kLightGrey);
 }
 
 // The match of a find still to be shown, in the find colours: the cursor
@@ -59,11 +65,24 @@ void drawFind(Viewer& v) {
   const std::int64_t s = a.foundRow - a.top;
   if (s < 0 || s >= shownAnsiRows(v)) return;
   a.cursorRow = static_cast<int>(s) + 1;
-  char text[kCanvasColumns];
-  charactersOf(a.canvas->row(a.foundRow), text);
-  const int length = std::min(a.matchWidth, kCanvasColumns - a.matchColumn);
-  frame::putText(kPage, std::string_view(text + a.matchColumn, static_cast<std::size_t>(length)), a.cursorRow,
-                 a.matchColumn, length, colours.findBackground, colours.findForeground);
+  const int from = std::max(a.matchColumn, a.left);
+  const int to = std::min(a.matchColumn + a.matchWidth, a.left + shownAnsiColumns(v));
+  if (from >= to) return;
+  const std::string text = charactersOf(a.canvas->row(a.foundRow) + from, to - from);
+  frame::putText(kPage, text, a.cursorRow, from - a.left, to - from, colours.findBackground, colours.findForeground);
+}
+
+// The first canvas column to show so that the columns [from, to) show: where
+// they do, the one shown now; else the least scroll that shows them, or their
+// start where they are longer than the page.
+int leftShowing(const Viewer& v, int from, int to) {
+  const int shown = shownAnsiColumns(v);
+  int left = v.ansi.left;
+  if (to - from > shown || from < left)
+    left = from;
+  else if (to > left + shown)
+    left = to - shown;
+  return std::clamp(left, 0, columnsOf(v) - shown);
 }
 
 }  // namespace
@@ -192,7 +211,7 @@ int feedPicture(AnsiCanvas& canvas, int fd, std::int64_t end, int width, std::sp
     PieceWork& work = pieces[j];
     const auto interpret = [&work, fd, width, from = cuts[j], to = cuts[j + 1]] {
       try {
-        AnsiCanvas piece = AnsiCanvas::forPiece(width, kMaxCanvasRows);
+        AnsiCanvas piece = AnsiCanvas::forPiece(width, maxCanvasRowsFor(canvasColumnsFor(width)));
         std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kBlockBytes));
         int error = 0;
         if (feedRange(piece, fd, from, to, buffer, false, error)) work.canvas.emplace(std::move(piece));
@@ -239,7 +258,8 @@ int ensurePicture(Viewer& v) {
     }
   }
   try {
-    auto canvas = std::make_unique<AnsiCanvas>(width, kMaxCanvasRows, frame::adviseHugePages);
+    auto canvas =
+        std::make_unique<AnsiCanvas>(width, maxCanvasRowsFor(canvasColumnsFor(width)), frame::adviseHugePages);
     if (feedPicture(*canvas, v.fd, pictureEnd, width, buffer) != 0) return -1;
     a.canvas = std::move(canvas);
   } catch (const std::bad_alloc&) {
@@ -254,12 +274,23 @@ bool ansiRowMarked(const Viewer& v, std::int64_t row) {
   return v.ansi.markTop.line <= row && row <= v.ansi.markBottom.line;
 }
 
+int shownAnsiColumns(const Viewer& v) { return std::min(columnsOf(v), v.page.columns); }
+
 void drawAnsiPage(Viewer& v) {
   const int shown = shownAnsiRows(v);
   for (int s = 0; s < shown; ++s) drawRowAt(v, v.ansi.top + s, s + 1);
   // Below a short picture: the screen's own blank, as the picture has it.
-  frame::fillArea(kPage, shown + 1, 0, pageLines(v), kLastColumn, frame::colour::kBlack, frame::colour::kLightGrey);
+  frame::fillArea(kPage, shown + 1, 0, pageLines(v), v.page.columns - 1, frame::colour::kBlack,
+                  frame::colour::kLightGrey);
   drawFind(v);
+}
+
+void showCursorColumn(Viewer& v) {
+  AnsiView& a = v.ansi;
+  const int left = leftShowing(v, a.cursorColumn, a.cursorColumn + 1);
+  if (left == a.left) return;
+  a.left = left;
+  drawAnsiPage(v);
 }
 
 namespace {
@@ -267,11 +298,15 @@ namespace {
 PageCursor cursorOf(Viewer& v) { return {v.ansi.cursorRow, v.ansi.cursorColumn, shownAnsiRows(v), 0}; }
 
 int ansiRight(Viewer& v) {
-  return cursorRight(cursorOf(v), [](int) { return kLastColumn; });
+  const int result = cursorRight(cursorOf(v), [&](int) { return lastColumnOf(v); });
+  showCursorColumn(v);
+  return result;
 }
 
 int ansiLeft(Viewer& v) {
-  return cursorLeft(cursorOf(v), [](int) { return kLastColumn; });
+  const int result = cursorLeft(cursorOf(v), [&](int) { return lastColumnOf(v); });
+  showCursorColumn(v);
+  return result;
 }
 
 int ansiDown(Viewer& v, bool handedOver) {
@@ -285,6 +320,7 @@ int ansiDown(Viewer& v, bool handedOver) {
     return 0;
   }
   if (handedOver) a.cursorColumn = 0;
+  showCursorColumn(v);
   return 0;
 }
 
@@ -298,7 +334,8 @@ int ansiUp(Viewer& v, bool handedOver) {
   } else {
     return 0;
   }
-  if (handedOver) a.cursorColumn = kLastColumn;
+  if (handedOver) a.cursorColumn = lastColumnOf(v);
+  showCursorColumn(v);
   return 0;
 }
 
@@ -322,8 +359,9 @@ int ansiHome(Viewer& v) {
   AnsiView& a = v.ansi;
   a.cursorRow = 1;
   a.cursorColumn = 0;
-  if (a.top != 0) {
+  if (a.top != 0 || a.left != 0) {
     a.top = 0;
+    a.left = 0;
     drawAnsiPage(v);
   }
   return 0;
@@ -331,12 +369,14 @@ int ansiHome(Viewer& v) {
 
 int ansiEnd(Viewer& v) {
   AnsiView& a = v.ansi;
-  if (a.top != lastAnsiPage(v)) {
+  a.cursorColumn = lastColumnOf(v);
+  const int left = leftShowing(v, a.cursorColumn, a.cursorColumn + 1);
+  if (a.top != lastAnsiPage(v) || a.left != left) {
     a.top = lastAnsiPage(v);
+    a.left = left;
     drawAnsiPage(v);
   }
   a.cursorRow = shownAnsiRows(v);
-  a.cursorColumn = kLastColumn;
   return 0;
 }
 
@@ -345,9 +385,9 @@ int ansiEnd(Viewer& v) {
 const MovementKeys kAnsiMovement{ansiRight, ansiLeft, ansiDown, ansiUp, ansiPageDown, ansiPageUp, ansiHome, ansiEnd};
 
 void ansiClick(Viewer& v, int row, int column) {
-  if (row < 1 || row > shownAnsiRows(v) || column < 0 || column > kLastColumn) return;
+  if (row < 1 || row > shownAnsiRows(v) || column < 0 || column >= shownAnsiColumns(v)) return;
   v.ansi.cursorRow = row;
-  v.ansi.cursorColumn = column;
+  v.ansi.cursorColumn = v.ansi.left + column;
 }
 
 int goToAnsiRow(Viewer& v, std::int64_t n) {
@@ -360,6 +400,7 @@ int goToAnsiRow(Viewer& v, std::int64_t n) {
     a.cursorRow = static_cast<int>(n - a.top);
   }
   a.cursorColumn = 0;
+  a.left = 0;
   drawAnsiPage(v);
   return 0;
 }
@@ -374,17 +415,19 @@ int searchAnsi(Viewer& v, int direction) {
   // The picture's characters are code page 437: the typed text in that form.
   const Needle needle = makeNeedle(search.typed, search.caseSensitive, Decoding::Cp437);
   const std::string_view text = needle.text;
-  char characters[kCanvasColumns];
   for (std::int64_t r = needle.possible ? start : -1; r >= 0 && r < rowsOf(v); r += direction) {
-    charactersOf(a.canvas->row(r), characters);
-    const auto* begin = reinterpret_cast<const std::uint8_t*>(characters);
-    const std::uint8_t* hit = findBytes(begin, begin + kCanvasColumns, text, search.caseSensitive);
+    const std::string characters = charactersOf(a.canvas->row(r), columnsOf(v));
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(characters.data());
+    const std::uint8_t* hit = findBytes(begin, begin + characters.size(), text, search.caseSensitive);
     if (hit == nullptr) continue;
     a.foundRow = r;
     a.matchColumn = static_cast<int>(hit - begin);
     a.matchWidth = static_cast<int>(text.size());
     a.foundNow = true;
     a.top = std::clamp<std::int64_t>(r - halfPage(v), 0, lastAnsiPage(v));
+    // The match in view, and the cursor's column among those shown.
+    a.left = leftShowing(v, a.matchColumn, a.matchColumn + a.matchWidth);
+    a.cursorColumn = std::clamp(a.cursorColumn, a.left, a.left + shownAnsiColumns(v) - 1);
     drawAnsiPage(v);
     a.foundNow = false;
     return 0;
@@ -399,12 +442,11 @@ void collectAnsiRows(const Viewer& v, std::string& out) {
   const AnsiView& a = v.ansi;
   if (a.markTop.line < 0) return;
   const std::int64_t last = std::min(a.markBottom.line, rowsOf(v) - 1);
-  char characters[kCanvasColumns];
   for (std::int64_t r = a.markTop.line; r <= last; ++r) {
-    charactersOf(a.canvas->row(r), characters);
-    int length = kCanvasColumns;
+    const std::string characters = charactersOf(a.canvas->row(r), columnsOf(v));
+    std::size_t length = characters.size();
     while (length > 0 && (characters[length - 1] == ' ' || characters[length - 1] == '\0')) --length;
-    out.append(characters, static_cast<std::size_t>(length));
+    out.append(characters, 0, length);
     out += "\r\n";
   }
 }

@@ -25,10 +25,17 @@ int shownAnsiRows(const Viewer& v);
 bool ansiRowMarked(const Viewer& v, std::int64_t row);
 // The canvas row the cursor is on.
 inline std::int64_t ansiCursorLine(const Viewer& v) { return v.ansi.top + v.ansi.cursorRow - 1; }
+// The canvas columns the page shows from v.ansi.left: all of a picture
+// narrower than the page, else the page's.
+int shownAnsiColumns(const Viewer& v);
 
 extern const MovementKeys kAnsiMovement;
-// A click on screen row `row` (1..22) at `column` puts the cursor there.
+// A click on screen row `row` (1..the page's rows) at `column` puts the
+// cursor there.
 void ansiClick(Viewer& v, int row, int column);
+// Keeps the cursor's column among those the page shows, scrolling a picture
+// wider than the page sideways (and drawing it again) where it is not.
+void showCursorColumn(Viewer& v);
 
 // L: row n (1-based) to the top of the screen, or the last page when the
 // picture ends before it.

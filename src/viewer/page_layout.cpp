@@ -98,13 +98,16 @@ Relaid layOutHex(Viewer& v) {
   return Relaid::Done;
 }
 
-// ANSI mode: the same top row where a page of the new height fits.
+// ANSI mode: the same top row where a page of the new height fits, the
+// cursor's column among those of the new width.
 void layOutAnsi(Viewer& v) {
   if (!v.ansi.canvas) return;
   AnsiView& a = v.ansi;
   const std::int64_t cursor = ansiCursorLine(v);
   a.top = std::min(a.top, std::max<std::int64_t>(a.canvas->rowCount() - pageLines(v), 0));
   a.cursorRow = static_cast<int>(std::clamp<std::int64_t>(cursor - a.top + 1, 1, std::max(shownAnsiRows(v), 1)));
+  const int shown = shownAnsiColumns(v);
+  a.left = std::clamp(a.left, std::max(a.cursorColumn - shown + 1, 0), std::min(a.cursorColumn, a.canvas->columns() - shown));
 }
 
 }  // namespace

@@ -98,15 +98,18 @@ void drawCommandLine(const Viewer& v) {
 namespace {
 
 // Writes "<number>," with the comma in column 13 and `second` ending in
-// column 15. A number too long for columns 6..12 takes the label's room.
+// column 15; a `second` of three digits or more (a column of a wide page)
+// moves the comma left before it. A number too long for columns 6..12
+// takes the label's room.
 void writeNumbers(std::int64_t first, int second) {
   // The label again: a longer number before may have taken its room.
   frame::putText(kPage, "Line ", 0, 1, colours.frameBackground, colours.frameForeground);
   char left[32];
-  char right[8];
+  char right[16];
   const int n = std::snprintf(left, sizeof left, "%lld,", static_cast<long long>(first));
   const int m = std::snprintf(right, sizeof right, "%d", second);
-  const int start = std::max(14 - n, 1);
+  const int comma = std::min(13, 15 - m);
+  const int start = std::max(comma + 1 - n, 1);
   frame::putText(kPage, std::string_view(left, static_cast<std::size_t>(n)), 0, start, n, colours.frameBackground,
                  colours.frameForeground);
   frame::putText(kPage, std::string_view(right, static_cast<std::size_t>(m)), 0, 16 - m, m, colours.frameBackground,
@@ -130,7 +133,7 @@ void drawStatusLine(const Viewer& v) {
     frame::setCursorPosition(kPage, v.hexCursorRow, v.hexCursorColumn);
     writeNumbers(kHexStepRows * v.hexBlock + v.hexTop + v.hexCursorRow - 1, (v.hexCursorColumn - 11) / 3);
   } else if (v.viewMode == ViewMode::Ansi) {
-    frame::setCursorPosition(kPage, v.ansi.cursorRow, v.ansi.cursorColumn);
+    frame::setCursorPosition(kPage, v.ansi.cursorRow, v.ansi.cursorColumn - v.ansi.left);
     writeNumbers(ansiCursorLine(v) + 1, v.ansi.cursorColumn + 1);
   } else {
     frame::setCursorPosition(kPage, v.cursorRow, v.cursorColumn);
@@ -151,7 +154,7 @@ host::CellText ansiTitle(const Viewer& v, int width) {
                                                      : host::nameCells(a.title, host::NameEncoding::kCp437),
                                     width);
   if (!a.canvas || !a.canvas->cut()) return title;
-  const host::CellText notice = host::cp437Cells(" [cut at " + std::to_string(kMaxCanvasRows) + " rows]");
+  const host::CellText notice = host::cp437Cells(" [cut at " + std::to_string(a.canvas->maxRows()) + " rows]");
   const int room = width - static_cast<int>(notice.size());
   if (static_cast<int>(title.size()) > room) {
     host::truncateCells(title, room - 2);

@@ -87,8 +87,11 @@ struct AnsiView {
   std::string title;                   // the SAUCE title, code page 437; empty when none
   bool iceColours = false;             // the SAUCE record's: bit 7 a bright background, not blink
   std::int64_t top = 0;                // canvas row shown on screen row 1
-  int cursorRow = 1;                   // 1..22
-  int cursorColumn = 0;                // 0..79
+  // The canvas column shown in screen column 0: more than 0 only in a
+  // picture wider than the page, which scrolls sideways with the cursor.
+  int left = 0;
+  int cursorRow = 1;     // 1..the page's rows
+  int cursorColumn = 0;  // a canvas column
   // The row of the last find, or where the next search starts; -1 for none.
   std::int64_t foundRow = -1;
   bool foundNow = false;     // the last search found a match still to be shown

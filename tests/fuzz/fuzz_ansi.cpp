@@ -20,7 +20,7 @@ void checkBounds(const viewer::AnsiCanvas& c) {
   if (c.rowCount() < 1 || c.rowCount() > kCap) std::abort();
   if (c.cursorCanvasRow() < 0 || c.cursorCanvasRow() >= c.rowCount()) std::abort();
   if (c.cursorRow() < 0 || c.cursorRow() >= viewer::kAnsiScreenRows) std::abort();
-  if (c.cursorColumn() < 0 || c.cursorColumn() >= viewer::kCanvasColumns) std::abort();
+  if (c.cursorColumn() < 0 || c.cursorColumn() >= c.columns()) std::abort();
 }
 
 // Aborts unless the two canvases hold the same picture, cursor and end.
@@ -29,7 +29,7 @@ void expectSame(const viewer::AnsiCanvas& a, const viewer::AnsiCanvas& b) {
       a.cursorCanvasRow() != b.cursorCanvasRow() || a.cursorColumn() != b.cursorColumn())
     std::abort();
   for (std::int64_t r = 0; r < b.rowCount(); ++r)
-    for (int c = 0; c < viewer::kCanvasColumns; ++c)
+    for (int c = 0; c < b.columns(); ++c)
       if (!(a.row(r)[c] == b.row(r)[c])) std::abort();
 }
 
@@ -37,7 +37,7 @@ void expectSame(const viewer::AnsiCanvas& a, const viewer::AnsiCanvas& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);
-  const int width = size > 0 ? data[0] % 100 : 80;
+  const int width = size > 0 ? data[0] % 100 + (data[0] >= 200 ? 100 : 0) : 80;
   viewer::AnsiCanvas whole(width, kCap);
   whole.feed(input);
   checkBounds(whole);

@@ -163,7 +163,7 @@ TEST(AnsiCanvas, SkipsWhatItDoesNotInterpret) {
 void expectSamePicture(const AnsiCanvas& a, const AnsiCanvas& b) {
   ASSERT_EQ(a.rowCount(), b.rowCount());
   for (std::int64_t r = 0; r < a.rowCount(); ++r)
-    for (int c = 0; c < viewer::kCanvasColumns; ++c) ASSERT_EQ(a.row(r)[c], b.row(r)[c]) << r << "," << c;
+    for (int c = 0; c < b.columns(); ++c) ASSERT_EQ(a.row(r)[c], b.row(r)[c]) << r << "," << c;
   EXPECT_EQ(a.cursorCanvasRow(), b.cursorCanvasRow());
   EXPECT_EQ(a.cursorColumn(), b.cursorColumn());
 }
@@ -213,8 +213,28 @@ TEST(AnsiCanvas, UnterminatedSequenceAtTheEnd) {
 TEST(AnsiCanvas, NarrowSauceWidthWraps) {
   const AnsiCanvas canvas = drawn(std::string(41, 'a') + esc("1;99H") + "X", 40);
   expectCells(canvas, {{1, 0, 'a', kGrey, kBlack}, {0, 39, 'X', kGrey, kBlack}, {0, 40, ' ', kGrey, kBlack}});
+  EXPECT_EQ(canvas.columns(), 80);
   EXPECT_EQ(AnsiCanvas(200).cursorColumn(), 0);
-  EXPECT_EQ(drawn(std::string(81, 'a'), 200).rowCount(), 2);  // wider than the screen: 80
+}
+
+// A picture wider than the screen has rows of its own width: it wraps there,
+// moves and erases up to it, and keeps its rows apart in every chunk.
+TEST(AnsiCanvas, WideSauceWidthGivesWideRows) {
+  EXPECT_EQ(drawn(std::string(81, 'a'), 200).rowCount(), 1);
+  const AnsiCanvas wide = drawn(std::string(161, 'b') + esc("1;150H") + "X" + esc("2;999H") + "Y" + esc("3;10H") +
+                                    esc("41m") + esc("K"),
+                                160);
+  EXPECT_EQ(wide.columns(), 160);
+  expectCells(wide, {{0, 159, 'b', kGrey, kBlack},
+                     {1, 0, 'b', kGrey, kBlack},
+                     {0, 149, 'X', kGrey, kBlack},
+                     {1, 159, 'Y', kGrey, kBlack},
+                     {2, 159, ' ', kGrey, kRed}});
+  EXPECT_EQ(AnsiCanvas(5000).columns(), viewer::kMaxCanvasColumns);
+  std::string picture;
+  for (int i = 0; i < 3000; ++i) picture += std::to_string(i) + "\r\n";
+  const AnsiCanvas tall = drawn(picture, 1000);
+  for (int r : {0, 255, 256, 1303, 1304, 2999}) EXPECT_EQ(tall.row(r)[0].character, std::to_string(r)[0]) << r;
 }
 
 TEST(AnsiCanvas, CutAtTheCap) {
@@ -446,7 +466,7 @@ TEST(AnsiCanvas, FastPathsDrawWhatTheByteWisePathDraws) {
     SCOPED_TRACE(round);
     const std::string file = soup.picture(500 + static_cast<std::size_t>(random() % 8000));
     // As a view opens a picture: the SAUCE width and the bytes before the record.
-    int width = std::array{80, 80, 79, 40, 1, 17}[random() % 6];
+    int width = std::array{80, 80, 79, 40, 1, 17, 132, 160}[random() % 8];
     std::size_t size = file.size();
     const auto tail = bytesOf(file).last(std::min(file.size(), viewer::kSauceTailBytes));
     if (const auto sauce = viewer::readSauce(tail, static_cast<std::int64_t>(file.size()))) {
@@ -495,7 +515,7 @@ TEST(AnsiCanvas, PiecesTakenOnDrawWhatTheWholeDraws) {
       file += soup.picture(200 + static_cast<std::size_t>(random() % 3000));
       for (int r = static_cast<int>(random() % 30); r > 0; --r) file += "\r\n";
     }
-    const int width = std::array{80, 80, 40}[random() % 3];
+    const int width = std::array{80, 80, 40, 132}[random() % 4];
     const std::int64_t cap = random() % 4 == 0 ? 60 : viewer::kMaxCanvasRows;
     const auto bytes = bytesOf(file);
     const std::uint8_t* begin = bytes.data();

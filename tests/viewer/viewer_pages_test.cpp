@@ -18,12 +18,13 @@ constexpr int kLetters = 0 * 16 + 3;
 
 const std::string kTextLetters = "          [H][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ";
 
-// The status line's numbers as row 0 shows them: the comma in column 13.
+// The status line's numbers as row 0 shows them from column 6: the comma in
+// column 13, or before a column number of three digits.
 std::string statusFor(long long line, int column) {
-  std::string left = std::to_string(line) + ",";
+  const std::string left = std::to_string(line) + ",", right = std::to_string(column);
+  const std::size_t comma = std::min<std::size_t>(7, 9 - right.size());
   std::string s(10, ' ');
-  s.replace(static_cast<std::size_t>(8 - static_cast<int>(left.size())), left.size(), left);
-  const std::string right = std::to_string(column);
+  s.replace(comma + 1 - left.size(), left.size(), left);
   s.replace(10 - right.size(), right.size(), right);
   return s;
 }
@@ -158,6 +159,83 @@ TEST_P(ViewerPages, ClicksAndHelpFollowThePage) {
   view(p);
 }
 
+// A SAUCE record of an ANSI picture `width` characters wide, without iCE colours.
+std::string sauceOfWidth(int width) {
+  std::string r = "SAUCE00Wide";
+  r.resize(94, ' ');
+  r += "\x01\x01";  // character data, ANSI
+  r += static_cast<char>(width & 255);
+  r += static_cast<char>(width >> 8);
+  r.resize(128, '\0');
+  return r;
+}
+
+// 40 rows of a picture `width` columns wide, each as wide: "R<n>" in red,
+// dots, and "Z" in its last column.
+std::string widePicture(int width) {
+  std::string out = "\x1b[31m";
+  for (int r = 1; r <= 40; ++r) {
+    std::string row = "R" + std::to_string(r);
+    row.resize(static_cast<std::size_t>(width - 1), '.');
+    out += row + "Z";
+  }
+  return out + "\x1a" + sauceOfWidth(width);
+}
+
+// ANSI pictures at their own width: an 80-column one on a wider page with
+// the screen's blank beside it, a 132-column one whole where the page has
+// room and scrolled sideways with the cursor where it has not.
+TEST_P(ViewerPages, AnsiPicturesTakeTheirOwnWidth) {
+  const fs::path p80 = file("eighty.ans", widePicture(80));
+  const fs::path p132 = file("wide.ans", widePicture(132));
+  check([&] {
+    EXPECT_EQ(text(1, 0, 3), "R1.");
+    EXPECT_EQ(text(1, 79, 1), "Z");
+    EXPECT_EQ(attrAt(1, 79), 0x04);
+    if (columns() > 80) {
+      EXPECT_EQ(text(1, 80, 1), " ");
+      EXPECT_EQ(attrAt(1, last()), 0x07);
+    }
+    const int lastRow = std::min(textRows(), 40);
+    EXPECT_EQ(text(lastRow, 0, 4), ("R" + std::to_string(lastRow) + ".").substr(0, 4));
+  });
+  letter('x');
+  view(p80);
+  const int shown = std::min(columns(), 132);
+  check([&] {
+    SCOPED_TRACE(testing_support::dump(0));
+    EXPECT_EQ(text(1, 0, 3), "R1.");
+    EXPECT_EQ(text(2, 0, 3), "R2.");  // rows of 132: no wrap at 80
+    EXPECT_EQ(text(1, shown - 1, 1), shown == 132 ? "Z" : ".");
+    if (columns() > 132) {
+      EXPECT_EQ(attrAt(1, 132), 0x07);
+    }
+  });
+  key(host::Key::End);
+  check([&] {
+    // The cursor on the picture's last column, which the page shows; the
+    // last row is the one the last character wrapped to.
+    EXPECT_EQ(status(), statusFor(41, 132));
+    const int row40 = std::min(textRows(), 41) - 1;
+    EXPECT_EQ(text(row40, shown - 1, 1), "Z");
+    EXPECT_EQ(text(row40, 0, 1), shown == 132 ? "R" : ".");
+  });
+  key(host::Key::Home);
+  check([&] {
+    EXPECT_EQ(text(1, 0, 3), "R1.");
+    EXPECT_EQ(status(), statusFor(1, 1));
+  });
+  // Right along the first row: past the page's last column the picture scrolls by a column.
+  for (int i = 0; i < shown; ++i) key(host::Key::Right);
+  check([&] {
+    EXPECT_EQ(status(), shown == 132 ? statusFor(2, 1) : statusFor(1, shown + 1));
+    EXPECT_EQ(text(1, 0, 3), shown == 132 ? "R1." : "1..");
+  });
+  letter('x');
+  view(p132);
+  EXPECT_TRUE(term().scriptDone());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ViewerPages,
                          ::testing::Values(PageCase{25, 80}, PageCase{24, 80}, PageCase{40, 120}, PageCase{60, 200}));
 
@@ -250,6 +328,46 @@ TEST_F(ViewerTest, AResizeKeepsTheHexRows) {
   check([&] {
     EXPECT_EQ(text(1, 3, 6), "0309B0");  // row 12443
     EXPECT_EQ(status(), statusFor(12464, 15));
+  });
+  letter('x');
+  view(p);
+  EXPECT_TRUE(term().scriptDone());
+}
+
+// ANSI mode through a resize: the same top row where the page's rows
+// follow it (a taller page from where the picture's last page starts), and
+// the cursor's column among those the page shows.
+TEST_F(ViewerTest, AResizeKeepsThePicturesPlace) {
+  const fs::path p = file("wide.ans", widePicture(132));
+  key(host::Key::End);  // rows 20 to 41 from column 52
+  key(host::Key::Up);
+  check([&] {
+    EXPECT_EQ(text(1, 0, 4), "....");
+    EXPECT_EQ(text(21, 79, 1), "Z");
+    EXPECT_EQ(status(), statusFor(40, 132));
+  });
+  term().resize(40, 120);
+  check([&] {
+    // The last page of 37 rows (from row 5), from column 12: the cursor's shown.
+    EXPECT_EQ(text(1, 0, 4), "....");
+    EXPECT_EQ(text(36, 119, 1), "Z");
+    EXPECT_EQ(status(), statusFor(40, 132));
+  });
+  term().resize(60, 200);
+  check([&] {
+    EXPECT_EQ(text(1, 0, 4), "R1..");  // the whole picture
+    EXPECT_EQ(text(40, 131, 1), "Z");
+    EXPECT_EQ(status(), statusFor(40, 132));
+  });
+  key(host::Key::PageDown);  // the last page: the cursor on the last row
+  key(host::Key::Left);
+  term().resize(25, 80);
+  check([&] {
+    // The top row kept, the cursor on the page's last row, its column the
+    // page's last (from column 51).
+    EXPECT_EQ(text(1, 0, 4), "....");
+    EXPECT_EQ(text(1, 79, 1), ".");
+    EXPECT_EQ(status(), statusFor(22, 131));
   });
   letter('x');
   view(p);

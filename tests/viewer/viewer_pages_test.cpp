@@ -66,8 +66,9 @@ TEST_P(ViewerPages, TextModeTakesTheWholePage) {
     EXPECT_EQ(attrAt(0, last()), kFrame);
     // The file's rows: the long line in rows of the page's width.
     EXPECT_EQ(text(1, 0, 6), "line 1");
-    for (int r = 0; r < wrapped - 1; ++r) EXPECT_EQ(text(2 + r, 0, columns()), std::string(columns(), 'w')) << r;
-    EXPECT_EQ(text(1 + wrapped, 0, 250 % columns() + 1), std::string(250 % columns(), 'w') + " ");
+    const auto width = static_cast<std::size_t>(columns());
+    for (int r = 0; r < wrapped - 1; ++r) EXPECT_EQ(text(2 + r, 0, columns()), std::string(width, 'w')) << r;
+    EXPECT_EQ(text(1 + wrapped, 0, 250 % columns() + 1), std::string(250 % width, 'w') + " ");
     const int lastRowLine = textRows() - wrapped + 1;  // the number of the logical line on the last text row
     EXPECT_EQ(text(textRows(), 0, 9), ("line " + std::to_string(lastRowLine) + "    ").substr(0, 9));
     EXPECT_EQ(attrAt(textRows(), last()), kText);

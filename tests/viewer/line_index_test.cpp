@@ -33,6 +33,9 @@ const Alphabet kAlphabets[] = {
     {"UTF-8 wide characters, marks, bad bytes, tabs",
      viewer::Decoding::Utf8,
      {"\u4e2d", "e\u0301", "\xff", "\xe2\x80", "\t", "\b", "\r\n", "\n", std::string(90, 'a'), "\u200b"}},
+    {"Shift-JIS: wide kana, half-width kana, lone leads",
+     viewer::Decoding::Cp932,
+     {"\x82\xa0\x82\xa2", "\xb1\xb2", "abc ", "\n", "\t", "\x81", std::string(100, 'k')}},
 };
 
 std::string randomText(const Alphabet& alphabet, std::mt19937& random, std::size_t size) {

@@ -10,11 +10,14 @@
 #   End on 1 GiB of UTF-8 text                      beside  wc -l
 #   a 50 MB ANSI picture opened (V) and End pressed, beside the same bytes
 #   in text mode (T) and End
+#   a resize at the end of the 1 GiB ASCII text, to 120 x 40 and back to
+#   80 x 25 (the lines made again for each width), and 20 sizes 20 ms apart
+#   as a dragged window corner makes them, from the last to its frame
 #
 #   bench/viewer_screen.sh [path/to/quelby] [runs] [which]
 #
-# `which` picks measures by name (text, search, find, utf8, ansi; default
-# all). The text files are those of bench/viewer_compare.sh (made by it with
+# `which` picks measures by name (text, search, find, utf8, ansi, resize;
+# default all). The text files are those of bench/viewer_compare.sh (made by it with
 # VIEWER_DATA_ONLY=1), the picture that of bench/ansi_compare.sh
 # (ansi_bench --make redrawing 50: redrawing-50m.ans). Each run starts the program in a fresh
 # folder holding only (a link to) the file, passes the banner, highlights
@@ -26,14 +29,14 @@
 set -eu
 QUELBY=${1:-build/bench/quelby}
 RUNS=${2:-5}
-WHICH=${3:-text,search,find,utf8,ansi}
+WHICH=${3:-text,search,find,utf8,ansi,resize}
 BUILD=${QUELBY_BENCH_BUILD:-build/bench}
 [ -x "$QUELBY" ] || { echo "no program at $QUELBY (cmake --build $BUILD --target quelby)" >&2; exit 1; }
 
 PYTHONPATH="$(dirname "$0")${PYTHONPATH:+:$PYTHONPATH}" exec python3 - "$QUELBY" "$RUNS" "$WHICH" "$BUILD" <<'EOF'
-import os, re, shutil, statistics, subprocess, sys, tempfile, time
+import fcntl, os, re, shutil, statistics, struct, subprocess, sys, tempfile, termios, time
 from pty_frames import start
-from pty_screen import Session
+from pty_screen import Screen, Session
 
 program, runs, which, build = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3].split(","), sys.argv[4]
 data = os.path.join(build, "viewer-data")
@@ -123,6 +126,31 @@ def measure(path, act):
     finally:
         leave(s, work)
 
+def resized(s, rows, columns):
+    """The terminal resized to rows x columns, timed to the frame that shows the status line's
+    number and the key hints on the new page's row before the last."""
+    s.quiet()
+    s.screen = Screen(rows, columns)
+    begun = time.monotonic()
+    fcntl.ioctl(s.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+    return (s.wait(lambda sc: (status(sc) or 1) > 1 and " QUELBY 2.9" in sc.text(rows - 2)) - begun) * 1000
+
+def end_then_resize(s):
+    to_end(s)
+    return resized(s, 40, 120), resized(s, 25, 80), dragged(s)
+
+def dragged(s):
+    """20 sizes 20 ms apart, as a window's corner dragged; timed from the last to its frame."""
+    s.quiet()
+    for k in range(20):
+        rows, columns = 30 + k, 100 + 3 * k
+        fcntl.ioctl(s.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        if k < 19:
+            time.sleep(0.02)
+    s.screen = Screen(rows, columns)
+    begun = time.monotonic()
+    return (s.wait(lambda sc: (status(sc) or 1) > 1 and " QUELBY 2.9" in sc.text(rows - 2)) - begun) * 1000
+
 def ansi(s):
     """V to the picture, then End; the same bytes in text mode (T), then End."""
     picture_ms = timed(s, b"v", lambda sc: status(sc) == 1 and "[T][E]" in sc.text(24)[:20])
@@ -196,5 +224,11 @@ if "ansi" in which:
             leave(s, work)
     beside("50 MB ANSI picture redrawing one screen", both,
            ("QUELBY: V to the picture, then End", "QUELBY: the same bytes in text mode, End"))
+if "resize" in which:
+    rows = series(lambda: measure(text, end_then_resize))
+    print("a resize at the end of 1 GiB ASCII text (the lines of the new width counted)")
+    line("QUELBY: to 120 x 40, to the frame laid out", [r[0] for r in rows])
+    line("QUELBY: back to 80 x 25", [r[1] for r in rows])
+    line("QUELBY: 20 sizes 20 ms apart, the last to its frame", [r[2] for r in rows])
 print(f"load average after: {os.getloadavg()[0]:.2f}")
 EOF

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The viewer journey: from the Directory panel, view a real text file, switch
 # to hex and back, search, go to a line, mark three lines and print them to
-# a stand-in lpr that keeps what it reads, then leave the viewer and quit.
+# a stand-in lpr that keeps what it reads, resize the terminal under the
+# view and back, then leave the viewer and quit.
 # Then, on a copy of the program: change a colour, save it (Alt C), name a
 # stand-in editor (Alt E), quit, start the copy again and find both saved in
 # the settings file, the copy unchanged: the text area in the new colour,
@@ -75,6 +76,23 @@ printed_as_marked() { cmp -s "$work/printed" "$work/expected"; }
 keys M-p
 poll "nothing reached the printer" test -s "$work/printed"
 poll "the printer did not get the marked lines byte for byte" printed_as_marked
+
+# A resize lays the view out on the whole terminal, the top line and the
+# marks kept: the file's rows down to the key hints and the command letters
+# on the last two rows; and back to 80 x 25.
+resize_to 132 43
+wait_line 42 "[H][E]  [S][Alt S][N][P]"
+wait_line 41 "<PgUp><PgDn><Home><End><X=Exit><F1=Help>"
+wait_line 1 "line 020 of the journey"
+wait_line 40 "line 059 of the journey"
+wait_line 0 "Line      22, 1"
+keys PageDown
+wait_line 1 "line 060 of the journey"
+keys PageUp
+resize_to 80 25
+wait_line 24 "[H][E]  [S][Alt S][N][P]"
+wait_line 1 "line 020 of the journey"
+wait_line 22 "line 041 of the journey"
 
 # X leaves the viewer; the panels come back; F10 quits.
 keys x

@@ -330,8 +330,7 @@ void AnsiCanvas::dispatchCsi(std::uint8_t final, const int* values, int count) {
     case 'J':
       // ANSI.SYS knows only "erase display", which also homes the cursor.
       if (parameter(0, 0) == 2) {
-        for (std::int64_t r = top_; r < std::min(rows_, top_ + kAnsiScreenRows); ++r)
-          eraseCells(r, 0, columns_ - 1);
+        for (std::int64_t r = top_; r < std::min(rows_, top_ + kAnsiScreenRows); ++r) eraseCells(r, 0, columns_ - 1);
         moveToRow(top_);
         column_ = 0;
       }

@@ -97,8 +97,8 @@ std::int64_t measureLineAs(Decoding decoding, const std::uint8_t* p, std::int64_
   return byCharacters(decoding) ? measureLineUtf8(p, available, width, decoding) : measureLine(p, available, width);
 }
 
-void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts,
-                Decoding decoding, int width) {
+void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts, Decoding decoding,
+                int width) {
   const bool characters = byCharacters(decoding), utf8 = decoding == Decoding::Utf8;
   starts.clear();
   starts.push_back(0);

@@ -30,7 +30,7 @@ std::int64_t measureLineAs(Decoding decoding, const std::uint8_t* p, std::int64_
 // columns wide: starts[i] is the offset of line i, and a last entry one past
 // the end. The fast path skips runs of ordinary ASCII bytes without looking
 // at each one.
-void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts,
-                Decoding decoding, int width);
+void indexLines(const std::uint8_t* data, std::int64_t available, std::vector<std::uint32_t>& starts, Decoding decoding,
+                int width);
 
 }  // namespace viewer

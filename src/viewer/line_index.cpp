@@ -114,8 +114,7 @@ struct Pieces {
 
 // Counts the lines of pieces [first, last), whose bytes the window holds from
 // before the first piece's start, into `pieces`. False on a read error.
-bool countPieces(Window& window, Pieces& pieces, std::int64_t first, std::int64_t last, Decoding decoding,
-                 int width) {
+bool countPieces(Window& window, Pieces& pieces, std::int64_t first, std::int64_t last, Decoding decoding, int width) {
   std::vector<std::uint32_t>& lineStarts = window.lineStarts;
   const std::int64_t size = pieces.size;
   const auto count = static_cast<std::int64_t>(pieces.start.size());

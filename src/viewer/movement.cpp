@@ -55,8 +55,7 @@ int blockUp(Viewer& v, const BlockRows& mode, bool handedOver) {
 int blockPageDown(Viewer& v, const BlockRows& mode) {
   const BlockPlace place = mode.place(v);
   const int page = place.pageLines;
-  if (place.block == place.lastBlock && place.top >= std::max<std::int64_t>(place.rows - 2 * page, 0))
-    return kHandOver;
+  if (place.block == place.lastBlock && place.top >= std::max<std::int64_t>(place.rows - 2 * page, 0)) return kHandOver;
   if (place.top >= place.rows - 2 * page) {
     place.top = place.top + page - place.rows;
     if (mode.readNext(v) != 0) return -1;

@@ -86,7 +86,8 @@ Relaid layOutHex(Viewer& v) {
   const std::int64_t blockRows = v.hexBlock == last ? rows - first : hexBlockRows(v);
   v.hexTop = std::clamp<std::int64_t>(top - first, 0, std::max<std::int64_t>(blockRows - pageLines(v), 0));
   const std::int64_t shown = std::min<std::int64_t>(blockRows, pageLines(v));
-  v.hexCursorRow = static_cast<int>(std::clamp<std::int64_t>(cursor - first - v.hexTop + 1, 1, std::max<std::int64_t>(shown, 1)));
+  v.hexCursorRow =
+      static_cast<int>(std::clamp<std::int64_t>(cursor - first - v.hexTop + 1, 1, std::max<std::int64_t>(shown, 1)));
   const bool foundHere = found >= first && found < first + blockRows;
   v.foundHexBlock = foundHere ? v.hexBlock : -1;
   v.foundRow = foundHere ? found - first : -1;
@@ -107,7 +108,8 @@ void layOutAnsi(Viewer& v) {
   a.top = std::min(a.top, std::max<std::int64_t>(a.canvas->rowCount() - pageLines(v), 0));
   a.cursorRow = static_cast<int>(std::clamp<std::int64_t>(cursor - a.top + 1, 1, std::max(shownAnsiRows(v), 1)));
   const int shown = shownAnsiColumns(v);
-  a.left = std::clamp(a.left, std::max(a.cursorColumn - shown + 1, 0), std::min(a.cursorColumn, a.canvas->columns() - shown));
+  a.left = std::clamp(a.left, std::max(a.cursorColumn - shown + 1, 0),
+                      std::min(a.cursorColumn, a.canvas->columns() - shown));
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ bool askOnHintRow(std::string_view label, int maxLength, std::string& text, int 
   });
   prompt.paint();
   std::string buffer;
-  const int ended = frame::editLine(buffer, kHintRow, kFieldColumn, maxLength, kInputColours, false, {},
-                                    frame::Origin::Bottom);
+  const int ended =
+      frame::editLine(buffer, kHintRow, kFieldColumn, maxLength, kInputColours, false, {}, frame::Origin::Bottom);
   frame::setCursorPosition(kPage, frame::layout().page.rows, 0);
   frame::setCursorMode(host::CursorShape::Block);
   if (ended == host::scan::kEsc) return false;

@@ -151,7 +151,7 @@ host::CellText ansiTitle(const Viewer& v, int width) {
   const AnsiView& a = v.ansi;
   // The picture's own title is code page 437, as its SAUCE record keeps it.
   host::CellText title = shortTitle(a.title.empty() ? host::nameCells(v.title, host::NameEncoding::kUtf8)
-                                                     : host::nameCells(a.title, host::NameEncoding::kCp437),
+                                                    : host::nameCells(a.title, host::NameEncoding::kCp437),
                                     width);
   if (!a.canvas || !a.canvas->cut()) return title;
   const host::CellText notice = host::cp437Cells(" [cut at " + std::to_string(a.canvas->maxRows()) + " rows]");

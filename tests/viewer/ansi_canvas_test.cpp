@@ -221,9 +221,8 @@ TEST(AnsiCanvas, NarrowSauceWidthWraps) {
 // moves and erases up to it, and keeps its rows apart in every chunk.
 TEST(AnsiCanvas, WideSauceWidthGivesWideRows) {
   EXPECT_EQ(drawn(std::string(81, 'a'), 200).rowCount(), 1);
-  const AnsiCanvas wide = drawn(std::string(161, 'b') + esc("1;150H") + "X" + esc("2;999H") + "Y" + esc("3;10H") +
-                                    esc("41m") + esc("K"),
-                                160);
+  const AnsiCanvas wide = drawn(
+      std::string(161, 'b') + esc("1;150H") + "X" + esc("2;999H") + "Y" + esc("3;10H") + esc("41m") + esc("K"), 160);
   EXPECT_EQ(wide.columns(), 160);
   expectCells(wide, {{0, 159, 'b', kGrey, kBlack},
                      {1, 0, 'b', kGrey, kBlack},

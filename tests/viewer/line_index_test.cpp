@@ -150,7 +150,8 @@ TEST_F(LineIndexTest, TheScanInThePassIsConservative) {
     const auto from = static_cast<std::int64_t>(random() % data.size());
     viewer::LineIndex index(512);
     viewer::LineIndex::Scan scan{from, &text, &word};
-    ASSERT_TRUE(index.build(fd, static_cast<std::int64_t>(data.size()), viewer::Decoding::Cp437, viewer::kLineColumns, {}, &scan));
+    ASSERT_TRUE(index.build(fd, static_cast<std::int64_t>(data.size()), viewer::Decoding::Cp437, viewer::kLineColumns,
+                            {}, &scan));
     ::close(fd);
     const std::size_t first = data.find("zebra q", static_cast<std::size_t>(from));
     SCOPED_TRACE(round);

@@ -24,7 +24,8 @@ struct Expected {
 Expected byLines(const viewer::Viewer& v, std::int64_t from, std::int64_t to, int direction,
                  const viewer::Needle& needle) {
   for (std::int64_t i = from; direction > 0 ? i <= to : i >= to; i += direction) {
-    const viewer::LineMatch m = viewer::fullMatch(viewer::lineData(v, i), viewer::lineBytes(v, i), needle, v.page.columns);
+    const viewer::LineMatch m =
+        viewer::fullMatch(viewer::lineData(v, i), viewer::lineBytes(v, i), needle, v.page.columns);
     if (m.column >= 0) return {i, m};
   }
   return {};

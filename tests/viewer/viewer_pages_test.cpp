@@ -318,7 +318,7 @@ TEST_F(ViewerTest, AResizeKeepsTheHexRows) {
   check([&] { EXPECT_EQ(status(), statusFor(5001, 0)); });
   term().resize(60, 200);
   check([&] {
-    EXPECT_EQ(text(1, 3, 6), "013880");  // row 5000
+    EXPECT_EQ(text(1, 3, 6), "013880");   // row 5000
     EXPECT_EQ(text(57, 3, 6), "013C00");  // row 5056
     EXPECT_EQ(status(), statusFor(5001, 0));
   });
@@ -405,12 +405,10 @@ TEST_F(ViewerTest, WideCharactersNeverSplitAtTheEdge) {
     SCOPED_TRACE(size.columns);
     session.resize(size.rows, size.columns);
     const int first = (size.columns - 1) / 2;  // the wide characters of row 1, after "x"
+    std::string firstRow = "x";
+    for (int i = 0; i < first; ++i) firstRow += "\xe4\xb8\xad";
     check([&] {
-      EXPECT_EQ(shown(1, 0, 1 + 2 * first), "x" + [&] {
-        std::string s;
-        for (int i = 0; i < first; ++i) s += "\xe4\xb8\xad";
-        return s;
-      }());
+      EXPECT_EQ(shown(1, 0, 1 + 2 * first), firstRow);
       EXPECT_EQ(text(1, size.columns - 1, 1), " ");  // the last column stays blank
       EXPECT_EQ(shown(2, 0, 2), "\xe4\xb8\xad");
     });

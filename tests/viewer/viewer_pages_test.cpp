@@ -375,6 +375,41 @@ TEST_F(ViewerTest, AResizeKeepsThePicturesPlace) {
   EXPECT_TRUE(term().scriptDone());
 }
 
+// The largest page: pages of 497 lines, which blocks of more than 1 MiB
+// share (the longest display lines would not fill 1 MiB twice over); paging
+// across them, End, L and hex mode as on any page.
+TEST_F(ViewerTest, TheLargestPageSharesItsLinesBetweenBlocks) {
+  session.resize(host::kMaxRows, host::kMaxColumns);
+  const fs::path p = file("tall.txt", numberedLines(60000, 60));  // 3.7 MB
+  for (int i = 0; i < 10; ++i) key(host::Key::PageDown);
+  check([&] {
+    EXPECT_EQ(status(), statusFor(4971, 1));
+    EXPECT_EQ(text(1, 0, 10), "line 4971.");
+    EXPECT_EQ(text(497, 0, 10), "line 5467.");
+  });
+  letter('l');
+  typeLine("40000");
+  check([&] { EXPECT_EQ(text(1, 0, 11), "line 40000."); });
+  key(host::Key::PageUp);
+  check([&] { EXPECT_EQ(text(1, 0, 11), "line 39503."); });
+  key(host::Key::End);
+  check([&] {
+    EXPECT_EQ(status(), statusFor(60001, 1));
+    EXPECT_EQ(text(496, 0, 11), "line 60000.");
+  });
+  letter('h');
+  check([&] { EXPECT_EQ(text(497, 3, 6), "001F00"); });  // row 496
+  letter('t');
+  term().resize(25, 80);
+  check([&] {
+    EXPECT_EQ(text(1, 0, 11), "line 59505.");
+    EXPECT_EQ(status(), statusFor(59526, 1));
+  });
+  letter('x');
+  view(p);
+  EXPECT_TRUE(term().scriptDone());
+}
+
 // A prompt stays on the key-hint row through a resize, where that row now is.
 TEST_F(ViewerTest, APromptFollowsTheHintRow) {
   const fs::path p = file("q.txt", hundredColumnLines());

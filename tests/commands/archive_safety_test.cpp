@@ -25,13 +25,6 @@ namespace commands {
 namespace {
 
 using namespace commands_test;
-using at = frame::ArchiveType;
-using testing_support::FixtureEntry;
-using testing_support::readFile;
-using testing_support::runIn;
-using testing_support::writeFile;
-namespace fs = std::filesystem;
-constexpr SelectionMode kH = SelectionMode::kHighlighted, kT = SelectionMode::kTagged;
 constexpr int kExtract = 0, kAdd = 1, kMove = 2, kDelete = 3, kRemark = 4;
 constexpr int kOverwriteItem = 1;
 

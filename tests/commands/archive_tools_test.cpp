@@ -30,14 +30,6 @@ namespace commands {
 namespace {
 
 using namespace commands_test;
-using host::Key;
-using testing_support::FixtureEntry;
-using testing_support::readFile;
-using testing_support::runIn;
-using testing_support::writeFile;
-using at = frame::ArchiveType;
-namespace fs = std::filesystem;
-constexpr SelectionMode kH = SelectionMode::kHighlighted, kT = SelectionMode::kTagged, kI = SelectionMode::kInput;
 
 class ArchiveTools : public CommandFixture {
  protected:

@@ -5,14 +5,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "commands/command_plan.h"
+#include "commands/file_selection.h"
+#include "host/api/events.h"
+#include "support/catalogue_fixtures.h"
 #include "support/temp_folder.h"
 #include "tool_session.h"
 
 namespace commands_test {
+
+// The names the tests of the commands are written in (`using namespace
+// commands_test` brings them in with the fixture).
+using host::Key;
+using testing_support::FixtureEntry;
+using testing_support::readFile;
+using testing_support::runIn;
+using testing_support::writeFile;
+using at = frame::ArchiveType;
+namespace fs = std::filesystem;
+inline constexpr commands::SelectionMode kH = commands::SelectionMode::kHighlighted,
+                                         kT = commands::SelectionMode::kTagged,
+                                         kI = commands::SelectionMode::kInput;
 
 inline constexpr std::int64_t kOld = 1600000000, kNew = 1600000600;
 

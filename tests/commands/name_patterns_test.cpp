@@ -21,6 +21,28 @@ NamePattern patternOf(const std::string& typed) {
   return words && !words->empty() ? (*words)[0] : NamePattern("");
 }
 
+// Typed words and the members they name in a catalogue: their stored names
+// in the catalogue's order, and the word that names none ("" when every
+// word names something).
+struct MemberCase {
+  const char* typed;
+  std::vector<std::string> named;
+  const char* unmatched;
+};
+
+void expectMembersNamed(const std::vector<StoredMember>& catalogue, const std::vector<MemberCase>& cases) {
+  for (const MemberCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto words = typedPatterns(c.typed);
+    ASSERT_TRUE(words);
+    const NamedByWords found = membersNamed(*words, catalogue);
+    std::vector<std::string> names;
+    for (const StoredMember* m : found.members) names.push_back(m->storedName);
+    EXPECT_EQ(names, c.named);
+    EXPECT_EQ(found.unmatched.value_or(""), c.unmatched);
+  }
+}
+
 TEST(NamePatterns, ANameAgainstAWordWithoutPath) {
   struct Case {
     const char* typed;
@@ -121,11 +143,7 @@ TEST(NamePatterns, MembersByStoredNameOrShownPathEachOnce) {
       {"keep.dat"},
   };
   catalogue[3].shownPath = "\xC3\xA9t\xC3\xA9.txt";
-  struct Case {
-    const char* typed;
-    std::vector<std::string> named;
-    const char* unmatched;  // "" when every word names something
-  } const cases[] = {
+  const std::vector<MemberCase> cases = {
       {"*.txt", {"a.txt", "\x82t\x82.txt", "sub/d.txt"}, ""},
       {"*.TXT", {"SUB\\D.TXT"}, ""},
       {"SUB/D.TXT", {"SUB\\D.TXT"}, ""},
@@ -138,16 +156,7 @@ TEST(NamePatterns, MembersByStoredNameOrShownPathEachOnce) {
       {"keep.dat none.* other", {"keep.dat"}, "none.*"},
       {"'*.txt'", {}, "*.txt"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    const auto words = typedPatterns(c.typed);
-    ASSERT_TRUE(words);
-    const NamedByWords found = membersNamed(*words, catalogue);
-    std::vector<std::string> names;
-    for (const StoredMember* m : found.members) names.push_back(m->storedName);
-    EXPECT_EQ(names, c.named);
-    EXPECT_EQ(found.unmatched.value_or(""), c.unmatched);
-  }
+  expectMembersNamed(catalogue, cases);
 }
 
 // Members whose names come from DOS and Windows machines (read in a code
@@ -158,11 +167,7 @@ TEST(NamePatterns, DosNamesIgnoreTheCaseOfTheirLetters) {
   for (std::size_t i = 0; i < 3; ++i) catalogue[i].inCodePage = true;
   catalogue[1].shownPath = "SUB/NOTES.DOC";
   catalogue[2].shownPath = "\xC3\x84L.TXT";  // code page 437's capital A with diaeresis
-  struct Case {
-    const char* typed;
-    std::vector<std::string> named;
-    const char* unmatched;
-  } const cases[] = {
+  const std::vector<MemberCase> cases = {
       {"readme.*", {"README.TXT", "readme.md"}, ""},
       {"*.txt", {"README.TXT", "\x8eL.TXT"}, ""},
       {"sub/*.doc", {"SUB\\NOTES.DOC"}, ""},
@@ -172,16 +177,7 @@ TEST(NamePatterns, DosNamesIgnoreTheCaseOfTheirLetters) {
       {"makefile", {}, "makefile"},
       {"README.MD", {}, "README.MD"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    const auto words = typedPatterns(c.typed);
-    ASSERT_TRUE(words);
-    const NamedByWords found = membersNamed(*words, catalogue);
-    std::vector<std::string> names;
-    for (const StoredMember* m : found.members) names.push_back(m->storedName);
-    EXPECT_EQ(names, c.named);
-    EXPECT_EQ(found.unmatched.value_or(""), c.unmatched);
-  }
+  expectMembersNamed(catalogue, cases);
 }
 
 TEST(NamePatterns, FilesOnDiskFromTheRunDirectory) {

@@ -23,13 +23,6 @@ namespace commands {
 namespace {
 
 using namespace commands_test;
-using host::Key;
-using testing_support::readFile;
-using testing_support::runIn;
-using testing_support::writeFile;
-using at = frame::ArchiveType;
-namespace fs = std::filesystem;
-constexpr SelectionMode kH = SelectionMode::kHighlighted;
 constexpr int kPanel = frame::window::kArchivePanel;
 
 // The Archive panel's header as code page 437 text.

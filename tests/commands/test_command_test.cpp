@@ -17,13 +17,6 @@ namespace commands {
 namespace {
 
 using namespace commands_test;
-using host::Key;
-using testing_support::FixtureEntry;
-using testing_support::readFile;
-using testing_support::runIn;
-using testing_support::writeFile;
-using at = frame::ArchiveType;
-constexpr SelectionMode kH = SelectionMode::kHighlighted, kT = SelectionMode::kTagged;
 
 // A text long enough that the middle of any archive of it lies in its data.
 std::string bigText() {

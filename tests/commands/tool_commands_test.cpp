@@ -33,11 +33,6 @@ namespace {
 
 using namespace commands_test;
 
-using host::Key;
-using at = frame::ArchiveType;
-namespace fs = std::filesystem;
-constexpr SelectionMode kH = SelectionMode::kHighlighted, kT = SelectionMode::kTagged, kI = SelectionMode::kInput;
-
 // Names that would run commands, split words or match other names if any
 // layer took them as more than themselves. $(touch P) and friends would
 // leave a file P behind.

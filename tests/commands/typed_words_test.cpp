@@ -23,13 +23,6 @@ namespace commands {
 namespace {
 
 using namespace commands_test;
-using testing_support::FixtureEntry;
-using testing_support::readFile;
-using testing_support::runIn;
-using testing_support::writeFile;
-using at = frame::ArchiveType;
-namespace fs = std::filesystem;
-constexpr SelectionMode kT = SelectionMode::kTagged, kI = SelectionMode::kInput;
 
 struct Kind {
   frame::ArchiveType type;

@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "frame/shell_state.h"
@@ -82,9 +80,7 @@ TEST_F(SpecialFiles, AFifoAsSettingsFileIsRefusedAndStartUpGoesOn) {
   ASSERT_EQ(::mkdir(config.c_str(), 0700), 0);
   ASSERT_EQ(::mkdir((config + "/quelby").c_str(), 0700), 0);
   ASSERT_EQ(::mkfifo((config + "/quelby/settings").c_str(), 0600), 0);
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const testing_support::EnvironmentVariable configHome("XDG_CONFIG_HOME", config);
   const Clock::time_point started = Clock::now();
   Clock::time_point answered{};
   std::string message;
@@ -99,10 +95,6 @@ TEST_F(SpecialFiles, AFifoAsSettingsFileIsRefusedAndStartUpGoesOn) {
     t.key(Key::Enter);  // the banner
     t.key(Key::F10);
   });
-  if (saved)
-    ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
-  else
-    ::unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(message, kRefused);
   EXPECT_LT(seconds(started, answered), 1.0);

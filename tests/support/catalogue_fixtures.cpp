@@ -17,6 +17,8 @@ namespace testing_support {
 
 namespace {
 
+// frame::shellQuote's rule, written here because the fuzz build's seed
+// maker compiles this file without the frame library.
 std::string shQuote(std::string_view s) {
   std::string q = "'";
   for (char c : s) {

@@ -7,6 +7,9 @@ namespace testing_support {
 
 namespace {
 
+// iconv called here rather than through host::encodeText: the fixtures'
+// bytes are the reference the program's own conversions are tested
+// against, so they must not share a fault with them.
 std::string converted(std::string_view text, const char* to, const char* from) {
   const iconv_t cd = iconv_open(to, from);
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << from << " to " << to;

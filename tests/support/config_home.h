@@ -3,18 +3,13 @@
 // lives, the settings file read afresh; the old one afterwards.
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace testing_support {
 
-class ConfigHome {
+class ConfigHome : public EnvironmentVariable {
  public:
   explicit ConfigHome(const std::string& folder);
-  ~ConfigHome();
-  ConfigHome(const ConfigHome&) = delete;
-  ConfigHome& operator=(const ConfigHome&) = delete;
-
- private:
-  std::string saved_;
-  bool had_ = false;
 };
 
 }  // namespace testing_support

@@ -54,21 +54,21 @@ void TempFolder::makeLink(std::string_view target, std::string_view name) const 
     throw std::runtime_error("cannot make link " + file(name));
 }
 
-TimeZone::TimeZone(const char* zone) {
-  const char* tz = std::getenv("TZ");
-  had_ = tz != nullptr;
-  if (had_) saved_ = tz;
-  ::setenv("TZ", zone, 1);
-  ::tzset();
+EnvironmentVariable::EnvironmentVariable(const char* name, const std::string& value, void (*reread)())
+    : name_(name), reread_(reread) {
+  if (const char* old = std::getenv(name)) saved_ = old;
+  ::setenv(name, value.c_str(), 1);
+  if (reread_ != nullptr) reread_();
 }
 
-TimeZone::~TimeZone() {
-  if (had_) {
-    ::setenv("TZ", saved_.c_str(), 1);
-  } else {
-    ::unsetenv("TZ");
-  }
-  ::tzset();
+EnvironmentVariable::~EnvironmentVariable() {
+  if (saved_)
+    ::setenv(name_.c_str(), saved_->c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
+  if (reread_ != nullptr) reread_();
 }
+
+TimeZone::TimeZone(const char* zone) : EnvironmentVariable("TZ", zone, [] { ::tzset(); }) {}
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 // removed with everything in it, folders made unreadable by a test
 // included. Files get exact sizes and modification times.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,18 +31,27 @@ class TempFolder {
   std::string path_;
 };
 
-// Runs a test (and the programs it starts) in the time zone `zone`, a TZ
-// value; the zone before it comes back.
-class TimeZone {
+// The environment variable `name` set to `value` while this lives, what it
+// was (or its absence) afterwards; `reread`, when given, runs after each
+// change, for what reads the variable only when asked.
+class EnvironmentVariable {
  public:
-  explicit TimeZone(const char* zone);
-  ~TimeZone();
-  TimeZone(const TimeZone&) = delete;
-  TimeZone& operator=(const TimeZone&) = delete;
+  EnvironmentVariable(const char* name, const std::string& value, void (*reread)() = nullptr);
+  ~EnvironmentVariable();
+  EnvironmentVariable(const EnvironmentVariable&) = delete;
+  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
 
  private:
-  std::string saved_;
-  bool had_ = false;
+  std::string name_;
+  std::optional<std::string> saved_;
+  void (*reread_)();
+};
+
+// Runs a test (and the programs it starts) in the time zone `zone`, a TZ
+// value; the zone before it comes back.
+class TimeZone : public EnvironmentVariable {
+ public:
+  explicit TimeZone(const char* zone);
 };
 
 // Runs a test in UTC so that dates are fixed.

@@ -21,15 +21,12 @@ using testing_support::attrAt;
 using testing_support::text;
 constexpr int kDir = frame::window::kDirectoryPanel, kArc = frame::window::kArchivePanel;
 
-class NewcomerKeys : public ::testing::Test {
+class NewcomerKeys : public shell_test::ProgramFolder {
  protected:
   NewcomerKeys() { folder.makeFile("only.txt"); }
-  testing_support::TempFolder folder;
-  testing_support::UtcZone zone;
-  shell_test::InFolder inFolder{folder.path()};
 };
 
-using shell_test::startAt;
+using shell_test::runAt;
 
 // The help screen's frame row, where the dialogs' frame has it.
 bool helpShown() {
@@ -39,8 +36,7 @@ bool helpShown() {
 }
 
 TEST_F(NewcomerKeys, F1OpensTheHelpScreenAndEscOrF1CloseIt) {
-  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
-    startAt(t, 25, 80);
+  runAt(25, 80, [&](host::fake::FakeTerminal& t) {
     t.key(Key::F1);
     t.then([] {
       EXPECT_TRUE(helpShown()) << testing_support::dump(1);
@@ -60,15 +56,12 @@ TEST_F(NewcomerKeys, F1OpensTheHelpScreenAndEscOrF1CloseIt) {
     t.then([] { EXPECT_TRUE(helpShown()); });
     t.key(Key::F1);
     t.then([] { EXPECT_FALSE(helpShown()); });
-    t.key(Key::F10);
   });
-  EXPECT_EQ(run.status, 0);
 }
 
 // At 80 x 24 the key-help line does not show: the path line names the key.
 TEST_F(NewcomerKeys, TheShortTerminalsPathLineNamesF1) {
-  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
-    startAt(t, 24, 80);
+  runAt(24, 80, [&](host::fake::FakeTerminal& t) {
     t.key(Key::Left);
     t.then([this] {
       EXPECT_EQ(text(1, 23, 72, 7), "F1=Help");
@@ -80,14 +73,11 @@ TEST_F(NewcomerKeys, TheShortTerminalsPathLineNamesF1) {
     t.key(Key::Esc);
     t.resize(25, 80);  // the key-help line shows again: the path line as it always was
     t.then([] { EXPECT_EQ(text(1, 23, 72, 7), std::string(7, ' ')); });
-    t.key(Key::F10);
   });
-  EXPECT_EQ(run.status, 0);
 }
 
 TEST_F(NewcomerKeys, TabSwitchesPanels) {
-  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
-    startAt(t, 25, 80);
+  runAt(25, 80, [&](host::fake::FakeTerminal& t) {
     t.key(Key::Tab);
     t.then([] {
       EXPECT_EQ(frame::state.focusedPanel, kDir);
@@ -95,9 +85,7 @@ TEST_F(NewcomerKeys, TabSwitchesPanels) {
     });
     t.key(Key::Tab);
     t.then([] { EXPECT_EQ(frame::state.focusedPanel, kArc); });
-    t.key(Key::F10);
   });
-  EXPECT_EQ(run.status, 0);
 }
 
 // Alt with a title's letter opens that menu from the panels (either case);
@@ -114,16 +102,13 @@ TEST_F(NewcomerKeys, AltAndATitlesLetterOpensItsMenu) {
                         {U'x', frame::Menu::kExtract}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<char>(c.letter));
-    shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
-      startAt(t, 25, 80);
+    runAt(25, 80, [&](host::fake::FakeTerminal& t) {
       t.push(host::charEvent(c.letter, host::mod::kAlt));
       t.then([&] { EXPECT_EQ(frame::state.currentWindow, frame::window::ofMenu(c.menu)); });
       t.push(host::charEvent(U'f', host::mod::kAlt));  // dropped in the menu
       t.then([&] { EXPECT_EQ(frame::state.currentWindow, frame::window::ofMenu(c.menu)); });
       t.key(Key::Esc);
-      t.key(Key::F10);
     });
-    EXPECT_EQ(run.status, 0);
   }
   // Where Alt is polled (the Linux console) its press alone opens Extract at
   // once; the letter pressed while it is still held opens its own menu.
@@ -131,7 +116,7 @@ TEST_F(NewcomerKeys, AltAndATitlesLetterOpensItsMenu) {
     SCOPED_TRACE(static_cast<char>(c.letter));
     shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
       t.altPolling = true;
-      startAt(t, 25, 80);
+      shell_test::startAt(t, 25, 80);
       t.pause(100);  // in the panel
       t.then([&t] { t.altDown = true; });
       t.pause(100);
@@ -154,9 +139,8 @@ TEST_F(NewcomerKeys, ChangesByOtherProgramsShowWithTagsAndBarKept) {
   folder.makeFile("b.txt");
   folder.makeFile("d.txt");
   const host::fake::FakeTerminal* terminal = nullptr;
-  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+  runAt(25, 80, [&](host::fake::FakeTerminal& t) {
     terminal = &t;
-    startAt(t, 25, 80);
     t.key(Key::Left);
     t.push(host::charEvent(U't'));  // b.txt tagged, the bar on d.txt
     t.then([&] {
@@ -183,9 +167,7 @@ TEST_F(NewcomerKeys, ChangesByOtherProgramsShowWithTagsAndBarKept) {
       EXPECT_EQ(text(1, 5, 1, 1), "b");
       EXPECT_EQ(text(1, 22, 1, 7), "4 Files");
     });
-    t.key(Key::F10);
   });
-  EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace

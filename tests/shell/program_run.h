@@ -11,6 +11,7 @@
 #include "host/fake/fake_host.h"
 #include "shell/start_up.h"
 #include "support/screen_reader.h"
+#include "support/temp_folder.h"
 
 namespace shell_test {
 
@@ -74,5 +75,26 @@ struct ProgramRun {
     if (!frame::state.privateDir.empty()) std::filesystem::remove_all(frame::state.privateDir);
   }
 };
+
+// The program started in a folder of its own: the process directory while
+// the test lasts, times in UTC.
+class ProgramFolder : public ::testing::Test {
+ protected:
+  testing_support::TempFolder folder;
+  testing_support::UtcZone zone;
+  InFolder inFolder{folder.path()};
+};
+
+// Runs the program on a terminal of `rows` x `columns`: `script` after the
+// banner, then F10; the run must end with status 0.
+template <typename Script>
+void runAt(int rows, int columns, Script script) {
+  ProgramRun run([&](host::fake::FakeTerminal& t) {
+    startAt(t, rows, columns);
+    script(t);
+    t.key(host::Key::F10);
+  });
+  EXPECT_EQ(run.status, 0) << run.errors;
+}
 
 }  // namespace shell_test

@@ -21,15 +21,9 @@ using testing_support::attrAt;
 using testing_support::text;
 constexpr int kDir = frame::window::kDirectoryPanel, kArc = frame::window::kArchivePanel;
 
-// The program started in a folder of its own.
-class ScreenSizes : public ::testing::Test {
- protected:
-  testing_support::TempFolder folder;
-  testing_support::UtcZone zone;
-  shell_test::InFolder inFolder{folder.path()};
-};
+using ScreenSizes = shell_test::ProgramFolder;
 
-using shell_test::startAt;
+using shell_test::runAt;
 
 // The highlighted row of panel `panel`: the row holding the bar's colours.
 int barRow(const frame::Layout& l, int panel) {
@@ -51,8 +45,7 @@ TEST_P(MainScreenSizes, SpansThePage) {
   const SizeCase c = GetParam();
   folder.makeFile("quarterly-report-2024.txt", 1234, 946684800);
   folder.makeFile("b.c", 7, 946684800);
-  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
-    startAt(t, c.rows, c.columns);
+  runAt(c.rows, c.columns, [&](host::fake::FakeTerminal& t) {
     t.key(Key::Left);  // the Directory panel
     t.then([&] {
       SCOPED_TRACE(testing_support::dump(1));
@@ -96,9 +89,7 @@ TEST_P(MainScreenSizes, SpansThePage) {
       EXPECT_EQ(text(1, 5, c.half + 1 + (archiveLine - 38) / 2, 38),
                 std::string(lists::kNoArchiveText.substr(0, 38)));
     });
-    t.key(Key::F10);
   });
-  EXPECT_EQ(run.status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MainScreenSizes,
@@ -111,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MainScreenSizes,
 TEST_F(ScreenSizes, ResizeKeepsTheHighlightedEntryAndTheTags) {
   for (int i = 0; i < 40; ++i) folder.makeFile("file" + std::to_string(100 + i));
   host::Page before;
-  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
-    startAt(t, 25, 80);
+  runAt(25, 80, [&](host::fake::FakeTerminal& t) {
     t.key(Key::Left);
     for (int i = 0; i < 30; ++i) t.key(Key::Down);
     t.push(host::charEvent(U't'));  // file130 tagged, the bar on file131
@@ -140,18 +130,15 @@ TEST_F(ScreenSizes, ResizeKeepsTheHighlightedEntryAndTheTags) {
       for (int r = 1; r < 25; ++r)
         for (int col = 0; col < 80; ++col) EXPECT_EQ(frame::cellAt(1, r, col), before.at(r, col)) << r << " " << col;
     });
-    t.key(Key::F10);
   });
-  EXPECT_EQ(run.status, 0);
 }
 
 // Twenty resizes in a row end in one correct frame of the last size.
 TEST_F(ScreenSizes, ManyResizesEndInOneFrameOfTheLastSize) {
   folder.makeFile("only.txt");
   const host::fake::FakeTerminal* terminal = nullptr;
-  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
+  runAt(25, 80, [&](host::fake::FakeTerminal& t) {
     terminal = &t;
-    startAt(t, 25, 80);
     for (int i = 0; i < 20; ++i) t.resize(25 + i, 80 + 3 * i);
     t.then([&] {
       const host::fake::FakeTerminal& term = *terminal;
@@ -159,17 +146,14 @@ TEST_F(ScreenSizes, ManyResizesEndInOneFrameOfTheLastSize) {
       EXPECT_EQ(term.lastPage.at(2, 137 - 1).character, 0xBF);
       EXPECT_EQ(term.lastPage.at(43, 1).character, 'Q');  // " QUELBY 2.9" on the last row
     });
-    t.key(Key::F10);
   });
-  EXPECT_EQ(run.status, 0);
 }
 
 // A menu open during a resize drops again under its title over the main
 // screen laid out anew, and leaves the screen clean when it closes.
 TEST_F(ScreenSizes, MenuFollowsAResize) {
   folder.makeFile("only.txt");
-  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
-    startAt(t, 25, 80);
+  runAt(25, 80, [&](host::fake::FakeTerminal& t) {
     t.key(Key::Esc);  // the Extract menu
     t.resize(40, 120);
     t.then([] {
@@ -188,17 +172,14 @@ TEST_F(ScreenSizes, MenuFollowsAResize) {
       EXPECT_EQ(text(1, 2, 0, 1), "\xDA");
       EXPECT_EQ(text(1, 39, 1, 10), "QUELBY 2.9");
     });
-    t.key(Key::F10);
   });
-  EXPECT_EQ(run.status, 0);
 }
 
 // A dialog, its typed path and a message keep their size and are centred
 // again after a resize; what was typed stays.
 TEST_F(ScreenSizes, DialogPromptAndMessageAreCentredAgain) {
   folder.makeFile("only.txt");
-  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
-    startAt(t, 25, 80);
+  runAt(25, 80, [&](host::fake::FakeTerminal& t) {
     t.key(Key::Enter);  // the archive dialog
     t.resize(60, 200);
     t.then([] {
@@ -234,17 +215,14 @@ TEST_F(ScreenSizes, DialogPromptAndMessageAreCentredAgain) {
       EXPECT_EQ(frame::state.currentWindow, kArc);
       EXPECT_EQ(text(1, 24, 1, 10), "QUELBY 2.9");
     });
-    t.key(Key::F10);
   });
-  EXPECT_EQ(run.status, 0);
 }
 
 // The viewer keeps working when the terminal is resized under it, and the
 // panels come back at the new size.
 TEST_F(ScreenSizes, ViewerKeepsWorkingThroughAResize) {
   folder.makeFile("only.txt", 0);
-  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
-    startAt(t, 25, 80);
+  runAt(25, 80, [&](host::fake::FakeTerminal& t) {
     t.key(Key::Left);
     t.push(host::charEvent(U'v'));
     t.resize(40, 120);
@@ -258,9 +236,7 @@ TEST_F(ScreenSizes, ViewerKeepsWorkingThroughAResize) {
       EXPECT_EQ(text(1, 2, 119, 1), "\xBF");
       EXPECT_EQ(text(1, 39, 1, 10), "QUELBY 2.9");
     });
-    t.key(Key::F10);
   });
-  EXPECT_EQ(run.status, 0);
 }
 
 // Names with their own characters: in the panel (a wide character in two
@@ -274,8 +250,7 @@ TEST_F(ScreenSizes, NamesShowTheirOwnCharacters) {
   folder.makeFile("bad\xff.txt", 7, 946684800);
   folder.makeFolder("\xc3\xbc" "ber");  // über
   using testing_support::shownText;
-  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
-    startAt(t, 25, 80);
+  runAt(25, 80, [&](host::fake::FakeTerminal& t) {
     t.key(Key::Left);
     t.then([&] {
       // By name: bad?.txt, Привет.txt, 日本語.zip (bytes order after ASCII).
@@ -296,9 +271,7 @@ TEST_F(ScreenSizes, NamesShowTheirOwnCharacters) {
     t.push(host::charEvent(U'v'));
     t.then([&] { EXPECT_NE(shownText(0, 0, 0, 80).find(russian + ".txt"), std::string::npos); });
     t.key(Key::Esc);
-    t.key(Key::F10);
   });
-  EXPECT_EQ(run.status, 0);
 }
 
 // Every dialog keeps its size in the frame of 80 x 25 centred on the page,
@@ -317,8 +290,7 @@ TEST_P(DialogSizes, CentredWithTheirOwnSize) {
     EXPECT_NE(testing_support::row(1, l.keyHelpRow).find(expected), std::string::npos) << expected;
   };
   folder.makeFile("only.txt");
-  shell_test::ProgramRun run([&](host::fake::FakeTerminal& t) {
-    startAt(t, c.rows, c.columns);
+  runAt(c.rows, c.columns, [&](host::fake::FakeTerminal& t) {
     t.key(Key::Left);
     t.key(Key::Enter);  // the directory dialog
     t.then([&] {
@@ -369,9 +341,7 @@ TEST_P(DialogSizes, CentredWithTheirOwnSize) {
       EXPECT_EQ(testing_support::messageText(1), "No archive selected");
     });
     t.key(Key::Enter);
-    t.key(Key::F10);
   });
-  EXPECT_EQ(run.status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DialogSizes,

@@ -27,16 +27,11 @@ printf 'plain\n' >"$work/make/plain.txt"
 rm -r "$work/make"
 
 start_program "XDG_CONFIG_HOME=$work/config"
-wait_for "Compression - Decompression Shell"
-keys Enter
+pass_banner
 wait_for "No archive selected"
 
 # Select b-ru.zip (the second archive of the list).
-keys Enter
-wait_for "Select archive"
-keys Down Enter
-wait_gone "Select or input an archive"
-wait_line 3 "b-ru.zip"
+select_archive "b-ru.zip" Down
 
 # C: the pages, the highlighted name as each reads it (the guess took
 # KOI8-R); CP1251 chosen.
@@ -52,33 +47,20 @@ wait_for "докумен~ doc"
 grep -q "CP1251" "$work/config/quelby/settings" || fail "the choice is not in the settings file"
 
 # Another archive, then this one again: the choice holds.
-keys Enter
-wait_for "Select archive"
-keys Home Enter
-wait_gone "Select or input an archive"
-wait_line 3 "$work/a-plain.zip"
+select_archive "$work/a-plain.zip" Home
 shows_not "[CP1251]" || fail "the plain archive took the other's page"
-keys Enter
-wait_for "Select archive"
-keys Down Enter
-wait_gone "Select or input an archive"
-wait_line 3 "b-ru.zip [CP1251]"
+select_archive "b-ru.zip [CP1251]" Down
 wait_for "письмо   txt"
 
 # Extract (Overwrite) of the highlighted member, документы.doc, into out/: its name in UTF-8.
-keys Escape
-wait_for "Extract files from archive and check overwriting"
-keys Down
-wait_for "Extract files from archive and overwrite"
+menu_item "Extract files from archive and overwrite" Down
 keys Enter
 wait_for "Select files to Extract : ..."
 keys Enter
 wait_for "Enter destination directory :"
 type_text "/out"
 keys Enter
-wait_for "Press any key to continue"
-keys Space
-wait_for "<Alt=Menu>"
+end_pause
 [ "$(cat "$work/out/документы.doc")" = "a report" ] || fail "out/документы.doc should hold the report"
 [ "$(ls "$work/out" | wc -l)" -eq 1 ] || fail "only the highlighted member, under its name in UTF-8"
 

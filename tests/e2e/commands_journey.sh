@@ -27,8 +27,7 @@ mkdir "$work/tmp"
 
 start_program "TMPDIR=$work/tmp"
 
-wait_for "Compression - Decompression Shell"
-keys Enter
+pass_banner
 wait_for "No archive selected"
 
 # A new ZIP, typed in the archive dialog's input field.
@@ -48,19 +47,14 @@ keys t t
 wait_line 22 "Tagged    2"
 
 # Add, Overwrite, Tagged.
-keys Escape
-wait_for "Extract files from archive and check overwriting"
-keys Right
-wait_for "Add files to archive and overwrite"
+menu_item "Add files to archive and overwrite" Right
 keys Enter
 wait_for "Select files to Add :"
 keys Right
 keys Enter
 wait_for "adding: alpha.txt"
 wait_for "adding: beta it's.txt"
-wait_for "Press any key to continue"
-keys Space
-wait_for "<Alt=Menu>"
+end_pause
 wait_line 5 "alpha    txt"
 wait_line 6 "beta it~ txt"
 [ "$(unzip -Z1 "$work/pack.zip" | sort | tr '\n' '|')" = "alpha.txt|beta it's.txt|" ] || fail "pack.zip should hold exactly the two files"
@@ -68,10 +62,7 @@ wait_line 6 "beta it~ txt"
 # Extract alpha.txt (highlighted) into dest/.
 keys Right
 wait_for "Path => alpha.txt"
-keys Escape
-wait_for "Extract files from archive and check overwriting"
-keys Down
-wait_for "Extract files from archive and overwrite"
+menu_item "Extract files from archive and overwrite" Down
 keys Enter
 wait_for "Select files to Extract : ..."
 keys Left
@@ -79,19 +70,14 @@ keys Enter
 wait_for "Enter destination directory :"
 type_text "/dest"
 keys Enter
-wait_for "Press any key to continue"
-keys Space
-wait_for "<Alt=Menu>"
+end_pause
 [ "$(cat "$work/dest/alpha.txt")" = "alpha line of the journey" ] || fail "dest/alpha.txt should hold alpha's text"
 [ ! -e "$work/dest/beta it's.txt" ] || fail "only the highlighted member should be extracted"
 
 # Extract, Overwrite, Input "*.txt" into dest/, which now holds alpha.txt:
 # the words are matched against the members, not the files there, so
 # beta's comes out too.
-keys Escape
-wait_for "Extract files from archive and check overwriting"
-keys Down
-wait_for "Extract files from archive and overwrite"
+menu_item "Extract files from archive and overwrite" Down
 keys Enter
 wait_for "Select files to Extract : ..."
 keys Right Right
@@ -102,9 +88,7 @@ keys Enter
 wait_for "Enter destination directory :"
 type_text "/dest"
 keys Enter
-wait_for "Press any key to continue"
-keys Space
-wait_for "<Alt=Menu>"
+end_pause
 [ "$(cat "$work/dest/beta it's.txt")" = "beta's line" ] || fail "typed *.txt should name both members"
 
 # V on the archived text file.
@@ -125,10 +109,7 @@ keys Up
 keys Enter
 wait_gone "Select or input an archive"
 wait_line 3 "$work/old.arj"
-keys Escape
-wait_for "Extract files from archive and check overwriting"
-keys Right Right Right Right Right
-wait_for "List contents of archive"
+menu_item "List contents of archive" Right Right Right Right Right
 keys Enter
 wait_for "Contents of old.arj"
 wait_for "one.txt"
@@ -137,17 +118,12 @@ keys x
 wait_for "<Alt=Menu>"
 
 # Delete one.txt (highlighted: the dialog opens on Input, chosen last).
-keys Escape
-wait_for "Extract files from archive and check overwriting"
-keys Right Right Right
-wait_for "Delete files from archive"
+menu_item "Delete files from archive" Right Right Right
 keys Enter
 wait_for "Select files to Delete :"
 keys Left Left
 keys Enter
-wait_for "Press any key to continue"
-keys Space
-wait_for "<Alt=Menu>"
+end_pause
 wait_line 5 "two      txt"
 shows_not "one      txt" || fail "one.txt should be gone from the panel"
 arj l "$work/old.arj" | grep -q 'one.txt' && fail "one.txt should be gone from old.arj"

@@ -21,8 +21,7 @@ printf 'plain\n' >"$work/notes.txt"
 
 start_program
 
-wait_for "Compression - Decompression Shell"
-keys Enter
+pass_banner
 wait_for "No archive selected"
 
 # The Archive panel has the focus: Enter opens the archive selection dialog,

@@ -24,24 +24,15 @@ command -v zip >/dev/null || { echo "zip is needed" >&2; exit 1; }
 (cd "$work" && zip -q pack.zip alpha.txt beta.txt)
 
 start_program
-wait_for "Compression - Decompression Shell"
-keys Enter
+pass_banner
 wait_for "<Alt=Menu>"
-
-# Alt, then the File menu at the left end of the bar.
-open_file_menu() {
-  keys Escape
-  wait_for "Extract files from archive and check overwriting"
-  keys Left
-  wait_for "Copy directory files"
-}
 
 # Tag alpha and gamma in the Directory panel and copy them into dest.
 keys Left
 wait_for "Path => $work/alpha.txt"
 keys t Down t
 wait_line 22 "Tagged    2"
-open_file_menu
+menu_item "Copy directory files" Left  # the File menu, at the bar's left end
 keys Enter
 wait_for "Select files to Copy : ..."
 keys Right
@@ -60,7 +51,7 @@ cmp -s "$work/gamma.txt" "$work/dest/gamma.txt" || fail "gamma.txt was not copie
 [ ! -e "$work/dest/beta.txt" ] || fail "beta.txt was not tagged but was copied"
 
 # Search for the name two levels down.
-open_file_menu
+menu_item "Copy directory files" Left
 keys Down Down Down
 wait_for "Search for files on current drive"
 keys Enter
@@ -89,10 +80,7 @@ wait_line 9 "pack.zip"
 keys Enter
 wait_gone "Select or input an archive"
 wait_for "alpha    txt"
-keys Escape
-wait_for "Extract files from archive and check overwriting"
-keys Left Left Left
-wait_for "Create a self extract file from an archive file"
+menu_item "Create a self extract file from an archive file" Left Left Left
 keys Enter
 wait_for "Enter archive to Convert :"
 wait_for "$work/pack.zip"

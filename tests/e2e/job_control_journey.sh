@@ -53,8 +53,7 @@ poll "the shell did not run stty" test -s "$work/stty.before"
 # writes its exit status. Stopping the program stops the whole job.
 printf '%s\n' "sh -c 'echo \$\$ >pid; exec \"\$0\"' $(quote "$bin")" 'echo $? >status' >"$work/run.sh"
 keys "sh run.sh" Enter
-wait_for "Compression - Decompression Shell"
-keys Enter
+pass_banner
 wait_line 23 "Path =>"
 
 # Ctrl-Z, as the terminal sends it: a key in raw mode.

@@ -1,6 +1,8 @@
 # Shared by the tmux journeys: one journey's own tmux server (-L, no
 # configuration) and work folder, removed at the end; bounded waits on the
-# screen; keys sent one at a time, each once the program waits for it.
+# screen; keys sent one at a time, each once the program waits for it; the
+# steps many journeys take (the banner, a menu item, the archive dialog, the
+# pause after a command).
 # A journey sets $journey (its name), sources this file and calls
 # journey_setup with its arguments; then $bin is the program and $work the
 # folder it runs in. $sess names the tmux session the functions work on
@@ -211,4 +213,42 @@ resize_to() { tm resize-window -t "${sess:-journey}" -x "$1" -y "$2"; }
 quit_program() {
   end_program
   echo "$journey journey: passed"
+}
+
+# Waits for the banner and passes it with Enter.
+pass_banner() {
+  wait_for "Compression - Decompression Shell"
+  keys Enter
+}
+
+# menu_item HELP [KEY...]
+# Opens the menu bar from the panels (Escape: Extract's first item), moves
+# with KEY... and waits for the key-help line to show HELP.
+menu_item() {
+  jl_help=$1
+  shift
+  keys Escape
+  wait_for "Extract files from archive and check overwriting"
+  [ $# -eq 0 ] || keys "$@"
+  wait_for "$jl_help"
+}
+
+# select_archive TITLE [KEY...]
+# The archive dialog from the Archive panel, KEY... in its list, then Enter;
+# waits for the dialog to close and the panel's title line to show TITLE.
+select_archive() {
+  jl_title=$1
+  shift
+  keys Enter
+  wait_for "Select archive"
+  keys "$@" Enter
+  wait_gone "Select or input an archive"
+  wait_line 3 "$jl_title"
+}
+
+# Waits for the pause after a command's runs and ends it: the panels again.
+end_pause() {
+  wait_for "Press any key to continue"
+  keys Space
+  wait_for "<Alt=Menu>"
 }

@@ -23,14 +23,9 @@ rm -r "$work/make"
 mkdir "$work/tmp"
 
 start_program "TMPDIR=$work/tmp"
-wait_for "Compression - Decompression Shell"
-keys Enter
+pass_banner
 wait_for "No archive selected"
-keys Enter
-wait_for "Select archive"
-keys Enter
-wait_gone "Select or input an archive"
-wait_line 3 "$work/ARTPACK.ZIP"
+select_archive "$work/ARTPACK.ZIP"
 wait_for "Path => LOGOS.ZIP"
 # F1 tells of the keys into and out of a nested archive.
 keys F1
@@ -48,10 +43,7 @@ wait_line 6 "LOGO2    TXT"
 [ -n "$(ls -d "$work"/tmp/quelby-*/nested-1 2>/dev/null)" ] || fail "the copy should be in the private folder"
 
 # Test of the highlighted member.
-keys Escape
-wait_for "Extract files from archive and check overwriting"
-keys Right Right Right Right Right
-wait_for "List contents of archive"
+menu_item "List contents of archive" Right Right Right Right Right
 keys Up
 wait_for "Test the integrity of the archive's members"
 keys Enter
@@ -59,24 +51,17 @@ wait_for "Select files to Test :"
 keys Enter
 wait_for "testing: LOGO1.TXT"
 wait_for "1 member OK, 0 damaged"
-wait_for "Press any key to continue"
-keys Space
-wait_for "<Alt=Menu>"
+end_pause
 
 # Delete LOGO2.TXT; the changed copy goes back into ARTPACK.ZIP.
 keys Down
 wait_for "Path => LOGO2.TXT"
-keys Escape
-wait_for "Extract files from archive and check overwriting"
-keys Right Right Right
-wait_for "Delete files from archive"
+menu_item "Delete files from archive" Right Right Right
 keys Enter
 wait_for "Select files to Delete :"
 keys Enter
 wait_for "deleting: LOGO2.TXT"
-wait_for "Press any key to continue"
-keys Space
-wait_for "<Alt=Menu>"
+end_pause
 wait_line 3 "ARTPACK.ZIP » LOGOS.ZIP"
 shows_not "LOGO2    TXT" || fail "LOGO2.TXT should be gone from the inner archive"
 [ "$(unzip -p "$work/ARTPACK.ZIP" LOGOS.ZIP >"$work/inner.zip" && unzip -Z1 "$work/inner.zip")" = "LOGO1.TXT" ] ||

@@ -26,8 +26,7 @@ x"
 
 start_program
 
-wait_for "Compression - Decompression Shell"
-keys Enter
+pass_banner
 wait_for "No archive selected"
 wait_for "38 Files"
 
@@ -55,10 +54,7 @@ wait_line 4 "[0004]"
 [ "$(screen | sed -n '6,8p' | grep -c 'dat.*√')" -eq 3 ] || fail "three tag marks expected"
 
 # Sort by length: Esc opens the Extract menu, Left twice reaches Sort.
-keys Escape
-wait_for "Extract files from archive and check overwriting"
-keys Left
-wait_for "Copy directory files"
+menu_item "Copy directory files" Left
 keys Left
 wait_for "Set filter to name and sort activated window"
 keys Down Down

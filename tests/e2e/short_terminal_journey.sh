@@ -23,8 +23,7 @@ mkdir "$work/dest"
 rows=24
 
 start_program
-wait_for "Compression - Decompression Shell"
-keys Enter
+pass_banner
 # The main screen: the path line on the last row, the key-help line nowhere.
 wait_line 0 "Extract  Add  Move"
 wait_line 23 "Path =>"

@@ -38,8 +38,7 @@ chmod +x "$work/bin/lpr"
 
 # From the banner to the Directory panel, notes.txt highlighted.
 to_notes() {
-  wait_for "Compression - Decompression Shell"
-  keys Enter
+  pass_banner
   wait_for "<Alt=Menu>"
   keys Left
   wait_for "Path => $work/notes.txt"

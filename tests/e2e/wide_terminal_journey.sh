@@ -22,8 +22,7 @@ columns=132
 rows=43
 
 start_program
-wait_for "Compression - Decompression Shell"
-keys Enter
+pass_banner
 # The whole terminal: the clock at the menu bar's end, the key-help line on
 # the last row with F1 named after its keys.
 wait_line 0 "Extract  Add  Move"

@@ -83,7 +83,7 @@ constexpr unsigned kEntriesBetweenChecks = 4096;
 
 }  // namespace
 
-NamePattern::NamePattern(std::string_view pattern) {
+DosPattern::DosPattern(std::string_view pattern) {
   foldCharacters(pattern, pattern_);
   const std::u32string_view p(pattern_);
   if (p.size() >= 2 && p.substr(p.size() - 2) == U".*") {
@@ -95,7 +95,7 @@ NamePattern::NamePattern(std::string_view pattern) {
   }
 }
 
-bool NamePattern::matches(std::string_view name) const {
+bool DosPattern::matches(std::string_view name) const {
   foldCharacters(name, name_);
   if (globMatch(pattern_, name_)) return true;
   return hasStem_ && !hasExtension(name) && globMatch(stem_, name_);
@@ -123,7 +123,7 @@ FileWalk::FileWalk(std::string root, NameTest matches) : matches_(std::move(matc
 }
 
 FileWalk::FileWalk(std::string root, std::string_view pattern)
-    : FileWalk(std::move(root), [p = NamePattern(pattern)](std::string_view name) { return p.matches(name); }) {}
+    : FileWalk(std::move(root), [p = DosPattern(pattern)](std::string_view name) { return p.matches(name); }) {}
 
 FileWalk::Step FileWalk::next(std::string& path, const std::function<bool()>& cancel) {
   for (;;) {

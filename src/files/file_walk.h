@@ -1,6 +1,6 @@
 #pragma once
-// Name patterns as DOS matched them, and a breadth-first walk of one file
-// system that yields the files matching a pattern.
+// DOS patterns (names matched as DOS matched them), and a breadth-first
+// walk of one file system that yields the files matching a pattern.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,9 +18,9 @@ namespace files {
 // without an extension (`*.*` matches every name, `readme.*` matches
 // `readme`), and one ending in a lone "." matches the names with none
 // (`*.`). A name's extension follows its last dot after the first character.
-class NamePattern {
+class DosPattern {
  public:
-  explicit NamePattern(std::string_view pattern);
+  explicit DosPattern(std::string_view pattern);
   bool matches(std::string_view name) const;
 
  private:
@@ -47,7 +47,7 @@ class FileWalk {
 
   using NameTest = std::function<bool(std::string_view name)>;
   FileWalk(std::string root, NameTest matches);
-  // Files whose names match a DOS pattern (NamePattern).
+  // Files whose names match a DOS pattern (DosPattern).
   FileWalk(std::string root, std::string_view pattern);
 
   // Goes on to the next matching file and puts its full path in `path`.

@@ -15,7 +15,7 @@
 namespace files {
 namespace {
 
-TEST(NamePattern, DosWildcardsWithoutRegardToCase) {
+TEST(DosPattern, WildcardsWithoutRegardToCase) {
   struct Case {
     const char* pattern;
     const char* name;
@@ -57,7 +57,7 @@ TEST(NamePattern, DosWildcardsWithoutRegardToCase) {
       {"x", "", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(NamePattern(c.pattern).matches(c.name), c.matches) << c.pattern << " / " << c.name;
+    EXPECT_EQ(DosPattern(c.pattern).matches(c.name), c.matches) << c.pattern << " / " << c.name;
 }
 
 // The paths a whole walk finds, in order; the walk must finish.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "files/dialog_paths.h"
+#include "host/api/case_fold.h"
 #include "host/api/directory_reader.h"
 #include "host/api/utf8.h"
 #include "lists/sort_orders.h"
@@ -20,23 +21,6 @@ namespace {
 constexpr char32_t kRawByte = 0x110000;
 constexpr char32_t kStar = U'*', kAny = U'?';
 
-// Lower case of the letters DOS folded in its code pages and their
-// neighbours; everything else is itself.
-char32_t foldCase(char32_t c) {
-  if (c >= U'A' && c <= U'Z') return c + 0x20;
-  if (c < 0xC0) return c;
-  if (c <= 0xDE) return c == 0xD7 ? c : c + 0x20;  // Latin-1, not the multiplication sign
-  if (c >= 0x100 && c <= 0x137) return c | 1;
-  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
-  if (c >= 0x14A && c <= 0x177) return c | 1;
-  if (c == 0x178) return 0xFF;
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 0x20;  // Greek capitals
-  if (c == 0x3C2) return 0x3C3;                                 // final sigma
-  if (c >= 0x410 && c <= 0x42F) return c + 0x20;                // Cyrillic capitals
-  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-  return c;
-}
-
 // `s` with each character folded, into `out`.
 void foldCharacters(std::string_view s, std::u32string& out) {
   out.clear();
@@ -48,7 +32,7 @@ void foldCharacters(std::string_view s, std::u32string& out) {
       c = kRawByte + b;
       used = 1;
     }
-    out.push_back(foldCase(c));
+    out.push_back(c < kRawByte ? host::foldCharacter(c) : c);
     s.remove_prefix(used);
   }
 }

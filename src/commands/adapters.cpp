@@ -41,7 +41,9 @@ CommandPlan planListing(ArchiveType type, Item item, const std::string& archive,
   run.output = output;
   run.input = "/dev/null";
   switch (type) {
-    case ArchiveType::kZip: run.argv = {"unzip", item == Item::kListArchive ? "-Z" : item == Item::kListRemarks ? "-l" : "-v", archive}; break;
+    case ArchiveType::kZip:
+      run.argv = {"unzip", item == Item::kListArchive ? "-Z" : item == Item::kListRemarks ? "-l" : "-v", archive};
+      break;
     case ArchiveType::kLzh: run.argv = {"lhasa", "l", archive}; break;
     case ArchiveType::kArc:
     case ArchiveType::kSdn:
@@ -56,7 +58,9 @@ CommandPlan planListing(ArchiveType type, Item item, const std::string& archive,
       run.argv.push_back("--");
       run.argv.push_back(archive);
       break;
-    case ArchiveType::kArj: run.argv = {"arj", item == Item::kListArchive ? "l" : "v", arjArchiveArgument(archive)}; break;
+    case ArchiveType::kArj:
+      run.argv = {"arj", item == Item::kListArchive ? "l" : "v", arjArchiveArgument(archive)};
+      break;
     case ArchiveType::kExe: return refused(std::string(kOptionUnavailable));
   }
   CommandPlan plan;

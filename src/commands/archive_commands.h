@@ -13,5 +13,4 @@ namespace commands {
 // An item of Extract, Add, Move, Delete or Remark.
 void runArchiveCommand(Item item);
 
-
 }  // namespace commands

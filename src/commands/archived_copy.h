@@ -13,10 +13,10 @@
 namespace commands {
 
 struct ArchivedCopy {
-  std::string folder;  // holds the copy and nothing else
-  std::string member;  // the member's stored name
-  std::string shown;   // its path as the screen shows it
-  std::string copy;    // the extracted file, under the member's path inside the folder
+  std::string folder;        // holds the copy and nothing else
+  std::string member;        // the member's stored name
+  std::string shown;         // its path as the screen shows it
+  std::string copy;          // the extracted file, under the member's path inside the folder
   struct stat extracted {};  // the copy as the extraction left it
   bool toolFailed = false;   // the tool's runs did not all exit 0 (a damaged member, a full disk)
   // The copy is under another name than the stored one (a ZIP member

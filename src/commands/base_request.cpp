@@ -38,7 +38,8 @@ CommandRequest baseRequest(Item item, const std::string& archive, ArchiveType ty
   r.scratchDir = files::joinPath(st.privateDir, "scratch");
   r.directory = st.currentDir;
   r.codePage = st.archiveCodePage;
-  r.catalogue = readStoredMembers(archive, type, st.archiveCodePage, &r.damagedCatalogue).value_or(std::vector<StoredMember>{});
+  r.catalogue =
+      readStoredMembers(archive, type, st.archiveCodePage, &r.damagedCatalogue).value_or(std::vector<StoredMember>{});
   return r;
 }
 

@@ -99,12 +99,12 @@ struct CommandRequest {
   bool withPaths = false;                    // the Directory switch
   bool password = false;                     // the Password switch: the tool asks on the terminal
   SelectionMode selectionMode = SelectionMode::kHighlighted;
-  std::vector<SourceFile> files;        // Add, Move: the chosen files, or those the typed words name
-  std::vector<std::string> members;     // Extract, Delete, Remark, Test: stored names, chosen or the typed words' matches
-  std::string archive;                  // absolute path
-  std::string directory;                // destination (Extract), base directory, or currentDir
-  std::string workFile;                 // the list file's path
-  std::string scratchDir;               // a fresh, empty folder the command may use
+  std::vector<SourceFile> files;     // Add, Move: the chosen files, or those the typed words name
+  std::vector<std::string> members;  // Extract, Delete, Remark, Test: stored names, chosen or the typed words' matches
+  std::string archive;               // absolute path
+  std::string directory;             // destination (Extract), base directory, or currentDir
+  std::string workFile;              // the list file's path
+  std::string scratchDir;            // a fresh, empty folder the command may use
   std::vector<StoredMember> catalogue;  // the archive's members now (empty for a new archive)
   // The catalogue was read past damage: a ZIP's from its local headers,
   // which only 7zz extracts from.

@@ -235,8 +235,11 @@ RunOutcome runPrepared(const PreparedPlan& prepared) {
     std::vector<std::string> argv = run.argv;
     if (!run.argumentList.empty()) {
       // xargs leaves the tool's standard input alone when it reads the names from a file.
-      std::vector<std::string> xargs = {prepared.xargs, "-0", "-a", prepared.workFile, "-s",
-                                        std::to_string(kMaxArgumentBytes)};
+      // clang-format off
+      std::vector<std::string> xargs = {prepared.xargs, "-0",
+                                        "-a", prepared.workFile,
+                                        "-s", std::to_string(kMaxArgumentBytes)};
+      // clang-format on
       // -x: a line the size would cut short ends the run rather than part a group.
       if (run.argumentsEach > 0) xargs.insert(xargs.end(), {"-n", std::to_string(run.argumentsEach), "-x"});
       xargs.push_back("--");

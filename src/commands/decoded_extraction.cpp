@@ -60,12 +60,13 @@ struct Move {
 // into; a directory is made where it goes. mv asks before it replaces a
 // file when `ask`.
 ToolRun moveRun(const CommandRequest& r, const std::vector<Move>& moves, bool ask) {
-  const std::string script = std::string("while [ $# -ge 3 ]; do\n"
-                                         "  f=$1; [ -e \"$f\" ] || [ -L \"$f\" ] || f=$2\n"
-                                         "  if [ -e \"$f\" ] || [ -L \"$f\" ]; then\n"
-                                         "    d=${3%/*}; [ -n \"$d\" ] && mkdir -p -- \"$d\"\n"
-                                         "    if [ -d \"$f\" ] && [ ! -L \"$f\" ]; then mkdir -p -- \"$3\"\n"
-                                         "    else mv ") +
+  const std::string script = std::string(
+                                 "while [ $# -ge 3 ]; do\n"
+                                 "  f=$1; [ -e \"$f\" ] || [ -L \"$f\" ] || f=$2\n"
+                                 "  if [ -e \"$f\" ] || [ -L \"$f\" ]; then\n"
+                                 "    d=${3%/*}; [ -n \"$d\" ] && mkdir -p -- \"$d\"\n"
+                                 "    if [ -d \"$f\" ] && [ ! -L \"$f\" ]; then mkdir -p -- \"$3\"\n"
+                                 "    else mv ") +
                              (ask ? "-i" : "-f") +
                              " -T -- \"$f\" \"$3\"; fi\n"
                              "  fi\n"

@@ -90,8 +90,8 @@ std::optional<Selection> chooseSelection(Item item) { return chooseSelection(ite
 std::optional<Selection> chooseSelection(Item item, int panel) {
   const std::optional<SelectionMode> mode = askSelectionMode(item);
   if (!mode) return std::nullopt;
-  const bool served = panel == frame::window::kDirectoryPanel ? checkDirectorySelection(*mode) == 0
-                                                              : checkArchiveSelection(*mode) == 0;
+  const bool served =
+      panel == frame::window::kDirectoryPanel ? checkDirectorySelection(*mode) == 0 : checkArchiveSelection(*mode) == 0;
   if (!served) return std::nullopt;
   Selection chosen{*mode};
   if (*mode != SelectionMode::kInput)

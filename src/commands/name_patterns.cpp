@@ -215,7 +215,8 @@ bool NamePattern::matchesName(std::string_view name) const {
 bool NamePattern::namesPath(std::string_view path, LetterCase letters) const {
   if (components_.empty()) return false;
   if (!hasPath_)
-    return !forEachComponent(path, [this, letters](std::string_view part) { return !componentMatches(0, part, letters); });
+    return !forEachComponent(path,
+                             [this, letters](std::string_view part) { return !componentMatches(0, part, letters); });
   // The word's components against the path's first ones: the member
   // itself, or a directory that holds it.
   std::size_t k = 0;

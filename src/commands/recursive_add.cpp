@@ -59,8 +59,7 @@ std::optional<std::vector<SourceFile>> matchingFiles(const std::string& base, co
 std::optional<CommandPlan> planRecursion(const CommandRequest& r, const std::string& start, const std::string& pattern,
                                          const std::function<bool()>& cancel) {
   if (!recurses(r.type)) return refused(std::string(kNoRecursion));
-  if (!files::pathContains(r.directory, start))
-    return refused("Base directory must contain " + start);
+  if (!files::pathContains(r.directory, start)) return refused("Base directory must contain " + start);
   // The files are found by the program's own walk, with the one matcher
   // of typed words, and given to the tool by name, stored with their paths.
   std::optional<std::vector<SourceFile>> found = matchingFiles(r.directory, start, pattern, cancel);

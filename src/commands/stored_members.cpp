@@ -24,7 +24,8 @@ class StoredSink : public catalogue::MemberSink {
                     m.unicodePath, m.isSpecial, m.nameDisputed});
     if (!m.inCodePage) return;
     StoredMember& s = out_.back();
-    if (page_ != host::CodePage::kCp437) s.shownPath = catalogue::pagedDisplayPath(m.storedName, page_, m.dosSeparators);
+    if (page_ != host::CodePage::kCp437)
+      s.shownPath = catalogue::pagedDisplayPath(m.storedName, page_, m.dosSeparators);
     // A Unix host's name keeps its bytes, unless the archive is read in a
     // page (guessed or chosen) that says they are that page's letters.
     s.inCodePage = !m.hostBytes || page_ != host::CodePage::kCp437;
@@ -80,12 +81,13 @@ std::optional<ArchiveType> archiveTypeOf(const std::string& path) {
   std::optional<ArchiveType> found;
   if (named) {  // a self-extracting program: the type its catalogue is read as
     NoSink sink;
-    found = catalogue::readCatalogueFrom(source, ArchiveType::kExe, true, [](int) {}, &sink).type;
+    const auto ignoreIoError = [](int) {};
+    found = catalogue::readCatalogueFrom(source, ArchiveType::kExe, true, ignoreIoError, &sink).type;
     ::close(fd);
     return found;
   }
-  for (const ArchiveType t : {ArchiveType::kArj, ArchiveType::kZoo, ArchiveType::kArc, ArchiveType::kLzh,
-                              ArchiveType::kZip}) {
+  for (const ArchiveType t :
+       {ArchiveType::kArj, ArchiveType::kZoo, ArchiveType::kArc, ArchiveType::kLzh, ArchiveType::kZip}) {
     NoSink sink;
     if (lists::typeEnabled(t) && catalogue::readByType(source, t, false, &sink).status == catalogue::ReadStatus::kOk) {
       found = t;

@@ -1,6 +1,5 @@
 #include "commands/tool_names.h"
 
-
 namespace commands {
 
 namespace {

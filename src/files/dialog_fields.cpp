@@ -20,9 +20,8 @@ int browseButton(SelectionDialog dialog, int window, std::string_view text, int 
   lists::windowCount[w] = 1;
   lists::windowTop[w] = 0;
   lists::windowCursor[w] = 1;
-  return lists::browseList(
-      window, lists::textRecords([text](int) { return text; }), {row, row, column, kButtonWidth}, frame::role::kDialog,
-      frame::role::kButton, lists::BrowseMode::Browse, dialog);
+  return lists::browseList(window, lists::textRecords([text](int) { return text; }), {row, row, column, kButtonWidth},
+                           frame::role::kDialog, frame::role::kButton, lists::BrowseMode::Browse, dialog);
 }
 
 Outcome FieldWalk::walk(int key) {

@@ -28,7 +28,6 @@ int statusColumn(SelectionDialog dialog) { return dialog == SelectionDialog::Dir
 constexpr std::string_view kAcceptLine = "<Esc=Cancel> <Enter=Accept>";
 constexpr int kAcceptRow = 20;
 
-
 // The names of the entries of `path` of kind `kind` (Regular or Directory,
 // links followed) that `keep` accepts, when given. 0, or -1 with errno set.
 int readNames(const std::string& path, host::FileKind kind, std::vector<std::string>& names,
@@ -118,8 +117,8 @@ int fillDirectoryList(DialogList& list, const std::string& path) {
   sortByName(names);
   for (std::string& name : names) {
     DialogEntry e;
-    e.record = record(std::string(" ") + kDownArrow + "<", fittedName(name, kRecordNameWidth), ">",
-                      kDirectoryRecordWidth);
+    e.record =
+        record(std::string(" ") + kDownArrow + "<", fittedName(name, kRecordNameWidth), ">", kDirectoryRecordWidth);
     e.name = std::move(name);
     list.entries.push_back(std::move(e));
   }

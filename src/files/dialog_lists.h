@@ -21,7 +21,7 @@ constexpr int kButtonWidth = 13;           // columns of a button, "[ Change    
 // One record of a dialog list and the real entry behind it.
 struct DialogEntry {
   host::CellText record;  // exactly the list's width
-  std::string name;    // the real name (raw bytes); ".." for the parent
+  std::string name;       // the real name (raw bytes); ".." for the parent
   bool parent = false;
 };
 

@@ -13,10 +13,11 @@ namespace files {
 // A name pattern as DOS matched it: `*` stands for any run of characters,
 // `?` for exactly one, everything else (`[` included) for itself; letters
 // match without regard to case (host::foldCharacter's folding). A character
-// is one UTF-8 sequence, or one byte where the name is not UTF-8. As on DOS, a pattern ending in ".*" also matches the name
-// without an extension (`*.*` matches every name, `readme.*` matches
-// `readme`), and one ending in a lone "." matches the names with none
-// (`*.`). A name's extension follows its last dot after the first character.
+// is one UTF-8 sequence, or one byte where the name is not UTF-8. As on DOS,
+// a pattern ending in ".*" also matches the name without an extension (`*.*`
+// matches every name, `readme.*` matches `readme`), and one ending in a lone
+// "." matches the names with none (`*.`). A name's extension follows its
+// last dot after the first character.
 class DosPattern {
  public:
   explicit DosPattern(std::string_view pattern);

@@ -12,13 +12,13 @@
 namespace frame {
 
 struct ChoiceList {
-  int page = 1;                      // the page it is drawn on
-  int top = 6;                       // its box's first row in the dialogs' frame
-  int width = 64;                    // its box's columns, frame lines included
-  std::string_view title;            // on the top frame line
-  std::string_view help;             // on the bottom frame line
+  int page = 1;                       // the page it is drawn on
+  int top = 6;                        // its box's first row in the dialogs' frame
+  int width = 64;                     // its box's columns, frame lines included
+  std::string_view title;             // on the top frame line
+  std::string_view help;              // on the bottom frame line
   std::vector<host::CellText> lines;  // each fitted to width - 2 columns
-  std::size_t current = 0;           // the line the bar starts on
+  std::size_t current = 0;            // the line the bar starts on
 };
 
 // The line chosen, or nullopt when the list was left.

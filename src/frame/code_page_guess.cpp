@@ -8,8 +8,7 @@ namespace frame {
 using host::CodePage;
 
 void PageEvidence::add(std::string_view bytes, NameOrigin origin) {
-  if (full() ||
-      std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+  if (full() || std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return;
   ++origins_[static_cast<std::size_t>(origin)];
   bytes = bytes.substr(0, kSampleBytes - bytes_);
@@ -158,8 +157,8 @@ Piece classify(const host::DecodedCharacter& d, std::string_view at, CodePage pa
   } else if (between(c, 0xA0, 0xBF) || c == 0xD7 || c == 0xF7 || between(c, 0x2010, 0x205E) || c == 0x2116 ||
              c == 0x20AC || c == 0x2122) {
     p.kind = Kind::kNeutral;
-  } else if (between(c, 0x2500, 0x25A0) || c == 0x2261 || c == 0x2264 || c == 0x2265 || c == 0x2320 ||
-             c == 0x2321 || c == 0x2248 || c == 0x2219 || c == 0x221A || c == 0x207F || c == 0x2310) {
+  } else if (between(c, 0x2500, 0x25A0) || c == 0x2261 || c == 0x2264 || c == 0x2265 || c == 0x2320 || c == 0x2321 ||
+             c == 0x2248 || c == 0x2219 || c == 0x221A || c == 0x207F || c == 0x2310) {
     p.kind = Kind::kBox;
   } else {
     p.kind = Kind::kSymbol;
@@ -197,8 +196,8 @@ double scoreText(std::string_view bytes, CodePage page, bool boxArt, std::vector
     const Piece* before = i > 0 ? &pieces[i - 1] : nullptr;
     const Piece* after = i + 1 < pieces.size() ? &pieces[i + 1] : nullptr;
     auto nextTo = [&](auto test) { return (before != nullptr && test(*before)) || (after != nullptr && test(*after)); };
-    const bool capitalAfterSmall = before != nullptr && isLetterish(*before) && before->letterCase == Case::kLower &&
-                                   p.letterCase == Case::kUpper;
+    const bool capitalAfterSmall =
+        before != nullptr && isLetterish(*before) && before->letterCase == Case::kLower && p.letterCase == Case::kUpper;
     switch (p.kind) {
       case Kind::kBad: score += kBadByte * p.used; break;
       case Kind::kLetter: {
@@ -321,8 +320,8 @@ CodePage guessCodePage(const PageEvidence& evidence) {
   CodePage chosen = close.front();
   if (close.size() > 1) {
     const std::string first = readingOf(evidence, close.front());
-    const bool oneReading = std::all_of(close.begin() + 1, close.end(),
-                                        [&](CodePage page) { return readingOf(evidence, page) == first; });
+    const bool oneReading =
+        std::all_of(close.begin() + 1, close.end(), [&](CodePage page) { return readingOf(evidence, page) == first; });
     if (!oneReading) {
       const bool allCyrillic = std::all_of(close.begin(), close.end(), isCyrillic);
       std::vector<CodePage> favourites;

@@ -234,9 +234,7 @@ void initMouse() {
 void showMouse() {}
 void hideMouse() {}
 
-void watchFiles(const std::string& directory, const std::string& archive) {
-  terminal().watchFiles(directory, archive);
-}
+void watchFiles(const std::string& directory, const std::string& archive) { terminal().watchFiles(directory, archive); }
 
 bool filesChangedSinceRead() { return input.filesChanged; }
 

@@ -9,11 +9,21 @@
 
 namespace frame {
 
-enum class Menu { kExtract = 0, kAdd = 1, kMove = 2, kDelete = 3, kRemark = 4, kList = 5, kSfx = 6, kSort = 7, kFile = 8 };
+enum class Menu {
+  kExtract = 0,
+  kAdd = 1,
+  kMove = 2,
+  kDelete = 3,
+  kRemark = 4,
+  kList = 5,
+  kSfx = 6,
+  kSort = 7,
+  kFile = 8
+};
 
 // The menus in the order of the menu bar.
-inline constexpr std::array<Menu, 9> kMenus = {Menu::kExtract, Menu::kAdd,  Menu::kMove, Menu::kDelete, Menu::kRemark,
-                                               Menu::kList,    Menu::kSfx,  Menu::kSort, Menu::kFile};
+inline constexpr std::array<Menu, 9> kMenus = {Menu::kExtract, Menu::kAdd, Menu::kMove, Menu::kDelete, Menu::kRemark,
+                                               Menu::kList,    Menu::kSfx, Menu::kSort, Menu::kFile};
 // The places of a menu: no menu has more items.
 inline constexpr int kMenuItems = 4;
 

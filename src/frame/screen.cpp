@@ -41,7 +41,8 @@ void putText(int page, std::string_view text, int row, int column, int count, in
   int offset = offsetOf(page, row, column);
   for (int i = 0; i < count; ++i, ++offset) {
     if (!inPage(page, offset)) continue;
-    const std::uint8_t ch = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]) : 0;
+    const std::uint8_t ch =
+        i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]) : 0;
     pageOf(page)[static_cast<std::size_t>(offset)] = host::Cell{ch, a};
   }
 }
@@ -162,8 +163,6 @@ void present() {
   hostRef().terminal().present(f);
 }
 
-int lastShownRow() {
-  return host::shownRowsOf(hostRef().terminal().size().rows, pageOf(screen.shownPage).rows()) - 1;
-}
+int lastShownRow() { return host::shownRowsOf(hostRef().terminal().size().rows, pageOf(screen.shownPage).rows()) - 1; }
 
 }  // namespace frame

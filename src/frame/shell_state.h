@@ -50,8 +50,8 @@ struct ShellState {
   // Archive panel's C) rather than the guess from the names.
   host::CodePage archiveCodePage = host::CodePage::kCp437;
   bool archiveCodePageChosen = false;
-  std::string workFile;     // "@" and the work file's path
-  std::string privateDir;   // the private folder removed at every exit
+  std::string workFile;    // "@" and the work file's path
+  std::string privateDir;  // the private folder removed at every exit
 };
 
 extern ShellState state;

@@ -121,8 +121,8 @@ std::optional<StartPlace> enterStartPlace(const std::string& operand, const std:
     const int e = errno;
     const std::string parent = files::parentOf(path);
     struct stat up {};
-    const bool newArchive = (e == ENOENT) && hasArchiveExtension(path) && ::stat(parent.c_str(), &up) == 0 &&
-                            S_ISDIR(up.st_mode);
+    const bool newArchive =
+        (e == ENOENT) && hasArchiveExtension(path) && ::stat(parent.c_str(), &up) == 0 && S_ISDIR(up.st_mode);
     if (!newArchive) {
       error = problem(operand, std::strerror(e));
       return std::nullopt;

@@ -72,9 +72,7 @@ Capabilities detectCapabilities(const EnvironmentLookup& getVariable) {
       caps.colours = endsWith(term, "256color") ? ColourMode::Cube256 : ColourMode::Ansi16;
       caps.kittyKeyboard = false;
       break;
-    case TerminalKind::Tmux:
-      caps.colours = ColourMode::TrueColour;
-      break;
+    case TerminalKind::Tmux: caps.colours = ColourMode::TrueColour; break;
     default:
       if (colorterm == "truecolor" || colorterm == "24bit" || knownTrueColour) {
         caps.colours = ColourMode::TrueColour;
@@ -86,7 +84,7 @@ Capabilities detectCapabilities(const EnvironmentLookup& getVariable) {
       break;
   }
   caps.blinkByProgram = caps.kind == TerminalKind::Kitty || caps.kind == TerminalKind::Alacritty;
-  caps.repertoire = !utf8Locale(getVariable)                    ? Repertoire::kCp437
+  caps.repertoire = !utf8Locale(getVariable)                  ? Repertoire::kCp437
                     : caps.kind == TerminalKind::LinuxConsole ? Repertoire::kNarrow
                                                               : Repertoire::kUnicode;
   return caps;

@@ -69,8 +69,8 @@ class Encoder {
 
   Capabilities caps_;
   bool valid_ = false;
-  Page shown_{};  // the cells the terminal shows: its rows and columns that the page covers
-  Page next_{};   // the picture being encoded (kept to spare an allocation a frame)
+  Page shown_{};                        // the cells the terminal shows: its rows and columns that the page covers
+  Page next_{};                         // the picture being encoded (kept to spare an allocation a frame)
   std::vector<unsigned char> changed_;  // per column of the row being encoded: the cell is sent
   Palette palette_{};
   std::optional<Style> style_;  // the terminal's current SGR state; unknown when empty

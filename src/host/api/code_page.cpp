@@ -19,9 +19,9 @@ struct PageInfo {
   std::string_view description;
 };
 constexpr PageInfo kInfo[] = {
-    {"CP437", "DOS United States"},   {"CP850", "DOS Western Europe"}, {"CP852", "DOS Central Europe"},
-    {"CP866", "DOS Cyrillic"},        {"CP1251", "Windows Cyrillic"},  {"KOI8-R", "Unix Cyrillic"},
-    {"CP932", "Japanese Shift-JIS"},  {"CP936", "Chinese GBK"},        {"CP950", "Chinese Big5"},
+    {"CP437", "DOS United States"},  {"CP850", "DOS Western Europe"}, {"CP852", "DOS Central Europe"},
+    {"CP866", "DOS Cyrillic"},       {"CP1251", "Windows Cyrillic"},  {"KOI8-R", "Unix Cyrillic"},
+    {"CP932", "Japanese Shift-JIS"}, {"CP936", "Chinese GBK"},        {"CP950", "Chinese Big5"},
     {"CP949", "Korean UHC"},
 };
 static_assert(std::size(kInfo) == kCodePages.size());

@@ -42,8 +42,7 @@ std::string_view codePageDescription(CodePage page) noexcept;
 std::optional<CodePage> codePageNamed(std::string_view name) noexcept;
 // Pages whose characters take one or two bytes (a lead byte, then a trail).
 constexpr bool isDoubleByte(CodePage page) noexcept {
-  return page == CodePage::kCp932 || page == CodePage::kCp936 || page == CodePage::kCp950 ||
-         page == CodePage::kCp949;
+  return page == CodePage::kCp932 || page == CodePage::kCp936 || page == CodePage::kCp950 || page == CodePage::kCp949;
 }
 
 // One character at the start of some bytes. A byte that starts no

@@ -32,11 +32,11 @@ enum class EventType : std::uint8_t {
   Paste,         // text: UTF-8 of a bracketed paste
   FocusIn,
   FocusOut,
-  Resize,     // rows, columns of the new size
+  Resize,        // rows, columns of the new size
   FilesChanged,  // another program changed what Terminal::watchFiles watches
-  Interrupt,  // Ctrl-C / Ctrl-Break: the program's shut-down
-  Suspend,    // Ctrl-Z: the terminal layer stops the program's job (taken there, never delivered)
-  Terminate,  // SIGTERM or SIGHUP: the program's shut-down
+  Interrupt,     // Ctrl-C / Ctrl-Break: the program's shut-down
+  Suspend,       // Ctrl-Z: the terminal layer stops the program's job (taken there, never delivered)
+  Terminate,     // SIGTERM or SIGHUP: the program's shut-down
 };
 
 struct Event {

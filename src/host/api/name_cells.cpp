@@ -44,9 +44,7 @@ std::u32string decode(std::string_view bytes, NameEncoding encoding) {
   return out;
 }
 
-bool shownAsUnknown(char32_t c) {
-  return c == kNoCharacter || !isPrintable(c) || widthClass(c) == WidthClass::kFormat;
-}
+bool shownAsUnknown(char32_t c) { return c == kNoCharacter || !isPrintable(c) || widthClass(c) == WidthClass::kFormat; }
 
 bool isMark(char32_t c) { return !shownAsUnknown(c) && widthClass(c) == WidthClass::kMark; }
 

@@ -34,7 +34,7 @@ class FileWatch {
   void unwatchAll() noexcept;
 
   struct Watched {
-    bool wholeDirectory = false;         // every file of it counts
+    bool wholeDirectory = false;            // every file of it counts
     std::unordered_set<std::string> names;  // or only these
   };
   int fd_ = -1;

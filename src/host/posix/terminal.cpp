@@ -258,7 +258,8 @@ bool actsOnScreen(EventType t) {
 // page's row 24 while that row is lifted there.
 Event PosixTerminal::inPageRows(Event e) const noexcept {
   if (isMouseEvent(e.type) && haveFrame_)
-    e.row = pageRowShownAt(e.row, shownRowsOf(size_.rows, lastPage_.rows()), lastPage_.rows(), lastFrame_.lastRowLifted);
+    e.row =
+        pageRowShownAt(e.row, shownRowsOf(size_.rows, lastPage_.rows()), lastPage_.rows(), lastFrame_.lastRowLifted);
   return e;
 }
 

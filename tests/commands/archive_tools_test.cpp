@@ -59,7 +59,8 @@ TEST_F(ArchiveTools, PakAndZooAreExtractedWithAndWithoutPaths) {
     useArchive(t == at::kPak ? "t.pak" : "t.zoo", t);
     writeFile(archive, t == at::kPak ? testing_support::makeArc(entries) : testing_support::makeZoo(entries));
     loadPanels();
-    const std::string paths = work.file("paths" + std::to_string(frame::rowOf(t))), flat = work.file("flat" + std::to_string(frame::rowOf(t)));
+    const std::string paths = work.file("paths" + std::to_string(frame::rowOf(t))),
+                      flat = work.file("flat" + std::to_string(frame::rowOf(t)));
     fs::create_directory(paths);
     fs::create_directory(flat);
     const std::string nested = t == at::kPak ? "docs\\a[1].txt" : "docs/a[1].txt";
@@ -323,10 +324,10 @@ TEST_F(ArchiveTools, LzhMembersWithCodePage437NamesAreExtracted) {
 // FAT). unzip writes them converted to Latin-1, drops 0xFF and cannot select
 // them by their bytes; 7zz writes them as stored, and the program moves
 // them to the names the panel shows (UTF-8).
+// clang-format off
 const std::vector<std::string> kDosNames = {
-    "\x82t\x82.txt",  // é t é
-    "\x80"
-    "AF\x90.TXT",             // Ç A F É
+    "\x82t\x82.txt",          // é t é
+    "\x80" "AF\x90.TXT",      // Ç A F É
     "y\xff.txt",              // 0xFF
     "DIR\x82/in\x81.txt",     // in a folder of such a name
     "sp \x82 x.txt",          // blanks
@@ -335,6 +336,7 @@ const std::vector<std::string> kDosNames = {
     "q'\x82 $(touch P).txt",  // a quote and a command
     "`touch Q`\x82;touch R",
 };
+// clang-format on
 const std::vector<std::string> kDosPlain = {"plain.txt", "a[1].txt"};
 
 class DosZip : public ArchiveTools {
@@ -359,7 +361,8 @@ class DosZip : public ArchiveTools {
 TEST_F(DosZip, MembersAreExtractedUnderTheNamesShown) {
   std::vector<std::string> all = kDosNames;
   all.insert(all.end(), kDosPlain.begin(), kDosPlain.end());
-  for (const std::uint16_t flags : {std::uint16_t{0}, std::uint16_t{0x0800}}) {  // bit 11 changes nothing for unzip on a FAT host
+  for (const std::uint16_t flags :
+       {std::uint16_t{0}, std::uint16_t{0x0800}}) {  // bit 11 changes nothing for unzip on a FAT host
     makeDosZip(flags == 0 ? all : std::vector<std::string>{"caf\xc3\xa9.txt", "plain.txt"}, 0, flags);
     const std::vector<std::string> names = flags == 0 ? all : std::vector<std::string>{"caf\xc3\xa9.txt", "plain.txt"};
     for (const bool withPaths : {true, false}) {
@@ -465,15 +468,11 @@ TEST_F(DosZip, TimesAcrossSummerTimeAreTheMembersOwn) {
 // Typed words name the members as the screen shows them, whatever the case
 // of their letters (names made on DOS); the tools get the stored bytes.
 TEST_F(DosZip, TypedWordsNameTheShownNames) {
-  makeDosZip({"caf\x82.txt", "DIR\x82/in\x81.txt",
-              "\x80"
-              "AF.TXT",
-              "plain.txt"});
+  const std::string capitals = std::string("\x80") + "AF.TXT";  // ÇAF.TXT
+  makeDosZip({"caf\x82.txt", "DIR\x82/in\x81.txt", capitals, "plain.txt"});
   frame::state.optDirectory = 1;
   EXPECT_EQ(command(0, 1, kI, "*.txt 'DIR\xc3\xa9'/*", out), "");
-  EXPECT_EQ(filesIn(out), sorted({shown("caf\x82.txt"), shown("DIR\x82/in\x81.txt"), shown("\x80"
-                                                                                               "AF.TXT"),
-                                  "plain.txt"}));
+  EXPECT_EQ(filesIn(out), sorted({shown("caf\x82.txt"), shown("DIR\x82/in\x81.txt"), shown(capitals), "plain.txt"}));
   fs::remove_all(out);
   fs::create_directory(out);
   EXPECT_EQ(command(0, 1, kI, "caf\xc3\xa9.txt", out), "");

@@ -41,17 +41,14 @@ struct PagedArchive {
   std::vector<std::string> names;  // UTF-8, stored in `page`
 };
 
-const PagedArchive kRussianZip{"ru.zip",
-                               at::kZip,
-                               CodePage::kCp866,
-                               {"ПРИВЕТ.TXT", "ДОК\\Отчёт за май.txt", "письмо.txt", "plain.txt"}};
+const PagedArchive kRussianZip{
+    "ru.zip", at::kZip, CodePage::kCp866, {"ПРИВЕТ.TXT", "ДОК\\Отчёт за май.txt", "письмо.txt", "plain.txt"}};
 const PagedArchive kJapaneseLzh{
     "ja.lzh", at::kLzh, CodePage::kCp932, {"日本語.txt", "資料\\ひらがな.doc", "表.txt", "plain.txt"}};
 
 class CodePageTools : public CommandFixture {
  protected:
   testing_support::ConfigHome home{work.file("config")};
-
 
   // The archive written as DOS made it (a FAT host, an MS-DOS LZH), both panels read.
   void make(const PagedArchive& a) {
@@ -60,7 +57,8 @@ class CodePageTools : public CommandFixture {
     for (const std::string& n : a.names)
       entries.emplace_back(inCodePage(n, a.page), "", content(n), testing_support::dosDate(2020, 9, 13),
                            testing_support::dosTime(12, 26, 40));
-    writeFile(archive, a.type == at::kZip ? testing_support::makeZip(entries, 0) : testing_support::makeLzh(entries, 1));
+    writeFile(archive,
+              a.type == at::kZip ? testing_support::makeZip(entries, 0) : testing_support::makeLzh(entries, 1));
     select();
     ASSERT_EQ(frame::state.archiveCodePage, a.page);
   }

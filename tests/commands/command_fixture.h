@@ -28,8 +28,7 @@ using testing_support::writeFile;
 using at = frame::ArchiveType;
 namespace fs = std::filesystem;
 inline constexpr commands::SelectionMode kH = commands::SelectionMode::kHighlighted,
-                                         kT = commands::SelectionMode::kTagged,
-                                         kI = commands::SelectionMode::kInput;
+                                         kT = commands::SelectionMode::kTagged, kI = commands::SelectionMode::kInput;
 
 inline constexpr std::int64_t kOld = 1600000000, kNew = 1600000600;
 

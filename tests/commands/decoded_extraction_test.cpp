@@ -65,7 +65,8 @@ TEST(DecodedExtraction, TheToolWritesIntoAnEmptyFolderAndMvPlacesEachMemberUnder
        "mkdir -p -- /p/s/out /p/s/tool\nunzip -o /a/t.zip x.txt @/p/s/out\n7zz x -aoa -spd /a/t.zip -- " + kReport +
            " " + kInFolder + " @/p/s/out"},
       {at::kLzh, 1, false,
-       "mkdir -p -- /p/s/out /p/s/tool\n7zz e -aoa -spd /a/t.lzh @/p/00001 -- " + kReport + " \x84/\x94.doc {x.txt} @/p/s/out"},
+       "mkdir -p -- /p/s/out /p/s/tool\n7zz e -aoa -spd /a/t.lzh @/p/00001 -- " + kReport +
+           " \x84/\x94.doc {x.txt} @/p/s/out"},
       {at::kArj, 1, true, "mkdir -p -- /p/s/out /p/s/tool\narj x"},
   };
   for (const Case& c : cases) {
@@ -133,8 +134,9 @@ TEST(DecodedExtraction, JlhaDeletesMembersByTheLatin1CharactersOfTheirBytes) {
   EXPECT_FALSE(literalName(NameTool::kJlhaMember, "nl\nx.txt").reason.empty());
   CommandRequest r = request(at::kLzh, 3, 0, kT, false);
   r.members = {"x.txt", "\x93\xfa.txt"};
-  EXPECT_EQ(render(planCommand(r)),
-            "env LC_ALL=C.UTF-8 jlha d /a/t.lzh x.txt \xC2\x93\xC3\xBA.txt\nbackup /a/t.bak\nmust still hold {sub/y.txt}");
+  EXPECT_EQ(
+      render(planCommand(r)),
+      "env LC_ALL=C.UTF-8 jlha d /a/t.lzh x.txt \xC2\x93\xC3\xBA.txt\nbackup /a/t.bak\nmust still hold {sub/y.txt}");
 }
 
 }  // namespace

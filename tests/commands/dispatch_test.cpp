@@ -20,8 +20,8 @@
 namespace commands {
 namespace {
 
-using host::Key;
 using frame::Item, frame::Menu;
+using host::Key;
 constexpr int kDir = frame::window::kDirectoryPanel;
 
 class DispatchTest : public ::testing::Test {

@@ -19,11 +19,11 @@
 namespace commands {
 namespace {
 
+using frame::Item;
 using host::Key;
 using testing_support::attrAt;
 using testing_support::messageText;
 using testing_support::text;
-using frame::Item;
 constexpr SelectionMode kH = SelectionMode::kHighlighted, kT = SelectionMode::kTagged, kI = SelectionMode::kInput;
 constexpr int kDir = frame::window::kDirectoryPanel, kArc = frame::window::kArchivePanel;
 
@@ -136,8 +136,7 @@ TEST_F(SelectionTest, ChecksNeedAHighlightedEntryOfTheFocusedPanelOrTags) {
   } const rows[] = {
       {kH, kDir, true, true, false, "", "No archived file highlighted"},
       {kH, kArc, true, true, false, "No directory file highlighted", ""},
-      {kH, kDir, false, false, false, "No directory file highlighted",
-       "No archived file highlighted"},
+      {kH, kDir, false, false, false, "No directory file highlighted", "No archived file highlighted"},
       {kT, kDir, true, true, false, "No directory files tagged", "No archived files tagged"},
       {kT, kArc, true, true, true, "", ""},
       {kI, kArc, false, false, false, "", ""},
@@ -172,7 +171,8 @@ TEST_F(SelectionTest, ChooseSelectionGivesWhatTheCommandWorksOn) {
   addEntry(lists::archiveList, "m.txt", "d/m.txt", false);
   auto names = [](const Selection& chosen) {  // file names, or stored names of members
     std::vector<std::string> out;
-    for (const lists::PanelEntry* e : chosen.entries) out.emplace_back(e->memberPath().empty() ? e->name() : e->memberPath());
+    for (const lists::PanelEntry* e : chosen.entries)
+      out.emplace_back(e->memberPath().empty() ? e->name() : e->memberPath());
     return out;
   };
   preselect(kT);

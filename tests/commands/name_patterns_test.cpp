@@ -134,6 +134,7 @@ TEST(NamePatterns, AMemberPathAgainstAWord) {
 }
 
 TEST(NamePatterns, MembersByStoredNameOrShownPathEachOnce) {
+  // clang-format off
   std::vector<StoredMember> catalogue = {
       {"a.txt"},
       {"SUB\\D.TXT"},    // a DOS archive's separator
@@ -142,6 +143,7 @@ TEST(NamePatterns, MembersByStoredNameOrShownPathEachOnce) {
       {"sub/d.txt"},
       {"keep.dat"},
   };
+  // clang-format on
   catalogue[3].shownPath = "\xC3\xA9t\xC3\xA9.txt";
   const std::vector<MemberCase> cases = {
       {"*.txt", {"a.txt", "\x82t\x82.txt", "sub/d.txt"}, ""},
@@ -163,7 +165,8 @@ TEST(NamePatterns, MembersByStoredNameOrShownPathEachOnce) {
 // page) match whatever the case of their letters, as the tools there
 // matched them; the names of Unix hosts keep theirs.
 TEST(NamePatterns, DosNamesIgnoreTheCaseOfTheirLetters) {
-  std::vector<StoredMember> catalogue = {{"README.TXT"}, {"SUB\\NOTES.DOC"}, {"\x8eL.TXT"}, {"Makefile"}, {"readme.md"}};
+  std::vector<StoredMember> catalogue = {
+      {"README.TXT"}, {"SUB\\NOTES.DOC"}, {"\x8eL.TXT"}, {"Makefile"}, {"readme.md"}};
   for (std::size_t i = 0; i < 3; ++i) catalogue[i].inCodePage = true;
   catalogue[1].shownPath = "SUB/NOTES.DOC";
   catalogue[2].shownPath = "\xC3\x84L.TXT";  // code page 437's capital A with diaeresis

@@ -200,7 +200,8 @@ TEST_F(NestedArchives, AnArchiveThatHoldsItself) {
 
 TEST_F(NestedArchives, FiftyLevelsDeep) {
   zipOf("L0.ZIP", {{"LAST.TXT", "the bottom\n"}});
-  for (int k = 1; k < 50; ++k) zipOf("L" + std::to_string(k) + ".ZIP", {memberFrom("L" + std::to_string(k - 1) + ".ZIP")});
+  for (int k = 1; k < 50; ++k)
+    zipOf("L" + std::to_string(k) + ".ZIP", {memberFrom("L" + std::to_string(k - 1) + ".ZIP")});
   useArchive("L49.ZIP", at::kZip);
   loadPanels();
   for (int k = 48; k >= 49 - kNestingLimit; --k) enter("L" + std::to_string(k) + ".ZIP");

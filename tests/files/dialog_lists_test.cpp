@@ -14,8 +14,8 @@
 namespace files {
 namespace {
 
-using frame::ArchiveType;
 using files_test::DialogTest;
+using frame::ArchiveType;
 using host::Key;
 using testing_support::attrAt;
 using testing_support::text;

@@ -44,10 +44,10 @@ TEST(DosPattern, WildcardsWithoutRegardToCase) {
       {"\xC3\x89*", "\xC3\xA9t\xC3\xA9.doc", true},  // Latin-1 letters fold
       {"*\xCE\xA9*", "\xCF\x89mega", true},          // so do Greek ones
       {"\xD0\x96*", "\xD0\xB6uk", true},             // and Cyrillic
-      {"\xCE\x86*", "\xCE\xAC.txt", true},            // accented Greek capitals too
-      {"\xD1\xA2*", "\xD1\xA3.txt", true},            // and old Cyrillic letters
-      {"\xC4\xB0*", "\xC4\xB1.txt", false},           // capital I with dot and dotless i are no pair
-      {"\xC4\xB0*", "i.txt", false},                  // nor does a letter beyond ASCII meet an ASCII one
+      {"\xCE\x86*", "\xCE\xAC.txt", true},           // accented Greek capitals too
+      {"\xD1\xA2*", "\xD1\xA3.txt", true},           // and old Cyrillic letters
+      {"\xC4\xB0*", "\xC4\xB1.txt", false},          // capital I with dot and dotless i are no pair
+      {"\xC4\xB0*", "i.txt", false},                 // nor does a letter beyond ASCII meet an ASCII one
       {"caf\xE9*", "caf\xE9.txt", true},
       {"caf\xC9*", "caf\xE9.txt", false},  // raw bytes are not letters
       {"[a].txt", "[a].txt", true},        // '[' is an ordinary character

@@ -188,7 +188,7 @@ TEST(Input, PasteReachesLineEditorsOnly) {
     EXPECT_EQ(frame::getEvent(editor).character, U'x');
     EXPECT_EQ(state.lastKey, host::scan::kX * 256 + 'x');
     EXPECT_EQ(frame::getEvent(editor).character, U'\u00E9');
-    EXPECT_EQ(state.lastKey, 0);  // no BIOS word outside ASCII
+    EXPECT_EQ(state.lastKey, 0);                // no BIOS word outside ASCII
     EXPECT_TRUE(frame::input.pending.empty());  // the line end is no character
   }
 }

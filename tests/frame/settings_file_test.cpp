@@ -31,17 +31,22 @@ TEST(PageChoices, DamagedAndUnknownEntriesArePassedOver) {
       {"one entry", kMarker + entry, {{"/a/RU.ZIP", 123, CodePage::kCp866}}},
       {"no marker", entry, {}},
       {"an unknown page", kMarker + std::string("CP999 1 /x") + '\0' + entry, {{"/a/RU.ZIP", 123, CodePage::kCp866}}},
-      {"a size that is no number", kMarker + std::string("CP852 12x /b") + '\0' + std::string("CP852 /b") + '\0' +
-                                       std::string("CP852 99999999999999999999999 /b") + '\0' + entry,
+      {"a size that is no number",
+       kMarker + std::string("CP852 12x /b") + '\0' + std::string("CP852 /b") + '\0' +
+           std::string("CP852 99999999999999999999999 /b") + '\0' + entry,
        {{"/a/RU.ZIP", 123, CodePage::kCp866}}},
-      {"a relative or empty path", kMarker + std::string("CP852 1 b") + '\0' + std::string("CP852 1 ") + '\0' + entry,
+      {"a relative or empty path",
+       kMarker + std::string("CP852 1 b") + '\0' + std::string("CP852 1 ") + '\0' + entry,
        {{"/a/RU.ZIP", 123, CodePage::kCp866}}},
-      {"garbage and blanks", kMarker + std::string("\xff\xfe", 2) + '\0' + std::string(" ") + '\0' + '\0' + entry,
+      {"garbage and blanks",
+       kMarker + std::string("\xff\xfe", 2) + '\0' + std::string(" ") + '\0' + '\0' + entry,
        {{"/a/RU.ZIP", 123, CodePage::kCp866}}},
       {"cut short", kMarker + entry + "CP932 7 /c/J", {{"/a/RU.ZIP", 123, CodePage::kCp866}}},
-      {"a later entry wins", kMarker + entry + std::string("KOI8-R 123 /a/RU.ZIP") + '\0',
+      {"a later entry wins",
+       kMarker + entry + std::string("KOI8-R 123 /a/RU.ZIP") + '\0',
        {{"/a/RU.ZIP", 123, CodePage::kKoi8R}}},
-      {"a path with blanks and bytes beyond ASCII", kMarker + std::string("CP932 0 /a b/\x93\xfa.lzh") + '\0',
+      {"a path with blanks and bytes beyond ASCII",
+       kMarker + std::string("CP932 0 /a b/\x93\xfa.lzh") + '\0',
        {{"/a b/\x93\xfa.lzh", 0, CodePage::kCp932}}},
   };
   for (const Case& c : cases) EXPECT_EQ(frame::parsePageChoices(c.section), c.expected) << c.what;

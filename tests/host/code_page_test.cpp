@@ -27,7 +27,7 @@ TEST(CodePage, EveryPageReadsItsOwnLetters) {
       {CodePage::kKoi8R, "\xf0\xd2\xc9\xd7\xc5\xd4", "Привет"},
       {CodePage::kCp932, "\x93\xfa\x96\x7b\x8c\xea.txt", "日本語.txt"},
       {CodePage::kCp932, "\x95\x5c\\x", "表\\x"},  // 0x5C as a trail byte is no separator
-      {CodePage::kCp932, "\xb1\xb2", "ｱｲ"},       // single-byte katakana
+      {CodePage::kCp932, "\xb1\xb2", "ｱｲ"},        // single-byte katakana
       {CodePage::kCp936, "\xd6\xd0\xce\xc4", "中文"},
       {CodePage::kCp950, "\xa4\xa4\xa4\xe5", "中文"},
       {CodePage::kCp949, "\xc7\xd1\xb1\xdb", "한글"},
@@ -40,11 +40,11 @@ TEST(CodePage, EveryPageReadsItsOwnLetters) {
 
 TEST(CodePage, BadBytesAreOneQuestionMarkEachAndNeverSwallowTheNext) {
   const DecodeCase cases[] = {
-      {CodePage::kCp932, "\x93", "?"},                  // a lead byte at the end
-      {CodePage::kCp932, "\x93 1", "? 1"},              // a lead byte before a blank...
-      {CodePage::kCp932, "\x93.txt", "?.txt"},          // ...or a dot
-      {CodePage::kCp936, "\xd6\xd0\xce", "中?"},        // the last of an odd run
-      {CodePage::kCp950, "\x80\xa4\xa4", "?中"},        // a byte iconv maps to a control character
+      {CodePage::kCp932, "\x93", "?"},            // a lead byte at the end
+      {CodePage::kCp932, "\x93 1", "? 1"},        // a lead byte before a blank...
+      {CodePage::kCp932, "\x93.txt", "?.txt"},    // ...or a dot
+      {CodePage::kCp936, "\xd6\xd0\xce", "中?"},  // the last of an odd run
+      {CodePage::kCp950, "\x80\xa4\xa4", "?中"},  // a byte iconv maps to a control character
       {CodePage::kCp949, "\xff\xff", "??"},
       {CodePage::kKoi8R, std::string_view("a\0b", 3), std::string_view("a\0b", 3)},  // ASCII controls stay
   };

@@ -143,7 +143,7 @@ TEST(Encoder, GlyphsAndWideGlyphs) {
 // Where the terminal cannot show a character beyond code page 437 it is
 // sent as "?", one a column: a wide one as two, and nothing after it moves.
 TEST(Encoder, CharactersBeyondTheRepertoireAreQuestionMarks) {
-  const std::uint16_t wide = host::glyphOf(U'\u65e5');     // 日
+  const std::uint16_t wide = host::glyphOf(U'\u65e5');  // 日
   const std::uint16_t marked = host::glyphOf(U'a', U"\u0301");
   const std::uint16_t cyrillic = host::glyphOf(U'\u0416');  // Ж
   const std::uint16_t accented = host::glyphOf(U'\u00e9');  // é, which code page 437 has

@@ -54,10 +54,12 @@ TEST(FileWatch, SeesTheDirectorysFilesAndTheArchive) {
       {"a subdirectory made", [&] { folder.makeFolder("dir/sub"); }, false},
       {"a file in a subdirectory", [&] { write(dir + "/sub/deep.txt", "x"); }, false},
       {"the archive written", [&] { write(archive, "PK"); }, true},
-      {"the archive replaced", [&] {
+      {"the archive replaced",
+       [&] {
          write(folder.file("archives/a.tmp"), "PK2");
          std::filesystem::rename(folder.file("archives/a.tmp"), archive);
-       }, true},
+       },
+       true},
       {"another file beside the archive", [&] { write(folder.file("archives/b.zip"), "x"); }, false},
   };
   for (const Case& c : cases) {

@@ -50,6 +50,7 @@ TEST_P(NameCellsTable, ShowsTheNamesOwnCharacters) {
 
 constexpr NameEncoding kUtf8 = NameEncoding::kUtf8, kCp437 = NameEncoding::kCp437;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Names, NameCellsTable,
     ::testing::Values(
@@ -69,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"beyond the first plane", "\xf0\x9f\x98\x80", kUtf8, "\xf0\x9f\x98\x80", 2},
         NameCase{"code page 437 letters", "\x82\x8f\xe1", kCp437, "\xc3\xa9\xc3\x85\xc3\x9f", 3},
         NameCase{"code page 437 control bytes", "a\x07\x1b" "b", kCp437, "a??b", 4}));
+// clang-format on
 
 // Marks stay with the character before them, in its column; marks with
 // none before them sit on a dotted circle. (The glyph table is shared and
@@ -98,6 +100,7 @@ TEST(NameCells, CutsCountDisplayColumns) {
     const char* cut;  // UTF-8, as drawn
     int columns;
   };
+  // clang-format off
   const Case cases[] = {
       {"abcdef", 4, "abc~", 4},
       {"abcd", 4, "abcd", 4},
@@ -106,6 +109,7 @@ TEST(NameCells, CutsCountDisplayColumns) {
       {"e\xcc\x81" "bc", 2, "e\xcc\x81~", 2},
       {"abc", 0, "", 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     CellText cells = nameCells(c.name, kUtf8);
     cutCells(cells, c.width);
@@ -131,9 +135,7 @@ TEST(NameCells, ShortenedPathsKeepTheirTail) {
   EXPECT_EQ(drawn(shortenPath(nameCells("/a\xe6\x97\xa5/bbbbbbbbbbbb/c", kUtf8), 10, 4)), "/a ../c");
 }
 
-TEST(NameCells, CodePage437Text) {
-  EXPECT_EQ(cp437Text(nameCells("a\xe6\x97\xa5\xc3\xa9", kUtf8)), "a? \x82");
-}
+TEST(NameCells, CodePage437Text) { EXPECT_EQ(cp437Text(nameCells("a\xe6\x97\xa5\xc3\xa9", kUtf8)), "a? \x82"); }
 
 }  // namespace
 }  // namespace host

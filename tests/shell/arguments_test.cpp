@@ -181,11 +181,15 @@ TEST_F(StartOperand, ListPrintsTheCatalogueOrOneLine) {
   const std::string zip = dir.file("games/GAMES.ZIP");
   const Case cases[] = {
       {{"--list", zip}, 0, "DOOM.EXE\t2\t2\t1980-00-00 00:00:00\tstored\t-\n", ""},
-      {{"--json", "--list", zip}, 0,
+      {{"--json", "--list", zip},
+       0,
        "[\n{\"path\": \"DOOM.EXE\", \"size\": 2, \"packed\": 2, \"time\": \"1980-00-00 00:00:00\", \"method\": "
        "\"stored\", \"directory\": false, \"link\": false, \"encrypted\": false}\n]\n",
        ""},
-      {{"--list", dir.file("games/notes.txt")}, 1, "", "quelby: " + dir.file("games/notes.txt") + ": File is unrecognized\n"},
+      {{"--list", dir.file("games/notes.txt")},
+       1,
+       "",
+       "quelby: " + dir.file("games/notes.txt") + ": File is unrecognized\n"},
       {{"--list", dir.file("none.zip")}, 1, "", "quelby: " + dir.file("none.zip") + ": No such file or directory\n"},
   };
   for (const Case& c : cases) {

@@ -33,7 +33,6 @@ struct Deadline {
 // The program started in `folder`, the process directory given back afterwards.
 class SpecialFiles : public ::testing::Test {
  protected:
-
   // The seconds between two checks of a script.
   static double seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();

@@ -86,8 +86,7 @@ TEST_P(MainScreenSizes, SpansThePage) {
       EXPECT_EQ(attrAt(1, rows - 1, last), 0x30);
       // The Archive panel's placeholder centred in its wider line.
       const int archiveLine = c.columns - c.half - 2;
-      EXPECT_EQ(text(1, 5, c.half + 1 + (archiveLine - 38) / 2, 38),
-                std::string(lists::kNoArchiveText.substr(0, 38)));
+      EXPECT_EQ(text(1, 5, c.half + 1 + (archiveLine - 38) / 2, 38), std::string(lists::kNoArchiveText.substr(0, 38)));
     });
   });
 }
@@ -157,11 +156,11 @@ TEST_F(ScreenSizes, MenuFollowsAResize) {
     t.key(Key::Esc);  // the Extract menu
     t.resize(40, 120);
     t.then([] {
-      EXPECT_EQ(attrAt(1, 0, 1), 0x03);           // its title highlighted
-      EXPECT_EQ(text(1, 1, 0, 1), "\xDA");        // its box under the title
+      EXPECT_EQ(attrAt(1, 0, 1), 0x03);     // its title highlighted
+      EXPECT_EQ(text(1, 1, 0, 1), "\xDA");  // its box under the title
       EXPECT_EQ(text(1, 2, 1, 21), " Check Overwrite ... ");
-      EXPECT_EQ(attrAt(1, 2, 1), 0x07);           // the bar on the first item
-      EXPECT_EQ(text(1, 2, 119, 1), "\xBF");      // the main screen under it, 120 wide
+      EXPECT_EQ(attrAt(1, 2, 1), 0x07);       // the bar on the first item
+      EXPECT_EQ(text(1, 2, 119, 1), "\xBF");  // the main screen under it, 120 wide
       EXPECT_NE(text(1, 39, 0, 120).find("Extract files from archive and check overwriting"), std::string::npos);
     });
     t.key(Key::Down);
@@ -244,11 +243,11 @@ TEST_F(ScreenSizes, ViewerKeepsWorkingThroughAResize) {
 // dialog's list and in the viewer's title.
 TEST_F(ScreenSizes, NamesShowTheirOwnCharacters) {
   const std::string russian = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82";  // Привет
-  const std::string japanese = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";                // 日本語
+  const std::string japanese = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";             // 日本語
   folder.makeFile(russian + ".txt", 5, 946684800);
   folder.makeFile(japanese + ".zip", 6, 946684800);
   folder.makeFile("bad\xff.txt", 7, 946684800);
-  folder.makeFolder("\xc3\xbc" "ber");  // über
+  folder.makeFolder("über");
   using testing_support::shownText;
   runAt(25, 80, [&](host::fake::FakeTerminal& t) {
     t.key(Key::Left);
@@ -266,7 +265,7 @@ TEST_F(ScreenSizes, NamesShowTheirOwnCharacters) {
                                                  std::string(80 - 1 - 8 - folder.path().size() - 1 - 10, ' '));
     });
     t.key(Key::Enter);  // the directory dialog lists über
-    t.then([] { EXPECT_EQ(shownText(1, 10, 6, 8), " \xe2\x86\x93<\xc3\xbc" "ber>"); });
+    t.then([] { EXPECT_EQ(shownText(1, 10, 6, 8), " ↓<über>"); });
     t.key(Key::Esc);
     t.push(host::charEvent(U'v'));
     t.then([&] { EXPECT_NE(shownText(0, 0, 0, 80).find(russian + ".txt"), std::string::npos); });

@@ -132,11 +132,11 @@ std::optional<Decoding> chooseDecoding(Decoding current) {
     if (d == current) list.current = list.lines.size();
     const std::optional<host::CodePage> page = codePageOf(d);
     std::string line = " ";
-    line += d == Decoding::Cp437 ? host::codePageName(host::CodePage::kCp437)
+    line += d == Decoding::Cp437  ? host::codePageName(host::CodePage::kCp437)
             : d == Decoding::Utf8 ? std::string_view("UTF-8")
                                   : host::codePageName(*page);
     line.resize(9, ' ');
-    line += d == Decoding::Cp437 ? host::codePageDescription(host::CodePage::kCp437)
+    line += d == Decoding::Cp437  ? host::codePageDescription(host::CodePage::kCp437)
             : d == Decoding::Utf8 ? std::string_view("Unicode")
                                   : host::codePageDescription(*page);
     list.lines.push_back(host::cp437Cells(line));

@@ -36,7 +36,8 @@ Character pagedCharacterAt(const std::uint8_t* p, std::int64_t available, host::
     c.cut = true;
     return c;
   }
-  const std::string_view s(reinterpret_cast<const char*>(p), static_cast<std::size_t>(std::min<std::int64_t>(available, 2)));
+  const std::string_view s(reinterpret_cast<const char*>(p),
+                           static_cast<std::size_t>(std::min<std::int64_t>(available, 2)));
   const host::DecodedCharacter d = host::decodeCharacter(s, page);
   if (!d.valid) return c;
   c.length = d.used;

@@ -123,10 +123,7 @@ void drawStatusLine(const Viewer& v) {
   // The bullet's column holds the bullet, U while text mode reads the file
   // as UTF-8, C while it reads it in another code page (U's list names it).
   const bool text = v.viewMode == ViewMode::Text;
-  const char mark = !text                            ? kBullet
-                    : v.decoding == Decoding::Utf8   ? 'U'
-                    : codePageOf(v.decoding)         ? 'C'
-                                                     : kBullet;
+  const char mark = !text ? kBullet : v.decoding == Decoding::Utf8 ? 'U' : codePageOf(v.decoding) ? 'C' : kBullet;
   frame::putText(kPage, std::string_view(&mark, 1), 0, frame::layout().bulletColumn, 1, colours.frameBackground,
                  colours.frameForeground);
   if (v.viewMode == ViewMode::Hex) {

@@ -31,8 +31,8 @@ extern std::array<char, kEditorNameBytes> editorName;
 // The built-in editor name: "edit" and four blanks.
 bool editorNameIsDefault();
 
-// The viewer's record in the settings file (frame/settings_file.h): a 16-byte marker, the editor name (8 bytes), the six
-// colours (int16, little-endian), 36 bytes in all.
+// The viewer's record in the settings file (frame/settings_file.h): a 16-byte marker, the editor name (8 bytes), the
+// six colours (int16, little-endian), 36 bytes in all.
 constexpr int kMarkerBytes = 16;
 constexpr int kRecordBytes = kMarkerBytes + kEditorNameBytes + 12;
 constexpr int kNameOffset = kMarkerBytes;

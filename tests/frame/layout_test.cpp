@@ -116,8 +116,8 @@ TEST_P(LayoutSizes, EveryFieldInItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutSizes,
                          ::testing::Values(SizeCase{25, 80}, SizeCase{25, 81}, SizeCase{26, 80}, SizeCase{40, 120},
-                                           SizeCase{43, 132}, SizeCase{60, 200}, SizeCase{50, 101},
-                                           SizeCase{200, 400}, SizeCase{host::kMaxRows, host::kMaxColumns}));
+                                           SizeCase{43, 132}, SizeCase{60, 200}, SizeCase{50, 101}, SizeCase{200, 400},
+                                           SizeCase{host::kMaxRows, host::kMaxColumns}));
 
 // The page a terminal gets: its own size within the smallest and largest page.
 TEST(Layout, PageSizeForATerminal) {

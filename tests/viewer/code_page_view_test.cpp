@@ -16,12 +16,13 @@ constexpr int kFindAttr = 7 * 16 + 1;  // the find colours: blue on light grey
 
 TEST_F(ViewerTest, ACodePageTextOpensInItsPageAndIsSearchedInIt) {
   // A Russian NFO of DOS: a frame, capitals and small letters in CP866.
-  const std::string nfo = inCodePage("╔════════════════════╗\r\n"
-                                     "║  ГРУППА \"СКАЙ\"     ║\r\n"
-                                     "╚════════════════════╝\r\n"
-                                     "Привет! Это первый выпуск нашей группы.\r\n"
-                                     "Читайте файл ПРОЧТИ.ТХТ перед запуском.\r\n",
-                                     CodePage::kCp866);
+  const std::string nfo = inCodePage(
+      "╔════════════════════╗\r\n"
+      "║  ГРУППА \"СКАЙ\"     ║\r\n"
+      "╚════════════════════╝\r\n"
+      "Привет! Это первый выпуск нашей группы.\r\n"
+      "Читайте файл ПРОЧТИ.ТХТ перед запуском.\r\n",
+      CodePage::kCp866);
   const fs::path p = file("group.nfo", nfo);
   check([&] {
     EXPECT_EQ(text(0, 62, 1), "C");

@@ -55,7 +55,9 @@ TEST_F(ViewerTest, TheSwitchKeyFlipsBothWaysAndKeepsThePlace) {
     EXPECT_EQ(shown(1, 0, 16), "Zeile 40 \u00fcber \u4e2d");
   });
   letter('u');  // the list of decodings, the bar on UTF-8
-  check([&] { EXPECT_NE(testing_support::dump(0).find(" Read the text as "), std::string::npos) << testing_support::dump(0); });
+  check([&] {
+    EXPECT_NE(testing_support::dump(0).find(" Read the text as "), std::string::npos) << testing_support::dump(0);
+  });
   key(host::Key::Home);
   key(host::Key::Enter);  // code page 437: every byte a character
   check([&] {

@@ -19,6 +19,8 @@
 #include "frame/shell_state.h"
 #include "host/api/open_file.h"
 #include "lists/archiver_table.h"
+#include "lists/name_order.h"
+#include "lists/parallel_work.h"
 #include "lists/panel_reload.h"
 
 namespace catalogue {
@@ -65,34 +67,94 @@ void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t 
   } catch (const std::length_error&) {
     frame::fatalError("Allocation error");
   }
-  frame::adviseHugePages(entries.data() + entries.size(),
-                         (entries.capacity() - entries.size()) * sizeof(lists::PanelEntry));
 }
 
-void addArchiveEntry(lists::FileList& list, const Member& member, host::LocalClock& clock, host::CodePage page) {
+namespace {
+
+// Makes `e` the entry of `member` that addArchiveEntry adds, its names kept in `texts`.
+void makeArchiveEntry(lists::PanelEntry& e, lists::TextStore& texts, const Member& member, host::LocalClock& clock,
+                      host::CodePage page) {
   const std::int64_t mtime = epochOf(member, clock);
   const bool paged = member.inCodePage && page != host::CodePage::kCp437;
-  lists::PanelEntry& e =
-      list.addMember(member.storedName, paged ? pagedDisplayPath(member.storedName, page, member.dosSeparators) : member.path,
-                     member.inCodePage, member.packedSize, mtime);
+  e.setMember(texts, member.storedName,
+              paged ? pagedDisplayPath(member.storedName, page, member.dosSeparators) : member.path, member.inCodePage,
+              member.packedSize, mtime);
   if (member.inCodePage && member.dosSeparators) e.flags |= lists::PanelEntry::kDosSeparators;
   if (!member.unixTime) {
     e.flags |= lists::PanelEntry::kDosTime;
     e.dosDate = member.dosDate;
     e.dosTime = member.dosTime;
   }
+}
+
+}  // namespace
+
+void addArchiveEntry(lists::FileList& list, const Member& member, host::LocalClock& clock, host::CodePage page) {
+  lists::PanelEntry& e = list.entries.emplace_back();
+  makeArchiveEntry(e, list.texts, member, clock, page);
   list.lengthTotal += e.length;
 }
 
 namespace {
+
+// The entries of one stretch of a long catalogue, made on its own thread in
+// their slots of the list, their names kept in a store of its own until the
+// stretches join. What it looks at is the evidence its names give for the
+// archive's page, as the one stream notes it.
+class EntryStretch : public MemberStretch {
+ public:
+  explicit EntryStretch(bool guessing) : guessing_(guessing) {}
+  bool wantsLook(std::string_view storedName) const override {
+    return guessing_ && looked_ < frame::PageEvidence::kSampleBytes && mayBeInCodePage(storedName);
+  }
+  void look(const Member& member) override {
+    if (!member.inCodePage) return;
+    names_.push_back({member.storedName, member.origin});
+    looked_ += member.storedName.size();
+  }
+  void put(const Member& member) override {
+    makeArchiveEntry(*next_, texts_, member, clock_, page_);
+    lengthTotal_ += next_->length;
+    ++next_;
+  }
+  // Adds the evidence of its names to that of the stretches before it.
+  void addEvidence(frame::PageEvidence& evidence) const {
+    for (const Name& name : names_) evidence.add(name.bytes, name.origin);
+  }
+  // Its entries are those from `first` on, names in a code page read in `page`.
+  void start(lists::PanelEntry* first, host::CodePage page) {
+    next_ = first;
+    page_ = page;
+  }
+  // Puts its names and lengths into the list its entries are in.
+  void joinInto(lists::FileList& list) {
+    list.texts.take(std::move(texts_));
+    list.lengthTotal += lengthTotal_;
+  }
+
+ private:
+  struct Name {
+    std::string bytes;
+    frame::NameOrigin origin;
+  };
+  bool guessing_;
+  std::vector<Name> names_;
+  std::size_t looked_ = 0;
+  lists::PanelEntry* next_ = nullptr;
+  host::CodePage page_ = host::CodePage::kCp437;
+  lists::TextStore texts_;
+  host::LocalClock clock_;
+  std::uint64_t lengthTotal_ = 0;
+};
 
 // Panel entries made in place as the catalogue streams by, names in a code
 // page read in the page known, else in the guess, made as soon as the
 // evidence is complete (the entries before it are read again then).
 class EntrySink : public MemberSink {
  public:
-  EntrySink(lists::FileList& list, CatalogueRead& read, ArchiveType type, std::optional<host::CodePage> known)
-      : list_(list), read_(read), type_(type), page_(known), known_(known) {}
+  EntrySink(lists::FileList& list, CatalogueRead& read, ArchiveType type, std::optional<host::CodePage> known,
+            unsigned threads)
+      : list_(list), read_(read), type_(type), page_(known), known_(known), threads_(threads) {}
   void put(const Member& member) override {
     if (!page_ && read_.evidence.full()) decide();
     ensureArchiveCapacity(list_.entries, list_.entries.size());
@@ -122,11 +184,49 @@ class EntrySink : public MemberSink {
     if (count > 0) ensureArchiveCapacity(list_.entries, count - 1);
     list_.texts.expect(nameBytes);
   }
+  unsigned threads(std::size_t count) override {
+    if (threads_ == 0) threads_ = lists::sortThreads(count);
+    return threads_;
+  }
+  std::unique_ptr<MemberStretch> stretch() override { return std::make_unique<EntryStretch>(!page_); }
+  void place(std::span<const std::unique_ptr<MemberStretch>> stretches, std::span<const std::size_t> counts) override {
+    if (!page_) {
+      for (const auto& s : stretches) static_cast<const EntryStretch&>(*s).addEvidence(read_.evidence);
+      decide();
+    }
+    std::size_t total = 0;
+    for (const std::size_t c : counts) total += c;
+    makeEntries(total);
+    lists::PanelEntry* at = list_.entries.data();
+    for (std::size_t t = 0; t < stretches.size(); ++t) {
+      static_cast<EntryStretch&>(*stretches[t]).start(at, *page_);
+      at += counts[t];
+    }
+  }
+  void join(std::span<const std::unique_ptr<MemberStretch>> stretches) override {
+    for (const auto& s : stretches) static_cast<EntryStretch&>(*s).joinInto(list_);
+  }
 
  private:
   void decide() {
     page_ = guessArchivePage(read_.evidence, type_);
     decidedAt_ = list_.entries.size();
+  }
+  // `count` fresh entries for the stretches to fill. Their storage takes its
+  // page faults on the threads first: made in one pass, a million entries'
+  // faults cost more than reading them.
+  void makeEntries(std::size_t count) {
+    if (count == 0) return;
+    ensureArchiveCapacity(list_.entries, count - 1);
+    auto* storage = reinterpret_cast<unsigned char*>(list_.entries.data());
+    const std::size_t bytes = count * sizeof(lists::PanelEntry);
+    const unsigned parts = std::max(1U, threads_);
+    const std::size_t part = (bytes + parts - 1) / parts;
+    lists::runParallel(parts, parts, [&](std::size_t p) {
+      const std::size_t from = std::min(bytes, p * part);
+      frame::touchPages(storage + from, std::min(part, bytes - from));
+    });
+    list_.entries.resize(count);
   }
 
   lists::FileList& list_;
@@ -135,18 +235,19 @@ class EntrySink : public MemberSink {
   std::optional<host::CodePage> page_;
   std::optional<host::CodePage> known_;
   std::size_t decidedAt_ = 0;
+  unsigned threads_;  // 0 until asked: what the catalogue's length is worth
   host::LocalClock clock_;
 };
 
 }  // namespace
 
 CatalogueRead readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lists::FileList& list,
-                            std::optional<host::CodePage> known) {
+                            std::optional<host::CodePage> known, unsigned threads) {
   list.entries.clear();
   list.texts.clear();
   list.lengthTotal = 0;
   CatalogueRead result;
-  EntrySink sink(list, result, type, known);
+  EntrySink sink(list, result, type, known, threads);
   TypedCatalogue read = readCatalogueFrom(
       source, type, selfExtracting, [](int errorNumber) { frame::showSystemError(errorNumber); }, &sink);
   if (!read.type) {

@@ -46,9 +46,11 @@ struct CatalogueRead {
 // lower type in turn. Sets archiveType to the type whose reader succeeded.
 // The list's lengthTotal is the sum of the members' packed sizes; none is
 // tagged. The list is empty when no reader recognised the file; each
-// failed read is reported with showSystemError.
+// failed read is reported with showSystemError. A long catalogue is read on
+// up to `threads` threads where its reader can (0: what its length is
+// worth), into the same list for any number.
 CatalogueRead readCatalogue(ByteSource& source, ArchiveType type, bool selfExtracting, lists::FileList& list,
-                            std::optional<host::CodePage> known = std::nullopt);
+                            std::optional<host::CodePage> known = std::nullopt, unsigned threads = 0);
 
 // Adds the Archive panel's entry of `member` to `list`: its stored name and
 // display path, read in `page` where it is in a code page (and so marked); a DOS

@@ -24,6 +24,11 @@ class ByteSource {
 
   std::uint64_t size() const noexcept { return size_; }
 
+  // Another source over the same descriptor or bytes, of the same size,
+  // with a buffer of its own: one for each thread of a reader that reads
+  // parts of the file at once.
+  ByteSource share() const noexcept { return ByteSource(fd_, memory_, size_); }
+
   // Up to `n` bytes at `offset` (fewer at the end of the file, none past it).
   // The view stays valid until the next call. nullopt when the read failed;
   // error() then holds the errno (0 after a call that succeeded).
@@ -37,6 +42,9 @@ class ByteSource {
   int error() const noexcept { return error_; }
 
  private:
+  ByteSource(int fd, std::span<const std::uint8_t> memory, std::uint64_t size) noexcept
+      : fd_(fd), memory_(memory), size_(size) {}
+
   int fd_ = -1;
   std::span<const std::uint8_t> memory_;
   std::uint64_t size_ = 0;

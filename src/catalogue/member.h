@@ -3,8 +3,11 @@
 // in catalogue order. Nothing here knows about panels or the screen.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/code_page_guess.h"
@@ -12,9 +15,9 @@
 namespace catalogue {
 
 struct Member {
-  std::string storedName;                // the stored name's raw bytes, directory part included, uncut
-  std::string path;                      // display path: UTF-8, '/' between directories
-  std::string name;                      // display name: the last component of `path`
+  std::string storedName;  // the stored name's raw bytes, directory part included, uncut
+  std::string path;        // display path: UTF-8, '/' between directories
+  std::string name;        // display name: the last component of `path`
   // path and name were read from stored bytes of the archive's code page
   // (the archive marks them as nothing else): another page reads them anew.
   bool inCodePage = false;
@@ -58,6 +61,21 @@ enum class ReadStatus {
   kIoError,    // a read failed: errorNumber holds the errno
 };
 
+// One stretch of a long catalogue, handed over by a reader on a thread of
+// its own while other threads hand over the stretches around it
+// (MemberSink::stretch). Its members come in catalogue order, twice: first
+// those it would look at, before any stretch puts a member, then every one
+// to put. A member is lent for the call only.
+class MemberStretch {
+ public:
+  virtual ~MemberStretch() = default;
+  // Whether the stretch would look at the member of this stored name (its
+  // raw bytes) before the members are put.
+  virtual bool wantsLook(std::string_view storedName) const = 0;
+  virtual void look(const Member& member) = 0;
+  virtual void put(const Member& member) = 0;
+};
+
 // Where a reader puts the members it reads, in catalogue order, when the
 // caller does not want them collected: a panel builds its entries as the
 // catalogue streams by. A member is lent for the call only (a reader may
@@ -74,6 +92,25 @@ class MemberSink {
     (void)count;
     (void)nameBytes;
   }
+
+  // A reader that can find where the members of a long catalogue lie may
+  // hand them over in stretches at once instead of by put(): on up to
+  // threads() threads for about `count` members; 1 (the default) when the
+  // sink takes one stream alone. The reader makes a stretch for each part
+  // (another in place of one it let look at the wrong members), lets each
+  // look, then places them all, in catalogue order, with the members each
+  // will put; then each puts them, on its thread; then it joins them. The
+  // result is that of the members put in turn.
+  virtual unsigned threads(std::size_t count) {
+    (void)count;
+    return 1;
+  }
+  virtual std::unique_ptr<MemberStretch> stretch() { return nullptr; }
+  virtual void place(std::span<const std::unique_ptr<MemberStretch>> stretches, std::span<const std::size_t> counts) {
+    (void)stretches;
+    (void)counts;
+  }
+  virtual void join(std::span<const std::unique_ptr<MemberStretch>> stretches) { (void)stretches; }
 };
 
 struct Catalogue {

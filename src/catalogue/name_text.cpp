@@ -53,6 +53,8 @@ void pagedPathInto(std::string& out, std::string_view stored, host::CodePage pag
 
 }  // namespace
 
+bool mayBeInCodePage(std::string_view raw) noexcept { return !isAscii(raw); }
+
 std::string pagedDisplayPath(std::string_view stored, host::CodePage page, bool dosSeparators) {
   std::string out;
   pagedPathInto(out, stored, page, dosSeparators);

@@ -83,6 +83,9 @@ std::string pagedDisplayPath(std::string_view stored, host::CodePage page, bool 
 inline void noteName(frame::PageEvidence& evidence, const Member& m) {
   if (m.inCodePage) evidence.add(m.storedName, m.origin);
 }
+// Whether a member of the stored name `raw` may have its names read in a
+// code page (and so be evidence): never one of ASCII alone.
+bool mayBeInCodePage(std::string_view raw) noexcept;
 
 // The bytes of `b` up to the first zero byte (all of `b` when there is none).
 std::string_view zeroTerminated(Bytes b) noexcept;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/name_text.h"
+#include "catalogue/zip_central.h"
 #include "catalogue/zip_fields.h"
 #include "catalogue/zip_local_headers.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kMaxComment = 65535;
-constexpr std::size_t kCentralHeaderSize = 46;
 constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::size_t kZip64EndSize = 56;
 constexpr std::size_t kReadChunk = kEndRecordSize + kMaxComment;
@@ -158,15 +158,17 @@ bool toolsMakeLink(std::uint8_t host, std::uint32_t external, const std::string&
   }
 }
 
-// Fills `mem` (every field) from central header `b`, which holds its name
-// and extra fields (lengths n and m) whole. `facts` is scratch space.
-void readMember(Bytes b, std::size_t n, std::size_t m, Member& mem, ZipExtraFacts& facts) {
+// Fills `mem` (every field) from central header `header`. `facts` is
+// scratch space.
+void readMember(const CentralHeader& header, Member& mem, ZipExtraFacts& facts) {
+  const Bytes b = header.bytes;
+  const std::size_t n = header.nameLength, m = header.extraLength;
   const std::uint8_t host = b[5];
   const std::uint16_t flags = readZipCommonFields(b.subspan(6), mem);
   const std::uint32_t external = le32(b, 38);
   mem.zipHost = host;
-  mem.storedName.assign(reinterpret_cast<const char*>(b.data() + kCentralHeaderSize), n);
-  readZipExtraFields(b.subspan(kCentralHeaderSize + n, m), b.subspan(kCentralHeaderSize, n), mem, facts);
+  mem.storedName.assign(header.storedName());
+  readZipExtraFields(b.subspan(kZipCentralHeaderSize + n, m), b.subspan(kZipCentralHeaderSize, n), mem, facts);
 
   const bool dosHost =
       host == zip_host::kFat || host == zip_host::kHpfs || host == zip_host::kNtfs || host == zip_host::kVfat;
@@ -186,7 +188,7 @@ void readMember(Bytes b, std::size_t n, std::size_t m, Member& mem, ZipExtraFact
 
 // The catalogue as the central directory gives it; kNotFormat when there
 // is no end record or its directory is missing or damaged.
-Catalogue readCentralDirectory(ByteSource& source, MemberSink* sink) {
+Catalogue readCentralDirectory(ByteSource& source, MemberSink* sink, std::uint64_t leastStretch) {
   Catalogue result;
   Directory dir;
   std::uint64_t start = 0;
@@ -201,30 +203,33 @@ Catalogue readCentralDirectory(ByteSource& source, MemberSink* sink) {
     return result;
   }
 
-  const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(dir.count, dir.size / kCentralHeaderSize));
-  if (sink == nullptr)
-    result.members.reserve(expected);
-  else
-    sink->expect(expected, static_cast<std::size_t>(dir.size - expected * kCentralHeaderSize));
-  // The directory streams through one buffer the size of the tail read
-  // above: a larger one costs more in fresh pages than it saves in reads.
-  source.setReadAhead(static_cast<std::size_t>(std::min<std::uint64_t>(dir.size + 4096, kReadChunk)));
-  std::uint64_t p = start;
+  const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(dir.count, dir.size / kZipCentralHeaderSize));
   const std::uint64_t end = std::max(dir.end, start);
-  // One member record serves every header: its texts keep their room.
-  Member mem;
-  ZipExtraFacts facts;
-  while (p + kCentralHeaderSize <= end) {
-    auto fixed = source.view(p, kCentralHeaderSize);
-    if (!fixed) return readFailure(source);
-    if (fixed->size() < kCentralHeaderSize || !hasZipSignature(*fixed, 0, 1, 2)) break;
-    const std::size_t n = le16(*fixed, 28), m = le16(*fixed, 30), k = le16(*fixed, 32);
-    auto h = source.view(p, kCentralHeaderSize + n + m);
-    if (!h) return readFailure(source);
-    if (h->size() < kCentralHeaderSize + n + m) break;  // the file ends inside the header
-    readMember(*h, n, m, mem, facts);
-    putMember(result, sink, mem);
-    p += kCentralHeaderSize + n + m + k;
+  std::optional<Catalogue> stretched;
+  if (sink == nullptr) {
+    result.members.reserve(expected);
+  } else {
+    sink->expect(expected, static_cast<std::size_t>(dir.size - expected * kZipCentralHeaderSize));
+    stretched = readCentralStretches(source, start, end, expected, *sink, readMember, leastStretch);
+  }
+  if (stretched && stretched->status != ReadStatus::kOk) return std::move(*stretched);
+  if (stretched) {
+    result.count = stretched->count;
+  } else {
+    // The directory streams through one buffer the size of the tail read
+    // above: a larger one costs more in fresh pages than it saves in reads.
+    source.setReadAhead(static_cast<std::size_t>(std::min<std::uint64_t>(dir.size + 4096, kReadChunk)));
+    // One member record serves every header: its texts keep their room.
+    Member mem;
+    ZipExtraFacts facts;
+    CentralHeader header;
+    for (std::uint64_t p = start;; p = header.next) {
+      const ChainStep step = centralHeaderAt(source, p, end, header);
+      if (step == ChainStep::kIoError) return readFailure(source);
+      if (step == ChainStep::kEnd) break;
+      readMember(header, mem, facts);
+      putMember(result, sink, mem);
+    }
   }
   // Fewer headers than the end record announces: the directory is damaged
   // or the record is not the real one. (A 16-bit count may have wrapped; a
@@ -239,8 +244,8 @@ Catalogue readCentralDirectory(ByteSource& source, MemberSink* sink) {
 
 }  // namespace
 
-Catalogue readZip(ByteSource& source, MemberSink* sink) {
-  Catalogue central = readCentralDirectory(source, sink);
+Catalogue readZip(ByteSource& source, MemberSink* sink, std::uint64_t leastStretch) {
+  Catalogue central = readCentralDirectory(source, sink, leastStretch);
   if (central.status != ReadStatus::kNotFormat) return central;
   if (sink != nullptr) sink->drop();  // the headers of a damaged directory
   return readZipLocalHeaders(source, sink);

@@ -4,6 +4,7 @@
 // local headers where those are missing or damaged.
 #include "catalogue/byte_source.h"
 #include "catalogue/member.h"
+#include "catalogue/zip_central.h"
 
 namespace catalogue {
 
@@ -11,7 +12,9 @@ namespace catalogue {
 // archive appended (the end record is found from the end of the file, and
 // offsets written before the program was prepended are corrected). A file
 // that starts with a local header but whose end record or directory is
-// missing or damaged is listed from its local headers, marked damaged.
-Catalogue readZip(ByteSource& source, MemberSink* sink = nullptr);
+// missing or damaged is listed from its local headers, marked damaged. A
+// sink that takes stretches gets a long directory so, in stretches of at
+// least `leastStretch` bytes.
+Catalogue readZip(ByteSource& source, MemberSink* sink = nullptr, std::uint64_t leastStretch = kLeastCentralStretch);
 
 }  // namespace catalogue

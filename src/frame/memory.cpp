@@ -43,4 +43,10 @@ void adviseHugePages(const void* start, std::size_t bytes) noexcept {
   madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
+void touchPages(void* start, std::size_t bytes) noexcept {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  auto* bytesAt = static_cast<volatile unsigned char*>(start);
+  for (std::size_t at = 0; at < bytes; at += page) bytesAt[at] = 0;
+}
+
 }  // namespace frame

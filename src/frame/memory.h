@@ -16,4 +16,11 @@ void setUpPanelStorage();
 // or more that are still to be written; a refusal changes nothing.
 void adviseHugePages(const void* start, std::size_t bytes) noexcept;
 
+// Takes the page faults of [start, start + bytes) now, on the calling
+// thread, by writing a zero byte into each page: for storage that holds no
+// objects yet and is about to be filled all over, so that the threads that
+// will fill it share its faults. (madvise's populate takes them too, but on
+// one thread at a time.)
+void touchPages(void* start, std::size_t bytes) noexcept;
+
 }  // namespace frame

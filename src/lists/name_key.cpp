@@ -1,6 +1,8 @@
 #include "lists/name_key.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace lists {
@@ -57,8 +59,8 @@ bool putText(Window& window, unsigned char c) {
 // One part of the key, folded or as it is; false when the window filled on the way.
 template <typename Window>
 bool putFoldedPart(Window& window, std::string_view text, Folding folding) {
-  return putFolded(text, folding, [&window](unsigned char c) { return putText(window, c); }) &&
-         window.put(kPartEnd) && window.put(kPartEnd);
+  return putFolded(text, folding, [&window](unsigned char c) { return putText(window, c); }) && window.put(kPartEnd) &&
+         window.put(kPartEnd);
 }
 template <typename Window>
 bool putPart(Window& window, std::string_view text) {
@@ -67,27 +69,78 @@ bool putPart(Window& window, std::string_view text) {
   return window.put(kPartEnd) && window.put(kPartEnd);
 }
 
+// A name's base and extension: the extension is the part after the last
+// '.'; a leading '.' is part of the name.
+struct NameParts {
+  std::string_view base, ext;
+  explicit NameParts(std::string_view name) : base(name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return;
+    base = name.substr(0, dot);
+    ext = name.substr(dot + 1);
+  }
+};
+
 // The key of `name` into `window`; false when the window filled first.
 template <typename Window>
 bool putKey(Window& window, std::string_view name, Folding folding) {
-  // The extension is the part after the last '.'; a leading '.' is part of the name.
-  const std::size_t dot = name.rfind('.');
-  const bool split = dot != std::string_view::npos && dot != 0;
-  const std::string_view base = split ? name.substr(0, dot) : name;
-  const std::string_view ext = split ? name.substr(dot + 1) : std::string_view();
-  return putFoldedPart(window, base, folding) && putFoldedPart(window, ext, folding) && putPart(window, name);
+  const NameParts parts(name);
+  return putFoldedPart(window, parts.base, folding) && putFoldedPart(window, parts.ext, folding) &&
+         putPart(window, name);
+}
+
+// Whether `text` is ASCII without 0 bytes: then either folding folds it
+// alike, byte by byte, and no part of its key holds a 0 byte of its own.
+// Eight bytes at a time, as most names are ASCII.
+bool plainAscii(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text.data() + i, 8);
+    if (((w | ((w - kOnes) & ~w)) & kHighs) != 0) return false;
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0 || c >= 0x80) return false;
+  }
+  return true;
+}
+
+// The bytes of one part of a plain ASCII name's key, `text` (folded or as it
+// is) and the two closing 0 bytes from key position `at` on, that fall into
+// the window of `size` bytes at key position `from` (`out`, zeros already).
+// Moves `at` past the part.
+void putPlainPart(std::string_view text, bool fold, std::size_t& at, std::size_t from, unsigned char* out,
+                  std::size_t size) {
+  const std::size_t first = std::max(at, from), last = std::min(at + text.size(), from + size);
+  for (std::size_t k = first; k < last; ++k) {
+    const auto c = static_cast<unsigned char>(text[k - at]);
+    out[k - from] = fold ? foldAscii(c) : c;
+  }
+  at += text.size() + 2;
 }
 
 }  // namespace
 
 bool nameKeyBytes(const PanelEntry& entry, std::size_t from, unsigned char* out, std::size_t size) {
   std::fill(out, out + size, static_cast<unsigned char>(0));
+  const std::string_view name = entry.name();
+  if (plainAscii(name)) {
+    // The key made part by part where the window takes it, not byte by byte.
+    const NameParts parts(name);
+    std::size_t at = 0;
+    putPlainPart(parts.base, true, at, from, out, size);
+    putPlainPart(parts.ext, true, at, from, out, size);
+    putPlainPart(name, false, at, from, out, size);
+    return at > from + size;
+  }
   if (from == 0) {
     KeyStart window(out, size);
-    return !putKey(window, entry.name(), foldingOf(entry));
+    return !putKey(window, name, foldingOf(entry));
   }
   KeyWindow window(from, out, size);
-  return !putKey(window, entry.name(), foldingOf(entry));
+  return !putKey(window, name, foldingOf(entry));
 }
 
 }  // namespace lists

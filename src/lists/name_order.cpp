@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "frame/memory.h"
 #include "lists/name_key.h"
 #include "lists/parallel_work.h"
+#include "lists/partition.h"
 
 namespace lists {
 
@@ -195,29 +195,75 @@ constexpr unsigned kMostThreads = 8;
 // The least number of items worth a thread of its own to make.
 constexpr std::size_t kLeastToFill = 4096;
 
-// Parts of `whole` that can be sorted apart, each at most about `most`
-// items where the window's bytes allow: radix passes on the whole list
-// until its parts are small, largest first.
-std::vector<Range> partsOf(const Range& whole, std::size_t most) {
-  std::vector<Range> parts, large{whole};
+// Parts of `range` that can be sorted apart, each at most about `most`
+// items where the window's bytes allow: radix passes until its parts are
+// small.
+void splitDown(const Range& range, std::size_t most, std::vector<Range>& parts) {
+  std::vector<Range> large{range};
   while (!large.empty()) {
-    const Range range = large.back();
+    const Range r = large.back();
     large.pop_back();
-    const auto n = static_cast<std::size_t>(range.last - range.first);
-    const int level = n <= most ? range.level : WindowLevels::firstDifference(range.first, range.last, range.level);
+    const auto n = static_cast<std::size_t>(r.last - r.first);
+    const int level = n <= most ? r.level : WindowLevels::firstDifference(r.first, r.last, r.level);
     if (n <= most || level == WindowLevels::kCount) {
-      parts.push_back({range.first, range.last, 0, level});
+      parts.push_back({r.first, r.last, 0, level});
       continue;
     }
     Counts count;
-    countLevel<WindowLevels>(range.first, range.last, level, count);
-    radixPass<WindowLevels>(range.first, level, count);
-    Item* start = range.first;
+    countLevel<WindowLevels>(r.first, r.last, level, count);
+    radixPass<WindowLevels>(r.first, level, count);
+    Item* start = r.first;
     for (const std::size_t c : count) {
       if (c > 1) large.push_back({start, start + c, 0, level + 1});
       start += c;
     }
   }
+}
+
+// The first radix pass over the whole list, on `threads` threads: the
+// ranges of the first window byte where its items differ, from the bytes
+// they all share (each slice finds those and counts its bytes), by one
+// partition in place.
+std::vector<Range> firstPass(const Range& whole, unsigned threads) {
+  const auto n = static_cast<std::size_t>(whole.last - whole.first);
+  std::vector<int> shared(threads, WindowLevels::kCount);
+  forSlices(n, threads, [&](std::size_t i, std::size_t t) {
+    // The level where the slice's items first differ from the list's first.
+    const Item pair[2] = {*whole.first, whole.first[i]};
+    shared[t] = std::min(shared[t], WindowLevels::firstDifference(pair, pair + 2, 0));
+  });
+  const int level = *std::min_element(shared.begin(), shared.end());
+  if (level == WindowLevels::kCount) return {whole};
+  std::vector<std::size_t> counts(std::size_t{threads} * 256, 0);
+  forSlices(n, threads,
+            [&](std::size_t i, std::size_t t) { ++counts[t * 256 + WindowLevels::at(whole.first[i], level)]; });
+  std::vector<std::size_t> from(256), to(256);
+  std::size_t at = 0;
+  for (std::size_t b = 0; b < 256; ++b) {
+    from[b] = at;
+    for (unsigned t = 0; t < threads; ++t) at += counts[t * 256 + b];
+    to[b] = at;
+  }
+  Item* items = whole.first;
+  partitionInPlace(
+      from, to, threads, [&](std::size_t i) { return std::size_t{WindowLevels::at(items[i], level)}; },
+      [&](std::size_t i, std::size_t j) { std::swap(items[i], items[j]); },
+      [&](std::size_t i) { __builtin_prefetch(items + std::min(i, n - 1), 1); });
+  std::vector<Range> ranges;
+  for (std::size_t b = 0; b < 256; ++b)
+    if (to[b] - from[b] > 1) ranges.push_back({items + from[b], items + to[b], 0, level + 1});
+  return ranges;
+}
+
+// Parts of `whole` that can be sorted apart, each at most about `most`
+// items where the window's bytes allow, largest first: the first radix
+// pass on the threads, then each of its ranges split on a thread.
+std::vector<Range> partsOf(const Range& whole, std::size_t most, unsigned threads) {
+  const std::vector<Range> ranges = firstPass(whole, threads);
+  std::vector<std::vector<Range>> split(ranges.size());
+  runParallel(ranges.size(), threads, [&](std::size_t r) { splitDown(ranges[r], most, split[r]); });
+  std::vector<Range> parts;
+  for (const std::vector<Range>& s : split) parts.insert(parts.end(), s.begin(), s.end());
   std::sort(parts.begin(), parts.end(),
             [](const Range& a, const Range& b) { return a.last - a.first > b.last - b.first; });
   return parts;
@@ -232,10 +278,8 @@ unsigned sortThreads(std::size_t count) {
 std::vector<std::uint32_t> nameOrder(const std::vector<PanelEntry>& entries, unsigned threads) {
   const std::size_t n = entries.size();
   threads = std::max(1U, threads);
-  // Left unset, so that its pages are first touched after the advice, and
-  // by the threads that fill them.
+  // Left unset, so that its pages are first touched by the threads that fill them.
   const std::unique_ptr<Item[]> items(new Item[n]);
-  frame::adviseHugePages(items.get(), n * sizeof(Item));
   forSlices(n, threadsFor(n, kLeastToFill, threads), [&](std::size_t i, std::size_t) {
     items[i].mark = static_cast<std::uint32_t>(i);
     fillItem(items[i], entries[i], 0);
@@ -245,7 +289,7 @@ std::vector<std::uint32_t> nameOrder(const std::vector<PanelEntry>& entries, uns
     sortRange(whole, entries);
   } else {
     // Parts of a few per thread, so that the threads finish together.
-    const std::vector<Range> parts = partsOf(whole, n / (4 * std::size_t{threads}));
+    const std::vector<Range> parts = partsOf(whole, n / (4 * std::size_t{threads}), threads);
     runParallel(parts.size(), threads, [&](std::size_t p) { sortRange(parts[p], entries); });
   }
   std::vector<std::uint32_t> order(n);

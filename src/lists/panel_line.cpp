@@ -204,13 +204,18 @@ PanelEntry& FileList::addFile(std::string_view name, std::uint64_t length, std::
   return e;
 }
 
-PanelEntry& FileList::addMember(std::string_view storedName, std::string_view path, bool inCodePage, std::uint64_t length,
-                                std::int64_t mtime) {
+void PanelEntry::setMember(TextStore& store, std::string_view storedName, std::string_view shownPath, bool inCodePage,
+                           std::uint64_t memberLength, std::int64_t memberTime) {
+  flags = static_cast<std::uint8_t>(kMember | (inCodePage ? kInCodePage : 0));
+  setNames(store, storedName, shownPath);
+  length = memberLength;
+  mtime = memberTime;
+}
+
+PanelEntry& FileList::addMember(std::string_view storedName, std::string_view path, bool inCodePage,
+                                std::uint64_t length, std::int64_t mtime) {
   PanelEntry& e = entries.emplace_back();
-  e.flags = static_cast<std::uint8_t>(PanelEntry::kMember | (inCodePage ? PanelEntry::kInCodePage : 0));
-  e.setNames(texts, storedName, path);
-  e.length = length;
-  e.mtime = mtime;
+  e.setMember(texts, storedName, path, inCodePage, length, mtime);
   return e;
 }
 

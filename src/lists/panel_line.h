@@ -58,9 +58,9 @@ struct PanelEntry {
     // The display path was read from stored bytes in the archive's code
     // page: another page reads it anew from the stored name.
     kInCodePage = 2,
-    kOwnPath = 4,  // the display path follows the stored name in `text`
-    kDosTime = 8,  // shown from the DOS date and time words as they stand
-    kMember = 16,  // an archive member
+    kOwnPath = 4,         // the display path follows the stored name in `text`
+    kDosTime = 8,         // shown from the DOS date and time words as they stand
+    kMember = 16,         // an archive member
     kDosSeparators = 32,  // kInCodePage: the stored name separates its directories with backslashes too
   };
   const char* text = nullptr;      // the stored name, then the display path when kOwnPath
@@ -87,6 +87,9 @@ struct PanelEntry {
   // Keeps the names in `store`: the stored name and the display path, which
   // is copied only when it differs.
   void setNames(TextStore& store, std::string_view stored, std::string_view shownPath);
+  // Makes this an archive member's entry (FileList::addMember), its names in `store`.
+  void setMember(TextStore& store, std::string_view storedName, std::string_view path, bool inCodePage,
+                 std::uint64_t length, std::int64_t mtime);
   // The date and time the line shows.
   host::DateTime shownTime() const;
 };
@@ -158,7 +161,9 @@ PanelLine formatPanelLine(std::string_view rawName, std::uint64_t length, std::i
 
 // A name or path as the screen shows it: a host's (UTF-8, or any bytes), or
 // an archive member's display path (UTF-8 however the archive stored it).
-inline host::CellText shownName(std::string_view rawName) { return host::nameCells(rawName, host::NameEncoding::kUtf8); }
+inline host::CellText shownName(std::string_view rawName) {
+  return host::nameCells(rawName, host::NameEncoding::kUtf8);
+}
 
 // The heads of a panel's columns on row 4, over the fields of its lines of
 // `width` columns; at 80 columns kColumnHeads.

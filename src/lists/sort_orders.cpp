@@ -7,6 +7,7 @@
 #include "lists/name_key.h"
 #include "lists/name_order.h"
 #include "lists/parallel_work.h"
+#include "lists/partition.h"
 
 namespace lists {
 
@@ -69,7 +70,7 @@ namespace {
 // entries, one stream per block, as an in-place radix pass does), then each
 // block, which fits the second-level cache, is put in order by cycles.
 // Following the permutation's cycles over the whole list instead would wait
-// on memory at every step. The second pass runs on up to `threads` threads.
+// on memory at every step. Both passes run on up to `threads` threads.
 void applyOrder(std::vector<PanelEntry>& entries, std::vector<std::uint32_t>&& source, unsigned threads) {
   const std::size_t n = entries.size();
   std::vector<std::uint32_t> dest(n);  // where the entry now at j goes
@@ -91,21 +92,14 @@ void applyOrder(std::vector<PanelEntry>& entries, std::vector<std::uint32_t>&& s
   constexpr std::size_t kBlock = std::size_t{1} << kBlockBits;
   const std::size_t blocks = (n + kBlock - 1) >> kBlockBits;
   if (blocks > 1) {
-    std::vector<std::size_t> next(blocks);  // the first position of each block not yet filled
-    for (std::size_t b = 0; b < blocks; ++b) next[b] = b << kBlockBits;
+    std::vector<std::size_t> from(blocks), to(blocks);
     for (std::size_t b = 0; b < blocks; ++b) {
-      const std::size_t end = std::min(n, (b + 1) << kBlockBits);
-      while (next[b] < end) {
-        const std::size_t at = next[b];
-        const std::size_t home = dest[at] >> kBlockBits;
-        if (home == b) {
-          ++next[b];
-        } else {
-          swapAt(at, next[home]++);
-          fetch(next[home] + 2);
-        }
-      }
+      from[b] = b << kBlockBits;
+      to[b] = std::min(n, (b + 1) << kBlockBits);
     }
+    partitionInPlace(
+        std::move(from), to, threads, [&](std::size_t at) { return std::size_t{dest[at] >> kBlockBits}; }, swapAt,
+        fetch);
   }
   // The blocks are apart now, and go to the threads.
   runParallel(blocks, threads, [&](std::size_t block) {

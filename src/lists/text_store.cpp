@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "frame/errors.h"
-#include "frame/memory.h"
 
 namespace lists {
 
@@ -32,7 +32,6 @@ char* TextStore::room(std::size_t n) {
     if (blocks_.size() == blocks_.capacity()) blocks_.reserve(std::max<std::size_t>(8, blocks_.size() * 2));
     // Left unwritten: the pages are only taken as texts fill them.
     b.bytes.reset(new char[size]);
-    frame::adviseHugePages(b.bytes.get(), size);
   } catch (const std::bad_alloc&) {
     frame::fatalError("Allocation error");
   }
@@ -56,6 +55,18 @@ void TextStore::expect(std::size_t bytes) {
   bytes = std::min(bytes, kLargestHint);
   if (!blocks_.empty() && blocks_.back().size - blocks_.back().used >= bytes) return;
   nextSize_ = std::max(nextSize_, bytes);
+}
+
+void TextStore::take(TextStore&& other) {
+  if (&other == this) return;
+  // This store's last block stays last, to be filled on.
+  try {
+    blocks_.insert(blocks_.empty() ? blocks_.end() : blocks_.end() - 1, std::make_move_iterator(other.blocks_.begin()),
+                   std::make_move_iterator(other.blocks_.end()));
+  } catch (const std::bad_alloc&) {
+    frame::fatalError("Allocation error");
+  }
+  other.clear();
 }
 
 void TextStore::clear() {

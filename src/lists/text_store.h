@@ -21,6 +21,9 @@ class TextStore {
   void expect(std::size_t bytes);
   // Forgets every text; views into the store are invalid afterwards.
   void clear();
+  // Takes the texts of `other` (made apart, on another thread), which is
+  // left empty; views into them stay valid.
+  void take(TextStore&& other);
 
  private:
   struct Block {

@@ -7,12 +7,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "catalogue/arc_reader.h"
 #include "catalogue/arj_reader.h"
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/lzh_reader.h"
+#include "catalogue/name_text.h"
 #include "catalogue/zip_reader.h"
 #include "catalogue/zoo_reader.h"
 
@@ -27,6 +31,51 @@ struct CountingSink : catalogue::MemberSink {
   }
   void drop() override { held = 0; }
 };
+
+#if defined(QUELBY_FUZZ_READER_zip)
+// Collects what a ZIP directory's reader hands over in stretches, on three
+// threads however short the directory: the members of each stretch, which
+// must look at every member of a name beyond ASCII before it puts any, in
+// the same order.
+struct StretchSink : catalogue::MemberSink {
+  struct Part : catalogue::MemberStretch {
+    std::vector<std::string> looked, puts;
+    bool wantsLook(std::string_view storedName) const override { return catalogue::mayBeInCodePage(storedName); }
+    void look(const catalogue::Member& m) override { looked.push_back(m.storedName); }
+    void put(const catalogue::Member& m) override { puts.push_back(m.storedName); }
+  };
+  std::vector<std::string> held;
+  void put(const catalogue::Member& m) override { held.push_back(m.storedName); }
+  void drop() override { held.clear(); }
+  unsigned threads(std::size_t) override { return 3; }
+  std::unique_ptr<catalogue::MemberStretch> stretch() override { return std::make_unique<Part>(); }
+  void join(std::span<const std::unique_ptr<catalogue::MemberStretch>> stretches) override {
+    for (const auto& s : stretches) {
+      const Part& part = static_cast<const Part&>(*s);
+      std::vector<std::string> looking;
+      for (const std::string& name : part.puts)
+        if (catalogue::mayBeInCodePage(name)) looking.push_back(name);
+      if (looking != part.looked) std::abort();
+      held.insert(held.end(), part.puts.begin(), part.puts.end());
+    }
+  }
+};
+
+// A directory read in stretches of a few bytes gives the members read in turn.
+void readStretched(const std::uint8_t* data, std::size_t size) {
+  catalogue::ByteSource collecting(std::span<const std::uint8_t>(data, size));
+  const catalogue::Catalogue collected = catalogue::readZip(collecting);
+  catalogue::ByteSource source(std::span<const std::uint8_t>(data, size));
+  StretchSink sink;
+  constexpr std::uint64_t kTinyStretch = 64;
+  const catalogue::Catalogue streamed = catalogue::readZip(source, &sink, kTinyStretch);
+  if (streamed.status != collected.status || streamed.count != collected.count) std::abort();
+  if (streamed.status != catalogue::ReadStatus::kOk) return;
+  if (sink.held.size() != collected.members.size()) std::abort();
+  for (std::size_t i = 0; i < sink.held.size(); ++i)
+    if (sink.held[i] != collected.members[i].storedName) std::abort();
+}
+#endif
 
 // Every member takes at least this many bytes of the input: a ZIP member a
 // local header's 30 (a central header's 46), elsewhere a header of its own.
@@ -91,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using catalogue::ByteSource;
 #if defined(QUELBY_FUZZ_READER_zip)
   readBoth(data, size, [](ByteSource& s) { return catalogue::readZip(s); });
+  readStretched(data, size);
 #elif defined(QUELBY_FUZZ_READER_lzh)
   readBoth(data, size, [](ByteSource& s) { return catalogue::readLzh(s, false); });
   readBoth(data, size, [](ByteSource& s) { return catalogue::readLzh(s, true); });

@@ -30,13 +30,19 @@ int openDirectory(const char* path, const struct stat* st, int type, struct FTW*
   return type == FTW_DNR ? 1 : 0;
 }
 
+constexpr int kMostDescriptors = 65536;
+
 // Every descriptor but `keep`, so the guardian holds no terminal, no pipe
 // of a child and no other guardian's write end.
 void closeAllBut(int keep) {
-  const long max = ::sysconf(_SC_OPEN_MAX);
-  const int limit = max > 0 && max < 65536 ? static_cast<int>(max) : 65536;
-  for (int fd = 0; fd < limit; ++fd) {
-    if (fd != keep) ::close(fd);
+  const auto below = static_cast<unsigned>(keep);
+  const bool ranges = (keep == 0 || ::close_range(0, below - 1, 0) == 0) && ::close_range(below + 1, ~0u, 0) == 0;
+  if (!ranges) {  // a kernel before 5.9: one call a descriptor
+    const long max = ::sysconf(_SC_OPEN_MAX);
+    const int limit = max > 0 && max < kMostDescriptors ? static_cast<int>(max) : kMostDescriptors;
+    for (int fd = 0; fd < limit; ++fd) {
+      if (fd != keep) ::close(fd);
+    }
   }
   const int null = ::open("/dev/null", O_RDWR);
   if (null >= 0) {

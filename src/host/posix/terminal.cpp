@@ -313,6 +313,7 @@ std::optional<Event> PosixTerminal::waitEvent(int timeoutMs) {
     const int changes = fileChangesDue(now);
     if (!queued_.empty()) continue;
     if (changes >= 0) wait = earliest(wait, changes);
+    watch_.watch(watchDirectory_, watchFile_);
     pollfd fds[3] = {{gone_ ? -1 : tty_.fd(), POLLIN, 0}, {signalPipe(), POLLIN, 0}, {watch_.fd(), POLLIN, 0}};
     const int ready = ::poll(fds, 3, over ? 0 : wait);
     looked = true;
@@ -335,7 +336,11 @@ int PosixTerminal::fileChangesDue(std::int64_t now) noexcept {
 }
 
 void PosixTerminal::watchFiles(const std::string& directory, const std::string& file) noexcept {
-  watch_.watch(directory, file);
+  try {
+    watchDirectory_ = directory;
+    watchFile_ = file;
+  } catch (...) {  // no memory for the paths: what was watched stays
+  }
 }
 
 void PosixTerminal::forgetFileChanges() noexcept {

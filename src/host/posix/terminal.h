@@ -90,6 +90,10 @@ class PosixTerminal final : public Terminal {
   bool haveFrame_ = false;
   std::int64_t lastInputMs_ = 0;
   FileWatch watch_;
+  // What watchFiles asked for, set up just before the next wait: telling
+  // the kernel to watch a large directory costs a walk over its entries,
+  // which must not hold back the frame that shows it.
+  std::string watchDirectory_, watchFile_;
   std::int64_t changesFirstMs_ = -1, changesLastMs_ = -1;  // the burst of changes not yet reported
   std::int64_t nextBlinkMs_ = -1;
 };

@@ -101,7 +101,7 @@ class StatCalls {
   void drain() {
     if (!filling_.empty()) handOver();
     std::vector<DirectoryEntry*> chunk;
-    while (take(chunk, false)) run(chunk);
+    while (take(chunk, false)) run(fd_, chunk);
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return chunks_.empty() && busy_ == 0; });
   }
@@ -136,8 +136,13 @@ class StatCalls {
     for (unsigned i = 0; i < count; ++i) {
       try {
         threads_.emplace_back([this] {
+          // A descriptor of its own: the calls of threads that share one
+          // all count its uses on one line of memory.
+          const int own = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+          const int fd = own >= 0 ? own : fd_;
           std::vector<DirectoryEntry*> chunk;
-          while (take(chunk, true)) run(chunk);
+          while (take(chunk, true)) run(fd, chunk);
+          if (own >= 0) ::close(own);
         });
       } catch (const std::system_error&) {
         break;  // fewer threads; the calling thread does the rest
@@ -157,8 +162,8 @@ class StatCalls {
     return true;
   }
 
-  void run(const std::vector<DirectoryEntry*>& chunk) {
-    for (DirectoryEntry* e : chunk) statEntry(fd_, query_, *e);
+  void run(int dirFd, const std::vector<DirectoryEntry*>& chunk) {
+    for (DirectoryEntry* e : chunk) statEntry(dirFd, query_, *e);
     std::lock_guard<std::mutex> lock(mutex_);
     if (--busy_ == 0 && chunks_.empty()) idle_.notify_all();
   }

@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
   for (int k = 0; k < kFiles + kExtra; ++k) {
     char name[32];
     std::snprintf(name, sizeof name, k < kFiles ? "file-%05d.txt" : "extra-%05d.dat", k);
-    writeText(src + "/" + name, std::string(static_cast<std::size_t>(60 + k % 200), static_cast<char>('a' + k % 26)) + "\n");
+    writeText(src + "/" + name,
+              std::string(static_cast<std::size_t>(60 + k % 200), static_cast<char>('a' + k % 26)) + "\n");
     if (k < kFiles) {
       names.emplace_back(name);
       list += std::string(name) + "\n";

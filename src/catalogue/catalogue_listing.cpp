@@ -37,8 +37,7 @@ ArchiveType typeOfPath(const std::string& path) {
 std::string dateTimeText(const Member& m, host::LocalClock& clock) {
   const host::DateTime t = m.unixTime ? clock.toLocal(*m.unixTime) : host::dosDateTime(m.dosDate, m.dosTime);
   char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return text;
 }
 

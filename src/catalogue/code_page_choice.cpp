@@ -21,7 +21,7 @@ namespace catalogue {
 namespace {
 
 constexpr int kPanel = frame::window::kArchivePanel;
-constexpr int kWidth = 64;  // the list's box
+constexpr int kWidth = 64;                                  // the list's box
 constexpr int kDescriptionColumn = 9, kPreviewColumn = 29;  // in its lines
 
 // The member whose name the list shows in each page.

@@ -69,7 +69,6 @@ constexpr Options kArjOptions = {
     " ", " /r", " /g", ""};
 // clang-format on
 
-
 constexpr std::string_view kListDetailsLabel = " Archive w/details   ";
 constexpr std::string_view kListPathsLabel = " Archive w/paths     ";
 constexpr std::string_view kListDetailsText = "List contents of archive with technical details";
@@ -201,8 +200,6 @@ frame::Item shownItem(frame::ArchiveType type, frame::Menu menu, int place) {
 }
 
 std::string_view menuTitle(frame::Menu menu) { return archiverTable.titles[menuIndex(menu)]; }
-
-
 
 std::string_view itemLabel(frame::Item item) { return itemEntry(archiverTable.labels, item); }
 

@@ -12,7 +12,7 @@ struct BrowseState {
   SelectionDialog dialog = SelectionDialog::None;
   int count = 0;  // N
   int top = 0;
-  int bar = 1;       // 1-based row of the bar
+  int bar = 1;     // 1-based row of the bar
   int height = 1;  // H
   // The records' rows and columns as the browse was given them, counted
   // from `origin`; the scroll bar is the column after them.

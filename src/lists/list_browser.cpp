@@ -126,7 +126,8 @@ void drawPathLine(const frame::Layout& layout, int panel) {
       const host::CellText member = shownName(e.path());
       host::CellText shown = host::shortenPath(member, room(70), room(67));
       // A tail from exactly length - 67 would end past the last column: one "/" later keeps it on the row.
-      if (static_cast<int>(text.size() + shown.size()) > room(79)) shown = host::shortenPath(member, room(71), room(66));
+      if (static_cast<int>(text.size() + shown.size()) > room(79))
+        shown = host::shortenPath(member, room(71), room(66));
       host::append(text, shown);
     }
   }
@@ -366,8 +367,8 @@ void browse(BrowseState& s) {
       const std::optional<frame::Menu> lettered = got.altChord ? frame::menuOfLetter(got.character) : std::nullopt;
       const bool gesture = got.sameHold && lettered;
       if (s.isMenu() && got.altChord && !gesture) continue;
-      st.currentWindow = s.isMenu() && !gesture ? st.focusedPanel
-                                                : frame::window::ofMenu(lettered.value_or(frame::Menu::kExtract));
+      st.currentWindow =
+          s.isMenu() && !gesture ? st.focusedPanel : frame::window::ofMenu(lettered.value_or(frame::Menu::kExtract));
       return;
     } else {
       st.lastKey /= 256;

@@ -66,7 +66,6 @@ void drawPositionIndicator(const frame::Layout& layout, int panel);
 // The path line: "Path => " and the highlighted entry's full path (the focused panel's).
 void drawPathLine(const frame::Layout& layout, int panel);
 
-
 // The thumb's offset k within the track (row firstRow + 1 + k).
 int thumbOffset(int top, int bar, int count, int height);
 

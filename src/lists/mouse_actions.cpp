@@ -103,7 +103,8 @@ void panelClick(const frame::Layout& l, BrowseState& s, int row, int column) {
     key(scan::kF1);
   } else if (row == l.keyHelpRow) {
     if (l.keyHelpHelpColumn >= 0 &&
-        inside(column, l.keyHelpHelpColumn, l.keyHelpHelpColumn + static_cast<int>(frame::kKeyHelpHelpText.size()) - 1)) {
+        inside(column, l.keyHelpHelpColumn,
+               l.keyHelpHelpColumn + static_cast<int>(frame::kKeyHelpHelpText.size()) - 1)) {
       key(scan::kF1);
     } else if (inside(column, 23, 30)) {
       openMenu(0);

@@ -419,7 +419,7 @@ TEST_F(ArchivePanel, DamagedArchivesSayHowManyMembersWereFound) {
       {zip.substr(0, zip.find("PK\x01\x02")), "Damaged archive: 3 members found"},  // damaged since
       {zip.substr(0, zip.find("PK\x01\x02")), ""},                                  // the same again
       {zip.substr(0, zip.find("c.txt")), "Damaged archive: 2 members found"},       // worse
-      {zip, ""},                                                                       // mended
+      {zip, ""},                                                                    // mended
       {zip.substr(0, zip.find("PK\x01\x02")), "Damaged archive: 3 members found"},  // damaged anew
   };
   for (const Reload& k : reloads) {

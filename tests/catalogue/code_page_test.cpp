@@ -132,30 +132,31 @@ const std::vector<std::string> kChinese = {"中文文档.txt", "我的照片", "
 const std::vector<std::string> kKorean = {"한글 문서.txt", "새 폴더", "사진", "회의록.hwp"};
 
 TEST_F(CodePageArchives, ThePageIsGuessedFromTheNamesOfArchivesOfEachPage) {
+  // clang-format off
   const Fixture cases[] = {
       {"Russian ZIP from DOS", Writer::kZipFat, kRussian, CodePage::kCp866, CodePage::kCp866},
       {"Russian ARJ made by arj", Writer::kArj, kRussian, CodePage::kCp866, CodePage::kCp866},
       {"Czech ZIP", Writer::kZipFat, kCzech, CodePage::kCp852, CodePage::kCp852},
-      {"French ARC", Writer::kArc, {"PÈRE.TXT", "NAÏF.DOC", "FLÛTE.TXT", "CRÊPE.TXT"}, CodePage::kCp850,
-       CodePage::kCp850},
+      {"French ARC", Writer::kArc, {"PÈRE.TXT", "NAÏF.DOC", "FLÛTE.TXT", "CRÊPE.TXT"}, CodePage::kCp850, CodePage::kCp850},
       {"French ZIP", Writer::kZipFat, kFrench, CodePage::kCp850, CodePage::kCp850},
       {"Japanese LZH", Writer::kLzh, kJapanese, CodePage::kCp932, CodePage::kCp932},
       {"Chinese ZIP", Writer::kZipFat, kChinese, CodePage::kCp936, CodePage::kCp936},
       {"Korean ZIP", Writer::kZipFat, kKorean, CodePage::kCp949, CodePage::kCp949},
       // Where the guess must not fire.
       {"pure ASCII", Writer::kZipFat, {"README.TXT", "MAKEFILE", "src/main.c"}, CodePage::kCp437, CodePage::kCp437},
-      {"German in code page 437", Writer::kArc, {"MÜLLER.TXT", "GRÖSSE.DOC", "ÜBER.TXT"}, CodePage::kCp437,
-       CodePage::kCp437},
+      {"German in code page 437", Writer::kArc, {"MÜLLER.TXT", "GRÖSSE.DOC", "ÜBER.TXT"}, CodePage::kCp437, CodePage::kCp437},
       {"names marked UTF-8", Writer::kZipUtf8, kRussian, CodePage::kCp866, CodePage::kCp437},
       {"one short name of several pages", Writer::kZipFat, {"한글"}, CodePage::kCp949, CodePage::kCp437},
   };
+  // clang-format on
   int n = 0;
   for (const Fixture& f : cases) {
     SCOPED_TRACE(f.what);
-    const std::string path = write(f, "a" + std::to_string(n++) + (f.writer == Writer::kLzh   ? ".lzh"
-                                                                   : f.writer == Writer::kArc ? ".arc"
-                                                                   : f.writer == Writer::kArj ? ".arj"
-                                                                                              : ".zip"));
+    const std::string path = write(f, "a" + std::to_string(n++) +
+                                          (f.writer == Writer::kLzh   ? ".lzh"
+                                           : f.writer == Writer::kArc ? ".arc"
+                                           : f.writer == Writer::kArj ? ".arj"
+                                                                      : ".zip"));
     select(path, typeOf(f.writer));
     EXPECT_EQ(host::codePageName(frame::state.archiveCodePage), host::codePageName(f.expected));
     EXPECT_FALSE(frame::state.archiveCodePageChosen);
@@ -167,16 +168,15 @@ TEST_F(CodePageArchives, ThePageIsGuessedFromTheNamesOfArchivesOfEachPage) {
 
 TEST_F(CodePageArchives, AChosenPageIsRememberedByPathAndSizeAndFollowsTheArchive) {
   // Russian names of Windows (CP1251) in a DOS-made ZIP: no guess fires.
-  const Fixture f{"", Writer::kZipFat, {"документы.txt", "отчёт.doc", "письмо.txt"}, CodePage::kCp1251,
-                  CodePage::kCp437};
+  const Fixture f{
+      "", Writer::kZipFat, {"документы.txt", "отчёт.doc", "письмо.txt"}, CodePage::kCp1251, CodePage::kCp437};
   const std::string path = write(f, "ru.zip");
   select(path, ArchiveType::kZip);
   EXPECT_EQ(frame::state.archiveCodePage, CodePage::kCp437);
   ASSERT_TRUE(frame::rememberCodePage(path, std::filesystem::file_size(path), CodePage::kCp1251));
 
   // Selected again (after another archive), the choice is applied.
-  select(write({"", Writer::kZipFat, {"x.txt"}, CodePage::kCp437, CodePage::kCp437}, "other.zip"),
-         ArchiveType::kZip);
+  select(write({"", Writer::kZipFat, {"x.txt"}, CodePage::kCp437, CodePage::kCp437}, "other.zip"), ArchiveType::kZip);
   EXPECT_EQ(frame::state.archiveCodePage, CodePage::kCp437);
   select(path, ArchiveType::kZip);
   EXPECT_EQ(frame::state.archiveCodePage, CodePage::kCp1251);
@@ -210,8 +210,8 @@ TEST_F(CodePageArchives, ADamagedRememberedPageIsIgnored) {
   const std::string size = std::to_string(std::filesystem::file_size(path));
   std::filesystem::create_directories(dir.file("config/quelby"));
   writeFile(dir.file("config/quelby/settings"), std::string(frame::pageChoicesMarker()) + "CP9999 " + size + " " +
-                                                    path + '\0' + "CP852 " + size + "x " + path + '\0' +
-                                                    "CP852 " + size + " " + path);  // cut short
+                                                    path + '\0' + "CP852 " + size + "x " + path + '\0' + "CP852 " +
+                                                    size + " " + path);  // cut short
   frame::readSettingsFile();
   select(path, ArchiveType::kZip);
   EXPECT_EQ(frame::state.archiveCodePage, CodePage::kCp866);

@@ -46,7 +46,8 @@ TEST_F(ArchiverTableTest, ItemsFillTheirSlotsFromTheFirst) {
       // Test is the List menu's last slot, shown after the items the type has.
       const int n = itemCount(t, m) - (m == frame::Menu::kList ? 1 : 0);
       for (int i = 0; i < frame::kMenuItems - (m == frame::Menu::kList ? 1 : 0); ++i) {
-        EXPECT_EQ(!optionSlot(t, frame::itemAt(m, i)).empty(), i < n) << frame::rowOf(t) << " " << numberOf(m) << " " << i;
+        EXPECT_EQ(!optionSlot(t, frame::itemAt(m, i)).empty(), i < n)
+            << frame::rowOf(t) << " " << numberOf(m) << " " << i;
         if (i < n) {
           EXPECT_EQ(itemLabel(frame::itemAt(m, i)).size(), 21u) << numberOf(m) << " " << i;
         }
@@ -54,7 +55,8 @@ TEST_F(ArchiverTableTest, ItemsFillTheirSlotsFromTheFirst) {
       for (int i = 0; i < itemCount(t, m); ++i) {
         const Item shown = shownItem(t, m, i);
         EXPECT_EQ(frame::menuOf(shown), m);
-        EXPECT_EQ(shown, i < n ? frame::itemAt(m, i) : Item::kListTest) << frame::rowOf(t) << " " << numberOf(m) << " " << i;
+        EXPECT_EQ(shown, i < n ? frame::itemAt(m, i) : Item::kListTest)
+            << frame::rowOf(t) << " " << numberOf(m) << " " << i;
       }
     }
   }

@@ -350,7 +350,9 @@ TEST_F(ListBrowserTest, WheelMovesListsAsThreeArrowKeys) {
       {10, 30, down6},                                                 // the dialogs' directory list
       {9, 30, {Key::Down, Key::Down, Key::Down, Key::Down, Key::Up}},  // and their archive list
   };
-  const RecordSource names = [](int i) { return host::cp437Cells("entry " + std::to_string(i) + std::string(14, ' ')); };
+  const RecordSource names = [](int i) {
+    return host::cp437Cells("entry " + std::to_string(i) + std::string(14, ' '));
+  };
   const std::uint8_t modifiers[] = {0, host::mod::kShift, host::mod::kAlt, host::mod::kCtrl,
                                     host::mod::kShift | host::mod::kAlt | host::mod::kCtrl};
   struct Result {

@@ -128,6 +128,7 @@ TEST_F(PanelLineTest, CounterLineFieldsNeverTouch) {
 }
 
 TEST_F(PanelLineTest, AnyBytesKeepTheLayout) {
+  // clang-format off
   const std::string names[] = {std::string("bad\xff\xfe.t\x80t"),
                                std::string("ctl\x01\x1b[2J.x\ty"),
                                "   .   ",
@@ -144,6 +145,7 @@ TEST_F(PanelLineTest, AnyBytesKeepTheLayout) {
                                "a\xe2\x80\x8b\xe2\x80\x8d" "b.t\xe2\x80\x8bt",  // zero-width characters
                                "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d.txt",            // right-to-left letters
                                "\xe6\x97\xa5\xe6\x9c\xac.\xe8\xaa\x9e\xe8\xaa\x9e"};
+  // clang-format on
   for (const std::string& n : names) {
     const PanelLine line = formatPanelLine(shownName(n), 42, utc(2010, 3, 4, 5, 6));
     ASSERT_EQ(line.cells.size(), 38u);
@@ -275,16 +277,16 @@ TEST_F(PanelLineTest, ControlBytesShowAsQuestionMarks) {
     std::string name;
     std::string shown;
   };
+  // clang-format off
   const Case cases[] = {
       {"esc\x1b[2J", "esc?[2J"},
       {"tab\there\x7f", "tab?here?"},
       {std::string("nul\0z", 5), "nul?z"},
       {"\xc3\x87\xc3\x85", "\x80\x8f"},  // letters code page 437 has
-      {"\xc2\x9b"
-       "1m",
-       "?1m"},  // a C1 control
-      {"\x80\x8f", "??"},  // bytes that are not UTF-8
+      {"\xc2\x9b" "1m", "?1m"},          // a C1 control
+      {"\x80\x8f", "??"},                // bytes that are not UTF-8
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(host::cp437Text(shownName(c.name)), c.shown) << c.name;
 }
 

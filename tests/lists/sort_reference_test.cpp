@@ -69,12 +69,13 @@ std::string pick(std::mt19937& rng, const std::vector<std::string>& from) {
 
 // Short names from pieces: ties, case variants, shared prefixes.
 std::string pieceName(std::mt19937& rng) {
-  static const std::vector<std::string> pieces = {"readme", "README",  "a",         "A", "longsharedprefix",
-                                                  "Longsharedprefix", "x.y", ".hidden", "\xe9t\xe9", "z",
-                                                  "file10", "file9", "\xc3\x89t\xc3\xa9", "\xc3\xa9T\xc3\xa9",
-                                                  "\xd0\x96\xd0\xa3\xd0\x9a", "\xd0\xb6\xd1\x83\xd0\xba"};
-  static const std::vector<std::string> exts = {"", ".txt", ".TXT", ".zip", ".tar.gz", ".", ".\xd0\x96",
-                                                ".\xd0\xb6"};
+  // clang-format off
+  static const std::vector<std::string> pieces = {
+      "readme", "README", "a", "A", "longsharedprefix", "Longsharedprefix", "x.y", ".hidden", "\xe9t\xe9", "z",
+      "file10", "file9", "\xc3\x89t\xc3\xa9", "\xc3\xa9T\xc3\xa9",
+      "\xd0\x96\xd0\xa3\xd0\x9a", "\xd0\xb6\xd1\x83\xd0\xba"};
+  // clang-format on
+  static const std::vector<std::string> exts = {"", ".txt", ".TXT", ".zip", ".tar.gz", ".", ".\xd0\x96", ".\xd0\xb6"};
   std::string name;
   for (int i = std::uniform_int_distribution<int>(1, 3)(rng); i > 0; --i) name += pick(rng, pieces);
   return name + pick(rng, exts);
@@ -143,9 +144,9 @@ TEST(SortReference, MatchesStablePassesOnRandomLists) {
           std::stable_sort(expected.begin(), expected.end(), [members](const PanelEntry& a, const PanelEntry& b) {
             return nameLess(a.name(), b.name(), members);
           });
-          std::stable_sort(expected.begin(), expected.end(), [order, members](const PanelEntry& a, const PanelEntry& b) {
-            return orderLess(order, a, b, members);
-          });
+          std::stable_sort(
+              expected.begin(), expected.end(),
+              [order, members](const PanelEntry& a, const PanelEntry& b) { return orderLess(order, a, b, members); });
           // On one thread, and on three, which cut even a short list into
           // parts of a few entries each.
           for (const unsigned threads : {1U, 3U}) {
@@ -153,9 +154,9 @@ TEST(SortReference, MatchesStablePassesOnRandomLists) {
             sortEntries(got, order, threads);
             ASSERT_EQ(got.size(), expected.size());
             for (std::size_t i = 0; i < got.size(); ++i)
-              ASSERT_EQ(got[i].text, expected[i].text) << c.what << (members ? ", members" : ", files") << ", round "
-                                                       << round << ", order " << order << ", threads " << threads
-                                                       << ", at " << i;
+              ASSERT_EQ(got[i].text, expected[i].text)
+                  << c.what << (members ? ", members" : ", files") << ", round " << round << ", order " << order
+                  << ", threads " << threads << ", at " << i;
           }
         }
       }

@@ -63,7 +63,7 @@ const Folder& folder() {
 
 void loadAndSort(benchmark::State& state) {
   frame::state.currentDir = folder().path;
-  lists::sortOrder = static_cast<int>(state.range(0));
+  frame::state.sortOrder = static_cast<int>(state.range(0));
   for (auto _ : state) {
     files::loadDirectoryPanel(true);
     benchmark::DoNotOptimize(lists::directoryList.entries.data());
@@ -75,7 +75,7 @@ BENCHMARK(loadAndSort)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillise
 // A reload that keeps 50 000 tags.
 void reloadKeepingTags(benchmark::State& state) {
   frame::state.currentDir = folder().path;
-  lists::sortOrder = lists::kByName;
+  frame::state.sortOrder = lists::kByName;
   for (auto _ : state) {
     state.PauseTiming();
     files::loadDirectoryPanel(true);
@@ -91,7 +91,7 @@ BENCHMARK(reloadKeepingTags)->Unit(benchmark::kMillisecond);
 
 void sortOnly(benchmark::State& state) {
   frame::state.currentDir = folder().path;
-  lists::sortOrder = lists::kByName;
+  frame::state.sortOrder = lists::kByName;
   files::loadDirectoryPanel(true);
   for (auto _ : state) {
     lists::sortEntries(lists::directoryList.entries, static_cast<int>(state.range(0)));
@@ -127,7 +127,7 @@ BENCHMARK(nameSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string_view(argv[1]) == "--once") {
     frame::state.currentDir = argv[2];
-    lists::sortOrder = argc >= 4 ? std::atoi(argv[3]) : 0;
+    frame::state.sortOrder = argc >= 4 ? std::atoi(argv[3]) : 0;
     files::loadDirectoryPanel(true);
     std::printf("%d files\n", lists::directoryList.count());
     return 0;

@@ -31,7 +31,7 @@ lists::SortOrder sortOrderOf(Item item) {
 void sortCommand(Item item) {
   const lists::SortOrder order = sortOrderOf(item);
   lists::setSortMark(order);
-  lists::sortOrder = order;
+  frame::state.sortOrder = order;
   lists::sortPanel(frame::state.focusedPanel);
 }
 

@@ -12,8 +12,6 @@
 
 namespace files {
 
-std::string archiveDir;
-
 std::optional<frame::ArchiveType> checkArchiveName(const std::string& path, bool acceptProgram) {
   const std::size_t slash = path.find_last_of('/');
   const std::string_view name =

@@ -12,10 +12,6 @@
 
 namespace files {
 
-// The directory the archive dialog opens in: currentDir while no archive is
-// selected, afterwards the directory of the archive last selected.
-// Absolute and normalised; empty until the dialog first opens.
-extern std::string archiveDir;
 
 // The archive type of `path` (kExe for ".exe"), or none after showing
 // why the name is refused: "Invalid entry" for a path without a file name,

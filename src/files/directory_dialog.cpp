@@ -155,7 +155,7 @@ class DirectoryDialog {
         // archiveDir counts while an archive is selected; without one the
         // archive dialog starts from currentDir again.
         if (removalTakes(path, frame::state.currentDir) ||
-            (!frame::state.archiveName.empty() && removalTakes(path, archiveDir))) {
+            (!frame::state.archiveName.empty() && removalTakes(path, frame::state.archiveDir))) {
           frame::showMessage(kCannotRemoveCurrent);
           return Outcome::Close;
         }

@@ -45,6 +45,13 @@ struct ShellState {
   std::string startDir;
   std::string programPath;  // the program's own file
   std::string archiveName;  // absolute path, empty when none is selected
+  // The directory the archive dialog opens in: currentDir while no archive
+  // is selected, afterwards the directory of the archive last selected.
+  // Absolute and normalised; empty until the dialog first opens.
+  std::string archiveDir;
+  // The order every panel load and the Sort menu use (lists::SortOrder);
+  // by name at start-up.
+  int sortOrder = 0;
   // The code page the selected archive's names are read in where the
   // archive marks them as nothing else, and whether the user chose it (the
   // Archive panel's C) rather than the guess from the names.

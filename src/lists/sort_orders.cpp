@@ -4,14 +4,13 @@
 #include <cstdint>
 
 #include "frame/memory.h"
+#include "frame/shell_state.h"
 #include "lists/name_key.h"
 #include "lists/name_order.h"
 #include "lists/parallel_work.h"
 #include "lists/partition.h"
 
 namespace lists {
-
-int sortOrder = kByName;
 
 std::string_view extensionOf(std::string_view name) {
   const std::size_t dot = name.rfind('.');
@@ -165,6 +164,6 @@ void sortEntries(std::vector<PanelEntry>& entries, int order, unsigned threads) 
   applyOrder(entries, std::move(index), threads);
 }
 
-void sortPanel(int panel) { sortEntries(panelList(panel).entries, sortOrder); }
+void sortPanel(int panel) { sortEntries(panelList(panel).entries, frame::state.sortOrder); }
 
 }  // namespace lists

@@ -13,8 +13,6 @@ namespace lists {
 
 enum SortOrder : int { kByName = 0, kByExtension = 1, kByLength = 2, kByDate = 3 };
 
-// The order every panel load and the Sort menu use; 0 at start-up.
-extern int sortOrder;
 
 // The extension of a name: the part after its last "."; a leading "." is
 // part of the name, so ".profile" has none.

@@ -119,7 +119,7 @@ std::string workFileName(const std::string& folder) {
 // is taken.
 void selectStartArchive(const StartPlace& place) {
   drawMainScreen(frame::layout());
-  files::archiveDir = place.directory;
+  frame::state.archiveDir = place.directory;
   const std::optional<frame::ArchiveType> type = files::checkArchiveName(place.archive, true);
   if (type && catalogue::loadArchivePanel(place.archive, *type, true) == 0) frame::state.archiveName = place.archive;
 }

@@ -40,7 +40,7 @@ class ArchivePanel : public ::testing::Test {
     tzset();
     lists::resetWindowPositions();
     lists::resetArchiverTable();
-    lists::sortOrder = lists::kByName;
+    frame::state.sortOrder = lists::kByName;
     archiveList.clear(lists::kNoArchiveText);
     frame::state.drawPage = 1;
     frame::state.currentWindow = frame::state.focusedPanel = kArc;

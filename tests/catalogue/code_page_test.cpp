@@ -43,7 +43,7 @@ class CodePageArchives : public ::testing::Test {
   CodePageArchives() {
     lists::resetWindowPositions();
     lists::resetArchiverTable();
-    lists::sortOrder = lists::kByName;
+    frame::state.sortOrder = lists::kByName;
     archiveList.clear(lists::kNoArchiveText);
     frame::state.archiveName.clear();
     frame::state.archiveCodePage = CodePage::kCp437;

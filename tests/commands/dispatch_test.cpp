@@ -29,7 +29,7 @@ class DispatchTest : public ::testing::Test {
   DispatchTest() {
     lists::resetWindowPositions();
     lists::resetArchiverTable();
-    lists::sortOrder = lists::kByName;
+    frame::state.sortOrder = lists::kByName;
     frame::state.drawPage = 1;
     frame::state.currentDir = folder.path();
     frame::state.focusedPanel = frame::state.currentWindow = kDir;
@@ -37,7 +37,7 @@ class DispatchTest : public ::testing::Test {
   }
   ~DispatchTest() override {
     lists::resetArchiverTable();
-    lists::sortOrder = lists::kByName;
+    frame::state.sortOrder = lists::kByName;
     lists::directoryList.clear(lists::kNoFilesText);
   }
   std::vector<std::string> names() const {
@@ -85,7 +85,7 @@ TEST_F(DispatchTest, SortItemsSetTheOrderTheMarkAndSortTheFocusedPanel) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.order);
     runMenuCommand(r.item);
-    EXPECT_EQ(lists::sortOrder, r.order);
+    EXPECT_EQ(frame::state.sortOrder, r.order);
     EXPECT_EQ(names(), r.names);
     for (int i = 0; i < 4; ++i)
       EXPECT_EQ(lists::itemLabel(frame::itemAt(Menu::kSort, i))[lists::kSortMarkColumn] == '\xFB', i == r.order);

@@ -57,7 +57,7 @@ class ArchiveDialogTest : public files_test::DialogTest {
   // a child process): says what it left, the Archive panel's members last.
   std::string runReported() {
     std::string out = runOutcome(archiveDialog);
-    out += frame::state.archiveName + " in " + archiveDir + ":";
+    out += frame::state.archiveName + " in " + frame::state.archiveDir + ":";
     for (const std::string& name : memberNames()) out += " " + name;
     return out;
   }
@@ -117,7 +117,7 @@ TEST_F(ArchiveDialogTest, FrameAndTextsCellForCellWithoutArchives) {
   });
   term().key(Key::Esc);
   run();
-  EXPECT_EQ(archiveDir, folder.path());
+  EXPECT_EQ(frame::state.archiveDir, folder.path());
   EXPECT_TRUE(frame::state.archiveName.empty());
 }
 
@@ -155,7 +155,7 @@ TEST_F(ArchiveDialogTest, PicksARealZipAndReopensOnIt) {
   keys({Key::Down, Key::Enter});
   run();
   EXPECT_EQ(frame::state.archiveName, folder.file("Pack.ZIP"));
-  EXPECT_EQ(archiveDir, folder.path());
+  EXPECT_EQ(frame::state.archiveDir, folder.path());
   EXPECT_EQ(frame::state.archiveType, ArchiveType::kZip);
   EXPECT_EQ(memberNames(), (std::vector<std::string>{"one.txt", "two.txt"}));
   EXPECT_EQ(lists::windowCount[kArcPanel], 2);
@@ -241,7 +241,7 @@ TEST_F(ArchiveDialogTest, InputOfNewArchivesAndSelfExtractors) {
     term().key(Key::Enter);
     run();
     EXPECT_EQ(frame::state.archiveName, c.name) << c.typed;
-    EXPECT_EQ(archiveDir, c.name.substr(0, c.name.rfind('/'))) << c.typed;
+    EXPECT_EQ(frame::state.archiveDir, c.name.substr(0, c.name.rfind('/'))) << c.typed;
     EXPECT_EQ(frame::state.archiveType, c.type) << c.typed;
     if (c.members < 0) {
       EXPECT_EQ(lists::windowCount[kArcPanel], 0);
@@ -277,7 +277,7 @@ TEST_F(ArchiveDialogTest, RefusedNamesKeepThePreviousArchive) {
     term().key(Key::Enter);
     run();
     EXPECT_EQ(frame::state.archiveName, folder.file("good.zip")) << c.typed;
-    EXPECT_EQ(archiveDir, folder.path()) << c.typed;
+    EXPECT_EQ(frame::state.archiveDir, folder.path()) << c.typed;
     EXPECT_EQ(frame::state.archiveType, ArchiveType::kZip) << c.typed;
     EXPECT_EQ(memberNames(), std::vector<std::string>{"kept.txt"}) << c.typed;
   }
@@ -313,7 +313,7 @@ TEST_F(ArchiveDialogTest, FieldMovesAndWalkingTheDirectories) {
   keys({Key::Right, Key::Enter});
   run();
   EXPECT_EQ(frame::state.archiveName, folder.file("deeper/inside.zip"));
-  EXPECT_EQ(archiveDir, folder.file("deeper"));
+  EXPECT_EQ(frame::state.archiveDir, folder.file("deeper"));
   EXPECT_EQ(frame::state.currentDir, folder.path());  // the current directory is not moved
 }
 
@@ -339,7 +339,7 @@ TEST_F(ArchiveDialogTest, EscAndOtherKeys) {
 
 TEST_F(ArchiveDialogTest, AVanishedArchiveDirectoryOpensAtItsNearestParent) {
   frame::state.archiveName = folder.file("gone/x.zip");
-  archiveDir = folder.file("gone");
+  frame::state.archiveDir = folder.file("gone");
   term().then([this] { EXPECT_EQ(trimmed(6, 7, 66), folder.path()); });
   term().key(Key::Esc);
   run();

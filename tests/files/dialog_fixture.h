@@ -62,7 +62,7 @@ class DialogTest : public ::testing::Test {
     savedCwd_ = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
     lists::resetWindowPositions();
     lists::resetArchiverTable();
-    files::archiveDir.clear();
+    frame::state.archiveDir.clear();
     frame::ShellState& st = frame::state;
     st.drawPage = 1;
     st.currentDir = folder.path();

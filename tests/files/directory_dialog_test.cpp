@@ -315,7 +315,7 @@ TEST_F(DirectoryDialogTest, RmdirRefusesTheCurrentAndArchiveDirectoriesAndTheirP
   for (const std::string& target :
        {folder.file("a/b"), folder.file("a"), folder.path(), folder.file("arc"), folder.file("arc/deeper")}) {
     frame::state.currentDir = folder.file("a/b");
-    archiveDir = folder.file("arc/deeper");
+    frame::state.archiveDir = folder.file("arc/deeper");
     frame::state.archiveName = folder.file("arc/deeper/x.zip");
     typeRmdir(target);
     expectRefused();
@@ -324,7 +324,7 @@ TEST_F(DirectoryDialogTest, RmdirRefusesTheCurrentAndArchiveDirectoriesAndTheirP
   // With no archive selected the archive directory left from before is free to go.
   frame::state.currentDir = folder.file("a/b");
   frame::state.archiveName.clear();
-  archiveDir = folder.file("arc/deeper");
+  frame::state.archiveDir = folder.file("arc/deeper");
   typeRmdir(folder.file("arc/deeper"));
   term().key(Key::Esc);
   run();

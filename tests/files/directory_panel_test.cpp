@@ -25,7 +25,7 @@ class DirectoryPanelTest : public ::testing::Test {
  protected:
   DirectoryPanelTest() {
     resetWindowPositions();
-    sortOrder = kByName;
+    frame::state.sortOrder = kByName;
     frame::state.currentDir = folder.path();
   }
   std::vector<std::string> names() const {
@@ -129,10 +129,10 @@ TEST_F(DirectoryPanelTest, ReloadKeepsTheSortOrder) {
   folder.makeFile("small", 1);
   folder.makeFile("big", 100);
   folder.makeFile("mid", 10);
-  sortOrder = kByLength;
+  frame::state.sortOrder = kByLength;
   loadDirectoryPanel(false);
   EXPECT_EQ(names(), (std::vector<std::string>{"small", "mid", "big"}));
-  sortOrder = kByName;
+  frame::state.sortOrder = kByName;
 }
 
 TEST_F(DirectoryPanelTest, VanishedDirectoryMovesToNearestParent) {

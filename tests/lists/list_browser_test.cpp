@@ -576,7 +576,7 @@ TEST_F(ListBrowserTest, ArchivePathLineFollowsItsLineThroughSorts) {
     archiveList.addMember(path, path, false, length, 0);
   }
   windowCount[kArc] = 3;
-  sortOrder = kByLength;
+  frame::state.sortOrder = kByLength;
   sortPanel(kArc);
   term().key(Key::Down);
   term().key(Key::Enter);
@@ -584,7 +584,7 @@ TEST_F(ListBrowserTest, ArchivePathLineFollowsItsLineThroughSorts) {
   EXPECT_EQ(text(1, 6, 41, 5), "mid  ");
   EXPECT_EQ(text(1, 23, 1, 80 - 1).substr(0, 8 + 5), "Path => a/v..");
   EXPECT_NE(testing_support::row(1, 23).find("/mid.h"), std::string::npos);
-  sortOrder = kByName;
+  frame::state.sortOrder = kByName;
   sortPanel(kArc);
   windowCursor[kArc] = 3;
   term().key(Key::Enter);

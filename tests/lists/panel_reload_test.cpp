@@ -60,7 +60,7 @@ TEST(PanelReload, TagsPositionsAndOrderForBothPanels) {
       {kDir, false, 40, 10, 5, {1, 20}, 40, -1, 0, 1, {}},
       {kArc, false, 40, 10, 5, {1, 20}, 40, -1, 0, 1, {}},
   };
-  sortOrder = kByName;
+  frame::state.sortOrder = kByName;
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "panel " << r.panel << ", " << r.before << " -> " << r.after << " entries, top "
                                     << r.top << " bar " << r.bar);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/shell_state.h"
 #include "support/temp_folder.h"
 
 namespace lists {
@@ -102,11 +103,11 @@ TEST_F(SortOrdersTest, NameHelpers) {
 TEST_F(SortOrdersTest, SortPanelUsesTheCurrentOrder) {
   FileList& list = panelList(17);
   list = listOf(kItems);
-  sortOrder = kByLength;
+  frame::state.sortOrder = kByLength;
   sortPanel(17);
   EXPECT_EQ(list.entries.front().name(), ".hidden");
   EXPECT_EQ(list.entries.back().name(), "Alpha.txt");
-  sortOrder = kByName;
+  frame::state.sortOrder = kByName;
   list.clear(kNoArchiveText);
 }
 

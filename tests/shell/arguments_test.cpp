@@ -105,7 +105,7 @@ TEST_F(StartOperand, AnArchiveIsSelectedInItsDirectory) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(frame::state.currentDir, dir.file("games"));
   EXPECT_EQ(frame::state.archiveName, dir.file("games/GAMES.ZIP"));
-  EXPECT_EQ(files::archiveDir, dir.file("games"));
+  EXPECT_EQ(frame::state.archiveDir, dir.file("games"));
   ASSERT_EQ(lists::archiveList.count(), 1);
   EXPECT_EQ(lists::archiveList.entries[0].name(), "DOOM.EXE");
 }

@@ -32,7 +32,7 @@ class MainLoopTest : public ::testing::Test {
     for (const char* name : {"one.txt", "two.txt", "three.txt"}) file(name);
     lists::resetWindowPositions();
     lists::resetArchiverTable();
-    lists::sortOrder = lists::kByName;
+    frame::state.sortOrder = lists::kByName;
     frame::state.currentDir = folder;
     frame::state.drawPage = 1;
     files::loadDirectoryPanel(true);
@@ -118,7 +118,7 @@ TEST_F(MainLoopTest, SortFromTheMenuKeepsTheOrderOnReload) {
   term().key(Key::Enter);
   EXPECT_TRUE(runMainLoopPass());
   EXPECT_EQ(frame::state.currentWindow, kDir);
-  EXPECT_EQ(lists::sortOrder, lists::kByExtension);
+  EXPECT_EQ(frame::state.sortOrder, lists::kByExtension);
   file("alpha.c");
   // F9: the shell runs (recorded by the fake host), then both panels reload.
   term().key(Key::F9);

@@ -34,7 +34,7 @@ class MenuBarTest : public ::testing::Test {
     ::tzset();
     lists::resetWindowPositions();
     lists::resetArchiverTable();
-    lists::sortOrder = lists::kByName;
+    frame::state.sortOrder = lists::kByName;
     frame::state.drawPage = 1;
     frame::state.currentDir = "/work";
     lists::directoryList.clear(lists::kNoFilesText);
@@ -56,7 +56,7 @@ class MenuBarTest : public ::testing::Test {
   }
   ~MenuBarTest() override {
     lists::resetArchiverTable();
-    lists::sortOrder = lists::kByName;
+    frame::state.sortOrder = lists::kByName;
     lists::directoryList.clear(lists::kNoFilesText);
   }
   host::fake::FakeTerminal& term() { return session.term(); }
@@ -239,7 +239,7 @@ TEST_F(MenuBarTest, SortItemsMoveTheMarkAndSortTheFocusedPanel) {
   term().key(Key::Down);
   term().click(4, 50);  // a click on the highlighted item chooses it
   runOpenMenu();
-  EXPECT_EQ(lists::sortOrder, lists::kByLength);
+  EXPECT_EQ(frame::state.sortOrder, lists::kByLength);
   EXPECT_EQ(lists::directoryList.entries[0].name(), "b.txt");
   EXPECT_EQ(lists::directoryList.entries[2].name(), "a.txt");
   EXPECT_EQ(lists::itemLabel(frame::Item::kSortByLength)[19], '\xFB');

@@ -13,11 +13,11 @@
 # runs per command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/bench_lib.sh
 build=${QUELBY_BENCH_BUILD:-build/bench}
 data="$build/ansi-data"
 size_mb=${1:-50}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUELBY_TESTS=OFF -DQUELBY_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target ansi_bench >/dev/null
+bench_build "$build" ansi_bench
 bench=$build/bench/ansi_bench
 
 mkdir -p "$data"

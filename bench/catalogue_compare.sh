@@ -8,10 +8,10 @@
 # build/bench/catalogue-data (the large ones take a minute and 110 MB each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/bench_lib.sh
 build=build/bench
 data="$build/catalogue-data"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUELBY_TESTS=OFF -DQUELBY_BENCH=ON >/dev/null
-[ -n "${QUELBY_CATALOGUE_BENCH:-}" ] || cmake --build "$build" -j"$(nproc)" --target catalogue_bench catalogue_load >/dev/null
+[ -n "${QUELBY_CATALOGUE_BENCH:-}" ] || bench_build "$build" catalogue_bench catalogue_load
 bench=${QUELBY_CATALOGUE_BENCH:-$build/bench/catalogue_bench}
 [ -x "$bench" ] || bench="$build/catalogue_bench"
 load="$(dirname "$bench")/catalogue_load"  # one load in a lean process, linked as the program is

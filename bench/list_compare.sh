@@ -6,13 +6,13 @@
 # made once in build/bench/list-data. Usage: bench/list_compare.sh [quelby]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/bench_lib.sh
 build=build/bench
 data="$build/list-data"
 if [ $# -ge 1 ]; then
   quelby=$1
 else
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUELBY_TESTS=OFF -DQUELBY_BENCH=ON >/dev/null
-  cmake --build "$build" -j"${QUELBY_JOBS:-$(nproc)}" --target quelby >/dev/null
+  bench_build "$build" quelby
   quelby=$build/quelby
 fi
 

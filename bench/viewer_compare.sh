@@ -14,11 +14,11 @@
 # QUELBY_VIEWER_BENCH a built viewer_bench, RUNS the runs per command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/bench_lib.sh
 build=${QUELBY_BENCH_BUILD:-build/bench}
 data="$build/viewer-data"
 size_mb=${1:-1024}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUELBY_TESTS=OFF -DQUELBY_BENCH=ON >/dev/null
-[ -n "${QUELBY_VIEWER_BENCH:-}" ] || cmake --build "$build" -j"$(nproc)" --target viewer_bench >/dev/null
+[ -n "${QUELBY_VIEWER_BENCH:-}" ] || bench_build "$build" viewer_bench
 bench=${QUELBY_VIEWER_BENCH:-$build/bench/viewer_bench}
 
 mkdir -p "$data"

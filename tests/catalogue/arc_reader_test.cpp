@@ -16,9 +16,7 @@ using catalogue_test::paths;
 using catalogue_test::readPath;
 using catalogue_test::stamp;
 
-catalogue::Catalogue readBytes(const std::string& bytes) {
-  return catalogue_test::readMemory(bytes, [](catalogue::ByteSource& s) { return catalogue::readArc(s, false); });
-}
+constexpr catalogue_test::BytesReader readBytes{frame::ArchiveType::kArc};
 
 TEST(ArcReader, ArcArchivesMatchLsar) {
   TempFolder dir;

@@ -15,9 +15,7 @@ using namespace testing_support;
 using catalogue_test::readPath;
 using catalogue_test::stamp;
 
-catalogue::Catalogue readBytes(const std::string& bytes) {
-  return catalogue_test::readMemory(bytes, [](catalogue::ByteSource& s) { return catalogue::readArj(s, false); });
-}
+constexpr catalogue_test::BytesReader readBytes{frame::ArchiveType::kArj};
 
 class ArjReader : public ::testing::Test {
  protected:

@@ -34,6 +34,15 @@ catalogue::Catalogue readMemory(const std::string& bytes, Reader read) {
   return read(source);
 }
 
+// A reader test's reading of bytes in memory with the reader of its type:
+// `readBytes(bytes)`, or `readBytes(bytes, true)` as a self-extracting program.
+struct BytesReader {
+  frame::ArchiveType type;
+  catalogue::Catalogue operator()(const std::string& bytes, bool selfExtracting = false) const {
+    return readMemory(bytes, [&](catalogue::ByteSource& s) { return catalogue::readByType(s, type, selfExtracting); });
+  }
+};
+
 // The display paths of the members, in catalogue order.
 inline std::vector<std::string> paths(const catalogue::Catalogue& c) {
   std::vector<std::string> p;

@@ -18,9 +18,7 @@ using namespace testing_support;
 using catalogue_test::readPath;
 using catalogue_test::stamp;
 
-catalogue::Catalogue readBytes(const std::string& bytes) {
-  return catalogue_test::readMemory(bytes, [](catalogue::ByteSource& s) { return catalogue::readLzh(s, false); });
-}
+constexpr catalogue_test::BytesReader readBytes{frame::ArchiveType::kLzh};
 
 // The lines `command` writes, run in `dir`.
 std::vector<std::string> outputLines(const std::string& dir, const std::string& command) {

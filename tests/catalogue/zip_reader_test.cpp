@@ -21,9 +21,7 @@ using namespace testing_support;
 using catalogue_test::readPath;
 using catalogue_test::stamp;
 
-catalogue::Catalogue readBytes(const std::string& bytes) {
-  return catalogue_test::readMemory(bytes, [](catalogue::ByteSource& s) { return catalogue::readZip(s); });
-}
+constexpr catalogue_test::BytesReader readBytes{frame::ArchiveType::kZip};
 
 // zipinfo's view of an archive: path -> (size, YYYYMMDD.hhmmss).
 std::map<std::string, std::pair<std::uint64_t, std::string>> zipinfo(const std::string& dir, const std::string& zip) {

@@ -13,9 +13,7 @@ using namespace testing_support;
 using catalogue_test::paths;
 using catalogue_test::stamp;
 
-catalogue::Catalogue readBytes(const std::string& bytes, bool sfx = false) {
-  return catalogue_test::readMemory(bytes, [sfx](catalogue::ByteSource& s) { return catalogue::readZoo(s, sfx); });
-}
+constexpr catalogue_test::BytesReader readBytes{frame::ArchiveType::kZoo};
 
 FixtureEntry entry(std::string name, std::string dir = "", bool deleted = false) {
   FixtureEntry e(std::move(name), std::move(dir), "data", dosDate(1999, 12, 31), dosTime(23, 59, 58), 0);

@@ -343,11 +343,7 @@ Catalogue readLzh(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     if (next <= p) break;
     p = next;
   }
-  if (result.count > 0)
-    result.status = ReadStatus::kOk;
-  else
-    result.damaged = false;  // not of this format after all
-  return result;
+  return endOfWalk(std::move(result));
 }
 
 }  // namespace catalogue

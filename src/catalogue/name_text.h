@@ -53,6 +53,16 @@ inline void dropMembers(Catalogue& c) {
   c.members.clear();
   c.count = 0;
 }
+// The end of a walk from header to header that has nothing else to prove
+// the format: the file is of it when a member was found; with none found,
+// the damage the walk met was that of some other file.
+inline Catalogue endOfWalk(Catalogue result) {
+  if (result.count > 0)
+    result.status = ReadStatus::kOk;
+  else
+    result.damaged = false;
+  return result;
+}
 
 // How a stored name's bytes are shown.
 enum class NameCharset {

@@ -85,11 +85,7 @@ Catalogue readZoo(ByteSource& source, bool selfExtracting, MemberSink* sink) {
     if (next == 0) break;
     p = next;
   }
-  if (result.count > 0)
-    result.status = ReadStatus::kOk;
-  else
-    result.damaged = false;  // not of this format after all
-  return result;
+  return endOfWalk(std::move(result));
 }
 
 }  // namespace catalogue

@@ -14,13 +14,11 @@
 #include "catalogue/name_text.h"
 #include "frame/dialogs.h"
 #include "frame/errors.h"
-#include "frame/memory.h"
 #include "frame/settings_file.h"
 #include "frame/shell_state.h"
 #include "host/api/open_file.h"
 #include "lists/archiver_table.h"
 #include "lists/name_order.h"
-#include "lists/parallel_work.h"
 #include "lists/panel_reload.h"
 
 namespace catalogue {
@@ -196,7 +194,7 @@ class EntrySink : public MemberSink {
     }
     std::size_t total = 0;
     for (const std::size_t c : counts) total += c;
-    makeEntries(total);
+    list_.makeEntries(total, threads_);
     lists::PanelEntry* at = list_.entries.data();
     for (std::size_t t = 0; t < stretches.size(); ++t) {
       static_cast<EntryStretch&>(*stretches[t]).start(at, *page_);
@@ -211,22 +209,6 @@ class EntrySink : public MemberSink {
   void decide() {
     page_ = guessArchivePage(read_.evidence, type_);
     decidedAt_ = list_.entries.size();
-  }
-  // `count` fresh entries for the stretches to fill. Their storage takes its
-  // page faults on the threads first: made in one pass, a million entries'
-  // faults cost more than reading them.
-  void makeEntries(std::size_t count) {
-    if (count == 0) return;
-    ensureArchiveCapacity(list_.entries, count - 1);
-    auto* storage = reinterpret_cast<unsigned char*>(list_.entries.data());
-    const std::size_t bytes = count * sizeof(lists::PanelEntry);
-    const unsigned parts = std::max(1U, threads_);
-    const std::size_t part = (bytes + parts - 1) / parts;
-    lists::runParallel(parts, parts, [&](std::size_t p) {
-      const std::size_t from = std::min(bytes, p * part);
-      frame::touchPages(storage + from, std::min(part, bytes - from));
-    });
-    list_.entries.resize(count);
   }
 
   lists::FileList& list_;

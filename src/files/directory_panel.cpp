@@ -7,7 +7,9 @@
 #include "frame/programs.h"
 #include "frame/shell_state.h"
 #include "host/api/directory_reader.h"
+#include "lists/name_order.h"
 #include "lists/panel_line.h"
+#include "lists/parallel_work.h"
 #include "lists/panel_reload.h"
 
 namespace files {
@@ -15,6 +17,8 @@ namespace files {
 namespace {
 
 constexpr int kPanel = frame::window::kDirectoryPanel;
+// The least number of entries worth a thread of their own to make.
+constexpr std::size_t kLeastEntriesEach = 4096;
 
 bool isDirectory(const std::string& path) {
   struct stat st {};
@@ -29,15 +33,16 @@ bool readDirectory(const std::string& dir, lists::FileList& list) {
   query.kinds = host::kindBit(host::FileKind::Regular);
   host::DirectoryListing listing = host::readDirectory(dir, query);
   if (listing.error != 0) return false;
-  // The names go into one block of the list's text store.
-  std::size_t nameBytes = 0;
-  for (const host::DirectoryEntry& found : listing.entries) nameBytes += found.name.size();
-  list.entries.reserve(listing.entries.size());
-  list.texts.expect(nameBytes);
-  for (const host::DirectoryEntry& found : listing.entries) {
-    list.addFile(found.name, found.size, found.mtime);
-    list.lengthTotal += found.size;
-  }
+  // The names stay where they were read: the list's text store takes their blocks.
+  for (std::unique_ptr<char[]>& block : listing.nameBlocks) list.texts.adopt(std::move(block));
+  const std::size_t count = listing.entries.size();
+  const unsigned threads = lists::threadsFor(count, kLeastEntriesEach, lists::sortThreads(count));
+  list.makeEntries(count, threads);
+  lists::forSlices(count, threads, [&](std::size_t i, std::size_t) {
+    const host::DirectoryEntry& found = listing.entries[i];
+    list.entries[i].setFile(found.name, found.size, found.mtime);
+  });
+  for (const host::DirectoryEntry& found : listing.entries) list.lengthTotal += found.size;
   return true;
 }
 

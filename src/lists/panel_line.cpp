@@ -1,9 +1,14 @@
 #include "lists/panel_line.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
+#include "frame/errors.h"
 #include "frame/layout.h"
+#include "frame/memory.h"
 #include "frame/shell_state.h"
+#include "lists/parallel_work.h"
 
 namespace lists {
 
@@ -196,12 +201,37 @@ PanelLine FileList::lineAt(int index, int width) const {
   return line;
 }
 
+void PanelEntry::setFile(std::string_view keptName, std::uint64_t fileLength, std::int64_t fileTime) {
+  text = keptName.data();
+  storedLength = pathLength = static_cast<std::uint32_t>(keptName.size());
+  flags = 0;
+  length = fileLength;
+  mtime = fileTime;
+}
+
 PanelEntry& FileList::addFile(std::string_view name, std::uint64_t length, std::int64_t mtime) {
   PanelEntry& e = entries.emplace_back();
-  e.setNames(texts, name, name);
-  e.length = length;
-  e.mtime = mtime;
+  e.setFile({texts.keep(name), name.size()}, length, mtime);
   return e;
+}
+
+void FileList::makeEntries(std::size_t count, unsigned threads) {
+  try {
+    entries.reserve(count);
+  } catch (const std::bad_alloc&) {
+    frame::fatalError("Allocation error");
+  } catch (const std::length_error&) {
+    frame::fatalError("Allocation error");
+  }
+  auto* storage = reinterpret_cast<unsigned char*>(entries.data());
+  const std::size_t bytes = count * sizeof(PanelEntry);
+  const unsigned parts = std::max(1U, threads);
+  const std::size_t part = (bytes + parts - 1) / parts;
+  runParallel(parts, parts, [&](std::size_t p) {
+    const std::size_t from = std::min(bytes, p * part);
+    frame::touchPages(storage + from, std::min(part, bytes - from));
+  });
+  entries.resize(count);
 }
 
 void PanelEntry::setMember(TextStore& store, std::string_view storedName, std::string_view shownPath, bool inCodePage,

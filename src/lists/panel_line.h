@@ -87,6 +87,9 @@ struct PanelEntry {
   // Keeps the names in `store`: the stored name and the display path, which
   // is copied only when it differs.
   void setNames(TextStore& store, std::string_view stored, std::string_view shownPath);
+  // Makes this the entry of the file `keptName` (raw bytes, already in the
+  // list's text store).
+  void setFile(std::string_view keptName, std::uint64_t fileLength, std::int64_t fileTime);
   // Makes this an archive member's entry (FileList::addMember), its names in `store`.
   void setMember(TextStore& store, std::string_view storedName, std::string_view path, bool inCodePage,
                  std::uint64_t length, std::int64_t mtime);
@@ -115,6 +118,12 @@ struct FileList {
   // (UTF-8; read from stored bytes of the archive's code page with `inCodePage`).
   PanelEntry& addMember(std::string_view storedName, std::string_view path, bool inCodePage, std::uint64_t length,
                         std::int64_t mtime);
+  // Makes the entries `count` fresh ones, to be filled in place on several
+  // threads; the list had none. Their storage takes its page faults on up
+  // to `threads` threads first: made in one pass, the faults of a million
+  // entries cost more than filling them. A refused allocation is the fatal
+  // "Allocation error".
+  void makeEntries(std::size_t count, unsigned threads);
   // Empties the list and shows `placeholder` in its first slot.
   void clear(std::string_view placeholder);
   // Recounts tagCount and lengthTotal from the entries.

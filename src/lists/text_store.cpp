@@ -69,6 +69,16 @@ void TextStore::take(TextStore&& other) {
   other.clear();
 }
 
+void TextStore::adopt(std::unique_ptr<char[]> block) {
+  Block b;
+  b.bytes = std::move(block);  // size 0: no room in it
+  try {
+    blocks_.insert(blocks_.empty() ? blocks_.end() : blocks_.end() - 1, std::move(b));
+  } catch (const std::bad_alloc&) {
+    frame::fatalError("Allocation error");
+  }
+}
+
 void TextStore::clear() {
   blocks_.clear();
   nextSize_ = 0;

@@ -24,6 +24,9 @@ class TextStore {
   // Takes the texts of `other` (made apart, on another thread), which is
   // left empty; views into them stay valid.
   void take(TextStore&& other);
+  // Takes `block`, texts made elsewhere (a directory's names as they were
+  // read); views into it stay valid. Nothing more is written into it.
+  void adopt(std::unique_ptr<char[]> block);
 
  private:
   struct Block {

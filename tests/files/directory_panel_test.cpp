@@ -64,6 +64,30 @@ TEST_F(DirectoryPanelTest, ListsRegularFilesAndLinksToThem) {
   EXPECT_EQ(std::string(directoryList.lineAt(3).view().substr(0, 12)), "README      ");
 }
 
+// A folder large enough for the list to be made on threads and its names
+// to fill more than one of the reader's blocks, loaded twice (the second
+// load frees the first one's names).
+TEST_F(DirectoryPanelTest, ALargeFolderListsEveryFileWithItsOwnLengthAndTime) {
+  constexpr int kFiles = 40000;
+  const std::string prefix(12, 'n');  // 40 000 names of 20 bytes: about three blocks
+  std::uint64_t total = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    folder.makeFile(prefix + std::to_string(100000 + i), static_cast<std::uint64_t>(i % 7), 1000000000 + i);
+    total += static_cast<std::uint64_t>(i % 7);
+  }
+  for (const bool first : {true, false}) {
+    loadDirectoryPanel(first);
+    ASSERT_EQ(directoryList.count(), kFiles);
+    EXPECT_EQ(directoryList.lengthTotal, total);
+    for (int i = 0; i < kFiles; ++i) {
+      const PanelEntry& e = directoryList.entries[static_cast<std::size_t>(i)];
+      ASSERT_EQ(e.name(), prefix + std::to_string(100000 + i));
+      ASSERT_EQ(e.length, static_cast<std::uint64_t>(i % 7)) << e.name();
+      ASSERT_EQ(e.mtime, 1000000000 + i) << e.name();
+    }
+  }
+}
+
 TEST_F(DirectoryPanelTest, PlaceholderForEmptyOrUnreadableFolders) {
   folder.makeFolder("only");
   loadDirectoryPanel(true);

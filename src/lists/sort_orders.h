@@ -13,7 +13,6 @@ namespace lists {
 
 enum SortOrder : int { kByName = 0, kByExtension = 1, kByLength = 2, kByDate = 3 };
 
-
 // The extension of a name: the part after its last "."; a leading "." is
 // part of the name, so ".profile" has none.
 std::string_view extensionOf(std::string_view name);

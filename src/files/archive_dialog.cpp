@@ -32,9 +32,9 @@ class ArchiveDialog {
  public:
   void run() {
     frame::ShellState& st = frame::state;
-    if (st.archiveName.empty()) frame::state.archiveDir = st.currentDir;
+    if (st.archiveName.empty()) st.archiveDir = st.currentDir;
     // The archive's directory may have gone since it was chosen.
-    working_ = nearestExistingDirectory(frame::state.archiveDir);
+    working_ = nearestExistingDirectory(st.archiveDir);
     // An archive directory that cannot be read is reported, and the dialog
     // opens on its parent record and the Input button, the ways out of it.
     if (fillLists() != 0) frame::showSystemError(errno, true);
@@ -148,7 +148,7 @@ class ArchiveDialog {
     const frame::ArchiveType previousType = st.archiveType;
     if (catalogue::loadArchivePanel(path, *type, true) == 0) {
       st.archiveName = path;
-      frame::state.archiveDir = directory;
+      st.archiveDir = directory;
     } else {
       catalogue::loadArchivePanel(previousName, previousType, false);
     }

@@ -12,7 +12,6 @@
 
 namespace files {
 
-
 // The archive type of `path` (kExe for ".exe"), or none after showing
 // why the name is refused: "Invalid entry" for a path without a file name,
 // a name without an extension or a directory; "Invalid extension" when the

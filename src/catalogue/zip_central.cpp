@@ -1,7 +1,6 @@
 #include "catalogue/zip_central.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "catalogue/zip_reader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <vector>
 

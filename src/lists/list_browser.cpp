@@ -6,7 +6,6 @@
 #include "frame/input.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
-#include "frame/text.h"
 #include "host/api/bios_keys.h"
 #include "lists/archiver_table.h"
 #include "lists/browse_state.h"

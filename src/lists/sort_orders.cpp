@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "frame/memory.h"
 #include "frame/shell_state.h"
 #include "lists/name_key.h"
 #include "lists/name_order.h"

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
 #include <optional>
 
 #include "catalogue/archive_page.h"
@@ -58,13 +57,7 @@ bool isSelfExtractingName(std::string_view name) {
 
 void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t index) {
   if (index < entries.capacity()) return;
-  try {
-    entries.reserve(std::max(kCapacityStep, std::max(index + 1, entries.capacity() * 2)));
-  } catch (const std::bad_alloc&) {
-    frame::fatalError("Allocation error");
-  } catch (const std::length_error&) {
-    frame::fatalError("Allocation error");
-  }
+  lists::reserveEntries(entries, std::max(kCapacityStep, std::max(index + 1, entries.capacity() * 2)));
 }
 
 namespace {

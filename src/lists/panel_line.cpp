@@ -215,7 +215,7 @@ PanelEntry& FileList::addFile(std::string_view name, std::uint64_t length, std::
   return e;
 }
 
-void FileList::makeEntries(std::size_t count, unsigned threads) {
+void reserveEntries(std::vector<PanelEntry>& entries, std::size_t count) {
   try {
     entries.reserve(count);
   } catch (const std::bad_alloc&) {
@@ -223,6 +223,10 @@ void FileList::makeEntries(std::size_t count, unsigned threads) {
   } catch (const std::length_error&) {
     frame::fatalError("Allocation error");
   }
+}
+
+void FileList::makeEntries(std::size_t count, unsigned threads) {
+  reserveEntries(entries, count);
   auto* storage = reinterpret_cast<unsigned char*>(entries.data());
   const std::size_t bytes = count * sizeof(PanelEntry);
   const unsigned parts = std::max(1U, threads);

@@ -130,6 +130,10 @@ struct FileList {
   void recount();
 };
 
+// Makes room in `entries` for `count` of them; a refused allocation is the
+// fatal "Allocation error".
+void reserveEntries(std::vector<PanelEntry>& entries, std::size_t count);
+
 // The two panel lists (windows 16 and 17).
 extern FileList directoryList;
 extern FileList archiveList;

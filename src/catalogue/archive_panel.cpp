@@ -15,6 +15,7 @@
 #include "frame/errors.h"
 #include "frame/settings_file.h"
 #include "frame/shell_state.h"
+#include "frame/text.h"
 #include "host/api/open_file.h"
 #include "lists/archiver_table.h"
 #include "lists/name_order.h"
@@ -49,10 +50,7 @@ bool isSelfExtractingName(std::string_view name) {
   const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
   const std::size_t dot = base.find_last_of('.');
   if (dot == std::string_view::npos || dot == 0) return false;
-  const std::string_view ext = base.substr(dot + 1);
-  if (ext.size() != 3) return false;
-  auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
-  return lower(ext[0]) == 'e' && lower(ext[1]) == 'x' && lower(ext[2]) == 'e';
+  return frame::sameIgnoringCase(base.substr(dot + 1), "exe");
 }
 
 void ensureArchiveCapacity(std::vector<lists::PanelEntry>& entries, std::size_t index) {

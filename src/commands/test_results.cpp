@@ -16,11 +16,6 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
-bool startsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
-bool endsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 // A line as the terminal shows it: a backspace moves back, what follows
 // writes over what was there (arj draws its progress count so).
 std::string asShown(std::string_view line) {
@@ -71,7 +66,7 @@ TestTally tallyUnzip(const std::vector<std::string>& lines) {
   std::string pendingName;  // a damaged member whose fault is on the lines after it
   for (const std::string& raw : lines) {
     const std::string_view line = trimmed(raw);
-    if (startsWith(line, "testing: ")) {
+    if (line.starts_with("testing: ")) {
       pendingName.clear();
       const auto [name, rest] = nameAndRest(line.substr(9));
       if (rest == "OK") {
@@ -83,12 +78,12 @@ TestTally tallyUnzip(const std::vector<std::string>& lines) {
         pendingName = name;
       else
         noteError(t, name, rest);
-    } else if (startsWith(line, "skipping: ")) {
+    } else if (line.starts_with("skipping: ")) {
       pendingName.clear();
       ++t.untested;
       const auto [name, rest] = nameAndRest(line.substr(10));
       noteError(t, name, rest);
-    } else if (!pendingName.empty() && startsWith(line, "error:")) {
+    } else if (!pendingName.empty() && line.starts_with("error:")) {
       noteError(t, pendingName, trimmed(line.substr(6)));
       pendingName.clear();
     }
@@ -101,9 +96,9 @@ TestTally tally7zz(const std::vector<std::string>& lines) {
   std::unordered_set<std::string_view> tested, damaged, untested;
   for (const std::string& raw : lines) {
     const std::string_view line = raw;
-    if (startsWith(line, "T ")) {
+    if (line.starts_with("T ")) {
       tested.insert(line.substr(2));
-    } else if (startsWith(line, "ERROR: ")) {
+    } else if (line.starts_with("ERROR: ")) {
       const std::size_t cut = line.rfind(" : ");
       const std::string_view name = cut == std::string_view::npos ? std::string_view() : line.substr(cut + 3);
       const std::string_view fault = trimmed(line.substr(7, cut == std::string_view::npos ? line.npos : cut - 7));
@@ -122,7 +117,7 @@ TestTally tally7zz(const std::vector<std::string>& lines) {
 // wrong: its name, or none for another line.
 std::optional<std::string_view> crcWarning(std::string_view line) {
   constexpr std::string_view kHead = "WARNING: File ", kTail = " fails CRC check";
-  if (!startsWith(line, kHead) || !endsWith(line, kTail) || line.size() < kHead.size() + kTail.size())
+  if (!line.starts_with(kHead) || !line.ends_with(kTail) || line.size() < kHead.size() + kTail.size())
     return std::nullopt;
   return line.substr(kHead.size(), line.size() - kHead.size() - kTail.size());
 }
@@ -133,7 +128,7 @@ TestTally tallyArc(const std::vector<std::string>& lines) {
   std::unordered_set<std::string> sound;  // members said "okay", until a warning names one
   for (const std::string& raw : lines) {
     const std::string_view line = trimmed(raw);
-    if (startsWith(line, "Testing file: ")) {
+    if (line.starts_with("Testing file: ")) {
       const auto [name, rest] = nameAndRest(line.substr(14));
       if (rest == "okay") {
         ++t.ok;
@@ -158,9 +153,9 @@ TestTally tallyArj(const std::vector<std::string>& lines) {
   constexpr std::string_view kSkipped = "File is password encrypted, Skipped ";
   for (const std::string& raw : lines) {
     const std::string_view line = trimmed(raw);
-    if (startsWith(line, "Testing ")) {
+    if (line.starts_with("Testing ")) {
       const auto [name, rest] = nameAndRest(line.substr(8));
-      if (endsWith(rest, "OK")) {
+      if (rest.ends_with("OK")) {
         ++t.ok;
         continue;
       }
@@ -168,7 +163,7 @@ TestTally tallyArj(const std::vector<std::string>& lines) {
       // The fault follows the progress count ("0%Bad file data,  100%CRC error!").
       const std::size_t percent = rest.rfind('%');
       noteError(t, name, trimmed(percent == std::string_view::npos ? rest : rest.substr(percent + 1)));
-    } else if (startsWith(line, kSkipped)) {
+    } else if (line.starts_with(kSkipped)) {
       ++t.untested;
       noteError(t, line.substr(kSkipped.size()), "File is password encrypted");
     }

@@ -269,7 +269,8 @@ namespace {
 
 // The names in `folder` of entries of `kind` (links followed) that the k-th
 // component of `word` matches, with their attributes, in name order. The
-// names are matched before any entry costs a stat call.
+// names are matched before any entry costs a stat call. The entries' names
+// point into `listing`, which must outlive them.
 std::vector<host::DirectoryEntry> matchingEntries(const std::string& folder, host::FileKind kind,
                                                   const NamePattern& word, std::size_t k,
                                                   host::DirectoryListing& listing) {

@@ -23,6 +23,11 @@ bool diskNameTaken(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+bool diskDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string_view lastComponent(std::string_view name, bool backslash) {
   const std::size_t cut = name.find_last_of(backslash ? std::string_view("/\\") : std::string_view("/"));
   return cut == std::string_view::npos ? name : name.substr(cut + 1);

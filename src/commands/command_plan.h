@@ -92,6 +92,8 @@ std::optional<std::int64_t> diskFileTime(const std::string& path);
 using NameTakenLookup = std::function<bool(const std::string& path)>;
 // The real look-up (lstat).
 bool diskNameTaken(const std::string& path);
+// Whether `path` is a directory (a link to one too).
+bool diskDirectory(const std::string& path);
 
 struct CommandRequest {
   ArchiveType type = ArchiveType::kZip;

@@ -23,11 +23,6 @@ namespace {
 
 constexpr const char* kInvalidEntry = "Invalid entry";
 
-bool isDirectory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool sameFile(const std::string& a, const std::string& b) {
   struct stat sa {
   }, sb{};
@@ -107,14 +102,14 @@ int runFileLines(const std::vector<FileRun>& runs, const std::string& directory,
 }  // namespace
 
 std::string copyTarget(const std::string& destination, const std::string& name) {
-  if (!isDirectory(destination)) return destination;
+  if (!diskDirectory(destination)) return destination;
   const std::size_t slash = name.find_last_of('/');
   return files::joinPath(destination, slash == std::string::npos ? name : name.substr(slash + 1));
 }
 
 std::string refusalOf(const FileCommand& c) {
   if (c.item == Item::kFileDelete) return {};
-  if (c.files.size() > 1 && !isDirectory(c.destination)) return kInvalidEntry;
+  if (c.files.size() > 1 && !diskDirectory(c.destination)) return kInvalidEntry;
   for (const SourceFile& f : c.files)
     if (sameFile(f.path, copyTarget(c.destination, f.name))) return kInvalidEntry;
   return {};

@@ -1,7 +1,5 @@
 #include "commands/file_selection.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -231,9 +229,7 @@ int askDestination(Item item, SelectionMode mode, std::string& result) {
 int checkFileSpec(const std::string& text) {
   bool invalid = !text.empty() && text.back() == '/';
   if (!invalid) {
-    const std::string path = files::resolveTypedPath(text, frame::state.currentDir, files::homeDirectory());
-    struct stat st {};
-    invalid = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    invalid = diskDirectory(files::resolveTypedPath(text, frame::state.currentDir, files::homeDirectory()));
   }
   if (!invalid) return 0;
   frame::showMessage("Invalid entry");

@@ -284,11 +284,6 @@ std::vector<host::DirectoryEntry> matchingEntries(const std::string& folder, hos
   return out;
 }
 
-bool isDirectory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The regular files one word names, absolute paths with their size and time.
 std::vector<SourceFile> filesOfWord(const NamePattern& word, const std::string& directory) {
   std::vector<std::string> folders = {word.fromRoot() ? std::string("/") : directory};
@@ -299,7 +294,7 @@ std::vector<SourceFile> filesOfWord(const NamePattern& word, const std::string& 
     for (const std::string& folder : folders) {
       if (const auto& literal = word.literal(k)) {
         const std::string path = files::joinPath(folder, *literal);
-        if (isDirectory(path)) next.push_back(path);
+        if (diskDirectory(path)) next.push_back(path);
         continue;
       }
       host::DirectoryListing listing;

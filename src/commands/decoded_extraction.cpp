@@ -16,14 +16,14 @@ bool isAscii(std::string_view s) {
 // A member the tool writes under other bytes than its display path.
 bool renamed(const StoredMember& m) { return m.inCodePage && !isAscii(m.storedName); }
 
-// The members the extraction takes: those named and, below each named
+// The members the extraction takes: those `named` and, below each named
 // directory, the members in it (some tools bring them), each once, in
 // catalogue order (the order the tools write in).
-std::vector<const StoredMember*> takenMembers(const CommandRequest& r) {
-  std::vector<const StoredMember*> out = namedMembers(r).members;
+std::vector<const StoredMember*> takenMembers(const CommandRequest& r, const NamedMembers& named) {
+  std::vector<const StoredMember*> out = named.members;
   std::unordered_set<const StoredMember*> seen(out.begin(), out.end());
-  const std::size_t named = out.size();
-  for (std::size_t k = 0; k < named; ++k) {
+  const std::size_t count = out.size();
+  for (std::size_t k = 0; k < count; ++k) {
     if (!out[k]->isDirectory) continue;
     const std::string& directory = out[k]->storedName;
     for (const StoredMember& m : r.catalogue)
@@ -88,12 +88,13 @@ ToolRun moveRun(const CommandRequest& r, const std::vector<Move>& moves, bool as
 }  // namespace
 
 bool takesNamesInCodePage(const CommandRequest& r) {
-  const std::vector<const StoredMember*> taken = takenMembers(r);
+  const std::vector<const StoredMember*> taken = takenMembers(r, namedMembers(r));
   return std::any_of(taken.begin(), taken.end(), [](const StoredMember* m) { return renamed(*m); });
 }
 
 CommandPlan planDecodedExtraction(const CommandRequest& r, CommandPlan (*typePlan)(const CommandRequest&)) {
-  std::vector<const StoredMember*> taken = takenMembers(r);
+  const NamedMembers named = namedMembers(r);
+  std::vector<const StoredMember*> taken = takenMembers(r, named);
   NamedMembers all;
   all.members = taken;
   if (std::string refusal = unsafeMemberRefusal(r, all); !refusal.empty()) return refused(refusal);
@@ -109,7 +110,7 @@ CommandPlan planDecodedExtraction(const CommandRequest& r, CommandPlan (*typePla
     // The files named that refresh their copy (a directory named brings
     // nothing of itself here, as the types' own plans have it).
     inner.members.clear();
-    for (const StoredMember* m : namedMembers(r).members)
+    for (const StoredMember* m : named.members)
       if (!m->isDirectory && refreshes(mode, m->mtime, r.fileTime(r.directory + "/" + finalWritten(*m, r))))
         inner.members.push_back(m->storedName);
     if (inner.members.empty()) return refused("Nothing to do");

@@ -135,9 +135,7 @@ ToolRun namesRun(ToolRun prototype, const std::vector<std::string>& names) {
 
 ToolRun listedRun(std::vector<std::string> argv, const CommandRequest& r, const std::vector<std::string>& names,
                   ListReference reference) {
-  ToolRun run;
-  run.directory = r.directory;
-  run.argv = std::move(argv);
+  ToolRun run = toolRun(r, std::move(argv));
   const std::size_t prototype = run.argv.size();
   std::vector<std::string> onLine;
   for (const std::string& n : names) {

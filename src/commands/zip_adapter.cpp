@@ -165,13 +165,12 @@ CommandPlan remove(const CommandRequest& r) {
 // Remarks: zip asks on the terminal. It runs in an empty folder, where
 // -c finds none of the named files on disk to add again.
 CommandPlan remark(const CommandRequest& r) {
-  CommandRequest inScratch = r;
-  inScratch.directory = r.scratchDir;
+  const CommandRequest scratch = inScratch(r);
   CommandPlan plan;
   if (r.item == Item::kRemarkArchive)
-    plan.runs.push_back(toolRun(inScratch, {"zip", "-z", r.archive}));
+    plan.runs.push_back(toolRun(scratch, {"zip", "-z", r.archive}));
   else
-    plan.runs.push_back(namesRun(toolRun(inScratch, {"zip", "-c", r.archive, "--"}),
+    plan.runs.push_back(namesRun(toolRun(scratch, {"zip", "-c", r.archive, "--"}),
                                  literalNames(NameTool::kZip, r.members, plan.refusal)));
   plan.scratchFolder = r.scratchDir;
   return plan;

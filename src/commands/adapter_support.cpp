@@ -267,16 +267,18 @@ std::string unsafeMemberRefusal(const CommandRequest& r, const NamedMembers& nam
   return refusal;
 }
 
+std::string extractionTarget(const CommandRequest& r, const std::string& name, bool backslash) {
+  return r.directory + "/" +
+         (r.withPaths ? (backslash ? slashed(name) : name) : std::string(lastComponent(name, backslash)));
+}
+
 std::vector<std::string> membersToRefresh(const CommandRequest& r, const std::vector<const StoredMember*>& members,
                                           bool backslash) {
   std::vector<std::string> out;
   for (const StoredMember* m : members) {
     if (m->isDirectory) continue;
     const std::string& name = extractedName(*m);
-    const std::string target =
-        r.directory + "/" +
-        (r.withPaths ? (backslash ? slashed(name) : name) : std::string(lastComponent(name, backslash)));
-    if (refreshes(modeOf(r), m->mtime, r.fileTime(target))) out.push_back(name);
+    if (refreshes(modeOf(r), m->mtime, r.fileTime(extractionTarget(r, name, backslash)))) out.push_back(name);
   }
   return out;
 }

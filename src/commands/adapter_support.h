@@ -122,6 +122,11 @@ inline bool refreshes(Mode mode, std::int64_t candidate, std::optional<std::int6
   return counterpart ? moreRecent(candidate, *counterpart) : mode == Mode::kUpdate;
 }
 
+// Where an extraction of `r` writes the member of extractedName `name`: its
+// path below the destination, or without paths its last component there.
+// `backslash` says that '\' separates directories in the stored names.
+std::string extractionTarget(const CommandRequest& r, const std::string& name, bool backslash);
+
 // Extract Update and Freshen, chosen by the program for tools without such
 // a mode: the names of `members` (extractedName) that refresh their copy in
 // the destination (its path, or only its last component without paths).

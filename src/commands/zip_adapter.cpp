@@ -67,9 +67,7 @@ std::vector<std::string> namesToExtract(const CommandRequest& r, const std::vect
 void keepMemberTimes(const CommandRequest& r, const std::vector<const StoredMember*>& members, CommandPlan& plan) {
   for (const StoredMember* m : members) {
     if (m->isDirectory) continue;
-    const std::string& name = extractedName(*m);
-    plan.memberTimes.push_back(
-        {r.directory + "/" + (r.withPaths ? name : std::string(lastComponent(name, false))), m->mtime});
+    plan.memberTimes.push_back({extractionTarget(r, extractedName(*m), false), m->mtime});
   }
 }
 

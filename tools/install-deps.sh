@@ -5,13 +5,14 @@
 #         cmake, and the archivers it runs
 #   test: that and the test and benchmark tools (GoogleTest, Google
 #         Benchmark, clang for the fuzzers, tmux for the journeys, the peer
-#         listers, the packaging and manual page tools)
+#         listers, python3 for the benchmarks' terminal drivers, the packaging
+#         and manual page tools)
 set -euo pipefail
 mode=${1:-test}
 pkgs=(g++ cmake make zip unzip arj arc lhasa jlha-utils unar 7zip)
 if [ "$mode" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux hyperfine
-    libarchive-tools nomarch dpkg-dev groff-base man-db)
+    libarchive-tools nomarch python3 dpkg-dev groff-base man-db)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -290,6 +290,12 @@ TEST_P(DialogSizes, CentredWithTheirOwnSize) {
   };
   folder.makeFile("only.txt");
   runAt(c.rows, c.columns, [&](host::fake::FakeTerminal& t) {
+    // Alt and the menu's letter, `downs` items down, Enter.
+    const auto runItem = [&t](char32_t menu, int downs) {
+      t.push(host::charEvent(menu, host::mod::kAlt));
+      for (int i = 0; i < downs; ++i) t.key(Key::Down);
+      t.key(Key::Enter);
+    };
     t.key(Key::Left);
     t.key(Key::Enter);  // the directory dialog
     t.then([&] {
@@ -316,25 +322,21 @@ TEST_P(DialogSizes, CentredWithTheirOwnSize) {
       EXPECT_EQ(text(1, 2, 1, 21), " Check Overwrite ... ");
     });
     t.key(Key::Esc);
-    t.push(host::charEvent(U'f', host::mod::kAlt));
-    t.key(Key::Enter);  // File, Copy Files: the choice of what
+    runItem(U'f', 0);  // File, Copy Files: the choice of what
     t.then([&] {
       at(5, 22, "\xDA");
       at(6, 23, " Select files to Copy : ... ");
       at(8, 23, " Highlighted ");
     });
     t.key(Key::Esc);
-    t.push(host::charEvent(U'f', host::mod::kAlt));
-    for (int i = 0; i < 3; ++i) t.key(Key::Down);
-    t.key(Key::Enter);  // File, Search: a prompt
+    runItem(U'f', 3);  // File, Search: a prompt
     t.then([&] {
       at(5, 5, "\xDA");
       at(6, 6, " Enter Filespecs For Search");
       at(10, 6, "   OK   ");
     });
     t.key(Key::Esc);
-    t.push(host::charEvent(U'e', host::mod::kAlt));
-    t.key(Key::Enter);  // Extract with no archive: a message
+    runItem(U'e', 0);  // Extract with no archive: a message
     t.then([&] {
       at(18, 6, "\xDA");
       EXPECT_EQ(testing_support::messageText(1), "No archive selected");

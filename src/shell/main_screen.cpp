@@ -2,7 +2,7 @@
 
 #include "commands/nested_archives.h"
 #include "catalogue/code_page_choice.h"
-#include "files/archive_dialog.h"
+#include "files/dialog_archive_state.h"
 #include "frame/dialogs.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"

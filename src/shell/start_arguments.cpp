@@ -1,6 +1,5 @@
 #include "shell/start_arguments.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -15,7 +15,7 @@
 
 #include "catalogue/archive_panel.h"
 #include "catalogue/catalogue_listing.h"
-#include "files/archive_dialog.h"
+#include "files/dialog_archive_state.h"
 #include "frame/dialogs.h"
 #include "frame/layers.h"
 #include "frame/errors.h"

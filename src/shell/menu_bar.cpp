@@ -55,23 +55,24 @@ void runMenuBar(frame::Menu m) {
     st.currentWindow = st.focusedPanel;
     return;
   }
-  frame::putText(1, title, 0, titleColumn, frame::role::kOpenMenuTitle);
-  lists::drawMenuDescription(layout, itemShown(m, 0));
-
   const frame::Rect box = layout.menuBox(m, count);
   const frame::Rect items = layout.menuItems(m, count);
   std::vector<host::Cell> saved(static_cast<std::size_t>((box.height() + 1) * (box.width + 1)));
   st.drawPage = 1;  // menus draw over the shell's page
-  frame::saveBoxArea(saved.data(), box);
-  frame::drawBox(box, frame::role::kMenuItems, frame::kPlainBox);
-
-  // After a resize the menu comes back over the main screen drawn again: the
-  // area under it saved anew, the title, the box, the items and the bar.
-  const frame::Layer menu(1, [&](const frame::Layout& l) {
+  // The open menu's title, the highlighted item's description and its box,
+  // the area under the box saved first.
+  const auto drawOpenMenu = [&](const frame::Layout& l) {
     frame::putText(1, title, 0, titleColumn, frame::role::kOpenMenuTitle);
     lists::drawMenuDescription(l, itemShown(m, lists::windowCursor[w] - 1));
     frame::saveBoxArea(saved.data(), box);
     frame::drawBox(box, frame::role::kMenuItems, frame::kPlainBox);
+  };
+  drawOpenMenu(layout);
+
+  // After a resize the menu comes back over the main screen drawn again: the
+  // area under it saved anew, the title, the box, the items and the bar.
+  const frame::Layer menu(1, [&](const frame::Layout& l) {
+    drawOpenMenu(l);
     lists::browseList(frame::window::ofMenu(m), itemLabels(m), items, frame::role::kMenuItems,
                       frame::role::kMenuHighlight, lists::BrowseMode::Shown);
   });

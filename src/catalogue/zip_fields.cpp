@@ -10,8 +10,6 @@ namespace catalogue {
 
 namespace {
 
-constexpr std::uint32_t kWideField = 0xFFFFFFFFu;  // the 32-bit value that defers to the ZIP64 field
-
 enum ExtraId : std::uint16_t {
   kZip64 = 0x0001,
   kNtfs = 0x000a,
@@ -102,7 +100,7 @@ void readZipExtraFields(Bytes extra, Bytes storedName, Member& mem, ZipExtraFact
   facts.unicodeFields = 0;
   facts.unicodeDisagree = false;
   facts.asiMode.reset();
-  const bool wideSize = mem.size == kWideField, widePacked = mem.packedSize == kWideField;
+  const bool wideSize = mem.size == kZipWideField, widePacked = mem.packedSize == kZipWideField;
   std::optional<std::int64_t> extendedTime, unixFieldTime, ntfsFieldTime;
   bool asiDone = false;
   std::size_t x = 0;

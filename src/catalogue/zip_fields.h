@@ -12,6 +12,11 @@
 
 namespace catalogue {
 
+// The general-purpose flag of a name (and comment) in UTF-8.
+inline constexpr std::uint16_t kZipUtf8Flag = 0x0800;
+// The 32-bit size (or offset) that defers to the ZIP64 field.
+inline constexpr std::uint32_t kZipWideField = 0xFFFFFFFFu;
+
 // The four bytes "PK" `third` `fourth` at `at` in `b`.
 bool hasZipSignature(Bytes b, std::size_t at, std::uint8_t third, std::uint8_t fourth) noexcept;
 

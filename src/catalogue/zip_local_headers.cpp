@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint16_t kDescriptorFlag = 0x0008;  // sizes and CRC follow the data
-constexpr std::uint16_t kUtf8Flag = 0x0800;
-constexpr std::uint32_t kWideField = 0xFFFFFFFFu;
 constexpr std::size_t kScanChunk = 64 * 1024;
 // A descriptor is CRC-32, packed and original size (4 or 8 bytes each, 8
 // with ZIP64), after an optional signature "PK\7\8".
@@ -135,7 +133,7 @@ void readLocalMember(Bytes b, std::size_t n, std::size_t m, Member& mem, ZipExtr
   mem.isSpecial = false;
   mem.nameDisputed = facts.unicodeDisagree;
   mem.isDirectory = n > 0 && mem.storedName.back() == '/';
-  setZipShownNames(mem, facts.unicodePath, (flags & kUtf8Flag) != 0 ? NameCharset::kUtf8 : NameCharset::kUnixOrigin,
+  setZipShownNames(mem, facts.unicodePath, (flags & kZipUtf8Flag) != 0 ? NameCharset::kUtf8 : NameCharset::kUnixOrigin,
                    false);
 }
 
@@ -164,7 +162,7 @@ Catalogue readZipLocalHeaders(ByteSource& source, MemberSink* sink) {
     if (!fixed) return readFailure(source);
     if (fixed->size() < kLocalHeaderSize || !hasZipSignature(*fixed, 0, 3, 4)) break;
     const std::uint16_t flags = le16(*fixed, 6);
-    const bool wide = le32(*fixed, 18) == kWideField || le32(*fixed, 22) == kWideField;
+    const bool wide = le32(*fixed, 18) == kZipWideField || le32(*fixed, 22) == kZipWideField;
     const std::size_t n = le16(*fixed, 26), m = le16(*fixed, 28);
     auto h = source.view(p, kLocalHeaderSize + n + m);
     if (!h) return readFailure(source);

@@ -176,9 +176,9 @@ void readMember(const CentralHeader& header, Member& mem, ZipExtraFacts& facts) 
   // unzip writes the last valid Unicode path field, 7zz the first and only
   // one that is UTF-8.
   mem.nameDisputed = facts.unicodeDisagree;
-  const NameCharset charset = (flags & 0x0800) != 0 ? NameCharset::kUtf8
-                              : dosHost             ? NameCharset::kCodePage
-                                                    : NameCharset::kUnixOrigin;
+  const NameCharset charset = (flags & kZipUtf8Flag) != 0 ? NameCharset::kUtf8
+                              : dosHost                   ? NameCharset::kCodePage
+                                                          : NameCharset::kUnixOrigin;
   mem.origin = originOf(host);
   mem.isDirectory = (n > 0 && (mem.storedName.back() == '/' || (dosHost && mem.storedName.back() == '\\'))) ||
                     (dosHost && (b[38] & kDosDirectory) != 0);

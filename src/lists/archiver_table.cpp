@@ -208,7 +208,7 @@ std::string_view itemDescription(frame::Item item) { return itemEntry(archiverTa
 void setSortMark(int order) {
   auto& sortLabels = archiverTable.labels[menuIndex(frame::Menu::kSort)];
   for (std::size_t i = 0; i < sortLabels.size(); ++i) {
-    sortLabels[i][kSortMarkColumn] = static_cast<int>(i) == order ? static_cast<char>(0xFB) : ' ';
+    sortLabels[i][kSortMarkColumn] = static_cast<int>(i) == order ? kSortMark : ' ';
   }
 }
 

@@ -19,6 +19,7 @@ namespace lists {
 constexpr std::size_t kSlots = 40;  // the items' slots, then 4 for the switches' options
 constexpr int kLabelWidth = frame::kMenuItemWidth;
 constexpr int kSortMarkColumn = 19;  // position of the check mark in a Sort label
+constexpr char kSortMark = '\xFB';   // the check mark, code page 437
 
 struct ArchiverRow {
   std::string extension;  // ".zip" ...; empty when the type is disabled

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -14,7 +13,6 @@
 #include "frame/shell_state.h"
 #include "host/api/code_page.h"
 #include "lists/panel_line.h"
-#include "lists/window_positions.h"
 
 namespace catalogue {
 
@@ -61,10 +59,9 @@ std::string archivePageMark() {
 
 void chooseArchiveCodePage() {
   frame::ShellState& st = frame::state;
-  const lists::FileList& members = lists::archiveList;
-  if (st.archiveName.empty() || members.count() == 0) return;
-  const int index = std::clamp(lists::highlightedIndex(kPanel), 0, members.count() - 1);
-  const lists::PanelEntry& e = members.entries[static_cast<std::size_t>(index)];
+  const lists::PanelEntry* highlighted = lists::highlightedEntry(kPanel);
+  if (st.archiveName.empty() || highlighted == nullptr) return;
+  const lists::PanelEntry& e = *highlighted;
   const Preview preview{std::string(e.storedName()), std::string(e.path()), e.inCodePage(),
                         (e.flags & lists::PanelEntry::kDosSeparators) != 0};
   frame::ChoiceList list;

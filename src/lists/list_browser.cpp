@@ -111,11 +111,9 @@ void drawPathLine(const frame::Layout& layout, int panel) {
   // The room for the path: its limits at 80 columns, widened with the row.
   const auto room = [columns](int at80) { return columns - host::kColumns + at80; };
   host::CellText text = host::cp437Cells("Path => ");
-  const FileList& list = panelList(panel);
-  const int n = windowCount[at(panel)];
-  if (n > 0 && list.count() > 0) {
-    const int index = std::clamp(highlightedIndex(panel), 0, list.count() - 1);
-    const PanelEntry& e = list.entries[static_cast<std::size_t>(index)];
+  const PanelEntry* highlighted = windowCount[at(panel)] > 0 ? highlightedEntry(panel) : nullptr;
+  if (highlighted != nullptr) {
+    const PanelEntry& e = *highlighted;
     if (panel == kDirectoryPanel) {
       const std::string& dir = frame::state.currentDir;
       host::append(text, host::shortenPath(shownName(dir), room(58), room(55)));

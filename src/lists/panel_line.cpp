@@ -9,6 +9,7 @@
 #include "frame/memory.h"
 #include "frame/shell_state.h"
 #include "lists/parallel_work.h"
+#include "lists/window_positions.h"
 
 namespace lists {
 
@@ -24,6 +25,12 @@ FileList directoryList = listShowing(kNoFilesText);
 FileList archiveList = listShowing(kNoArchiveText);
 
 FileList& panelList(int window) { return window == frame::window::kDirectoryPanel ? directoryList : archiveList; }
+
+PanelEntry* highlightedEntry(int window) {
+  FileList& list = panelList(window);
+  if (list.count() == 0) return nullptr;
+  return &list.entries[static_cast<std::size_t>(std::clamp(highlightedIndex(window), 0, list.count() - 1))];
+}
 
 std::string_view panelTitle(int window) {
   return window == frame::window::kDirectoryPanel ? kDirectoryTitle : kArchiveTitle;

@@ -139,6 +139,9 @@ extern FileList directoryList;
 extern FileList archiveList;
 // The list of panel window 16 or 17.
 FileList& panelList(int window);
+// The entry under panel window `window`'s bar, the bar held to the list;
+// nullptr while the list is empty.
+PanelEntry* highlightedEntry(int window);
 
 // The length column: decimal when it fits `width` columns (the column's 9,
 // or fewer where a neighbour needs room), else K, M or G (units of 1024,

@@ -69,18 +69,6 @@ bool putPart(Window& window, std::string_view text) {
   return window.put(kPartEnd) && window.put(kPartEnd);
 }
 
-// A name's base and extension: the extension is the part after the last
-// '.'; a leading '.' is part of the name.
-struct NameParts {
-  std::string_view base, ext;
-  explicit NameParts(std::string_view name) : base(name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return;
-    base = name.substr(0, dot);
-    ext = name.substr(dot + 1);
-  }
-};
-
 // The key of `name` into `window`; false when the window filled first.
 template <typename Window>
 bool putKey(Window& window, std::string_view name, Folding folding) {

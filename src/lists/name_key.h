@@ -26,6 +26,18 @@
 
 namespace lists {
 
+// A name's base and extension: the extension is the part after the last
+// '.'; a leading '.' is part of the name, so ".profile" has none.
+struct NameParts {
+  std::string_view base, ext;
+  explicit NameParts(std::string_view name) : base(name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return;
+    base = name.substr(0, dot);
+    ext = name.substr(dot + 1);
+  }
+};
+
 // ASCII letters to lower case, every other byte as it is.
 inline unsigned char foldAscii(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;

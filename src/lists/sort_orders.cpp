@@ -11,17 +11,9 @@
 
 namespace lists {
 
-std::string_view extensionOf(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return {};
-  return name.substr(dot + 1);
-}
+std::string_view extensionOf(std::string_view name) { return NameParts(name).ext; }
 
-std::string_view baseOf(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return name;
-  return name.substr(0, dot);
-}
+std::string_view baseOf(std::string_view name) { return NameParts(name).base; }
 
 namespace {
 

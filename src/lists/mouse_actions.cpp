@@ -1,6 +1,7 @@
 // Left clicks in menus, panels and dialogs, turned into the key the keyboard
 // would have given (so that a held button repeats it), a bar move, or a
 // switch to another window or another field of a dialog.
+#include <array>
 
 #include "frame/screen.h"
 #include "frame/shell_state.h"

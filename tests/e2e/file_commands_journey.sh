@@ -88,9 +88,7 @@ keys Enter
 wait_for "Enter directory to put SFX file :"
 type_text "/out"
 keys Enter
-wait_for "Press any key to continue"
-keys Enter
-wait_for "<Alt=Menu>"
+end_pause
 [ -x "$work/out/pack.exe" ] || fail "no program out/pack.exe"
 (cd "$work/run" && "$work/out/pack.exe" >/dev/null) || fail "out/pack.exe did not run"
 cmp -s "$work/alpha.txt" "$work/run/alpha.txt" || fail "the program did not extract alpha.txt"

@@ -71,8 +71,7 @@ keys Home
 wait_line 4 "[0001]"
 
 # Walk every menu to the right and back to Extract, then close it.
-keys Escape
-wait_for "Extract files from archive and check overwriting"
+menu_item "Extract files from archive and check overwriting"
 for text in "Add files to archive and overwrite" "Move files to archive and overwrite" \
   "Delete files from archive" "Add or edit remark to archive" "List contents of archive" \
   "Create a self extract file from an archive file" "Set filter to name and sort activated window" \
@@ -87,8 +86,7 @@ wait_for "Extract files from archive if more recent"
 keys Escape
 wait_for "<Alt=Menu>"
 # The Sort menu shows the check mark on By Length.
-keys Escape Left Left
-wait_for "Set filter to name and sort activated window"
+menu_item "Set filter to name and sort activated window" Left Left
 screen | grep -F "By Length" | grep -F -q '√' || fail "the check mark should be on By Length"
 keys Escape
 wait_for "<Alt=Menu>"

@@ -58,18 +58,14 @@ struct ExpectedBoxInside {
 class DialogTest : public ::testing::Test {
  protected:
   DialogTest() {
-    char cwd[PATH_MAX];
-    savedCwd_ = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
     lists::resetWindowPositions();
     lists::resetArchiverTable();
     frame::state.archiveDir.clear();
     frame::ShellState& st = frame::state;
     st.drawPage = 1;
     st.currentDir = folder.path();
-    (void)::chdir(folder.path().c_str());
     term().keepTypeAhead = true;
   }
-  ~DialogTest() override { (void)::chdir(savedCwd_.c_str()); }
 
   host::fake::FakeTerminal& term() { return session.term(); }
   void keys(std::initializer_list<host::Key> list) {
@@ -111,9 +107,7 @@ class DialogTest : public ::testing::Test {
   testing_support::UtcZone zone;
   testing_support::FakeSession session;
   testing_support::TempFolder folder;
-
- private:
-  std::string savedCwd_;
+  testing_support::InFolder inFolder{folder.path()};
 };
 
 }  // namespace files_test

@@ -50,7 +50,7 @@ class CodePageScreen : public ::testing::Test {
   testing_support::TempFolder folder;
   testing_support::ConfigHome home{folder.file("config")};
   testing_support::UtcZone zone;
-  shell_test::InFolder inFolder{folder.path()};
+  testing_support::InFolder inFolder{folder.path()};
 };
 
 TEST_F(CodePageScreen, TheHeaderMarksAPageOtherThan437AndCChoosesAnother) {

@@ -39,7 +39,7 @@ class SpecialFiles : public ::testing::Test {
   }
 
   testing_support::TempFolder folder;
-  shell_test::InFolder inFolder{folder.path()};
+  testing_support::InFolder inFolder{folder.path()};
   testing_support::UtcZone zone;
   const Deadline deadline{20};
 };

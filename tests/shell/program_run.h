@@ -15,23 +15,6 @@
 
 namespace shell_test {
 
-// The process directory is `folder` while it lives, and what it was afterwards.
-class InFolder {
- public:
-  explicit InFolder(const std::string& folder) : saved_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~InFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(saved_, ignored);
-  }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  std::filesystem::path saved_;
-};
-
 // A script's start: a terminal of `rows` x `columns` from the start (its
 // keys kept as typed), the banner passed.
 inline void startAt(host::fake::FakeTerminal& t, int rows, int columns) {
@@ -82,7 +65,7 @@ class ProgramFolder : public ::testing::Test {
  protected:
   testing_support::TempFolder folder;
   testing_support::UtcZone zone;
-  InFolder inFolder{folder.path()};
+  testing_support::InFolder inFolder{folder.path()};
 };
 
 // Runs the program on a terminal of `rows` x `columns`: `script` after the

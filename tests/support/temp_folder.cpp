@@ -71,4 +71,13 @@ EnvironmentVariable::~EnvironmentVariable() {
 
 TimeZone::TimeZone(const char* zone) : EnvironmentVariable("TZ", zone, [] { ::tzset(); }) {}
 
+InFolder::InFolder(const std::string& folder) : saved_(std::filesystem::current_path()) {
+  std::filesystem::current_path(folder);
+}
+
+InFolder::~InFolder() {
+  std::error_code ignored;
+  std::filesystem::current_path(saved_, ignored);
+}
+
 }  // namespace testing_support

@@ -1,8 +1,11 @@
 #pragma once
 // The tests' temporary folder: made fresh under $TMPDIR (else /tmp) and
 // removed with everything in it, folders made unreadable by a test
-// included. Files get exact sizes and modification times.
+// included. Files get exact sizes and modification times. Beside it, what
+// a test changes of the process for a while: an environment variable, the
+// time zone, the process directory.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +61,18 @@ class TimeZone : public EnvironmentVariable {
 class UtcZone : public TimeZone {
  public:
   UtcZone() : TimeZone("UTC") {}
+};
+
+// The process directory is `folder` while this lives, and what it was afterwards.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder);
+  ~InFolder();
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path saved_;
 };
 
 }  // namespace testing_support

@@ -86,13 +86,8 @@ class DialogTest : public ::testing::Test {
     if (!term().scriptDone()) out += "(keys left) ";
     return out;
   }
-  // The message box's text (row 19), without the blanks around it.
-  static std::string messageText() {
-    std::string t = testing_support::text(1, 19, 7, 66);
-    const std::size_t first = t.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return t.substr(first, t.find_last_not_of(' ') - first + 1);
-  }
+  // The message box's text on page 1, without the blanks around it.
+  static std::string messageText() { return testing_support::messageText(1); }
   // The text of `count` cells from (row, column) of page 1, trailing blanks dropped.
   static std::string trimmed(int row, int column, int count) {
     std::string t = testing_support::text(1, row, column, count);
@@ -104,8 +99,7 @@ class DialogTest : public ::testing::Test {
     return ::getcwd(buffer, sizeof buffer) ? buffer : "";
   }
 
-  testing_support::UtcZone zone;
-  testing_support::FakeSession session;
+  testing_support::FakeSession session;  // in UTC
   testing_support::TempFolder folder;
   testing_support::InFolder inFolder{folder.path()};
 };

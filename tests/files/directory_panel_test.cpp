@@ -42,8 +42,7 @@ class DirectoryPanelTest : public ::testing::Test {
     find(name)->setTagged(true);
     directoryList.recount();
   }
-  testing_support::UtcZone zone;
-  testing_support::FakeSession session;
+  testing_support::FakeSession session;  // in UTC
   testing_support::TempFolder folder;
 };
 

@@ -44,8 +44,7 @@ class MainLoopTest : public ::testing::Test {
   void file(const std::string& name) const { temp.makeFile(name); }
   host::fake::FakeTerminal& term() { return session.term(); }
 
-  testing_support::UtcZone zone;
-  testing_support::FakeSession session;
+  testing_support::FakeSession session;  // in UTC
   testing_support::TempFolder temp;
   const std::string& folder = temp.path();
 };

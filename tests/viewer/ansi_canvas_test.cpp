@@ -16,15 +16,12 @@
 
 namespace {
 
+using viewer_test::bytesOf;
+using viewer_test::esc;
 using viewer_test::repeat;
+using viewer_test::sauceRecord;
 
 using viewer::AnsiCanvas;
-
-std::span<const std::uint8_t> bytesOf(const std::string& s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
-std::string esc(const std::string& s) { return "\x1b[" + s; }
 
 struct Expect {
   int row, column;
@@ -269,26 +266,6 @@ TEST(AnsiCanvas, ManyRowsKeepTheirCells) {
     EXPECT_EQ(shown, number);
     EXPECT_EQ(canvas.row(r)[number.size()].character, ' ');
   }
-}
-
-// A SAUCE record: title, width in TInfo1, and `comments` comment lines.
-std::string sauceRecord(const std::string& title, int width, int dataType = 1, int fileType = 1, int comments = 0,
-                        char pad = ' ', int flags = 0) {
-  std::string r = "SAUCE00";
-  std::string t = title;
-  t.resize(35, pad);
-  r += t;
-  r += std::string(20, ' ') + std::string(20, ' ') + "19940101";
-  r += std::string(4, '\0');
-  r += static_cast<char>(dataType);
-  r += static_cast<char>(fileType);
-  r += static_cast<char>(width & 255);
-  r += static_cast<char>(width >> 8);
-  r += std::string(6, '\0');
-  r += static_cast<char>(comments);
-  r += static_cast<char>(flags);
-  r += std::string(22, '\0');
-  return r;
 }
 
 TEST(Sauce, Records) {

@@ -1,8 +1,6 @@
 // Screen tests of ANSI mode: a picture in colour cell for cell, the switch
 // to text mode and back, the mode chosen on entry, moving, finding, marking
 // and printing in the picture, and a picture cut at its cap.
-#include <span>
-
 #include "frame/screen.h"
 #include "test_bytes.h"
 #include "viewer/ansi_canvas.h"
@@ -12,22 +10,13 @@ namespace viewer_test {
 
 namespace {
 
-std::string esc(const std::string& s) { return "\x1b[" + s; }
-
 constexpr int kTextAttr = 1 * 16 + 7;
 constexpr int kFindAttr = 7 * 16 + 1;
 
-// A SAUCE record with a title, for a picture 80 characters wide.
 // A SAUCE record of an 80-column ANSI picture, its TFlags asking for iCE
 // colours or not.
 std::string sauce(const std::string& title, bool iceColours = true) {
-  std::string r = "SAUCE00" + title;
-  r.resize(94, ' ');
-  r += std::string("\x01\x01\x50\x00", 4);  // character data, ANSI, width 80
-  r.resize(105, '\0');
-  r += static_cast<char>(iceColours ? 1 : 0);
-  r.resize(128, '\0');
-  return r;
+  return sauceRecord(title, 80, 1, 1, 0, ' ', iceColours ? 1 : 0);
 }
 
 // Three rows: a bold yellow title on blue, blocks in red on a bright
@@ -233,7 +222,7 @@ TEST_F(ViewerTest, APictureReadInPiecesIsThePictureWhole) {
            std::string(static_cast<std::size_t>(20 + i % 45), "\xdb\xb1"[i % 2]) + "\r\n";
   }
   viewer::AnsiCanvas whole;
-  whole.feed(std::span(reinterpret_cast<const std::uint8_t*>(big.data()), big.size()));
+  whole.feed(bytesOf(big));
   ASSERT_EQ(tops.size(), 4u);
   const fs::path p = file("pieces.ans", big);
   for (const std::int64_t top : tops) {
@@ -270,7 +259,7 @@ TEST_F(ViewerTest, APictureInterpretedInPiecesIsThePictureWhole) {
     }
   }
   viewer::AnsiCanvas whole;
-  whole.feed(std::span(reinterpret_cast<const std::uint8_t*>(big.data()), big.size()));
+  whole.feed(bytesOf(big));
   const fs::path p = file("redrawn.ans", big);
   check([&] { expectPageOf(whole, 0); });
   key(host::Key::End);

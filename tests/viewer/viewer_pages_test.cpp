@@ -5,6 +5,7 @@
 #include <random>
 
 #include "line_reference.h"
+#include "test_bytes.h"
 #include "viewer_fixture.h"
 
 namespace viewer_test {
@@ -160,17 +161,6 @@ TEST_P(ViewerPages, ClicksAndHelpFollowThePage) {
   view(p);
 }
 
-// A SAUCE record of an ANSI picture `width` characters wide, without iCE colours.
-std::string sauceOfWidth(int width) {
-  std::string r = "SAUCE00Wide";
-  r.resize(94, ' ');
-  r += "\x01\x01";  // character data, ANSI
-  r += static_cast<char>(width & 255);
-  r += static_cast<char>(width >> 8);
-  r.resize(128, '\0');
-  return r;
-}
-
 // 40 rows of a picture `width` columns wide, each as wide: "R<n>" in red,
 // dots, and "Z" in its last column.
 std::string widePicture(int width) {
@@ -180,7 +170,7 @@ std::string widePicture(int width) {
     row.resize(static_cast<std::size_t>(width - 1), '.');
     out += row + "Z";
   }
-  return out + "\x1a" + sauceOfWidth(width);
+  return out + "\x1a" + sauceRecord("Wide", width);
 }
 
 // ANSI pictures at their own width: an 80-column one on a wider page with

@@ -202,10 +202,11 @@ void expectPageOf(const viewer::AnsiCanvas& whole, std::int64_t top) {
   }
 }
 
-// The status line on the last row of `whole`, in its last column.
-std::string lastRowStatus(const viewer::AnsiCanvas& whole) {
-  const std::string rows = std::to_string(whole.rowCount());
-  return std::string(7 - rows.size(), ' ') + rows + ",80";
+// The last page of `whole` is on screen, the cursor in the last column of
+// its last row (`status` is the status line's numbers shown).
+void expectLastPageOf(const viewer::AnsiCanvas& whole, const std::string& status) {
+  EXPECT_EQ(status, statusFor(whole.rowCount(), 80));
+  expectPageOf(whole, whole.rowCount() - viewer::kPageLines);
 }
 
 // A picture of several megabytes, read piece by piece (each piece while the
@@ -231,10 +232,7 @@ TEST_F(ViewerTest, APictureReadInPiecesIsThePictureWhole) {
     check([&, top] { expectPageOf(whole, top); });
   }
   key(host::Key::End);
-  check([&] {
-    EXPECT_EQ(status(), lastRowStatus(whole));
-    expectPageOf(whole, whole.rowCount() - viewer::kPageLines);
-  });
+  check([&] { expectLastPageOf(whole, status()); });
   letter('x');
   view(p);
 }
@@ -263,10 +261,7 @@ TEST_F(ViewerTest, APictureInterpretedInPiecesIsThePictureWhole) {
   const fs::path p = file("redrawn.ans", big);
   check([&] { expectPageOf(whole, 0); });
   key(host::Key::End);
-  check([&] {
-    EXPECT_EQ(status(), lastRowStatus(whole));
-    expectPageOf(whole, whole.rowCount() - viewer::kPageLines);
-  });
+  check([&] { expectLastPageOf(whole, status()); });
   letter('x');
   view(p);
 }

@@ -29,15 +29,6 @@ std::string bigFile(int needleLine = -1) {
   return out;
 }
 
-std::string statusFor(long long line, int column) {
-  std::string left = std::to_string(line) + ",";
-  std::string s(10, ' ');
-  s.replace(static_cast<std::size_t>(8 - static_cast<int>(left.size())), left.size(), left);
-  const std::string right = std::to_string(column);
-  s.replace(10 - right.size(), right.size(), right);
-  return s;
-}
-
 TEST_F(ViewerTest, SearchFindsTheLinesAroundTheSplitOfTheOverlap) {
   // Lines 10, 11 and 12 of the second block (file lines 52417..52419, 1-based).
   for (int offset : {10, 11, 12}) {

@@ -3,6 +3,7 @@
 // a fake session that views them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,17 @@ class ViewerTest : public ::testing::Test {
   testing_support::TempFolder temp;
   fs::path dir = temp.path();
 };
+
+// The status line's numbers as row 0 shows them from column 6: the comma in
+// column 13, or before a column number of three digits.
+inline std::string statusFor(long long line, int column) {
+  const std::string left = std::to_string(line) + ",", right = std::to_string(column);
+  const std::size_t comma = std::min<std::size_t>(7, 9 - right.size());
+  std::string s(10, ' ');
+  s.replace(comma + 1 - left.size(), left.size(), left);
+  s.replace(10 - right.size(), right.size(), right);
+  return s;
+}
 
 // Text of `count` lines "line N" padded to `width` characters (without the LF).
 inline std::string numberedLines(int count, int width = 0) {

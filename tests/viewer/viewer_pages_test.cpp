@@ -19,17 +19,6 @@ constexpr int kLetters = 0 * 16 + 3;
 
 const std::string kTextLetters = "          [H][E]  [S][Alt S][N][P]  [Alt T][Alt B][Alt P][Alt U]  [L]           ";
 
-// The status line's numbers as row 0 shows them from column 6: the comma in
-// column 13, or before a column number of three digits.
-std::string statusFor(long long line, int column) {
-  const std::string left = std::to_string(line) + ",", right = std::to_string(column);
-  const std::size_t comma = std::min<std::size_t>(7, 9 - right.size());
-  std::string s(10, ' ');
-  s.replace(comma + 1 - left.size(), left.size(), left);
-  s.replace(10 - right.size(), right.size(), right);
-  return s;
-}
-
 struct PageCase {
   int rows, columns;
 };

@@ -20,12 +20,9 @@ namespace viewer {
 
 namespace {
 
-// The decoding of a file that starts with `first`: UTF-8 text as such; an
-// ANSI picture as code page 437 art; other text in the code page its lines
-// clearly read in (frame/code_page_guess.h), else code page 437.
-Decoding decodingOfText(const std::string& path, std::span<const std::uint8_t> first) {
-  if (looksLikeUtf8Text(first)) return Decoding::Utf8;
-  if (startsInAnsiMode(path, first, Decoding::Cp437)) return Decoding::Cp437;
+// The code page the lines of `first` clearly read in (frame/code_page_guess.h),
+// else code page 437.
+Decoding guessedDecoding(std::span<const std::uint8_t> first) {
   frame::PageEvidence evidence;
   const std::string_view text(reinterpret_cast<const char*>(first.data()), first.size());
   for (std::size_t at = 0; at < text.size();) {
@@ -93,12 +90,14 @@ int openViewedFile(Viewer& v, const std::string& path) {
   v.fd = file.fd;
   v.fileSize = file.size;
   v.offsetDigits = offsetDigitsFor(v.fileSize);
-  // The decoding follows the file's start: UTF-8 text shows as such.
   const std::int64_t start = std::min(kBlockBytes, v.fileSize);
   if (readExactly(v.fd, v.data.data(), 0, start) != 0) return -1;
   const std::span<const std::uint8_t> first(v.data.data(), static_cast<std::size_t>(start));
-  v.decoding = decodingOfText(path, first);
-  v.ansi.opensAsPicture = startsInAnsiMode(path, first, v.decoding);
+  // The decoding follows the file's start: UTF-8 text as such, an ANSI
+  // picture as code page 437 art, other text in the code page its lines read in.
+  const bool utf8 = looksLikeUtf8Text(first);
+  v.ansi.opensAsPicture = startsInAnsiMode(path, first, utf8 ? Decoding::Utf8 : Decoding::Cp437);
+  v.decoding = utf8 ? Decoding::Utf8 : v.ansi.opensAsPicture ? Decoding::Cp437 : guessedDecoding(first);
   return 0;
 }
 

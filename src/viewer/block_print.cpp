@@ -7,7 +7,6 @@
 #include "frame/errors.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
-#include "frame/text.h"
 #include "viewer/ansi_mode.h"
 #include "viewer/file_reads.h"
 #include "viewer/hex_mode.h"

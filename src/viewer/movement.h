@@ -1,7 +1,6 @@
 #pragma once
 // The movement keys, as each mode provides them, and the steps of the
 // cursor within a page that the modes share.
-#include <algorithm>
 #include <cstdint>
 
 #include "viewer/viewer_state.h"

@@ -8,7 +8,6 @@
 #include "frame/layers.h"
 #include "frame/screen.h"
 #include "frame/shell_state.h"
-#include "frame/text.h"
 #include "host/api/bios_keys.h"
 #include "viewer/ansi_mode.h"
 #include "viewer/block_print.h"

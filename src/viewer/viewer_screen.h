@@ -2,7 +2,6 @@
 // The viewer's frame: its title, status and command lines, the redraw of
 // the whole view, and the change of mode.
 #include <string>
-#include <string_view>
 
 #include "host/api/cells.h"
 #include "host/api/name_cells.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "frame/screen.h"
 #include "viewer/ansi_mode.h"

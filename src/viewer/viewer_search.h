@@ -2,7 +2,6 @@
 // Search in both modes: the quick check on raw bytes, the full check on the
 // line as shown, and the walk from block to block.
 #include <cstdint>
-#include <string_view>
 
 #include "viewer/byte_scan.h"
 #include "viewer/search_match.h"

@@ -1,6 +1,5 @@
 #pragma once
 // The state of one view, shared by the viewer's modules.
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>

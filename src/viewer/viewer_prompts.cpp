@@ -29,7 +29,7 @@ void putLabel(std::string_view text) {
 
 }  // namespace
 
-int hintRow() { return frame::layout().rowFrom(frame::Origin::Bottom, kHintRow); }
+int hintRow() { return frame::layout().viewer.hintRow; }
 
 void clearHintRow(int from, int to) {
   frame::fillArea(kPage, hintRow(), from, hintRow(), to, colours.frameBackground, colours.frameForeground);

@@ -78,7 +78,7 @@ int bottomFrameRow(int row) { return row - frame::layout().rowFrom(frame::Origin
 void drawTitleLine() {
   static const std::string line = titleLine();
   const frame::Layout& l = frame::layout();
-  const int row = l.rowFrom(frame::Origin::Bottom, kHintRow);
+  const int row = l.viewer.hintRow;
   frame::putText(kPage, line, row, 0, host::kColumns, colours.frameBackground, colours.frameForeground);
   frame::fillArea(kPage, row, host::kColumns, row, l.lastColumn(), colours.frameBackground, colours.frameForeground);
 }
@@ -88,7 +88,7 @@ void drawCommandLine(const Viewer& v) {
                      : v.viewMode == ViewMode::Ansi ? kAnsiCommands
                                                     : kTextCommands;
   const frame::Layout& l = frame::layout();
-  const int row = l.rowFrom(frame::Origin::Bottom, kCommandRow);
+  const int row = l.viewer.commandRow;
   const int background = colours.frameForeground % frame::colour::kBackgrounds;
   frame::putText(kPage, line, row, 0, host::kColumns, background, colours.frameBackground);
   frame::fillArea(kPage, row, host::kColumns, row, l.lastColumn(), background, colours.frameBackground);

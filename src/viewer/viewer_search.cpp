@@ -85,8 +85,8 @@ FoundLine scanLines(const Viewer& v, std::int64_t from, std::int64_t to, bool wa
 }
 
 void showSearching() {
-  const int row = frame::layout().viewer.hintRow;
-  frame::fillArea(kPage, row, 11, row, host::kColumns - 1, colours.frameBackground, colours.frameForeground);
+  const int row = hintRow();
+  clearHintRow(11);
   frame::putText(kPage, "Searching ", row, 1, colours.frameBackground + frame::colour::kBlink, colours.frameForeground);
   putUtf8Text(search.typed, row, 12, colours.frameBackground, colours.frameForeground);
   frame::present();

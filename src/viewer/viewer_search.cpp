@@ -128,11 +128,6 @@ int mayMatch(Viewer& v, std::int64_t from, std::int64_t to, const Needle& needle
   return r;
 }
 
-std::int64_t fileOffsetOfLine(const Viewer& v, std::int64_t line) {
-  const std::int64_t clamped = std::clamp<std::int64_t>(line, 0, v.lineCount);
-  return v.blockOffset[static_cast<std::size_t>(v.loadedBlock)] + v.lineStart[static_cast<std::size_t>(clamped)];
-}
-
 // Hex mode.
 
 int ensureBuilt(Viewer& v) {
@@ -186,7 +181,7 @@ struct TextWalk {
   static int load(Viewer& v, std::int64_t b) { return loadBlock(v, b, LoadReason::Search); }
   // The file's bytes still to search, from (forward) or up to (backward) the start.
   static std::int64_t bound(const Viewer& v, int direction) {
-    return fileOffsetOfLine(v, direction > 0 ? v.foundLine : v.foundLine + 1);
+    return lineOffset(v, std::clamp<std::int64_t>(direction > 0 ? v.foundLine : v.foundLine + 1, 0, v.lineCount));
   }
   static int mayGoOn(Viewer& v, int direction, std::int64_t bound, const Needle& needle, std::int64_t& where) {
     if (direction < 0) return mayMatch(v, 0, bound, needle, where);

@@ -192,6 +192,17 @@ int toggleHexFilter(Viewer& v) {
   return 0;
 }
 
+void keepHexCursorInFile(Viewer& v) {
+  if (lastRowOfFile(v, v.hexCursorRow)) v.hexCursorColumn = std::min(v.hexCursorColumn, lastByteColumn(v));
+}
+
+void hexClick(Viewer& v, int row, int column) {
+  if (row < 1 || row > shownRows(v) || column < kFirstPair || column > kLastPair + 1) return;
+  v.hexCursorRow = row;
+  v.hexCursorColumn = 3 * ((column - 1) / 3) + 2;
+  keepHexCursorInFile(v);
+}
+
 void drawFoundRow(Viewer& v) {
   if (!v.hexFoundNow || v.foundHexBlock != v.hexBlock) return;
   const std::int64_t s = v.foundRow - v.hexTop;

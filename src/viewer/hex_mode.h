@@ -55,6 +55,11 @@ void drawFoundRow(Viewer& v);
 void resetHexPlace(Viewer& v);
 
 extern const MovementKeys kHexMovement;
+// A click on screen row `row` (1..the page's rows) at `column` puts the
+// cursor on the pair there (the pair of the file's last byte past it).
+void hexClick(Viewer& v, int row, int column);
+// The cursor on the file's last row goes no further than its last byte's pair.
+void keepHexCursorInFile(Viewer& v);
 // Alt F.
 int toggleHexFilter(Viewer& v);
 

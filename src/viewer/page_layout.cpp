@@ -94,8 +94,7 @@ Relaid layOutHex(Viewer& v) {
   // The rows are formatted again where they were.
   if (v.builtHexBlock < 0) return Relaid::Done;
   if (buildHexBlock(v, v.hexBlock, LoadReason::Command) != 0) return Relaid::Failed;
-  const bool lastRow = v.hexBlock == v.lastHexBlock && v.hexCursorRow + v.hexTop == v.hexRowCount;
-  if (lastRow) v.hexCursorColumn = std::min(v.hexCursorColumn, 3 * v.lastByteIndex + 11);
+  keepHexCursorInFile(v);
   return Relaid::Done;
 }
 

@@ -1,7 +1,6 @@
 // viewFile: entry, the key loop with its dispatch table, the clicks, the exit.
 #include <unistd.h>
 
-#include <algorithm>
 #include <optional>
 
 #include "frame/input.h"
@@ -130,16 +129,11 @@ int translateClick(Viewer& v) {
   if (row >= 1 && row <= pageLines(v)) {
     if (ansi) {
       ansiClick(v, row, column);
-    } else if (!hex) {
-      if (row <= shownLines(v) && column < v.rowWidth[static_cast<std::size_t>(row - 1)]) {
-        v.cursorRow = row;
-        v.cursorColumn = column;
-      }
-    } else if (row <= shownRows(v) && column >= 11 && column <= 57) {
-      v.hexCursorRow = row;
-      v.hexCursorColumn = 3 * ((column - 1) / 3) + 2;
-      const bool lastRow = v.hexBlock == v.lastHexBlock && v.hexCursorRow + v.hexTop == v.hexRowCount;
-      if (lastRow) v.hexCursorColumn = std::min(v.hexCursorColumn, 3 * v.lastByteIndex + 11);
+    } else if (hex) {
+      hexClick(v, row, column);
+    } else if (row <= shownLines(v) && column < v.rowWidth[static_cast<std::size_t>(row - 1)]) {
+      v.cursorRow = row;
+      v.cursorColumn = column;
     }
   }
   return key;

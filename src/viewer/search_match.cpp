@@ -1,6 +1,5 @@
 #include "viewer/search_match.h"
 
-#include <cstring>
 #include <vector>
 
 #include "host/api/cp437.h"
@@ -25,11 +24,11 @@ bool sameByte(std::uint8_t a, std::uint8_t b, bool caseSensitive) {
   return caseSensitive ? a == b : foldCase(a) == foldCase(b);
 }
 
-bool sameBytes(const std::uint8_t* a, std::string_view b, bool caseSensitive) {
-  if (caseSensitive) return std::memcmp(a, b.data(), b.size()) == 0;
-  for (std::size_t i = 0; i < b.size(); ++i)
-    if (foldCase(a[i]) != foldCase(static_cast<std::uint8_t>(b[i]))) return false;
-  return true;
+// The column of `text` in the first `shown` characters at `row`, or -1.
+int columnOf(const char* row, std::size_t shown, std::string_view text, bool caseSensitive) {
+  const auto* begin = reinterpret_cast<const std::uint8_t*>(row);
+  const std::uint8_t* hit = findBytes(begin, begin + shown, text, caseSensitive);
+  return hit == nullptr ? -1 : static_cast<int>(hit - begin);
 }
 
 // Calls f(character, bytes) for each character of valid UTF-8 text.
@@ -195,10 +194,7 @@ bool quickCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view w
 int fullCheck(const std::uint8_t* line, std::int64_t bytes, std::string_view text, bool caseSensitive, int width) {
   char expanded[kMaxLineRoom];
   const int shown = expandLine(line, bytes, expanded, false, width);
-  const int length = static_cast<int>(text.size());
-  for (int pos = 0; pos + length <= shown; ++pos)
-    if (sameBytes(reinterpret_cast<const std::uint8_t*>(expanded) + pos, text, caseSensitive)) return pos;
-  return -1;
+  return columnOf(expanded, static_cast<std::size_t>(shown), text, caseSensitive);
 }
 
 LineMatch fullMatch(const std::uint8_t* line, std::int64_t bytes, const Needle& needle, int width) {
@@ -214,11 +210,7 @@ LineMatch matchInLine(const std::uint8_t* line, std::int64_t bytes, const Needle
 }
 
 int findInRowText(std::string_view row, std::string_view text, bool caseSensitive) {
-  const std::size_t length = text.size();
-  for (std::size_t pos = 0; pos + length <= row.size(); ++pos)
-    if (sameBytes(reinterpret_cast<const std::uint8_t*>(row.data()) + pos, text, caseSensitive))
-      return static_cast<int>(pos);
-  return -1;
+  return columnOf(row.data(), row.size(), text, caseSensitive);
 }
 
 }  // namespace viewer

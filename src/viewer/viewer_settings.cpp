@@ -1,7 +1,6 @@
 #include "viewer/viewer_settings.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "frame/errors.h"
@@ -17,7 +16,6 @@ constexpr std::array<char, kEditorNameBytes> kDefaultEditorName = {'e', 'd', 'i'
 constexpr std::array<unsigned char, kMarkerBytes> kMarker = {0xA5, 'Q', 'U', 'E', 'L', 'B', 'Y', 0x1F,
                                                              's',  'e', 't', 't', 'i', 'n', 'g', 0xC3};
 constexpr int kColourCount = 6;
-constexpr std::int16_t kBackgrounds = 8, kForegrounds = 16;
 
 }  // namespace
 
@@ -76,7 +74,8 @@ std::optional<SavedValues> parseRecord(std::string_view bytes) {
   for (int i = 0; i < kColourCount; ++i) {
     const std::int16_t value = readInt16(bytes, static_cast<std::size_t>(kColourOffset + 2 * i));
     // Backgrounds and foregrounds alternate.
-    if (value < 0 || value >= (i % 2 == 0 ? kBackgrounds : kForegrounds)) return std::nullopt;
+    if (value < 0 || value >= (i % 2 == 0 ? frame::colour::kBackgrounds : frame::colour::kForegrounds))
+      return std::nullopt;
     *fields[i] = value;
   }
   return v;

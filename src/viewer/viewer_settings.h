@@ -4,9 +4,7 @@
 // every user and owned by the package manager.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "frame/colours.h"

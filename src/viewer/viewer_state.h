@@ -119,7 +119,7 @@ struct Viewer {
   std::int64_t blocksRead = 0;
 
   // Text mode.
-  std::vector<std::uint8_t> data;         // kBlockBytes + 1
+  std::vector<std::uint8_t> data;         // blockBytes + 1
   std::vector<std::uint8_t> scanBuffer;   // kBlockBytes: the search's look ahead
   std::vector<std::uint32_t> lineStart;   // lineCount + 1 entries
   std::vector<std::int64_t> blockOffset;  // per block, grown as needed
@@ -143,8 +143,8 @@ struct Viewer {
   std::vector<int> rowWidth;  // of each row of the page: page.textRows entries
 
   // Hex mode.
-  std::vector<char> rowTexts;        // kHexBlockRows * kRowCells
-  std::vector<std::uint8_t> hexRaw;  // kHexBlockRows * 16
+  std::vector<char> rowTexts;        // hexBlockRows * kRowCells
+  std::vector<std::uint8_t> hexRaw;  // hexBlockRows * 16
   std::int64_t hexBlock = 0;
   std::int64_t builtHexBlock = -1;  // the block whose rows are formatted
   std::int64_t furthestHexBlock = 0;

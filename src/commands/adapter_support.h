@@ -30,6 +30,11 @@ std::string_view lastComponent(std::string_view name, bool backslash);
 // A stored name with every '\' turned into '/'.
 std::string slashed(std::string_view name);
 
+// The member name a file is stored under: the name it was chosen by, with
+// its directories (the Directory switch on), or its last component alone.
+inline std::string storedWithPaths(const SourceFile& f) { return f.name; }
+inline std::string storedBare(const SourceFile& f) { return std::string(lastComponent(f.name, false)); }
+
 // The refusal of an item no tool here can do for the archive's type.
 inline constexpr std::string_view kOptionUnavailable = "Option unavailable";
 

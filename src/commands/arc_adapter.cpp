@@ -22,8 +22,6 @@ namespace commands {
 
 namespace {
 
-std::string storedBare(const SourceFile& f) { return std::string(lastComponent(f.name, false)); }
-
 // A plan that rewrites the archive: arc's new copy is written beside it.
 CommandPlan besideTheArchive(CommandPlan plan) {
   plan.tempBesideArchive = true;

@@ -10,9 +10,6 @@ namespace commands {
 
 namespace {
 
-std::string storedWithPaths(const SourceFile& f) { return f.name; }
-std::string storedBare(const SourceFile& f) { return std::string(lastComponent(f.name, false)); }
-
 // The names' list forms; one that can only go on the command line and starts
 // with ! (arj's list marker even after "--") is refused.
 std::vector<std::string> arjNames(const std::vector<std::string>& names, std::string& refusal) {

@@ -17,9 +17,6 @@ namespace commands {
 
 namespace {
 
-std::string storedWithPaths(const SourceFile& f) { return f.name; }
-std::string storedBare(const SourceFile& f) { return std::string(lastComponent(f.name, false)); }
-
 // The jlha backup of an archive: its extension replaced by "bak".
 std::string backupName(const std::string& archive) {
   const std::size_t slash = archive.rfind('/');

@@ -17,9 +17,6 @@ namespace commands {
 
 namespace {
 
-std::string storedWithPaths(const SourceFile& f) { return f.name; }
-std::string storedBare(const SourceFile& f) { return std::string(lastComponent(f.name, false)); }
-
 // The host systems whose member names Debian's unzip converts.
 constexpr int kFatHost = 0, kHpfsHost = 6;
 

@@ -32,9 +32,8 @@ bool directoryFiles(CommandRequest& r, const std::vector<const lists::PanelEntry
     frame::showMessage("Base directory must contain " + current);
     return false;
   }
-  const std::string prefix = current.size() == runDirectory.size() ? std::string()
-                             : runDirectory == "/"                 ? current.substr(1) + "/"
-                                                                   : current.substr(runDirectory.size() + 1) + "/";
+  const std::string prefix =
+      current.size() == runDirectory.size() ? std::string() : relativeTo(runDirectory, current) + "/";
   for (const lists::PanelEntry* e : entries)
     r.files.push_back({prefix + std::string(e->name()), files::joinPath(current, e->name()), e->length, e->mtime});
   return true;

@@ -55,6 +55,12 @@ struct SourceFile {
   std::int64_t mtime = 0;
 };
 
+// `path` below `base` (which holds it) as a relative name; "." for the base itself.
+inline std::string relativeTo(const std::string& base, const std::string& path) {
+  if (path.size() == base.size()) return ".";
+  return path.substr(base == "/" ? 1 : base.size() + 1);
+}
+
 // A member of the archive as its catalogue was read just before the command.
 struct StoredMember {
   std::string storedName;  // raw stored bytes, directory part included

@@ -330,9 +330,7 @@ FilesByWords filesNamed(const std::vector<NamePattern>& words, const std::string
     for (SourceFile& f : found) {
       f.path = files::normalisePath(f.path);
       if (!seen.insert(f.path).second) continue;
-      f.name = files::pathContains(directory, f.path) && f.path != directory
-                   ? f.path.substr(directory == "/" ? 1 : directory.size() + 1)
-                   : f.path;
+      f.name = files::pathContains(directory, f.path) && f.path != directory ? relativeTo(directory, f.path) : f.path;
       out.files.push_back(std::move(f));
     }
   }

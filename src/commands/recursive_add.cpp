@@ -28,12 +28,6 @@ bool recurses(ArchiveType type) {
   return type == ArchiveType::kZip || type == ArchiveType::kLzh || type == ArchiveType::kArj;
 }
 
-// `path` below `base` (which holds it) as a relative name; "." for the base itself.
-std::string relativeTo(const std::string& base, const std::string& path) {
-  if (path.size() == base.size()) return ".";
-  return path.substr(base == "/" ? 1 : base.size() + 1);
-}
-
 // The files below `start` whose names `pattern` matches (the typed words'
 // rule: a pattern without "/" matches names at every depth), named
 // relative to `base`; nullopt when `cancel` ended the walk.

@@ -35,10 +35,6 @@ const std::vector<std::string> kDecoys = {"a.txt", "starX.txt", "qZ.txt", "pwned
 
 using commands_test::exists;
 
-bool endsWith(const std::string& s, const std::string& end) {
-  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 class FileMenuTest : public commands_test::CommandSession {
  protected:
   FileMenuTest() {
@@ -91,7 +87,7 @@ TEST_F(FileMenuTest, CopyOfTaggedHostileNamesCopiesEachAsItselfWithOneEchoedLine
   ASSERT_EQ(lines().size(), kHostile.size());
   for (const std::string& line : lines()) {
     EXPECT_NE(line.find(" -p -- '"), std::string::npos) << line;
-    EXPECT_TRUE(endsWith(line, " '" + folder.file("there") + "'")) << line;
+    EXPECT_TRUE(line.ends_with(" '" + folder.file("there") + "'")) << line;
   }
   for (const std::string& n : kHostile) EXPECT_EQ(testing_support::readFile(there(n)), n) << n;
   expectUntouched(kHostile);
@@ -158,7 +154,7 @@ TEST_F(FileMenuTest, HighlightedDeleteRunsOneLineAndTheFileLeavesThePanel) {
   term().key(Key::Enter);
   run(kDelete);
   ASSERT_EQ(lines().size(), 1u);
-  EXPECT_TRUE(endsWith(lines()[0], "rm -- 'x.doc'")) << lines()[0];
+  EXPECT_TRUE(lines()[0].ends_with("rm -- 'x.doc'")) << lines()[0];
   EXPECT_FALSE(exists(here("x.doc")));
   ASSERT_EQ(lists::directoryList.count(), 1);
   EXPECT_EQ(lists::directoryList.entries[0].name(), "keep.txt");
@@ -190,8 +186,8 @@ TEST_F(FileMenuTest, TypedWordsNameFilesAsTheProgramMatchesThem) {
   term().key(Key::Enter);
   run(kDelete);
   ASSERT_EQ(lines().size(), 2u);
-  EXPECT_TRUE(endsWith(lines()[0], "rm -- 'old.bak'")) << lines()[0];
-  EXPECT_TRUE(endsWith(lines()[1], "rm -- '*.dat'")) << lines()[1];
+  EXPECT_TRUE(lines()[0].ends_with("rm -- 'old.bak'")) << lines()[0];
+  EXPECT_TRUE(lines()[1].ends_with("rm -- '*.dat'")) << lines()[1];
   EXPECT_FALSE(exists(here("old.bak")));
   EXPECT_FALSE(exists(here("*.dat")));
   expectUntouched({"one.dat", "two.dat", "keep.txt", "with blank.txt"});

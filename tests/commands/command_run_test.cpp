@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "command_fixture.h"
 #include "command_session.h"
 #include "support/catalogue_fixtures.h"
 
@@ -17,16 +18,12 @@ namespace commands {
 namespace {
 
 using commands_test::CommandSession;
+using commands_test::exists;
 using testing_support::readFile;
 using testing_support::runIn;
 using testing_support::writeFile;
 
 constexpr std::int64_t kTime = 1600000000;  // an even second, as DOS times are
-
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
 
 bool isFolder(const std::string& path) {
   struct stat st {};

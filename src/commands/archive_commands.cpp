@@ -1,21 +1,14 @@
 #include "commands/archive_commands.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "commands/adapters.h"
 #include "commands/base_request.h"
 #include "commands/command_run.h"
 #include "commands/file_selection.h"
 #include "commands/panel_reload.h"
 #include "commands/name_patterns.h"
-#include "commands/stored_members.h"
 #include "files/dialog_paths.h"
 #include "frame/dialogs.h"
-#include "frame/errors.h"
 #include "frame/shell_state.h"
-#include "lists/archiver_table.h"
 #include "lists/panel_line.h"
 
 namespace commands {

@@ -12,7 +12,6 @@
 #include "commands/base_request.h"
 #include "commands/command_run.h"
 #include "files/dialog_paths.h"
-#include "frame/dialogs.h"
 #include "frame/errors.h"
 #include "frame/programs.h"
 #include "frame/shell_state.h"

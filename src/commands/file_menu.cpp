@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-#include "commands/archive_commands.h"
 #include "commands/command_run.h"
 #include "commands/file_selection.h"
 #include "commands/panel_reload.h"
@@ -15,7 +14,6 @@
 #include "frame/dialogs.h"
 #include "frame/programs.h"
 #include "frame/shell_state.h"
-#include "frame/text.h"
 
 namespace commands {
 

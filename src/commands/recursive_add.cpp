@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 
-#include "commands/adapter_support.h"
 #include "commands/adapters.h"
 #include "commands/base_request.h"
 #include "commands/command_run.h"

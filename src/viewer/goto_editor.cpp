@@ -70,25 +70,6 @@ int goToTextLine(Viewer& v, std::int64_t n) {
   return 0;
 }
 
-int goToHexRow(Viewer& v, std::int64_t n) {
-  // Hex blocks have computed offsets: the block of row n is read directly.
-  const std::int64_t last = v.lastHexBlock >= 0 ? v.lastHexBlock : lastHexBlockOf(v.fileSize, hexBlockRows(v));
-  v.hexBlock = std::min(n / kHexStepRows, last);
-  if (buildHexBlock(v, v.hexBlock, LoadReason::GoTo) != 0) return -1;
-  const std::int64_t first = kHexStepRows * v.hexBlock;
-  if (first + v.hexRowCount < n + 1) {
-    v.hexTop = lastHexPage(v);
-    v.hexCursorRow = std::max(shownRows(v), 1);
-  } else {
-    const std::int64_t index = n - first;
-    v.hexTop = std::clamp<std::int64_t>(index, 0, lastHexPage(v));
-    v.hexCursorRow = static_cast<int>(std::clamp<std::int64_t>(index - v.hexTop + 1, 1, std::max(shownRows(v), 1)));
-  }
-  v.hexCursorColumn = 11;
-  drawHexPage(v);
-  return 0;
-}
-
 bool runnable(const std::string& program) { return frame::findProgram(program).has_value(); }
 
 }  // namespace

@@ -62,5 +62,8 @@ void hexClick(Viewer& v, int row, int column);
 void keepHexCursorInFile(Viewer& v);
 // Alt F.
 int toggleHexFilter(Viewer& v);
+// L: row n (0-based) to the top of the screen, or the last page when the
+// file ends before it.
+int goToHexRow(Viewer& v, std::int64_t n);
 
 }  // namespace viewer

@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/api/code_page.h"
-
 #include "host/api/cells.h"
+#include "host/api/code_page.h"
 
 namespace viewer {
 

@@ -2,11 +2,9 @@
 
 #include <vector>
 
+#include "host/api/case_fold.h"
 #include "host/api/cp437.h"
 #include "host/api/utf8.h"
-#include "viewer/byte_scan.h"
-#include "host/api/case_fold.h"
-#include "viewer/line_rules.h"
 #include "viewer/display_lines.h"
 #include "viewer/utf8_text.h"
 

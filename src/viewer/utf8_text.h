@@ -19,10 +19,10 @@ bool looksLikeUtf8Text(std::span<const std::uint8_t> start) noexcept;
 // measureLine for UTF-8 text, in lines `width` columns wide: the same rules
 // with the columns counted by character: one for most, two for a wide
 // character (one that would straddle the line's end starts the next line),
-// none for a combining mark, which
-// joins the character before (at the start of a line it takes a column over
-// a blank), and none for a format character, which is not drawn. A byte that
-// is no part of a character counts one column, as the U+FFFD it shows.
+// none for a combining mark, which joins the character before (at the start
+// of a line it takes a column over a blank), and none for a format
+// character, which is not drawn. A byte that is no part of a character
+// counts one column, as the U+FFFD it shows.
 // Pre-condition: available > 0. A line ends inside a character only where
 // the data ends inside it. `decoding` (not code page 437): UTF-8, or a code
 // page whose characters are measured so (a lead byte at the data's end is a

@@ -24,10 +24,6 @@ constexpr std::int64_t kBackwardChunk = 256;
 // What a forward jump did (see TextWalk::jump).
 constexpr int kReached = 1, kWalked = 2;
 
-}  // namespace
-
-namespace {
-
 struct FoundLine {
   std::int64_t line = -1;
   LineMatch match;

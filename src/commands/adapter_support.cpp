@@ -28,6 +28,13 @@ bool diskDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::optional<SourceFile> diskSourceFile(std::string name, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return SourceFile{std::move(name), path, static_cast<std::uint64_t>(st.st_size),
+                    static_cast<std::int64_t>(st.st_mtime)};
+}
+
 std::string_view lastComponent(std::string_view name, bool backslash) {
   const std::size_t cut = name.find_last_of(backslash ? std::string_view("/\\") : std::string_view("/"));
   return cut == std::string_view::npos ? name : name.substr(cut + 1);

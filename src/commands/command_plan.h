@@ -100,6 +100,9 @@ using NameTakenLookup = std::function<bool(const std::string& path)>;
 bool diskNameTaken(const std::string& path);
 // Whether `path` is a directory (a link to one too).
 bool diskDirectory(const std::string& path);
+// The regular file at `path` (a link to one too), with its size and time,
+// as a file named `name`; nullopt when it is none.
+std::optional<SourceFile> diskSourceFile(std::string name, const std::string& path);
 
 struct CommandRequest {
   ArchiveType type = ArchiveType::kZip;

@@ -1,7 +1,5 @@
 #include "commands/name_patterns.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <unordered_set>
 
@@ -306,10 +304,7 @@ std::vector<SourceFile> filesOfWord(const NamePattern& word, const std::string& 
   const std::size_t last = word.depth() - 1;
   for (const std::string& folder : folders) {
     if (const auto& literal = word.literal(last)) {
-      const std::string path = files::joinPath(folder, *literal);
-      struct stat st {};
-      if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        found.push_back({{}, path, static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtime)});
+      if (auto file = diskSourceFile({}, files::joinPath(folder, *literal))) found.push_back(std::move(*file));
       continue;
     }
     host::DirectoryListing listing;

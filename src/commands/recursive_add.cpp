@@ -1,7 +1,5 @@
 #include "commands/recursive_add.h"
 
-#include <sys/stat.h>
-
 #include <functional>
 #include <optional>
 
@@ -38,10 +36,7 @@ std::optional<std::vector<SourceFile>> matchingFiles(const std::string& base, co
   std::string path;
   files::FileWalk::Step step;
   while ((step = walk.next(path, cancel)) == files::FileWalk::Step::Found) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    found.push_back(
-        {relativeTo(base, path), path, static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtime)});
+    if (auto file = diskSourceFile(relativeTo(base, path), path)) found.push_back(std::move(*file));
   }
   if (step == files::FileWalk::Step::Cancelled) return std::nullopt;
   return found;

@@ -24,8 +24,6 @@ namespace commands {
 
 namespace {
 
-std::string_view fileName(std::string_view path) { return lastComponent(path, false); }
-
 // The archive is there to be read; reported otherwise.
 bool archiveReadable(const std::string& archive) {
   if (regularFileStat(archive)) return true;
@@ -41,7 +39,8 @@ void listArchive(Item item) {
   const std::string workFile = frame::workFilePath();
   const CommandPlan plan = planListing(st.archiveType, item, st.archiveName, workFile, st.currentDir);
   if (runPlan(plan, st.archiveName, st.archiveType, RunOptions{false, true}) != 0) return;
-  viewer::viewFile("Contents of " + std::string(fileName(st.archiveName)), workFile, viewer::EditorHandOff::Listing);
+  viewer::viewFile("Contents of " + std::string(lastComponent(st.archiveName, false)), workFile,
+                   viewer::EditorHandOff::Listing);
   ::unlink(workFile.c_str());
 }
 
@@ -72,7 +71,7 @@ int viewArchivedFile() {
   // an archive that holds this one.
   const bool writable = toolsWrite(st.archiveType) && outerArchivesWritable();
   st.drawPage = 0;
-  const int result = viewer::viewFile(c.shown + " from " + std::string(fileName(st.archiveName)), c.copy,
+  const int result = viewer::viewFile(c.shown + " from " + std::string(lastComponent(st.archiveName, false)), c.copy,
                                       writable ? viewer::EditorHandOff::Allowed : viewer::EditorHandOff::NoWayBack);
 
   const auto after = regularFileStat(c.copy);

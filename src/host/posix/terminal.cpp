@@ -92,8 +92,6 @@ void PosixTerminal::readSize() noexcept {
   queued_.push_back(std::move(e));
 }
 
-Size PosixTerminal::shownSize() const noexcept { return {size_.rows, size_.columns}; }
-
 bool PosixTerminal::start() noexcept {
   if (!tty_.setRaw()) return false;
   if (auto s = tty_.size()) size_ = *s;
@@ -158,7 +156,7 @@ void PosixTerminal::redraw() noexcept {
     encoder_.invalidate();
   }
   if (!haveFrame_) return;
-  const std::string bytes = encoder_.encode(lastFrame_, shownSize());
+  const std::string bytes = encoder_.encode(lastFrame_, size_);
   if (!bytes.empty() && !tty_.writeAll(bytes)) gone_ = true;
   if (encoder_.hasProgramBlink()) {
     if (nextBlinkMs_ < 0) nextBlinkMs_ = clock_.nowMs() + kBlinkMs;

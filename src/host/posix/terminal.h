@@ -30,7 +30,7 @@ class PosixTerminal final : public Terminal {
   void present(const Frame& frame) noexcept override;
   std::optional<Event> waitEvent(int timeoutMs) override;
   void flushInput() noexcept override;
-  Size size() const noexcept override { return {size_.rows, size_.columns}; }
+  Size size() const noexcept override { return size_; }
   void watchFiles(const std::string& directory, const std::string& file) noexcept override;
   void forgetFileChanges() noexcept override;
   bool mouseAvailable() const noexcept override { return mouse_; }
@@ -58,8 +58,6 @@ class PosixTerminal final : public Terminal {
   // event (several resizes before the program looks coalesce into one).
   void readSize() noexcept;
   void onResize() noexcept;
-  // The terminal's view of the last frame: its rows and columns.
-  Size shownSize() const noexcept;
   bool tooSmall() const noexcept;
   void redraw() noexcept;
   void readInput() noexcept;
@@ -83,7 +81,7 @@ class PosixTerminal final : public Terminal {
   bool finished_ = false;
   bool mouse_ = false;
   bool gone_ = false;  // the terminal hung up
-  TerminalSize size_{kRows, kColumns};
+  Size size_;
   bool noticeShown_ = false;
   Page lastPage_{};
   Frame lastFrame_{};

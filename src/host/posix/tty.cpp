@@ -65,10 +65,10 @@ long Tty::readSome(char* buffer, unsigned long size) noexcept {
   return static_cast<long>(n);
 }
 
-std::optional<TerminalSize> Tty::size() const noexcept {
+std::optional<Size> Tty::size() const noexcept {
   winsize ws{};
   if (::ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return std::nullopt;
-  return TerminalSize{ws.ws_row, ws.ws_col};
+  return Size{ws.ws_row, ws.ws_col};
 }
 
 }  // namespace host::posix

@@ -6,13 +6,9 @@
 #include <optional>
 #include <string_view>
 
-namespace host::posix {
+#include "host/api/cells.h"
 
-struct TerminalSize {
-  int rows = 0;
-  int columns = 0;
-  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
-};
+namespace host::posix {
 
 class Tty {
  public:
@@ -43,7 +39,7 @@ class Tty {
   // on error (EAGAIN included).
   long readSome(char* buffer, unsigned long size) noexcept;
 
-  std::optional<TerminalSize> size() const noexcept;
+  std::optional<Size> size() const noexcept;
 
  private:
   int fd_ = -1;

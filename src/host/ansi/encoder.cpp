@@ -145,7 +145,7 @@ std::string Encoder::encode(const Frame& frame, Size terminal) {
   if (frame.page == nullptr) return {};
   const Page& page = *frame.page;
   // The part of the page the terminal shows.
-  const Size shown{shownRowsOf(terminal.rows, page.rows()), std::clamp(terminal.columns, 1, page.columns())};
+  const Size shown = shownPartOf(terminal, page.dimensions());
   if (shown_.dimensions() != shown) {
     shown_ = Page(shown);
     valid_ = false;

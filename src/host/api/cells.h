@@ -51,6 +51,10 @@ constexpr Size pageSizeFor(Size terminal) {
 
 // Rows of a page of `pageRows` that a terminal of `terminalRows` shows.
 constexpr int shownRowsOf(int terminalRows, int pageRows) { return std::clamp(terminalRows, 1, pageRows); }
+// The rows and columns of a page of `page` size that a terminal of `terminal` size shows.
+constexpr Size shownPartOf(Size terminal, Size page) {
+  return {shownRowsOf(terminal.rows, page.rows), std::clamp(terminal.columns, 1, page.columns)};
+}
 
 // The page row shown on terminal row `row` when `rows` of the page's `pageRows` rows show.
 constexpr int pageRowShownAt(int row, int rows, int pageRows, bool lastRowLifted) {

@@ -390,8 +390,7 @@ void PosixTerminal::leaveFullScreen(const Page& outside) noexcept {
   out += "\x1b[0m\x1b[H\x1b[2J";
   // Rows and columns the terminal cannot show are left out: drawn, they
   // would land on its last row or column.
-  const int rows = shownRowsOf(size_.rows, outside.rows());
-  const int columns = std::clamp(size_.columns, 1, outside.columns());
+  const auto [rows, columns] = shownPartOf(size_, outside.dimensions());
   int lastRow = -1;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {

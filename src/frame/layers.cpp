@@ -44,16 +44,13 @@ void paintLayers() {
   for (const Layer* layer : stack) layer->paint();
 }
 
-bool fitScreenToTerminal() {
+void fitScreenToTerminal() {
   const host::Size terminal = hostRef().terminal().size();
   const host::Size size = host::pageSizeFor(terminal);
-  const Layout layout = layoutFor(size, host::shownRowsOf(terminal.rows, size.rows));
-  const bool changed = layout != screen.layout;
   if (size != screen.layout.page)
     for (host::Page& page : screen.pages) page = resized(page, size);
-  screen.layout = layout;
+  screen.layout = layoutFor(size, host::shownRowsOf(terminal.rows, size.rows));
   paintLayers();
-  return changed;
 }
 
 }  // namespace frame

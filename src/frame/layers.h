@@ -28,7 +28,6 @@ class Layer {
  private:
   int page_;
   Painter paint_;
-  friend void paintLayers();
 };
 
 // Draws every registered layer, bottom first.
@@ -36,8 +35,7 @@ void paintLayers();
 
 // The terminal's size read again: the pages take the size it needs
 // (host::pageSizeFor; their cells are kept where both sizes have them, the
-// rest blank), the layout is made for it, and every layer is drawn. True
-// when the layout changed.
-bool fitScreenToTerminal();
+// rest blank), the layout is made for it, and every layer is drawn.
+void fitScreenToTerminal();
 
 }  // namespace frame

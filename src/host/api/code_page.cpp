@@ -71,7 +71,7 @@ Outcome convert(iconv_t cd, const char* bytes, std::size_t n, char32_t& out) {
 }
 
 void fillFromIconv(PageTable& t, CodePage page) {
-  const iconv_t cd = iconv_open("UTF-32LE", std::string(kInfo[indexOf(page)].name).c_str());
+  const iconv_t cd = iconv_open("UTF-32LE", std::string(codePageName(page)).c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return;
   t.available = true;
   const bool pairs = isDoubleByte(page);
@@ -129,7 +129,7 @@ bool codePageAvailable(CodePage page) noexcept { return tableOf(page).available;
 bool isLeadByte(std::uint8_t b, CodePage page) noexcept { return tableOf(page).lead[b]; }
 
 std::optional<std::string> encodeText(std::string_view text, CodePage page) {
-  const iconv_t cd = iconv_open(std::string(kInfo[indexOf(page)].name).c_str(), "UTF-8");
+  const iconv_t cd = iconv_open(std::string(codePageName(page)).c_str(), "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::string out(text.size() * 2 + 4, '\0');
   char* in = const_cast<char*>(text.data());

@@ -28,10 +28,6 @@ const FoldRun* runOf(char32_t c) {
   return it;
 }
 
-}  // namespace
-
-namespace {
-
 char32_t foldBeyondAscii(char32_t c) noexcept {
   const FoldRun* run = runOf(c);
   return run == nullptr ? c : static_cast<char32_t>(static_cast<int>(c) + run->distance);

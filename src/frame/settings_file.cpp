@@ -11,6 +11,7 @@
 
 #include "frame/shell_state.h"
 #include "host/api/open_file.h"
+#include "host/api/path_parts.h"
 
 namespace frame {
 
@@ -78,17 +79,11 @@ bool readAll(const std::string& path, std::string& out, std::size_t limit, int& 
   return true;
 }
 
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Writes `bytes` to a new file beside `path` and renames it over `path`,
 // so that `path` is either the old file or the new one, never a mixture.
 // Returns false with errno set; the temporary file is gone either way.
 bool replaceFile(const std::string& path, std::string_view bytes) {
-  std::string temporary = directoryOf(path) + "/.quelby-save-XXXXXX";
+  std::string temporary = host::directoryOf(path) + "/.quelby-save-XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = writeAll(fd, bytes);
@@ -108,7 +103,7 @@ bool replaceFile(const std::string& path, std::string_view bytes) {
     return false;
   }
   // The rename itself reaches the disk with the directory.
-  const int directory = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int directory = ::open(host::directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {
     ::fsync(directory);
     ::close(directory);
@@ -124,7 +119,7 @@ bool makeDirectories(const std::string& directory) {
     errno = ENOTDIR;
     return false;
   }
-  if (!makeDirectories(directoryOf(directory))) return false;
+  if (!makeDirectories(host::directoryOf(directory))) return false;
   return ::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
@@ -137,7 +132,7 @@ bool save(const Persisted& p) {
   }
   std::string bytes = p.record;
   if (!p.choices.empty()) bytes += pageChoicesSection(p.choices);
-  return makeDirectories(directoryOf(path)) && replaceFile(path, bytes);
+  return makeDirectories(host::directoryOf(path)) && replaceFile(path, bytes);
 }
 
 void ensureLoaded() {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/api/path_parts.h"
+
 namespace host::posix {
 
 namespace {
@@ -14,18 +16,6 @@ namespace {
 // out, written, its times or modes changed; and the directory itself gone.
 constexpr std::uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MODIFY |
                                 IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-
-// The directory part of a path ("/" for a file in the root).
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -53,7 +43,7 @@ void FileWatch::watch(const std::string& directory, const std::string& file) noe
     }
     if (!file.empty()) {
       const int wd = ::inotify_add_watch(fd_, directoryOf(file).c_str(), kMask);
-      if (wd >= 0) watches_[wd].names.insert(nameOf(file));
+      if (wd >= 0) watches_[wd].names.insert(std::string(nameOf(file)));
     }
   } catch (...) {  // no memory for the bookkeeping: nothing more is watched
   }

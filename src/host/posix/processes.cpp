@@ -9,15 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/api/path_parts.h"
 #include "host/posix/spawn.h"
 
 namespace host::posix {
 namespace {
-
-std::string baseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string userShell() {
   const char* shell = std::getenv("SHELL");
@@ -66,7 +62,7 @@ std::string PosixProcesses::bashRcText() {
 
 RunResult PosixProcesses::runShell(const std::string& directory) noexcept {
   const std::string shell = userShell();
-  const std::string name = baseName(shell);
+  const std::string name(nameOf(shell));
   SpawnRequest request;
   request.program = shell;
   request.directory = directory;

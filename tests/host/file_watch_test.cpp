@@ -4,30 +4,26 @@
 #include "host/posix/file_watch.h"
 
 #include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
+#include "support/catalogue_fixtures.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using host::posix::FileWatch;
+using testing_support::writeFile;
 
 // True when the watch's descriptor becomes readable within `ms`.
 bool readable(const FileWatch& w, int ms) {
   pollfd p{w.fd(), POLLIN, 0};
   return ::poll(&p, 1, ms) > 0;
 }
-
-void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 TEST(FileWatch, SeesTheDirectorysFilesAndTheArchive) {
   testing_support::TempFolder folder;
@@ -46,21 +42,21 @@ TEST(FileWatch, SeesTheDirectorysFilesAndTheArchive) {
     bool seen;
   };
   const Case cases[] = {
-      {"a file made in the directory", [&] { write(dir + "/new.txt", "x"); }, true},
-      {"a file written", [&] { write(dir + "/new.txt", "more"); }, true},
+      {"a file made in the directory", [&] { writeFile(dir + "/new.txt", "x"); }, true},
+      {"a file written", [&] { writeFile(dir + "/new.txt", "more"); }, true},
       {"a file renamed", [&] { std::filesystem::rename(dir + "/new.txt", dir + "/old.txt"); }, true},
       {"a file's time changed", [&] { folder.touch("dir/old.txt", 1000); }, true},
       {"a file removed", [&] { std::filesystem::remove(dir + "/old.txt"); }, true},
       {"a subdirectory made", [&] { folder.makeFolder("dir/sub"); }, false},
-      {"a file in a subdirectory", [&] { write(dir + "/sub/deep.txt", "x"); }, false},
-      {"the archive written", [&] { write(archive, "PK"); }, true},
+      {"a file in a subdirectory", [&] { writeFile(dir + "/sub/deep.txt", "x"); }, false},
+      {"the archive written", [&] { writeFile(archive, "PK"); }, true},
       {"the archive replaced",
        [&] {
-         write(folder.file("archives/a.tmp"), "PK2");
+         writeFile(folder.file("archives/a.tmp"), "PK2");
          std::filesystem::rename(folder.file("archives/a.tmp"), archive);
        },
        true},
-      {"another file beside the archive", [&] { write(folder.file("archives/b.zip"), "x"); }, false},
+      {"another file beside the archive", [&] { writeFile(folder.file("archives/b.zip"), "x"); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,15 +78,15 @@ TEST(FileWatch, ForgetDropsWhatCameAndANewWatchReplacesTheOld) {
   folder.makeFolder("two");
   FileWatch w;
   w.watch(folder.file("one"), "");
-  write(folder.file("one/a"), "x");
+  writeFile(folder.file("one/a"), "x");
   ASSERT_TRUE(readable(w, 1000));
   w.forget();
   EXPECT_FALSE(w.readChanges());
   w.watch(folder.file("two"), "");
-  write(folder.file("one/b"), "x");
+  writeFile(folder.file("one/b"), "x");
   readable(w, 100);
   EXPECT_FALSE(w.readChanges());  // the old directory is no longer watched
-  write(folder.file("two/c"), "x");
+  writeFile(folder.file("two/c"), "x");
   ASSERT_TRUE(readable(w, 1000));
   EXPECT_TRUE(w.readChanges());
   // The directory itself going is a change: the panel moves to its parent.

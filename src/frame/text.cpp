@@ -58,12 +58,4 @@ std::string unicodeToUtf8(std::u32string_view text) {
 
 bool isValidUtf8(std::string_view s) { return host::isValidUtf8(s); }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 }  // namespace frame

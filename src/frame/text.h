@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/api/ascii_case.h"
+
 namespace frame {
 
 // Unicode of a code page 437 byte (the full table, control positions included).
@@ -16,7 +18,6 @@ std::string cp437ToUtf8(std::string_view cp437);
 std::u32string utf8ToUnicode(std::string_view utf8);  // invalid bytes become U+FFFD
 std::string unicodeToUtf8(std::u32string_view text);
 bool isValidUtf8(std::string_view s);
-// Equal when ASCII letters are folded to one case (extensions: "A.ZIP" is a ZIP archive).
-bool sameIgnoringCase(std::string_view a, std::string_view b);
+using host::sameIgnoringCase;
 
 }  // namespace frame

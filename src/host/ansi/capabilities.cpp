@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "host/api/ascii_case.h"
+
 namespace host::ansi {
 namespace {
 
@@ -19,7 +21,7 @@ bool utf8Locale(const EnvironmentLookup& getVariable) {
     const char* v = getVariable(name);
     if (!isSet(v)) continue;
     std::string lower(v);
-    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char& c : lower) c = asciiLower(c);
     return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
   }
   return false;

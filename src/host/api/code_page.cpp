@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "host/api/ascii_case.h"
 #include "host/api/cp437.h"
 #include "host/api/utf8.h"
 
@@ -113,14 +114,8 @@ std::string_view codePageName(CodePage page) noexcept { return kInfo[indexOf(pag
 std::string_view codePageDescription(CodePage page) noexcept { return kInfo[indexOf(page)].description; }
 
 std::optional<CodePage> codePageNamed(std::string_view name) noexcept {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  for (const CodePage page : kCodePages) {
-    const std::string_view known = codePageName(page);
-    if (known.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i) same = upper(name[i]) == known[i];
-    if (same) return page;
-  }
+  for (const CodePage page : kCodePages)
+    if (sameIgnoringCase(name, codePageName(page))) return page;
   return std::nullopt;
 }
 

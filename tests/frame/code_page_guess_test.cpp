@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 
 #include "support/code_page_text.h"
 
@@ -36,6 +37,15 @@ frame::PageEvidence evidenceOf(const std::vector<std::string>& stored, NameOrigi
   for (const std::string& s : stored) e.add(s, origin);
   if (suggested) e.suggest(*suggested);
   return e;
+}
+
+// Each case's names, stored in their page, guessed as the page it expects.
+void expectGuesses(std::span<const GuessCase> cases) {
+  for (const GuessCase& c : cases) {
+    const frame::PageEvidence e = evidenceOf(inCodePage(c.names, c.writtenIn), c.origin, c.suggested);
+    EXPECT_EQ(host::codePageName(frame::guessCodePage(e)), host::codePageName(c.expected))
+        << c.what << ": " << scores(e);
+  }
 }
 
 TEST(CodePageGuess, NamesOfEachPageAreRecognised) {
@@ -91,11 +101,7 @@ TEST(CodePageGuess, NamesOfEachPageAreRecognised) {
       {"Traditional Chinese, one name", {"新資料夾"}, CodePage::kCp950, CodePage::kCp950},
       {"Korean", {"한글 문서.txt", "새 폴더", "사진", "회의록.hwp", "서울.jpg"}, CodePage::kCp949, CodePage::kCp949},
   };
-  for (const GuessCase& c : cases) {
-    const frame::PageEvidence e = evidenceOf(inCodePage(c.names, c.writtenIn), c.origin, c.suggested);
-    EXPECT_EQ(host::codePageName(frame::guessCodePage(e)), host::codePageName(c.expected))
-        << c.what << ": " << scores(e);
-  }
+  expectGuesses(cases);
 }
 
 TEST(CodePageGuess, NothingIsProposedWithoutClearEvidence) {
@@ -138,11 +144,7 @@ TEST(CodePageGuess, NothingIsProposedWithoutClearEvidence) {
        NameOrigin::kDos,
        CodePage::kCp932},
   };
-  for (const GuessCase& c : cases) {
-    const frame::PageEvidence e = evidenceOf(inCodePage(c.names, c.writtenIn), c.origin, c.suggested);
-    EXPECT_EQ(host::codePageName(frame::guessCodePage(e)), host::codePageName(c.expected))
-        << c.what << ": " << scores(e);
-  }
+  expectGuesses(cases);
 }
 
 TEST(CodePageGuess, BytesOfNoPageProposeNothing) {

@@ -81,11 +81,6 @@ void Encoder::moveTo(std::string& out, int row, int column) {
   column_ = column;
 }
 
-Cell Encoder::displayed(const Cell& c) const {
-  if (programBlinks(c.attribute) && !blinkVisible_) return Cell{' ', c.attribute};
-  return c;
-}
-
 void Encoder::appendCell(std::string& out, const Cell& c) {
   const Style s = styleOf(c.attribute);
   if (!style_ || *style_ != s) appendStyle(out, s);
@@ -193,7 +188,7 @@ std::string Encoder::encode(const Frame& frame, Size terminal) {
       for (int c = 0; c < columns; ++c) {
         if (!blinks(source[c].attribute)) continue;
         programBlinkCells_ = true;
-        target[c] = displayed(source[c]);
+        if (!blinkVisible_) target[c] = Cell{' ', source[c].attribute};  // the blink's hidden phase
       }
     }
     mendWideGlyphs(target, columns);

@@ -61,10 +61,6 @@ class Encoder {
   void appendStyle(std::string& out, const Style& s);
   void moveTo(std::string& out, int row, int column);
   void appendCell(std::string& out, const Cell& c);
-  Cell displayed(const Cell& c) const;
-  bool programBlinks(std::uint8_t attribute) const {
-    return caps_.blinkByProgram && !brightBackgrounds_ && blinks(attribute);
-  }
   void appendCursor(std::string& out, const Frame& frame, Size shown);
 
   Capabilities caps_;

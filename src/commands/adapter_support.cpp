@@ -71,13 +71,19 @@ std::vector<std::string> testedNames(const CommandRequest& r) {
   return r.members;
 }
 
+std::unordered_map<std::string_view, std::size_t> placesByName(const std::vector<StoredMember>& catalogue) {
+  std::unordered_map<std::string_view, std::size_t> places;
+  places.reserve(catalogue.size());
+  for (std::size_t k = catalogue.size(); k-- > 0;) places[catalogue[k].storedName] = k;
+  return places;
+}
+
 CommandPlan lsarTest(const CommandRequest& r) {
   const std::vector<std::string> names = testedNames(r);
   std::vector<std::string> argv = {"lsar", "-t"};
   if (!names.empty()) argv.push_back("-i");
   argv.insert(argv.end(), {"--", r.archive});
-  std::unordered_map<std::string_view, std::size_t> index;
-  for (std::size_t k = r.catalogue.size(); k-- > 0;) index[r.catalogue[k].storedName] = k;
+  const auto index = placesByName(r.catalogue);
   std::vector<std::string> places;
   for (const std::string& name : names)
     if (const auto found = index.find(name); found != index.end()) places.push_back(std::to_string(found->second));

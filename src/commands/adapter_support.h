@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "commands/command_plan.h"
@@ -54,6 +55,10 @@ CommandPlan planWith(const CommandRequest& r, const AdapterSteps& steps);
 // the whole catalogue (the tool then tests every member, with no list of
 // names to read or match).
 std::vector<std::string> testedNames(const CommandRequest& r);
+// The place in `catalogue` of each stored name (its first, where names
+// repeat), as lsar and unar -i select members by.
+std::unordered_map<std::string_view, std::size_t> placesByName(const std::vector<StoredMember>& catalogue);
+
 // Test: each run of `plan` shows its output and leaves a transcript in the
 // request's scratch folder, which the plan makes and removes.
 CommandPlan transcribed(CommandPlan plan, const CommandRequest& r);

@@ -55,8 +55,7 @@ std::string pakDirectory(const std::string& stored) {
 // into its directory below the run directory (unar makes it).
 CommandPlan pakWithPaths(const CommandRequest& r, std::vector<std::string> argv,
                          const std::vector<std::string>& stored) {
-  std::unordered_map<std::string_view, std::size_t> index;
-  for (std::size_t k = r.catalogue.size(); k-- > 0;) index[r.catalogue[k].storedName] = k;
+  const auto index = placesByName(r.catalogue);
   std::vector<std::pair<std::string, std::vector<std::string>>> byDirectory;
   for (const std::string& name : stored) {
     const auto found = index.find(name);

@@ -71,6 +71,13 @@ std::vector<std::string> testedNames(const CommandRequest& r) {
   return r.members;
 }
 
+std::unordered_map<std::string_view, const StoredMember*> membersByName(const std::vector<StoredMember>& catalogue) {
+  std::unordered_map<std::string_view, const StoredMember*> map;
+  map.reserve(catalogue.size());
+  for (const StoredMember& m : catalogue) map.emplace(m.storedName, &m);
+  return map;
+}
+
 std::unordered_map<std::string_view, std::size_t> placesByName(const std::vector<StoredMember>& catalogue) {
   std::unordered_map<std::string_view, std::size_t> places;
   places.reserve(catalogue.size());
@@ -203,14 +210,6 @@ std::vector<std::string> literalNames(NameTool tool, const std::vector<std::stri
 
 namespace {
 
-// Members by stored name, for requests that name thousands of them.
-std::unordered_map<std::string_view, const StoredMember*> byName(const std::vector<StoredMember>& catalogue) {
-  std::unordered_map<std::string_view, const StoredMember*> map;
-  map.reserve(catalogue.size());
-  for (const StoredMember& m : catalogue) map.emplace(m.storedName, &m);
-  return map;
-}
-
 bool dotDotComponent(std::string_view name) {
   std::size_t start = 0;
   while (start <= name.size()) {
@@ -233,7 +232,7 @@ bool absoluteName(std::string_view name) {
 
 NamedMembers namedMembers(const CommandRequest& r) {
   NamedMembers out;
-  const auto map = byName(r.catalogue);
+  const auto map = membersByName(r.catalogue);
   out.members.reserve(r.members.size());
   for (const std::string& name : r.members) {
     const auto it = map.find(name);
@@ -304,7 +303,7 @@ std::vector<std::string> extractionNames(const CommandRequest& r, const NamedMem
 }
 
 std::vector<SourceFile> filesToRefresh(const CommandRequest& r, std::string (*storedAs)(const SourceFile&)) {
-  const auto map = byName(r.catalogue);
+  const auto map = membersByName(r.catalogue);
   std::vector<SourceFile> out;
   for (const SourceFile& f : r.files) {
     const auto it = map.find(storedAs(f));

@@ -55,9 +55,6 @@ CommandPlan planWith(const CommandRequest& r, const AdapterSteps& steps);
 // the whole catalogue (the tool then tests every member, with no list of
 // names to read or match).
 std::vector<std::string> testedNames(const CommandRequest& r);
-// The place in `catalogue` of each stored name (its first, where names
-// repeat), as lsar and unar -i select members by.
-std::unordered_map<std::string_view, std::size_t> placesByName(const std::vector<StoredMember>& catalogue);
 
 // Test: each run of `plan` shows its output and leaves a transcript in the
 // request's scratch folder, which the plan makes and removes.
@@ -104,6 +101,13 @@ struct NamedMembers {
   std::vector<const StoredMember*> members;
 };
 NamedMembers namedMembers(const CommandRequest& r);
+
+// The members of `catalogue` by stored name (the first, where names
+// repeat), for requests that name thousands of them.
+std::unordered_map<std::string_view, const StoredMember*> membersByName(const std::vector<StoredMember>& catalogue);
+// The place in `catalogue` of each stored name (its first, where names
+// repeat), as lsar and unar -i select members by.
+std::unordered_map<std::string_view, std::size_t> placesByName(const std::vector<StoredMember>& catalogue);
 
 // The path an extracting tool writes the stored name `name` under, relative
 // to the destination: unar writes a ZOO member's directory, stored from the

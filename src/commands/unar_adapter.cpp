@@ -93,8 +93,7 @@ CommandPlan extract(const CommandRequest& r) {
   if (r.withPaths && r.type == ArchiveType::kPak)
     return throughScratch(pakWithPaths(scratch, std::move(argv), stored), r, true);
   std::unordered_map<std::string_view, const StoredMember*> byStored;
-  if (paged)
-    for (const StoredMember& m : r.catalogue) byStored.emplace(m.storedName, &m);
+  if (paged) byStored = membersByName(r.catalogue);
   std::vector<std::string> names;
   names.reserve(stored.size());
   for (const std::string& n : stored) {

@@ -2,6 +2,7 @@
 // What the per-type adapters share: the names a request works on in a tool's
 // literal form, runs that fit a command line, the members and files the
 // program picks itself for Update and Freshen, and the extraction checks.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ std::string addVerb(Mode mode);
 std::string_view lastComponent(std::string_view name, bool backslash);
 // A stored name with every '\' turned into '/'.
 std::string slashed(std::string_view name);
+// Every byte of `name` is ASCII.
+inline bool isAscii(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 // The member name a file is stored under: the name it was chosen by, with
 // its directories (the Directory switch on), or its last component alone.

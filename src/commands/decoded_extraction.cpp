@@ -9,10 +9,6 @@ namespace commands {
 
 namespace {
 
-bool isAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // A member the tool writes under other bytes than its display path.
 bool renamed(const StoredMember& m) { return m.inCodePage && !isAscii(m.storedName); }
 

@@ -124,9 +124,8 @@ CommandPlan remove(const CommandRequest& r) {
   if (!guardBackup(r, guard)) return guard;
   // Names above ASCII reach jlha as the Latin-1 characters of their bytes,
   // which its runtime reads from UTF-8 only in a UTF-8 locale.
-  const bool beyondAscii = std::any_of(r.members.begin(), r.members.end(), [](const std::string& n) {
-    return std::any_of(n.begin(), n.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  });
+  const bool beyondAscii =
+      std::any_of(r.members.begin(), r.members.end(), [](const std::string& n) { return !isAscii(n); });
   std::vector<std::string> argv = {"jlha", "d", r.archive};
   if (beyondAscii) argv.insert(argv.begin(), {"env", "LC_ALL=C.UTF-8"});
   return guarded(namesPlan(r, std::move(argv), NameTool::kJlhaMember, r.members), guard, namedMembers(r).members);

@@ -60,7 +60,6 @@ CommandPlan planWith(const CommandRequest& r, const AdapterSteps& steps);
 // the whole catalogue (the tool then tests every member, with no list of
 // names to read or match).
 std::vector<std::string> testedNames(const CommandRequest& r);
-
 // Test: each run of `plan` shows its output and leaves a transcript in the
 // request's scratch folder, which the plan makes and removes.
 CommandPlan transcribed(CommandPlan plan, const CommandRequest& r);

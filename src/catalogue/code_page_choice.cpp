@@ -30,13 +30,6 @@ struct Preview {
   bool dosSeparators = false;
 };
 
-// The last component of a display path.
-std::string_view lastPart(std::string_view path) {
-  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // " CP866   DOS Cyrillic        ПРИВЕТ.TXT": the page, what it is for, the name in it.
 host::CellText lineOf(const Preview& p, host::CodePage page) {
   std::string text = " " + std::string(host::codePageName(page));
@@ -45,7 +38,7 @@ host::CellText lineOf(const Preview& p, host::CodePage page) {
   text.resize(kPreviewColumn, ' ');
   host::CellText cells = host::cp437Cells(text);
   const std::string path = p.inCodePage ? pagedDisplayPath(p.stored, page, p.dosSeparators) : p.shown;
-  host::append(cells, lists::shownName(lastPart(path)));
+  host::append(cells, lists::shownName(lastPathPart(path)));
   return cells;
 }
 

@@ -29,16 +29,6 @@ void cleanDisplayPath(std::string& path) {
   }
 }
 
-// Takes the name of `m` from its clean path: the last non-empty component.
-void takeName(Member& m) {
-  const std::string& path = m.path;
-  std::size_t end = path.size();
-  while (end > 0 && path[end - 1] == '/') --end;
-  const std::size_t slash = end == 0 ? std::string::npos : path.rfind('/', end - 1);
-  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  m.name.assign(path, start, end - start);
-}
-
 void dosToSlash(std::string& path) {
   for (char& c : path)
     if (c == '\\') c = '/';
@@ -54,6 +44,12 @@ void pagedPathInto(std::string& out, std::string_view stored, host::CodePage pag
 }  // namespace
 
 bool mayBeInCodePage(std::string_view raw) noexcept { return !isAscii(raw); }
+
+std::string_view lastPathPart(std::string_view path) noexcept {
+  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
 
 std::string pagedDisplayPath(std::string_view stored, host::CodePage page, bool dosSeparators) {
   std::string out;
@@ -75,20 +71,20 @@ void setShownNames(Member& m, NameCharset charset, bool dosSeparators) {
     if (dosSeparators) dosToSlash(m.path);
     cleanDisplayPath(m.path);
   }
-  takeName(m);
+  m.name.assign(lastPathPart(m.path));
 }
 
 void readInCodePage(Member& m, host::CodePage page) {
   if (!m.inCodePage) return;
   pagedPathInto(m.path, m.storedName, page, m.dosSeparators);
-  takeName(m);
+  m.name.assign(lastPathPart(m.path));
 }
 
 void setDisplayPath(Member& m, std::string_view path) {
   m.path.assign(path);
   m.inCodePage = false;
   cleanDisplayPath(m.path);
-  takeName(m);
+  m.name.assign(lastPathPart(m.path));
 }
 
 std::string_view zeroTerminated(Bytes b) noexcept {

@@ -88,6 +88,8 @@ void readInCodePage(Member& m, host::CodePage page);
 // `dosSeparators` each '\' as '/' (after decoding: a trail byte 0x5C of a
 // double-byte page is no separator), then cleaned as setDisplayPath does.
 std::string pagedDisplayPath(std::string_view stored, host::CodePage page, bool dosSeparators);
+// The last non-empty part of a display path, its name: "b" of "a/b/".
+std::string_view lastPathPart(std::string_view path) noexcept;
 
 // The evidence of a member's name for the guess of the archive's page.
 inline void noteName(frame::PageEvidence& evidence, const Member& m) {

@@ -29,12 +29,14 @@ inline std::uint64_t le64(Bytes b, std::size_t at) noexcept {
 }
 
 // What a reader returns when a read failed: no members and the errno.
-inline Catalogue readFailure(const ByteSource& source) {
+inline Catalogue readFailure(int errorNumber) {
   Catalogue c;
   c.status = ReadStatus::kIoError;
-  c.errorNumber = source.error();
+  c.errorNumber = errorNumber;
   return c;
 }
+// The same for the failed read of `source`.
+inline Catalogue readFailure(const ByteSource& source) { return readFailure(source.error()); }
 
 // The name of a method number that has no name of its own: "method 7".
 inline std::string methodNumber(unsigned method) { return "method " + std::to_string(method); }

@@ -144,13 +144,6 @@ Put putStretch(const ByteSource& file, std::uint64_t end, MemberStretch& stretch
   return at == walk.stop ? Put::kDone : Put::kChanged;
 }
 
-Catalogue failedRead(int error) {
-  Catalogue c;
-  c.status = ReadStatus::kIoError;
-  c.errorNumber = error;
-  return c;
-}
-
 }  // namespace
 
 std::optional<Catalogue> readCentralStretches(ByteSource& source, std::uint64_t start, std::uint64_t end,
@@ -196,7 +189,7 @@ std::optional<Catalogue> readCentralStretches(ByteSource& source, std::uint64_t 
       walk.from = at;
       walkStretch(source, std::max(at, bound[t + 1]), end, *stretches[t], read, walk);
     }
-    if (walk.error != 0) return failedRead(walk.error);
+    if (walk.error != 0) return readFailure(walk.error);
     counts.push_back(walk.count);
     at = walk.stop;
     if (walk.ended) {
@@ -215,7 +208,7 @@ std::optional<Catalogue> readCentralStretches(ByteSource& source, std::uint64_t 
   for (std::size_t t = 0; t < used; ++t) {
     if (puts[t] == Put::kDone) continue;
     sink.drop();
-    if (puts[t] == Put::kIoError) return failedRead(errors[t]);
+    if (puts[t] == Put::kIoError) return readFailure(errors[t]);
     return std::nullopt;
   }
   sink.join(stretches);

@@ -17,6 +17,7 @@
 #include "frame/shell_state.h"
 #include "frame/text.h"
 #include "host/api/open_file.h"
+#include "host/api/path_parts.h"
 #include "lists/archiver_table.h"
 #include "lists/name_order.h"
 #include "lists/panel_reload.h"
@@ -46,8 +47,7 @@ void setSwitchAvailability(ArchiveType type) {
 }  // namespace
 
 bool isSelfExtractingName(std::string_view name) {
-  const std::size_t slash = name.find_last_of('/');
-  const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  const std::string_view base = host::nameOf(name);
   const std::size_t dot = base.find_last_of('.');
   if (dot == std::string_view::npos || dot == 0) return false;
   return frame::sameIgnoringCase(base.substr(dot + 1), "exe");

@@ -16,6 +16,7 @@
 #include "host/api/date_time.h"
 #include "frame/settings_file.h"
 #include "host/api/open_file.h"
+#include "host/api/path_parts.h"
 #include "host/api/utf8.h"
 #include "lists/archiver_table.h"
 
@@ -27,8 +28,7 @@ constexpr std::string_view kNoFlags = "-";
 
 // The type to read `path` as: its extension's, else every reader in turn.
 ArchiveType typeOfPath(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string_view name = host::nameOf(path);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return ArchiveType::kExe;
   return lists::typeOfExtension(name.substr(dot), true).value_or(ArchiveType::kExe);

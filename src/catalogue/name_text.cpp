@@ -1,5 +1,6 @@
 #include "catalogue/name_text.h"
 
+#include "host/api/path_parts.h"
 #include "host/api/utf8.h"
 
 namespace catalogue {
@@ -47,8 +48,7 @@ bool mayBeInCodePage(std::string_view raw) noexcept { return !isAscii(raw); }
 
 std::string_view lastPathPart(std::string_view path) noexcept {
   while (!path.empty() && path.back() == '/') path.remove_suffix(1);
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return host::nameOf(path);
 }
 
 std::string pagedDisplayPath(std::string_view stored, host::CodePage page, bool dosSeparators) {

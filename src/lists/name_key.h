@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "host/api/ascii_case.h"
 #include "host/api/case_fold.h"
 #include "host/api/utf8.h"
 #include "lists/panel_line.h"
@@ -38,9 +39,10 @@ struct NameParts {
   }
 };
 
-// ASCII letters to lower case, every other byte as it is.
+// ASCII letters to lower case, every other byte as it is (host::asciiLower
+// on the key's unsigned bytes).
 inline unsigned char foldAscii(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+  return static_cast<unsigned char>(host::asciiLower(static_cast<char>(c)));
 }
 
 // Which letters a name's case folding takes: the host's names (the

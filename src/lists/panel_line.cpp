@@ -8,6 +8,7 @@
 #include "frame/layout.h"
 #include "frame/memory.h"
 #include "frame/shell_state.h"
+#include "host/api/path_parts.h"
 #include "lists/parallel_work.h"
 #include "lists/window_positions.h"
 
@@ -179,13 +180,10 @@ PanelLine formatPanelLine(std::string_view name, std::uint64_t length, std::int6
 }
 
 std::string_view PanelEntry::name() const {
-  const std::string_view p = path();
+  std::string_view p = path();
   if ((flags & kMember) == 0) return p;
-  std::size_t end = p.size();
-  while (end > 0 && p[end - 1] == '/') --end;
-  const std::size_t slash = end == 0 ? std::string_view::npos : p.rfind('/', end - 1);
-  const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-  return p.substr(start, end - start);
+  while (!p.empty() && p.back() == '/') p.remove_suffix(1);
+  return host::nameOf(p);
 }
 
 void PanelEntry::setNames(TextStore& store, std::string_view stored, std::string_view shownPath) {

@@ -85,13 +85,10 @@ class Page {
   // The cell at (row, column). Pre-condition: inside the page.
   Cell& at(int row, int column) noexcept { return cells_[index(row, column)]; }
   const Cell& at(int row, int column) const noexcept { return cells_[index(row, column)]; }
-  Cell* data() noexcept { return cells_.data(); }
-  const Cell* data() const noexcept { return cells_.data(); }
   Cell* begin() noexcept { return cells_.data(); }
   Cell* end() noexcept { return cells_.data() + cells_.size(); }
   const Cell* begin() const noexcept { return cells_.data(); }
   const Cell* end() const noexcept { return cells_.data() + cells_.size(); }
-  void fill(const Cell& cell) { std::fill(cells_.begin(), cells_.end(), cell); }
 
   friend bool operator==(const Page&, const Page&) = default;
 

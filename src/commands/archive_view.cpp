@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -51,8 +50,7 @@ int viewArchivedFile() {
     frame::showMessage("No file highlighted");
     return 0;
   }
-  const int index = std::clamp(lists::highlightedIndex(frame::window::kArchivePanel), 0, list.count() - 1);
-  const std::string member(list.entries[static_cast<std::size_t>(index)].memberPath());
+  const std::string member(lists::highlightedEntry(frame::window::kArchivePanel)->memberPath());
   if (!archiveReadable(st.archiveName)) return 0;
 
   const std::string folder = files::joinPath(st.privateDir, "$e");

@@ -150,8 +150,7 @@ std::vector<const lists::PanelEntry*> chosenEntries(int panel, SelectionMode mod
   std::vector<const lists::PanelEntry*> out;
   if (list.entries.empty()) return out;
   if (mode == SelectionMode::kHighlighted) {
-    const int index = std::clamp(lists::highlightedIndex(panel), 0, list.count() - 1);
-    out.push_back(&list.entries[static_cast<std::size_t>(index)]);
+    out.push_back(lists::highlightedEntry(panel));
     return out;
   }
   out.reserve(static_cast<std::size_t>(list.tagCount));

@@ -175,8 +175,7 @@ void enterNestedArchive() {
     frame::showMessage("Archives nest " + std::to_string(kNestingLimit) + " deep at most");
     return;
   }
-  const int index = std::clamp(lists::highlightedIndex(kPanel), 0, list.count() - 1);
-  const lists::PanelEntry& entry = list.entries[static_cast<std::size_t>(index)];
+  const lists::PanelEntry& entry = *lists::highlightedEntry(kPanel);
   const std::string member(entry.memberPath());
   if (member.empty() || member.back() == '/') {  // a directory
     frame::showMessage(catalogue::kUnrecognizedText);

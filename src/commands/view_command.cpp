@@ -1,6 +1,5 @@
 #include "commands/view_command.h"
 
-#include <algorithm>
 #include <string>
 
 #include "commands/archive_view.h"
@@ -21,8 +20,7 @@ namespace {
 std::string highlightedDirectoryFile() {
   const lists::FileList& list = lists::directoryList;
   if (list.count() == 0) return {};
-  const int index = std::clamp(lists::highlightedIndex(frame::window::kDirectoryPanel), 0, list.count() - 1);
-  return files::joinPath(frame::state.currentDir, list.entries[static_cast<std::size_t>(index)].name());
+  return files::joinPath(frame::state.currentDir, lists::highlightedEntry(frame::window::kDirectoryPanel)->name());
 }
 
 }  // namespace

@@ -186,6 +186,7 @@ std::optional<Catalogue> readCentralStretches(ByteSource& source, std::uint64_t 
     Walk& walk = walks[t];
     if (walk.from != at) {
       stretches[t] = sink.stretch();
+      if (!stretches[t]) return std::nullopt;  // nothing is put yet
       walk.from = at;
       walkStretch(source, std::max(at, bound[t + 1]), end, *stretches[t], read, walk);
     }

@@ -16,7 +16,6 @@
 #include "host/api/date_time.h"
 #include "frame/settings_file.h"
 #include "host/api/open_file.h"
-#include "host/api/path_parts.h"
 #include "host/api/utf8.h"
 #include "lists/archiver_table.h"
 
@@ -27,12 +26,7 @@ namespace {
 constexpr std::string_view kNoFlags = "-";
 
 // The type to read `path` as: its extension's, else every reader in turn.
-ArchiveType typeOfPath(const std::string& path) {
-  const std::string_view name = host::nameOf(path);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return ArchiveType::kExe;
-  return lists::typeOfExtension(name.substr(dot), true).value_or(ArchiveType::kExe);
-}
+ArchiveType typeOfPath(const std::string& path) { return lists::typeOfName(path, true).value_or(ArchiveType::kExe); }
 
 std::string dateTimeText(const Member& m, host::LocalClock& clock) {
   const host::DateTime t = m.unixTime ? clock.toLocal(*m.unixTime) : host::dosDateTime(m.dosDate, m.dosTime);

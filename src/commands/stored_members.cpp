@@ -70,10 +70,7 @@ std::optional<std::vector<StoredMember>> readStoredMembers(const std::string& ar
 }
 
 std::optional<ArchiveType> archiveTypeOf(const std::string& path) {
-  const std::string_view name = lastComponent(path, false);
-  const std::size_t dot = name.rfind('.');
-  std::optional<ArchiveType> named;
-  if (dot != std::string_view::npos && dot > 0) named = lists::typeOfExtension(name.substr(dot), true);
+  const std::optional<ArchiveType> named = lists::typeOfName(path, true);
   if (named && *named != ArchiveType::kExe) return named;
   const int fd = host::openForReading(path);
   if (fd < 0) return std::nullopt;

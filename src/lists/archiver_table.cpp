@@ -2,6 +2,7 @@
 
 #include "frame/programs.h"
 #include "frame/text.h"
+#include "host/api/path_parts.h"
 
 namespace lists {
 
@@ -179,6 +180,13 @@ std::optional<frame::ArchiveType> typeOfExtension(std::string_view dotted, bool 
     if (known(type)) return type;
   if (acceptProgram && known(frame::ArchiveType::kExe)) return frame::ArchiveType::kExe;
   return std::nullopt;
+}
+
+std::optional<frame::ArchiveType> typeOfName(std::string_view path, bool acceptProgram) {
+  const std::string_view name = host::nameOf(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  return typeOfExtension(name.substr(dot), acceptProgram);
 }
 
 bool typeEnabled(frame::ArchiveType type) { return !extension(type).empty(); }

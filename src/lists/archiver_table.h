@@ -55,6 +55,9 @@ bool typeEnabled(frame::ArchiveType type);
 // The enabled type whose extension is `dotted` (".zip", ignoring case); kExe
 // for ".exe" only with `acceptProgram`; none when no type has it.
 std::optional<frame::ArchiveType> typeOfExtension(std::string_view dotted, bool acceptProgram);
+// The same for the extension of the last part of `path` (after its last
+// "."; a leading "." is part of the name); none without one.
+std::optional<frame::ArchiveType> typeOfName(std::string_view path, bool acceptProgram);
 // Non-empty slots of the menu's items for the type.
 int itemCount(frame::ArchiveType type, frame::Menu menu);
 // The item a menu shows at `place` (0 for its top row) for the type: its

@@ -104,11 +104,7 @@ bool enterDirectory(const std::string& path, std::string& error) {
 
 // True when `name`'s extension is an archive type's, whether or not its
 // tools are installed (the archive dialog tells about a disabled one).
-bool hasArchiveExtension(const std::string& path) {
-  const std::string name = path.substr(path.find_last_of('/') + 1);
-  const std::size_t dot = name.rfind('.');
-  return dot != std::string::npos && dot != 0 && lists::typeOfExtension(name.substr(dot), true).has_value();
-}
+bool hasArchiveExtension(const std::string& path) { return lists::typeOfName(path, true).has_value(); }
 
 }  // namespace
 
